@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <functional>
+
+namespace platform {
+
+// The one console logger. Lines are plain, without levels, as the program has always printed
+// them. Before anything is written, the values of secret parameters (in URLs, form bodies, JSON
+// and dictionary descriptions) and every registered secret value are replaced by "***".
+class Log {
+public:
+    static void line(const QString &text);
+    static QString redact(const QString &text);
+
+    // Values that must never be printed wherever they appear (the current member token, say).
+    static void addSecretValue(const QString &value);
+    static void removeSecretValue(const QString &value);
+
+    // Replaces the console for tests; nullptr restores it. Lines reach the sink already redacted.
+    using Sink = std::function<void(const QString &)>;
+    static void setSink(Sink sink);
+};
+
+inline void log(const QString &text) { Log::line(text); }
+
+} // namespace platform
