@@ -1,0 +1,102 @@
+#include "platform/Keychain.h"
+
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+
+namespace platform {
+namespace {
+
+QString keychainPath(const QString &home)
+{
+    return home + QStringLiteral("/Library/Keychain/keychain.plist");
+}
+
+// Texts held here never reach the console, wherever they appear in a line.
+void registerWithLog(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        Log::addSecretValue(value.toString());
+    } else if (value.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (it.key().contains(QLatin1String("token"), Qt::CaseInsensitive)
+                || it.key().contains(QLatin1String("secret"), Qt::CaseInsensitive))
+                registerWithLog(it.value());
+        }
+    }
+}
+
+} // namespace
+
+Keychain &Keychain::shared()
+{
+    static Keychain s_keychain;
+    return s_keychain;
+}
+
+void Keychain::ensureLoaded()
+{
+    const QString home = Paths::home();
+    if (home == m_home)
+        return;
+    m_home = home;
+    m_values = PropertyList::readDictionary(keychainPath(home));
+    for (const QVariant &value : std::as_const(m_values))
+        registerWithLog(value);
+}
+
+QString Keychain::filePath() const
+{
+    return keychainPath(m_home.isEmpty() ? Paths::home() : m_home);
+}
+
+QVariant Keychain::value(const QString &key)
+{
+    ensureLoaded();
+    return m_values.value(key);
+}
+
+bool Keychain::contains(const QString &key)
+{
+    ensureLoaded();
+    return m_values.contains(key);
+}
+
+void Keychain::setValue(const QString &key, const QVariant &value)
+{
+    ensureLoaded();
+    const QVariant stored = PropertyList::normalized(value);
+    if (!stored.isValid()) {
+        remove(key);
+        return;
+    }
+    if (m_values.value(key) == stored && m_values.contains(key))
+        return;
+    registerWithLog(stored);
+    m_values.insert(key, stored);
+    save();
+}
+
+void Keychain::remove(const QString &key)
+{
+    ensureLoaded();
+    if (m_values.remove(key) > 0)
+        save();
+}
+
+bool Keychain::save()
+{
+    if (PropertyList::writeFile(keychainPath(m_home), m_values, PropertyList::FileAccess::OwnerOnly))
+        return true;
+    Log::line(QStringLiteral("Keychain: could not write %1").arg(keychainPath(m_home)));
+    return false;
+}
+
+void Keychain::resetForTesting()
+{
+    m_home.clear();
+    m_values.clear();
+}
+
+} // namespace platform

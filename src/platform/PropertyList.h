@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QPointF>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
+
+namespace platform {
+
+// XML property lists: dict, array, string, integer, real, true/false, date and data, read into
+// and written from QVariant (QVariantMap, QVariantList, QString, qint64, double, bool,
+// QDateTime in UTC, QByteArray). The one format of the defaults, the keychain and the
+// property-list stores.
+class PropertyList {
+public:
+    enum class FileAccess { Shared, OwnerOnly };
+
+    // The value as it reads back after a write: maps and hashes (QJsonObject too) become
+    // QVariantMap, lists become QVariantList, integers qint64, floats double, QUrl and QPointF
+    // ("{x, y}") text. Null and values a property list cannot hold give an invalid QVariant;
+    // such entries are left out of containers.
+    static QVariant normalized(const QVariant &value);
+
+    static QByteArray toXml(const QVariant &root);
+    // An invalid QVariant when the text is not a well-formed property list.
+    static QVariant fromXml(const QByteArray &xml, QString *error = nullptr);
+
+    // An invalid QVariant when the file is missing or unreadable.
+    static QVariant readFile(const QString &path, QString *error = nullptr);
+    // The file's dictionary; empty when the file is missing, unreadable or not a dictionary.
+    static QVariantMap readDictionary(const QString &path);
+    // Writes atomically (a complete new file replaces the old one, synced to disk), creating the
+    // folder. OwnerOnly keeps the folder at 0700 and the file at 0600 from before the first byte.
+    static bool writeFile(const QString &path, const QVariant &root,
+                          FileAccess access = FileAccess::Shared);
+
+    // Loose conversions of stored values, as the program has always read them: a number's text
+    // form, a text's leading integer, "YES"/"1"/"true" texts as true.
+    static QString textValue(const QVariant &value);
+    static qint64 integerValue(const QVariant &value);
+    static double doubleValue(const QVariant &value);
+    static bool boolValue(const QVariant &value);
+
+    // Points are kept as the text "{x, y}".
+    static QString pointText(const QPointF &point);
+    static QPointF pointFromText(const QString &text);
+};
+
+} // namespace platform

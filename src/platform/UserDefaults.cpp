@@ -1,0 +1,210 @@
+#include "platform/UserDefaults.h"
+
+#include "platform/AppInfo.h"
+#include "platform/Keychain.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+
+namespace platform {
+namespace {
+
+QString fileNameFor(const QString &bundleIdentifier)
+{
+    QString name = bundleIdentifier.isEmpty() ? QStringLiteral("com.brimvale.app") : bundleIdentifier;
+    for (QChar &c : name) {
+        const bool safe = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || c == u'.' || c == u'-' || c == u'_';
+        if (!safe)
+            c = u'_';
+    }
+    if (name.startsWith(u'.'))
+        name.prepend(u'_');
+    return name + QStringLiteral(".plist");
+}
+
+} // namespace
+
+UserDefaults &UserDefaults::standard()
+{
+    static UserDefaults s_defaults;
+    return s_defaults;
+}
+
+const QStringList &UserDefaults::secretKeys()
+{
+    static const QStringList s_keys { QStringLiteral("userTokenKey"), QStringLiteral("im_token"),
+                                      QStringLiteral("SinaWeiboAuthData"), QStringLiteral("QQAuthData"),
+                                      QStringLiteral("tenxunZoneAuthData") };
+    return s_keys;
+}
+
+bool UserDefaults::isSecretKey(const QString &key)
+{
+    return secretKeys().contains(key);
+}
+
+QString UserDefaults::currentPath() const
+{
+    return Paths::library() + QStringLiteral("/Preferences/")
+        + fileNameFor(AppInfo::current().bundleIdentifier());
+}
+
+QString UserDefaults::filePath()
+{
+    ensureLoaded();
+    return m_path;
+}
+
+void UserDefaults::ensureLoaded()
+{
+    const QString path = currentPath();
+    if (path == m_path)
+        return;
+    m_path = path;
+    m_values = PropertyList::readDictionary(path);
+    bool moved = false;
+    for (const QString &key : secretKeys()) {
+        auto it = m_values.find(key);
+        if (it == m_values.end())
+            continue;
+        if (!Keychain::shared().contains(key))
+            Keychain::shared().setValue(key, it.value());
+        m_values.erase(it);
+        moved = true;
+    }
+    if (moved)
+        save();
+}
+
+bool UserDefaults::save()
+{
+    if (PropertyList::writeFile(m_path, m_values))
+        return true;
+    Log::line(QStringLiteral("UserDefaults: could not write %1").arg(m_path));
+    return false;
+}
+
+QVariant UserDefaults::value(const QString &key)
+{
+    ensureLoaded();
+    if (isSecretKey(key)) {
+        const QVariant secret = Keychain::shared().value(key);
+        if (secret.isValid())
+            return secret;
+    } else {
+        const auto it = m_values.constFind(key);
+        if (it != m_values.cend())
+            return it.value();
+    }
+    return m_registered.value(key);
+}
+
+bool UserDefaults::hasStoredValue(const QString &key)
+{
+    ensureLoaded();
+    return isSecretKey(key) ? Keychain::shared().contains(key) : m_values.contains(key);
+}
+
+void UserDefaults::setValue(const QString &key, const QVariant &value)
+{
+    ensureLoaded();
+    const QVariant stored = PropertyList::normalized(value);
+    if (!stored.isValid()) {
+        removeObjectForKey(key);
+        return;
+    }
+    if (isSecretKey(key)) {
+        Keychain::shared().setValue(key, stored);
+        return;
+    }
+    const auto it = m_values.constFind(key);
+    if (it != m_values.cend() && it.value() == stored && it.value().typeId() == stored.typeId())
+        return;
+    m_values.insert(key, stored);
+    save();
+}
+
+void UserDefaults::removeObjectForKey(const QString &key)
+{
+    ensureLoaded();
+    if (isSecretKey(key)) {
+        Keychain::shared().remove(key);
+        return;
+    }
+    if (m_values.remove(key) > 0)
+        save();
+}
+
+QString UserDefaults::stringForKey(const QString &key)
+{
+    return PropertyList::textValue(value(key));
+}
+
+qint64 UserDefaults::integerForKey(const QString &key)
+{
+    return PropertyList::integerValue(value(key));
+}
+
+double UserDefaults::doubleForKey(const QString &key)
+{
+    return PropertyList::doubleValue(value(key));
+}
+
+bool UserDefaults::boolForKey(const QString &key)
+{
+    return PropertyList::boolValue(value(key));
+}
+
+QVariantList UserDefaults::arrayForKey(const QString &key)
+{
+    const QVariant v = value(key);
+    return v.typeId() == QMetaType::QVariantList ? v.toList() : QVariantList();
+}
+
+QVariantMap UserDefaults::dictionaryForKey(const QString &key)
+{
+    const QVariant v = value(key);
+    return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap();
+}
+
+QDateTime UserDefaults::dateForKey(const QString &key)
+{
+    const QVariant v = value(key);
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime();
+}
+
+QPointF UserDefaults::pointForKey(const QString &key)
+{
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::QPointF || v.typeId() == QMetaType::QPoint)
+        return v.toPointF();
+    if (v.typeId() == QMetaType::QString)
+        return PropertyList::pointFromText(v.toString());
+    return {};
+}
+
+void UserDefaults::registerDefaults(const QVariantMap &defaults)
+{
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
+        const QVariant v = PropertyList::normalized(it.value());
+        if (v.isValid())
+            m_registered.insert(it.key(), v);
+    }
+}
+
+bool UserDefaults::synchronize()
+{
+    ensureLoaded();
+    return save();
+}
+
+void UserDefaults::resetForTesting()
+{
+    m_path.clear();
+    m_values.clear();
+    m_registered.clear();
+    Keychain::shared().resetForTesting();
+}
+
+} // namespace platform
