@@ -1,0 +1,63 @@
+#include "platform/Reachability.h"
+
+#include "platform/NotificationCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using platform::Reachability;
+
+namespace {
+
+class ReachabilityTest : public ::testing::Test {
+protected:
+    void SetUp() override { Reachability::shared().resetForTesting(); }
+    void TearDown() override { Reachability::shared().resetForTesting(); }
+};
+
+} // namespace
+
+TEST_F(ReachabilityTest, StartsUnknownAndUnreachable)
+{
+    EXPECT_EQ(Reachability::shared().status(), Reachability::Status::Unknown);
+    EXPECT_FALSE(Reachability::shared().isReachable());
+}
+
+TEST_F(ReachabilityTest, ChangesPostTheNotificationOncePerChange)
+{
+    Reachability &reach = Reachability::shared();
+    std::vector<int> posted;
+    const void *sender = nullptr;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        Reachability::changedNotification, [&](const platform::Notification &n) {
+            posted.push_back(n.userInfo.value("status").toInt());
+            sender = n.sender;
+        });
+    reach.setStatusForTesting(Reachability::Status::ViaWiFi);
+    reach.setStatusForTesting(Reachability::Status::ViaWiFi);
+    reach.setStatusForTesting(Reachability::Status::NotReachable);
+    reach.setStatusForTesting(Reachability::Status::ViaWWAN);
+    EXPECT_EQ(posted, (std::vector<int> { int(Reachability::Status::ViaWiFi), int(Reachability::Status::NotReachable),
+                                          int(Reachability::Status::ViaWWAN) }));
+    EXPECT_EQ(sender, &reach);
+    EXPECT_TRUE(reach.isReachable());
+}
+
+TEST_F(ReachabilityTest, ReachableOnlyViaWiFiOrWWAN)
+{
+    struct Case { Reachability::Status status; bool reachable; };
+    for (const Case &c : { Case { Reachability::Status::Unknown, false }, Case { Reachability::Status::NotReachable, false },
+                           Case { Reachability::Status::ViaWWAN, true }, Case { Reachability::Status::ViaWiFi, true } }) {
+        Reachability::shared().setStatusForTesting(c.status);
+        EXPECT_EQ(Reachability::shared().isReachable(), c.reachable);
+    }
+}
+
+TEST_F(ReachabilityTest, MonitoringGivesAKnownStatus)
+{
+    Reachability &reach = Reachability::shared();
+    reach.startMonitoring();
+    EXPECT_TRUE(reach.isMonitoring());
+    EXPECT_NE(reach.status(), Reachability::Status::Unknown);
+}
