@@ -1,0 +1,903 @@
+#include "platform/View.h"
+
+#include "platform/Animation.h"
+#include "platform/GestureRecognizer.h"
+#include "platform/Image.h"
+#include "platform/Layer.h"
+#include "platform/Scheduler.h"
+#include "platform/Window.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QGraphicsScene>
+
+#include <QtCore/QtMath>
+
+#include <cmath>
+#include <vector>
+
+namespace ui {
+
+void (*View::s_constraintLayoutHook)(View *view) = nullptr;
+void (*View::s_intrinsicSizeChangedHook)(View *view) = nullptr;
+
+namespace {
+
+std::vector<QPointer<View>> &dirtyRoots()
+{
+    static std::vector<QPointer<View>> roots;
+    return roots;
+}
+
+bool s_layoutPosted = false;
+
+void scheduleLayoutPass(View *root)
+{
+    dirtyRoots().emplace_back(root);
+    if (s_layoutPosted)
+        return;
+    s_layoutPosted = true;
+    platform::Scheduler::instance().post([] {
+        s_layoutPosted = false;
+        View::runPendingLayouts();
+    });
+}
+
+bool nearlyEqual(qreal a, qreal b) { return std::abs(a - b) < 1e-9; }
+
+} // namespace
+
+QRectF rectForContentMode(ContentMode mode, const QSizeF &content, const QRectF &bounds)
+{
+    if (content.isEmpty())
+        return bounds;
+    const qreal w = content.width();
+    const qreal h = content.height();
+    switch (mode) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw:
+        return bounds;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+        const qreal sx = bounds.width() / w;
+        const qreal sy = bounds.height() / h;
+        const qreal s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+        return centeredRect(QSizeF(w * s, h * s), bounds);
+    }
+    case ContentMode::Center:
+        return centeredRect(content, bounds);
+    case ContentMode::Top:
+        return QRectF(bounds.x() + (bounds.width() - w) / 2, bounds.y(), w, h);
+    case ContentMode::Bottom:
+        return QRectF(bounds.x() + (bounds.width() - w) / 2, bounds.bottom() - h, w, h);
+    case ContentMode::Left:
+        return QRectF(bounds.x(), bounds.y() + (bounds.height() - h) / 2, w, h);
+    case ContentMode::Right:
+        return QRectF(bounds.right() - w, bounds.y() + (bounds.height() - h) / 2, w, h);
+    case ContentMode::TopLeft:
+        return QRectF(bounds.topLeft(), content);
+    case ContentMode::TopRight:
+        return QRectF(bounds.right() - w, bounds.y(), w, h);
+    case ContentMode::BottomLeft:
+        return QRectF(bounds.x(), bounds.bottom() - h, w, h);
+    case ContentMode::BottomRight:
+        return QRectF(bounds.right() - w, bounds.bottom() - h, w, h);
+    }
+    return bounds;
+}
+
+View::View(const QRectF &frame)
+{
+    setAcceptedMouseButtons(Qt::NoButton);
+    m_bounds = QRectF(QPointF(0, 0), frame.size());
+    m_center = frame.center();
+    m_presentation.center = m_center;
+    m_presentation.bounds = m_bounds;
+    m_presentation.alpha = 1;
+    applyPresentation();
+    scheduleLayoutPass(this);
+}
+
+View::~View()
+{
+    AnimationEngine::instance().removeAnimations(this, AnimationEngine::Completion::Skip);
+    removeAllAnimations();
+    const QList<View *> children = m_subviews;
+    for (View *child : children)
+        delete child;
+    const QList<QGraphicsItem *> stack = m_stack;
+    for (QGraphicsItem *item : stack) {
+        if (auto *layer = dynamic_cast<Layer *>(item))
+            delete layer;
+    }
+    qDeleteAll(m_gestureRecognizers);
+    m_gestureRecognizers.clear();
+    if (View *parent = superview()) {
+        parent->m_subviews.removeOne(this);
+        parent->m_stack.removeOne(this);
+    }
+}
+
+QRectF View::frame() const
+{
+    if (m_transform.isIdentity())
+        return QRectF(m_center.x() - m_bounds.width() / 2, m_center.y() - m_bounds.height() / 2,
+                      m_bounds.width(), m_bounds.height());
+    const QTransform t = QTransform::fromTranslate(-m_bounds.width() / 2, -m_bounds.height() / 2)
+        * m_transform * QTransform::fromTranslate(m_center.x(), m_center.y());
+    return t.mapRect(QRectF(QPointF(0, 0), m_bounds.size()));
+}
+
+QRectF View::presentationFrame() const
+{
+    const Presentation &p = m_presentation;
+    const QTransform t = QTransform::fromTranslate(-p.bounds.width() / 2, -p.bounds.height() / 2)
+        * p.transform * QTransform::fromTranslate(p.center.x(), p.center.y());
+    return t.mapRect(QRectF(QPointF(0, 0), p.bounds.size()));
+}
+
+void View::setFrame(const QRectF &frame)
+{
+    setCenter(frame.center());
+    setBounds(QRectF(m_bounds.topLeft(), frame.size()));
+}
+
+void View::setOrigin(const QPointF &origin)
+{
+    const QRectF f = frame();
+    setFrame(QRectF(origin, f.size()));
+}
+
+void View::setSize(const QSizeF &size)
+{
+    const QRectF f = frame();
+    setFrame(QRectF(f.topLeft(), size));
+}
+
+void View::setCenter(const QPointF &center)
+{
+    if (center == m_center)
+        return;
+    m_center = center;
+    animateOrSet("center", m_presentation.center, center);
+}
+
+void View::setBounds(const QRectF &bounds)
+{
+    const QRectF normalized(bounds.topLeft(),
+                            QSizeF(std::max<qreal>(0, bounds.width()), std::max<qreal>(0, bounds.height())));
+    if (normalized == m_bounds)
+        return;
+    const QSizeF oldSize = m_bounds.size();
+    m_bounds = normalized;
+    animateOrSet("bounds", m_presentation.bounds, normalized);
+    if (oldSize != normalized.size()) {
+        boundsSizeChanged(oldSize);
+        resizeSubviews(oldSize);
+        setNeedsLayout();
+    } else {
+        // Moving the bounds origin (scrolling) also lays the view out again.
+        setNeedsLayout();
+    }
+}
+
+void View::setBoundsOrigin(const QPointF &origin)
+{
+    setBounds(QRectF(origin, m_bounds.size()));
+}
+
+void View::setTransform(const QTransform &transform)
+{
+    if (transform == m_transform)
+        return;
+    m_transform = transform;
+    animateOrSet("transform", QVariant::fromValue(m_presentation.transform), QVariant::fromValue(transform));
+}
+
+QTransform View::perspectiveRotationY(qreal degrees, qreal eyeDistance)
+{
+    const qreal radians = qDegreesToRadians(degrees);
+    const qreal distance = eyeDistance > 0 ? eyeDistance : 500;
+    return QTransform(std::cos(radians), 0, -std::sin(radians) / distance, 0, 1, 0, 0, 0, 1);
+}
+
+void View::animateOrSet(const char *key, const QVariant &from, const QVariant &to)
+{
+    const QString name = QString::fromLatin1(key);
+    QPointer<View> self(this);
+    AnimationEngine::instance().animateProperty(this, name, from, to, [self, name](const QVariant &value) {
+        if (!self)
+            return;
+        Presentation &p = self->m_presentation;
+        if (name == QLatin1String("center"))
+            p.center = value.toPointF();
+        else if (name == QLatin1String("bounds"))
+            p.bounds = value.toRectF();
+        else if (name == QLatin1String("transform"))
+            p.transform = value.value<QTransform>();
+        else if (name == QLatin1String("alpha"))
+            p.alpha = value.toDouble();
+        else if (name == QLatin1String("backgroundColor"))
+            p.backgroundColor = value.value<QColor>();
+        self->applyPresentation();
+    });
+}
+
+void View::applyPresentation()
+{
+    const Presentation &p = m_presentation;
+    if (p.bounds != QGraphicsItem::boundingRect())
+        prepareGeometryChange();
+    const QPointF localCenter = p.bounds.topLeft() + QPointF(p.bounds.width() / 2, p.bounds.height() / 2);
+    QTransform extra;
+    const auto rotation = m_keyed.find(QStringLiteral("transform.rotation.z"));
+    if (rotation != m_keyed.end())
+        extra.rotate(rotation->second);
+    const auto scale = m_keyed.find(QStringLiteral("transform.scale"));
+    if (scale != m_keyed.end())
+        extra.scale(scale->second, scale->second);
+    QGraphicsItem::setTransform(QTransform::fromTranslate(-localCenter.x(), -localCenter.y()) * extra
+                                * p.transform);
+    setPos(p.center);
+    const auto opacity = m_keyed.find(QStringLiteral("opacity"));
+    setOpacity(opacity != m_keyed.end() ? opacity->second : p.alpha);
+    m_paintedBounds = p.bounds;
+    update();
+}
+
+void View::setKeyedValue(const QString &keyPath, std::optional<qreal> value)
+{
+    if (value)
+        m_keyed[keyPath] = *value;
+    else
+        m_keyed.erase(keyPath);
+    applyPresentation();
+}
+
+QPointF View::convertPointTo(const QPointF &point, const View *target) const
+{
+    const QPointF scenePoint = mapToScene(point);
+    return target ? target->mapFromScene(scenePoint) : scenePoint;
+}
+
+QPointF View::convertPointFrom(const QPointF &point, const View *source) const
+{
+    const QPointF scenePoint = source ? source->mapToScene(point) : point;
+    return mapFromScene(scenePoint);
+}
+
+QRectF View::convertRectTo(const QRectF &rect, const View *target) const
+{
+    const QRectF sceneRect = mapRectToScene(rect);
+    return target ? target->mapRectFromScene(sceneRect) : sceneRect;
+}
+
+QRectF View::convertRectFrom(const QRectF &rect, const View *source) const
+{
+    const QRectF sceneRect = source ? source->mapRectToScene(rect) : rect;
+    return mapRectFromScene(sceneRect);
+}
+
+View *View::superview() const
+{
+    return qobject_cast<View *>(parentObject());
+}
+
+Window *View::window() const
+{
+    return scene() ? Window::forScene(scene()) : nullptr;
+}
+
+void View::addSubview(View *view)
+{
+    insertSubview(view, int(m_subviews.size()));
+}
+
+void View::insertSubview(View *view, int index)
+{
+    if (!view || view == this)
+        return;
+    if (view->superview() == this) {
+        m_subviews.removeOne(view);
+        m_stack.removeOne(view);
+    } else {
+        view->willMoveToSuperview(this);
+        if (view->superview())
+            view->removeFromSuperview();
+        view->setParent(this);
+        view->setParentItem(this);
+    }
+    index = std::clamp(index, 0, int(m_subviews.size()));
+    int stackIndex = int(m_stack.size());
+    if (index < m_subviews.size())
+        stackIndex = int(m_stack.indexOf(m_subviews.at(index)));
+    m_subviews.insert(index, view);
+    m_stack.insert(stackIndex, view);
+    restack();
+    view->setNeedsLayout();
+    setNeedsLayout();
+    didAddSubview(view);
+    view->didMoveToSuperview();
+    view->notifyWindowChange();
+}
+
+void View::insertSubviewBelow(View *view, View *sibling)
+{
+    const int index = int(m_subviews.indexOf(sibling));
+    if (index < 0) {
+        addSubview(view);
+        return;
+    }
+    if (view->superview() == this && m_subviews.indexOf(view) < index)
+        insertSubview(view, index - 1);
+    else
+        insertSubview(view, index);
+}
+
+void View::insertSubviewAbove(View *view, View *sibling)
+{
+    const int index = int(m_subviews.indexOf(sibling));
+    if (index < 0) {
+        addSubview(view);
+        return;
+    }
+    if (view->superview() == this && m_subviews.indexOf(view) < index)
+        insertSubview(view, index);
+    else
+        insertSubview(view, index + 1);
+}
+
+void View::bringSubviewToFront(View *view)
+{
+    if (!view || view->superview() != this)
+        return;
+    m_subviews.removeOne(view);
+    m_subviews.append(view);
+    m_stack.removeOne(view);
+    m_stack.append(view);
+    restack();
+}
+
+void View::sendSubviewToBack(View *view)
+{
+    if (!view || view->superview() != this)
+        return;
+    m_subviews.removeOne(view);
+    m_subviews.prepend(view);
+    m_stack.removeOne(view);
+    m_stack.prepend(view);
+    restack();
+}
+
+void View::exchangeSubviews(int first, int second)
+{
+    if (first < 0 || second < 0 || first >= m_subviews.size() || second >= m_subviews.size())
+        return;
+    View *a = m_subviews.at(first);
+    View *b = m_subviews.at(second);
+    m_subviews.swapItemsAt(first, second);
+    m_stack.swapItemsAt(m_stack.indexOf(a), m_stack.indexOf(b));
+    restack();
+}
+
+void View::removeFromSuperview()
+{
+    View *parent = superview();
+    if (!parent)
+        return;
+    resignFirstResponderInSubtree(this);
+    parent->willRemoveSubview(this);
+    willMoveToSuperview(nullptr);
+    parent->m_subviews.removeOne(this);
+    parent->m_stack.removeOne(this);
+    setParentItem(nullptr);
+    if (scene())
+        scene()->removeItem(this);
+    parent->setNeedsLayout();
+    didMoveToSuperview();
+    notifyWindowChange();
+}
+
+void View::resignFirstResponderInSubtree(View *view)
+{
+    if (view->isFirstResponder())
+        view->resignFirstResponder();
+    for (View *child : view->m_subviews)
+        resignFirstResponderInSubtree(child);
+}
+
+bool View::isDescendantOfView(const View *view) const
+{
+    for (const View *v = this; v; v = v->superview()) {
+        if (v == view)
+            return true;
+    }
+    return false;
+}
+
+void View::restack()
+{
+    for (int i = 0; i < m_stack.size(); ++i)
+        m_stack.at(i)->setZValue(i);
+}
+
+void View::notifyWindowChange()
+{
+    Window *now = window();
+    if (now != m_lastWindow.data()) {
+        m_lastWindow = now;
+        didMoveToWindow();
+    }
+    for (View *child : m_subviews)
+        child->notifyWindowChange();
+}
+
+View *View::viewWithTag(int tag)
+{
+    if (m_tag == tag)
+        return this;
+    for (View *child : m_subviews) {
+        if (View *found = child->viewWithTag(tag))
+            return found;
+    }
+    return nullptr;
+}
+
+void View::setBackgroundColor(const QColor &color)
+{
+    if (color == m_backgroundColor && !m_backgroundPattern)
+        return;
+    m_backgroundPattern.reset();
+    const QColor from = m_presentation.backgroundColor.isValid()
+        ? m_presentation.backgroundColor
+        : (color.isValid() ? QColor(color.red(), color.green(), color.blue(), 0) : QColor());
+    m_backgroundColor = color;
+    animateOrSet("backgroundColor", from, color);
+}
+
+void View::setBackgroundPattern(const Image &image)
+{
+    m_backgroundPattern = std::make_shared<Image>(image);
+    update();
+}
+
+void View::clearBackgroundPattern()
+{
+    m_backgroundPattern.reset();
+    update();
+}
+
+void View::setAlpha(qreal alpha)
+{
+    alpha = std::clamp<qreal>(alpha, 0, 1);
+    if (nearlyEqual(alpha, m_alpha))
+        return;
+    m_alpha = alpha;
+    animateOrSet("alpha", m_presentation.alpha, alpha);
+}
+
+void View::setHidden(bool hidden)
+{
+    if (hidden == m_hidden)
+        return;
+    m_hidden = hidden;
+    setVisible(!hidden);
+}
+
+void View::setClipsToBounds(bool clips)
+{
+    m_clipsToBounds = clips;
+    setFlag(ItemClipsChildrenToShape, clips);
+    update();
+}
+
+void View::setCornerRadius(qreal radius)
+{
+    m_cornerRadius = std::max<qreal>(0, radius);
+    update();
+}
+
+void View::setBorderWidth(qreal width)
+{
+    m_borderWidth = std::max<qreal>(0, width);
+    update();
+}
+
+void View::setBorderColor(const QColor &color)
+{
+    m_borderColor = color;
+    update();
+}
+
+void View::setLayerContents(const QImage &image)
+{
+    m_layerContents = image;
+    update();
+}
+
+void View::setContentMode(ContentMode mode)
+{
+    m_contentMode = mode;
+    update();
+}
+
+void View::resizeSubviews(const QSizeF &oldSize)
+{
+    if (!m_autoresizesSubviews)
+        return;
+    const QSizeF newSize = m_bounds.size();
+    for (View *child : m_subviews)
+        child->autoresize(oldSize, newSize);
+}
+
+namespace {
+
+// Shares `delta` among the flexible parts of (leading margin, size, trailing margin),
+// in proportion to their current lengths (equally when they are all zero).
+void distribute(qreal delta, bool flexLead, bool flexSize, bool flexTrail, qreal &lead, qreal &size,
+                qreal trail)
+{
+    const int count = int(flexLead) + int(flexSize) + int(flexTrail);
+    if (count == 0 || delta == 0)
+        return;
+    const qreal total = (flexLead ? std::max<qreal>(0, lead) : 0) + (flexSize ? std::max<qreal>(0, size) : 0)
+        + (flexTrail ? std::max<qreal>(0, trail) : 0);
+    auto share = [&](bool flexible, qreal length) -> qreal {
+        if (!flexible)
+            return 0;
+        return total > 0 ? delta * std::max<qreal>(0, length) / total : delta / count;
+    };
+    const qreal leadShare = share(flexLead, lead);
+    const qreal sizeShare = share(flexSize, size);
+    lead += leadShare;
+    size += sizeShare;
+}
+
+} // namespace
+
+void View::autoresize(const QSizeF &oldSuperSize, const QSizeF &newSuperSize)
+{
+    if (m_autoresizingMask == AutoresizingNone || !m_translatesAutoresizing)
+        return;
+    QRectF f = frame();
+    qreal left = f.x();
+    qreal width = f.width();
+    const qreal right = oldSuperSize.width() - f.right();
+    distribute(newSuperSize.width() - oldSuperSize.width(), m_autoresizingMask & FlexibleLeftMargin,
+               m_autoresizingMask & FlexibleWidth, m_autoresizingMask & FlexibleRightMargin, left, width,
+               right);
+    qreal top = f.y();
+    qreal height = f.height();
+    const qreal bottom = oldSuperSize.height() - f.bottom();
+    distribute(newSuperSize.height() - oldSuperSize.height(), m_autoresizingMask & FlexibleTopMargin,
+               m_autoresizingMask & FlexibleHeight, m_autoresizingMask & FlexibleBottomMargin, top,
+               height, bottom);
+    setFrame(QRectF(left, top, std::max<qreal>(0, width), std::max<qreal>(0, height)));
+}
+
+void View::setNeedsLayout()
+{
+    m_needsLayout = true;
+    markSubtreeNeedsLayout();
+}
+
+void View::markSubtreeNeedsLayout()
+{
+    View *top = this;
+    m_subtreeNeedsLayout = true;
+    for (View *v = superview(); v; v = v->superview()) {
+        top = v;
+        if (v->m_subtreeNeedsLayout)
+            return; // already on the way to a scheduled pass
+        v->m_subtreeNeedsLayout = true;
+    }
+    scheduleLayoutPass(top);
+}
+
+void View::layoutIfNeeded()
+{
+    layoutSubtree();
+}
+
+void View::layoutSubtree()
+{
+    // A layout may mark its own subtree again; a few rounds settle it without looping forever.
+    for (int round = 0; round < 4 && (m_subtreeNeedsLayout || m_needsLayout); ++round) {
+        m_subtreeNeedsLayout = false;
+        if (m_needsLayout) {
+            m_needsLayout = false;
+            if (s_constraintLayoutHook)
+                s_constraintLayoutHook(this);
+            layoutSubviews();
+        }
+        const QList<View *> children = m_subviews;
+        for (View *child : children) {
+            if (child->superview() == this)
+                child->layoutSubtree();
+        }
+    }
+}
+
+void View::runPendingLayouts()
+{
+    std::vector<QPointer<View>> roots;
+    roots.swap(dirtyRoots());
+    for (const QPointer<View> &root : roots) {
+        if (!root)
+            continue;
+        View *top = root.data();
+        while (View *parent = top->superview())
+            top = parent;
+        top->layoutSubtree();
+    }
+}
+
+QSizeF View::sizeThatFits(const QSizeF &size) const
+{
+    Q_UNUSED(size);
+    return m_bounds.size();
+}
+
+void View::sizeToFit()
+{
+    const QRectF f = frame();
+    setFrame(QRectF(f.topLeft(), sizeThatFits(f.size())));
+}
+
+QSizeF View::intrinsicContentSize() const
+{
+    return QSizeF(NoIntrinsicMetric, NoIntrinsicMetric);
+}
+
+void View::invalidateIntrinsicContentSize()
+{
+    if (s_intrinsicSizeChangedHook)
+        s_intrinsicSizeChangedHook(this);
+    if (View *parent = superview())
+        parent->setNeedsLayout();
+}
+
+void View::setNeedsUpdateConstraints()
+{
+    m_needsUpdateConstraints = true;
+    setNeedsLayout();
+}
+
+void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates)
+{
+    m_translatesAutoresizing = translates;
+}
+
+void View::setConstraintState(std::unique_ptr<ConstraintState> state)
+{
+    m_constraintState = std::move(state);
+}
+
+View *View::hitTest(const QPointF &point)
+{
+    if (m_hidden || !m_userInteractionEnabled || m_alpha <= 0.01)
+        return nullptr;
+    if (!pointInside(point))
+        return nullptr;
+    for (auto it = m_subviews.crbegin(); it != m_subviews.crend(); ++it) {
+        View *child = *it;
+        if (View *hit = child->hitTest(child->mapFromParent(point)))
+            return hit;
+    }
+    return this;
+}
+
+bool View::pointInside(const QPointF &point) const
+{
+    return point.x() >= m_bounds.left() && point.x() < m_bounds.right() && point.y() >= m_bounds.top()
+        && point.y() < m_bounds.bottom();
+}
+
+// Like the responder chain: a plain view passes touches on to its superview.
+void View::touchesBegan(const Touch &touch)
+{
+    if (View *parent = superview())
+        parent->touchesBegan(touch);
+}
+
+void View::touchesMoved(const Touch &touch)
+{
+    if (View *parent = superview())
+        parent->touchesMoved(touch);
+}
+
+void View::touchesEnded(const Touch &touch)
+{
+    if (View *parent = superview())
+        parent->touchesEnded(touch);
+}
+
+void View::touchesCancelled(const Touch &touch)
+{
+    if (View *parent = superview())
+        parent->touchesCancelled(touch);
+}
+
+bool View::wheelScrolled(QPointF delta)
+{
+    Q_UNUSED(delta);
+    return false;
+}
+
+void View::addGestureRecognizer(GestureRecognizer *recognizer)
+{
+    if (!recognizer || m_gestureRecognizers.contains(recognizer))
+        return;
+    if (View *old = recognizer->view())
+        old->m_gestureRecognizers.removeOne(recognizer);
+    m_gestureRecognizers.append(recognizer);
+    recognizer->setView(this);
+}
+
+void View::removeGestureRecognizer(GestureRecognizer *recognizer)
+{
+    if (!m_gestureRecognizers.removeOne(recognizer))
+        return;
+    recognizer->setView(nullptr);
+    recognizer->discard();
+}
+
+QList<GestureRecognizer *> View::gestureRecognizers() const
+{
+    return m_gestureRecognizers;
+}
+
+bool View::endEditing()
+{
+    bool resigned = true;
+    if (isFirstResponder())
+        resigned = resignFirstResponder();
+    for (View *child : m_subviews)
+        resigned = child->endEditing() && resigned;
+    return resigned;
+}
+
+void View::addSublayer(Layer *layer)
+{
+    insertSublayer(layer, int(m_stack.size()));
+}
+
+void View::insertSublayer(Layer *layer, int index)
+{
+    if (!layer)
+        return;
+    layer->removeFromSuperlayer();
+    layer->setParent(this);
+    layer->setParentItem(this);
+    m_stack.insert(std::clamp(index, 0, int(m_stack.size())), layer);
+    restack();
+}
+
+QList<Layer *> View::sublayers() const
+{
+    QList<Layer *> layers;
+    for (QGraphicsItem *item : m_stack) {
+        if (auto *layer = dynamic_cast<Layer *>(item))
+            layers.append(layer);
+    }
+    return layers;
+}
+
+void View::detachLayer(Layer *layer)
+{
+    m_stack.removeOne(layer);
+}
+
+void View::addAnimation(const QString &key, const LayerAnimation &animation)
+{
+    QPointer<View> self(this);
+    const QString keyPath = animation.keyPath();
+    KeyedAnimations::instance().add(this, key, animation, [self, keyPath](std::optional<qreal> value) {
+        if (self)
+            self->setKeyedValue(keyPath, value);
+    });
+}
+
+void View::removeAnimation(const QString &key)
+{
+    KeyedAnimations::instance().remove(this, key);
+}
+
+void View::removeAllAnimations()
+{
+    KeyedAnimations::instance().removeAll(this);
+}
+
+QStringList View::animationKeys() const
+{
+    return KeyedAnimations::instance().keys(this);
+}
+
+QRectF View::boundingRect() const
+{
+    return m_paintedBounds;
+}
+
+QPainterPath View::shape() const
+{
+    QPainterPath path;
+    if (m_cornerRadius > 0)
+        path.addRoundedRect(m_paintedBounds, m_cornerRadius, m_cornerRadius);
+    else
+        path.addRect(m_paintedBounds);
+    return path;
+}
+
+void View::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    Q_UNUSED(option);
+    Q_UNUSED(widget);
+    const QRectF rect = m_paintedBounds;
+    if (rect.isEmpty())
+        return;
+    const bool rounded = m_cornerRadius > 0;
+    if (rounded)
+        painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    if (rounded)
+        path.addRoundedRect(rect, m_cornerRadius, m_cornerRadius);
+    if (m_backgroundPattern && !m_backgroundPattern->isNull()) {
+        QBrush brush(m_backgroundPattern->patternPixmap());
+        const qreal scale = m_backgroundPattern->scale();
+        brush.setTransform(QTransform::fromScale(1 / scale, 1 / scale)
+                           * QTransform::fromTranslate(rect.x(), rect.y()));
+        if (rounded)
+            painter->fillPath(path, brush);
+        else
+            painter->fillRect(rect, brush);
+    } else if (m_presentation.backgroundColor.isValid() && m_presentation.backgroundColor.alpha() > 0) {
+        if (rounded)
+            painter->fillPath(path, m_presentation.backgroundColor);
+        else
+            painter->fillRect(rect, m_presentation.backgroundColor);
+    }
+    if (!m_layerContents.isNull()) {
+        painter->save();
+        if (rounded)
+            painter->setClipPath(path);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF contentSize = m_layerContents.deviceIndependentSize();
+        painter->drawImage(rectForContentMode(m_contentMode, contentSize, rect), m_layerContents);
+        painter->restore();
+    }
+    draw(painter, rect);
+    if (m_borderWidth > 0 && m_borderColor.isValid() && m_borderColor.alpha() > 0) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QPen pen(m_borderColor, m_borderWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        const qreal half = m_borderWidth / 2;
+        const QRectF inner = rect.adjusted(half, half, -half, -half);
+        const qreal radius = std::max<qreal>(0, m_cornerRadius - half);
+        if (radius > 0)
+            painter->drawRoundedRect(inner, radius, radius);
+        else
+            painter->drawRect(inner);
+        painter->restore();
+    }
+}
+
+void View::draw(QPainter *painter, const QRectF &rect)
+{
+    Q_UNUSED(painter);
+    Q_UNUSED(rect);
+}
+
+QVariant View::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSceneHasChanged) {
+        // Only the top of a moved subtree reports; the subtree follows.
+        if (!superview())
+            notifyWindowChange();
+    }
+    return QGraphicsObject::itemChange(change, value);
+}
+
+} // namespace ui
