@@ -1,0 +1,843 @@
+#include "platform/layout/Solver.h"
+
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace ui::layout {
+
+namespace {
+
+constexpr double kEpsilon = 1.0e-8;
+
+bool nearZero(double value)
+{
+    return value < 0.0 ? -value < kEpsilon : value < kEpsilon;
+}
+
+enum class Kind : std::uint8_t { Invalid, External, Slack, Error, Dummy };
+
+struct Symbol {
+    std::uint32_t id { 0 };
+    Kind kind { Kind::Invalid };
+
+    bool isValid() const { return kind != Kind::Invalid; }
+    // External symbols are unrestricted; every other kind is >= 0 (dummies are always 0).
+    bool isRestricted() const { return kind != Kind::External; }
+    bool isPivotable() const { return kind == Kind::Slack || kind == Kind::Error; }
+};
+
+bool operator<(Symbol a, Symbol b) { return a.id < b.id; }
+bool operator==(Symbol a, Symbol b) { return a.id == b.id; }
+
+using Cell = std::pair<Symbol, double>;
+
+bool cellBefore(const Cell &cell, Symbol symbol) { return cell.first < symbol; }
+
+// basic symbol = constant + sum(coefficient * parametric symbol); cells sorted by symbol id.
+class Row {
+public:
+    Row() = default;
+    explicit Row(double constant) : m_constant(constant) {}
+
+    double constant() const { return m_constant; }
+    const std::vector<Cell> &cells() const { return m_cells; }
+
+    double add(double value) { return m_constant += value; }
+
+    void insert(Symbol symbol, double coefficient)
+    {
+        auto it = std::lower_bound(m_cells.begin(), m_cells.end(), symbol, cellBefore);
+        if (it != m_cells.end() && it->first == symbol) {
+            it->second += coefficient;
+            if (nearZero(it->second))
+                m_cells.erase(it);
+        } else if (!nearZero(coefficient)) {
+            m_cells.insert(it, { symbol, coefficient });
+        }
+    }
+
+    // Adds coefficient * other, merging the two sorted cell lists.
+    void insert(const Row &other, double coefficient)
+    {
+        m_constant += other.m_constant * coefficient;
+        static thread_local std::vector<Cell> merged;
+        merged.clear();
+        merged.reserve(m_cells.size() + other.m_cells.size());
+        auto a = m_cells.begin();
+        auto b = other.m_cells.begin();
+        while (a != m_cells.end() || b != other.m_cells.end()) {
+            if (b == other.m_cells.end() || (a != m_cells.end() && a->first < b->first)) {
+                merged.push_back(*a++);
+            } else if (a == m_cells.end() || b->first < a->first) {
+                const double value = b->second * coefficient;
+                if (!nearZero(value))
+                    merged.push_back({ b->first, value });
+                ++b;
+            } else {
+                const double value = a->second + b->second * coefficient;
+                if (!nearZero(value))
+                    merged.push_back({ a->first, value });
+                ++a;
+                ++b;
+            }
+        }
+        m_cells.swap(merged);
+    }
+
+    void remove(Symbol symbol)
+    {
+        auto it = std::lower_bound(m_cells.begin(), m_cells.end(), symbol, cellBefore);
+        if (it != m_cells.end() && it->first == symbol)
+            m_cells.erase(it);
+    }
+
+    void reverseSign()
+    {
+        m_constant = -m_constant;
+        for (Cell &cell : m_cells)
+            cell.second = -cell.second;
+    }
+
+    // From "0 = row" to "symbol = row'" for a symbol of the row.
+    void solveFor(Symbol symbol)
+    {
+        auto it = std::lower_bound(m_cells.begin(), m_cells.end(), symbol, cellBefore);
+        const double factor = -1.0 / it->second;
+        m_cells.erase(it);
+        m_constant *= factor;
+        for (Cell &cell : m_cells)
+            cell.second *= factor;
+    }
+
+    // From "lhs = row" to "rhs = row'".
+    void solveFor(Symbol lhs, Symbol rhs)
+    {
+        insert(lhs, -1.0);
+        solveFor(rhs);
+    }
+
+    double coefficientFor(Symbol symbol) const
+    {
+        auto it = std::lower_bound(m_cells.begin(), m_cells.end(), symbol, cellBefore);
+        return it != m_cells.end() && it->first == symbol ? it->second : 0.0;
+    }
+
+    bool substitute(Symbol symbol, const Row &row)
+    {
+        auto it = std::lower_bound(m_cells.begin(), m_cells.end(), symbol, cellBefore);
+        if (it == m_cells.end() || !(it->first == symbol))
+            return false;
+        const double coefficient = it->second;
+        m_cells.erase(it);
+        insert(row, coefficient);
+        return true;
+    }
+
+private:
+    double m_constant { 0.0 };
+    std::vector<Cell> m_cells;
+};
+
+// The rows of the tableau by basic symbol, kept sorted so iteration (and pivot choice) is
+// deterministic.
+class RowMap {
+public:
+    using Entry = std::pair<Symbol, Row>;
+    using iterator = std::vector<Entry>::iterator;
+
+    iterator begin() { return m_entries.begin(); }
+    iterator end() { return m_entries.end(); }
+    bool empty() const { return m_entries.empty(); }
+    void clear() { m_entries.clear(); }
+
+    iterator find(Symbol symbol)
+    {
+        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), symbol,
+                                   [](const Entry &entry, Symbol s) { return entry.first < s; });
+        return it != m_entries.end() && it->first == symbol ? it : m_entries.end();
+    }
+    Row *get(Symbol symbol)
+    {
+        auto it = find(symbol);
+        return it == m_entries.end() ? nullptr : &it->second;
+    }
+    void insert(Symbol symbol, Row row)
+    {
+        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), symbol,
+                                   [](const Entry &entry, Symbol s) { return entry.first < s; });
+        m_entries.insert(it, { symbol, std::move(row) });
+    }
+    Row take(iterator it)
+    {
+        Row row = std::move(it->second);
+        m_entries.erase(it);
+        return row;
+    }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+// The objective: one row of error terms per priority level, highest first, compared
+// lexicographically.
+class Objective {
+public:
+    struct Level {
+        double priority;
+        Row row;
+    };
+
+    std::vector<Level> &levels() { return m_levels; }
+    void clear() { m_levels.clear(); }
+
+    Row &level(double priority)
+    {
+        auto it = std::find_if(m_levels.begin(), m_levels.end(),
+                               [priority](const Level &level) { return level.priority <= priority; });
+        if (it != m_levels.end() && it->priority == priority)
+            return it->row;
+        return m_levels.insert(it, Level { priority, Row() })->row;
+    }
+
+    void substitute(Symbol symbol, const Row &row)
+    {
+        for (Level &level : m_levels)
+            level.row.substitute(symbol, row);
+    }
+
+    void remove(Symbol symbol)
+    {
+        for (Level &level : m_levels)
+            level.row.remove(symbol);
+    }
+
+    // The first parametric symbol whose reduced cost is lexicographically negative.
+    Symbol enteringSymbol() const
+    {
+        for (std::size_t i = 0; i < m_levels.size(); ++i) {
+            for (const Cell &cell : m_levels[i].row.cells()) {
+                if (cell.second >= 0.0 || cell.first.kind == Kind::Dummy)
+                    continue;
+                bool settledAbove = false;
+                for (std::size_t j = 0; j < i && !settledAbove; ++j)
+                    settledAbove = m_levels[j].row.coefficientFor(cell.first) != 0.0;
+                if (!settledAbove)
+                    return cell.first;
+            }
+        }
+        return {};
+    }
+
+    // Whether cost(a) / ca is lexicographically below cost(b) / cb.
+    bool ratioLess(Symbol a, double ca, Symbol b, double cb) const
+    {
+        for (const Level &level : m_levels) {
+            const double ra = level.row.coefficientFor(a) / ca;
+            const double rb = level.row.coefficientFor(b) / cb;
+            if (ra < rb - kEpsilon)
+                return true;
+            if (ra > rb + kEpsilon)
+                return false;
+        }
+        return false;
+    }
+
+private:
+    std::vector<Level> m_levels;
+};
+
+struct Tag {
+    Symbol marker;
+    Symbol other;
+};
+
+QString relationText(Relation relation)
+{
+    switch (relation) {
+    case Relation::Equal:
+        return QStringLiteral("==");
+    case Relation::GreaterOrEqual:
+        return QStringLiteral(">=");
+    case Relation::LessOrEqual:
+        return QStringLiteral("<=");
+    }
+    return {};
+}
+
+} // namespace
+
+QString Constraint::description() const
+{
+    if (!m_data)
+        return QStringLiteral("(null constraint)");
+    QString text;
+    for (const Term &term : m_data->expression.terms()) {
+        if (!text.isEmpty())
+            text += QStringLiteral(" + ");
+        text += QString::number(term.coefficient) + QLatin1Char('*')
+            + (term.variable.name().isEmpty() ? QStringLiteral("var") : term.variable.name());
+    }
+    if (!text.isEmpty())
+        text += QStringLiteral(" + ");
+    text += QString::number(m_data->expression.constant());
+    return text + QLatin1Char(' ') + relationText(m_data->relation) + QStringLiteral(" 0 @")
+        + QString::number(m_data->priority);
+}
+
+struct Solver::Impl {
+    struct ConstraintInfo {
+        Constraint constraint;
+        Tag tag;
+        // The marker's coefficient in the constraint's original row: +1 or -1.
+        double markerSign { 1.0 };
+        std::uint64_t sequence { 0 };
+    };
+    struct VariableInfo {
+        Variable variable;
+        Symbol symbol;
+        int uses { 0 };
+    };
+    struct EditInfo {
+        Variable variable;
+        Constraint constraint;
+    };
+
+    std::unordered_map<const void *, ConstraintInfo> constraints;
+    std::unordered_map<const void *, VariableInfo> variables;
+    std::unordered_map<const void *, EditInfo> edits;
+    RowMap rows;
+    Objective objective;
+    std::unique_ptr<Row> artificial;
+    std::vector<Symbol> infeasible;
+    std::uint32_t nextId { 1 };
+    std::uint64_t nextSequence { 1 };
+
+    Symbol newSymbol(Kind kind) { return Symbol { nextId++, kind }; }
+
+    Symbol symbolFor(const Variable &variable)
+    {
+        auto it = variables.find(variable.id());
+        if (it != variables.end())
+            return it->second.symbol;
+        const Symbol symbol = newSymbol(Kind::External);
+        variables.emplace(variable.id(), VariableInfo { variable, symbol, 0 });
+        return symbol;
+    }
+
+    void retainVariables(const Constraint &constraint)
+    {
+        for (const Term &term : constraint.expression().terms())
+            ++variables[term.variable.id()].uses;
+    }
+
+    // A variable that no constraint mentions leaves the tableau (as the value 0 it has there).
+    void releaseVariables(const Constraint &constraint)
+    {
+        for (const Term &term : constraint.expression().terms()) {
+            auto it = variables.find(term.variable.id());
+            if (it == variables.end() || --it->second.uses > 0)
+                continue;
+            const Symbol symbol = it->second.symbol;
+            auto rowIt = rows.find(symbol);
+            if (rowIt != rows.end()) {
+                rows.take(rowIt);
+            } else {
+                for (auto &entry : rows)
+                    entry.second.remove(symbol);
+                objective.remove(symbol);
+            }
+            variables.erase(it);
+        }
+    }
+
+    Row createRow(const Constraint &constraint, Tag &tag, double &markerSign)
+    {
+        const Expression &expression = constraint.expression();
+        Row row(expression.constant());
+        for (const Term &term : expression.terms()) {
+            if (nearZero(term.coefficient))
+                continue;
+            const Symbol symbol = symbolFor(term.variable);
+            if (const Row *basic = rows.get(symbol))
+                row.insert(*basic, term.coefficient);
+            else
+                row.insert(symbol, term.coefficient);
+        }
+        const double priority = constraint.priority();
+        const bool required = constraint.isRequired();
+        switch (constraint.relation()) {
+        case Relation::LessOrEqual:
+        case Relation::GreaterOrEqual: {
+            const double coefficient = constraint.relation() == Relation::LessOrEqual ? 1.0 : -1.0;
+            tag.marker = newSymbol(Kind::Slack);
+            row.insert(tag.marker, coefficient);
+            markerSign = coefficient;
+            if (!required) {
+                tag.other = newSymbol(Kind::Error);
+                row.insert(tag.other, -coefficient);
+                objective.level(priority).insert(tag.other, 1.0);
+            }
+            break;
+        }
+        case Relation::Equal:
+            if (!required) {
+                tag.marker = newSymbol(Kind::Error);
+                tag.other = newSymbol(Kind::Error);
+                row.insert(tag.marker, -1.0);
+                row.insert(tag.other, 1.0);
+                markerSign = -1.0;
+                Row &level = objective.level(priority);
+                level.insert(tag.marker, 1.0);
+                level.insert(tag.other, 1.0);
+            } else {
+                tag.marker = newSymbol(Kind::Dummy);
+                row.insert(tag.marker, 1.0);
+                markerSign = 1.0;
+            }
+            break;
+        }
+        if (row.constant() < 0.0)
+            row.reverseSign();
+        return row;
+    }
+
+    static Symbol chooseSubject(const Row &row, const Tag &tag)
+    {
+        for (const Cell &cell : row.cells()) {
+            if (cell.first.kind == Kind::External)
+                return cell.first;
+        }
+        if (tag.marker.isPivotable() && row.coefficientFor(tag.marker) < 0.0)
+            return tag.marker;
+        if (tag.other.isPivotable() && row.coefficientFor(tag.other) < 0.0)
+            return tag.other;
+        return {};
+    }
+
+    static bool allDummies(const Row &row)
+    {
+        return std::all_of(row.cells().begin(), row.cells().end(),
+                           [](const Cell &cell) { return cell.first.kind == Kind::Dummy; });
+    }
+
+    void substitute(Symbol symbol, const Row &row)
+    {
+        for (auto &entry : rows) {
+            if (entry.second.substitute(symbol, row) && entry.first.isRestricted()
+                && entry.second.constant() < 0.0)
+                infeasible.push_back(entry.first);
+        }
+        objective.substitute(symbol, row);
+        if (artificial)
+            artificial->substitute(symbol, row);
+    }
+
+    void pivot(RowMap::iterator leavingIt, Symbol entering)
+    {
+        const Symbol leaving = leavingIt->first;
+        Row row = rows.take(leavingIt);
+        row.solveFor(leaving, entering);
+        substitute(entering, row);
+        rows.insert(entering, std::move(row));
+    }
+
+    RowMap::iterator leavingRow(Symbol entering)
+    {
+        double ratio = std::numeric_limits<double>::max();
+        auto found = rows.end();
+        for (auto it = rows.begin(); it != rows.end(); ++it) {
+            if (!it->first.isRestricted())
+                continue;
+            const double coefficient = it->second.coefficientFor(entering);
+            if (coefficient >= 0.0)
+                continue;
+            const double r = -it->second.constant() / coefficient;
+            if (r < ratio) {
+                ratio = r;
+                found = it;
+            }
+        }
+        return found;
+    }
+
+    // Primal simplex on the objective. false only if it is unbounded, which error terms >= 0
+    // rule out.
+    bool optimize()
+    {
+        for (;;) {
+            const Symbol entering = objective.enteringSymbol();
+            if (!entering.isValid())
+                return true;
+            auto it = leavingRow(entering);
+            if (it == rows.end())
+                return false;
+            pivot(it, entering);
+        }
+    }
+
+    bool optimizeArtificial()
+    {
+        for (;;) {
+            Symbol entering;
+            for (const Cell &cell : artificial->cells()) {
+                if (cell.second < 0.0 && cell.first.kind != Kind::Dummy) {
+                    entering = cell.first;
+                    break;
+                }
+            }
+            if (!entering.isValid())
+                return true;
+            auto it = leavingRow(entering);
+            if (it == rows.end())
+                return false;
+            pivot(it, entering);
+        }
+    }
+
+    // Dual simplex: restores feasibility after constants changed, keeping optimality.
+    bool dualOptimize()
+    {
+        while (!infeasible.empty()) {
+            const Symbol leaving = infeasible.back();
+            infeasible.pop_back();
+            auto it = rows.find(leaving);
+            if (it == rows.end() || nearZero(it->second.constant()) || it->second.constant() >= 0.0)
+                continue;
+            Symbol entering;
+            double enteringCoefficient = 0.0;
+            for (const Cell &cell : it->second.cells()) {
+                if (cell.second <= 0.0 || cell.first.kind == Kind::Dummy)
+                    continue;
+                if (!entering.isValid()
+                    || objective.ratioLess(cell.first, cell.second, entering, enteringCoefficient)) {
+                    entering = cell.first;
+                    enteringCoefficient = cell.second;
+                }
+            }
+            if (!entering.isValid()) {
+                infeasible.clear();
+                return false;
+            }
+            pivot(it, entering);
+        }
+        return true;
+    }
+
+    bool addWithArtificialVariable(const Row &row)
+    {
+        const Symbol art = newSymbol(Kind::Slack);
+        rows.insert(art, row);
+        artificial = std::make_unique<Row>(row);
+        const bool optimized = optimizeArtificial();
+        const bool success = optimized && nearZero(artificial->constant());
+        artificial.reset();
+
+        auto it = rows.find(art);
+        if (it != rows.end()) {
+            Row artRow = rows.take(it);
+            if (artRow.cells().empty())
+                return success;
+            Symbol entering;
+            for (const Cell &cell : artRow.cells()) {
+                if (cell.first.isPivotable()) {
+                    entering = cell.first;
+                    break;
+                }
+            }
+            if (!entering.isValid())
+                return false;
+            artRow.solveFor(art, entering);
+            substitute(entering, artRow);
+            rows.insert(entering, std::move(artRow));
+        }
+        for (auto &entry : rows)
+            entry.second.remove(art);
+        objective.remove(art);
+        return success;
+    }
+
+    void removeMarkerEffects(Symbol marker, double priority)
+    {
+        Row &level = objective.level(priority);
+        if (const Row *row = rows.get(marker))
+            level.insert(*row, -1.0);
+        else
+            level.insert(marker, -1.0);
+    }
+
+    RowMap::iterator markerLeavingRow(Symbol marker)
+    {
+        const double dmax = std::numeric_limits<double>::max();
+        double r1 = dmax;
+        double r2 = dmax;
+        auto first = rows.end();
+        auto second = rows.end();
+        auto third = rows.end();
+        for (auto it = rows.begin(); it != rows.end(); ++it) {
+            const double coefficient = it->second.coefficientFor(marker);
+            if (coefficient == 0.0)
+                continue;
+            if (!it->first.isRestricted()) {
+                third = it;
+            } else if (coefficient < 0.0) {
+                const double r = -it->second.constant() / coefficient;
+                if (r < r1) {
+                    r1 = r;
+                    first = it;
+                }
+            } else {
+                const double r = it->second.constant() / coefficient;
+                if (r < r2) {
+                    r2 = r;
+                    second = it;
+                }
+            }
+        }
+        if (first != rows.end())
+            return first;
+        if (second != rows.end())
+            return second;
+        return third;
+    }
+
+    // Shifts the constraint's expression constant by delta: the marker m of the original row
+    // "expression + sign * m = 0" stands for m' + delta / sign in every row.
+    bool shiftConstant(const ConstraintInfo &info, double delta)
+    {
+        const double shift = delta / info.markerSign;
+        const Symbol marker = info.tag.marker;
+        if (Row *row = rows.get(marker)) {
+            row->add(-shift);
+            if (marker.kind == Kind::Dummy && !nearZero(row->constant()))
+                return false;
+            if (row->constant() < 0.0)
+                infeasible.push_back(marker);
+            return true;
+        }
+        for (auto &entry : rows) {
+            const double coefficient = entry.second.coefficientFor(marker);
+            if (coefficient != 0.0 && entry.second.add(coefficient * shift) < 0.0
+                && entry.first.isRestricted())
+                infeasible.push_back(entry.first);
+        }
+        return true;
+    }
+
+    void report(const Constraint &constraint) const
+    {
+        platform::Log::line(QStringLiteral("Unable to satisfy the required constraint %1; it is left out.")
+                                .arg(constraint.label().isEmpty() ? constraint.description()
+                                                                  : constraint.label()));
+    }
+
+    bool add(const Constraint &constraint, bool rebuildOnFailure)
+    {
+        if (constraint.isNull() || constraints.count(constraint.id()))
+            return false;
+        Tag tag;
+        double markerSign = 1.0;
+        Row row = createRow(constraint, tag, markerSign);
+        Symbol subject = chooseSubject(row, tag);
+        if (!subject.isValid() && allDummies(row)) {
+            if (!nearZero(row.constant())) {
+                for (const Term &term : constraint.expression().terms()) {
+                    auto it = variables.find(term.variable.id());
+                    if (it != variables.end() && it->second.uses == 0 && !rows.get(it->second.symbol))
+                        variables.erase(it);
+                }
+                report(constraint);
+                return false;
+            }
+            subject = tag.marker;
+        }
+        if (!subject.isValid()) {
+            if (!addWithArtificialVariable(row)) {
+                report(constraint);
+                if (rebuildOnFailure)
+                    rebuild();
+                return false;
+            }
+        } else {
+            row.solveFor(subject);
+            substitute(subject, row);
+            rows.insert(subject, std::move(row));
+        }
+        constraints.emplace(constraint.id(), ConstraintInfo { constraint, tag, markerSign, nextSequence++ });
+        retainVariables(constraint);
+        if (!optimize())
+            platform::Log::line(QStringLiteral("Layout solver: unbounded objective"));
+        return true;
+    }
+
+    bool remove(const Constraint &constraint)
+    {
+        auto it = constraints.find(constraint.id());
+        if (it == constraints.end())
+            return false;
+        const ConstraintInfo info = it->second;
+        constraints.erase(it);
+        if (info.tag.marker.kind == Kind::Error)
+            removeMarkerEffects(info.tag.marker, constraint.priority());
+        if (info.tag.other.kind == Kind::Error)
+            removeMarkerEffects(info.tag.other, constraint.priority());
+
+        auto rowIt = rows.find(info.tag.marker);
+        if (rowIt != rows.end()) {
+            rows.take(rowIt);
+        } else {
+            rowIt = markerLeavingRow(info.tag.marker);
+            if (rowIt == rows.end()) {
+                // The marker is in no row: the constraint no longer restricts anything.
+                objective.remove(info.tag.marker);
+            } else {
+                const Symbol leaving = rowIt->first;
+                Row row = rows.take(rowIt);
+                row.solveFor(leaving, info.tag.marker);
+                substitute(info.tag.marker, row);
+            }
+        }
+        releaseVariables(constraint);
+        optimize();
+        return true;
+    }
+
+    // Starts over from the constraints in the order they were added; used when a failed
+    // addition left the tableau in an unknown state.
+    void rebuild()
+    {
+        std::vector<Constraint> ordered;
+        {
+            std::vector<std::pair<std::uint64_t, Constraint>> bySequence;
+            bySequence.reserve(constraints.size());
+            for (const auto &entry : constraints)
+                bySequence.emplace_back(entry.second.sequence, entry.second.constraint);
+            std::sort(bySequence.begin(), bySequence.end(),
+                      [](const auto &a, const auto &b) { return a.first < b.first; });
+            for (auto &entry : bySequence)
+                ordered.push_back(std::move(entry.second));
+        }
+        constraints.clear();
+        variables.clear();
+        rows.clear();
+        objective.clear();
+        infeasible.clear();
+        artificial.reset();
+        for (const Constraint &constraint : ordered)
+            add(constraint, false);
+        for (auto it = edits.begin(); it != edits.end();) {
+            if (constraints.count(it->second.constraint.id()))
+                ++it;
+            else
+                it = edits.erase(it);
+        }
+    }
+};
+
+Solver::Solver() : d(std::make_unique<Impl>()) {}
+
+Solver::~Solver() = default;
+
+bool Solver::addConstraint(const Constraint &constraint)
+{
+    return d->add(constraint, true);
+}
+
+bool Solver::removeConstraint(const Constraint &constraint)
+{
+    return d->remove(constraint);
+}
+
+bool Solver::hasConstraint(const Constraint &constraint) const
+{
+    return !constraint.isNull() && d->constraints.count(constraint.id()) != 0;
+}
+
+bool Solver::setExpressionConstant(const Constraint &constraint, double constant)
+{
+    if (constraint.isNull())
+        return false;
+    auto it = d->constraints.find(constraint.id());
+    if (it == d->constraints.end()) {
+        constraint.m_data->expression.setConstant(constant);
+        return false;
+    }
+    const double delta = constant - constraint.expression().constant();
+    if (delta == 0.0)
+        return true;
+    const Impl::ConstraintInfo &info = it->second;
+    if (d->shiftConstant(info, delta) && d->dualOptimize()) {
+        constraint.m_data->expression.setConstant(constant);
+        return true;
+    }
+    d->infeasible.clear();
+    if (!d->shiftConstant(info, -delta) || !d->dualOptimize()) {
+        d->infeasible.clear();
+        d->rebuild();
+    }
+    d->optimize();
+    platform::Log::line(QStringLiteral("Unable to change the constant of the required constraint %1; it is kept.")
+                            .arg(constraint.label().isEmpty() ? constraint.description() : constraint.label()));
+    return false;
+}
+
+bool Solver::addEditVariable(const Variable &variable, double priority)
+{
+    if (d->edits.count(variable.id()))
+        return false;
+    const double strength = std::clamp(priority, 1.0, LayoutPriority::StrongestOptional);
+    Constraint constraint(Expression(variable), Relation::Equal, Expression(0.0), strength);
+    if (!d->add(constraint, true))
+        return false;
+    d->edits.emplace(variable.id(), Impl::EditInfo { variable, constraint });
+    return true;
+}
+
+bool Solver::removeEditVariable(const Variable &variable)
+{
+    auto it = d->edits.find(variable.id());
+    if (it == d->edits.end())
+        return false;
+    const Constraint constraint = it->second.constraint;
+    d->edits.erase(it);
+    d->remove(constraint);
+    return true;
+}
+
+bool Solver::hasEditVariable(const Variable &variable) const
+{
+    return d->edits.count(variable.id()) != 0;
+}
+
+bool Solver::suggestValue(const Variable &variable, double value)
+{
+    auto it = d->edits.find(variable.id());
+    if (it == d->edits.end())
+        return false;
+    return setExpressionConstant(it->second.constraint, -value);
+}
+
+void Solver::updateVariables()
+{
+    for (auto &entry : d->variables) {
+        const Row *row = d->rows.get(entry.second.symbol);
+        entry.second.variable.setValue(row ? row->constant() : 0.0);
+    }
+}
+
+void Solver::reset()
+{
+    d = std::make_unique<Impl>();
+}
+
+std::size_t Solver::constraintCount() const
+{
+    return d->constraints.size() - d->edits.size();
+}
+
+} // namespace ui::layout
