@@ -1,0 +1,105 @@
+#include "core/BVPersistenceBase.h"
+
+#include "platform/Keychain.h"
+#include "platform/Log.h"
+#include "platform/PropertyList.h"
+
+#include <QtCore/QFileInfo>
+
+using platform::Keychain;
+using platform::PropertyList;
+
+const QStringList &BVPersistenceBase::secretKeys()
+{
+    static const QStringList s_keys { QStringLiteral("userTokenKey"), QStringLiteral("imToken"),
+                                      QStringLiteral("sinaWeiboAuthData"), QStringLiteral("tenxunZoneAuthData"),
+                                      QStringLiteral("qqAuthData") };
+    return s_keys;
+}
+
+QString BVPersistenceBase::keychainKey(const QString &key) const
+{
+    return QFileInfo(m_documnetPath).fileName() + u'/' + key;
+}
+
+void BVPersistenceBase::openFile(const QString &path)
+{
+    m_documnetPath = path;
+    m_documnetsDic = PropertyList::readDictionary(path);
+    bool secretInFile = false;
+    for (const QString &key : secretKeys()) {
+        if (m_documnetsDic.contains(key)) {
+            // Written in the clear by an older version: move it to the keychain below.
+            secretInFile = true;
+            continue;
+        }
+        const QVariant secret = Keychain::shared().value(keychainKey(key));
+        if (secret.isValid())
+            m_documnetsDic.insert(key, secret);
+    }
+    if (secretInFile)
+        synchronize();
+}
+
+void BVPersistenceBase::setValue(const QVariant &value, const QString &key)
+{
+    const QVariant stored = PropertyList::normalized(value);
+    if (stored.isValid())
+        m_documnetsDic.insert(key, stored);
+    else
+        m_documnetsDic.remove(key);
+    synchronize();
+}
+
+QString BVPersistenceBase::getStringValue(const QString &key) const
+{
+    return PropertyList::textValue(m_documnetsDic.value(key));
+}
+
+QVariant BVPersistenceBase::getIdValue(const QString &key) const
+{
+    return m_documnetsDic.value(key);
+}
+
+qint64 BVPersistenceBase::getIntValue(const QString &key) const
+{
+    return PropertyList::integerValue(m_documnetsDic.value(key));
+}
+
+bool BVPersistenceBase::getBoolValue(const QString &key) const
+{
+    return PropertyList::boolValue(m_documnetsDic.value(key));
+}
+
+bool BVPersistenceBase::synchronize()
+{
+    QVariantMap plain = m_documnetsDic;
+    for (const QString &key : secretKeys()) {
+        const QVariant secret = plain.take(key);
+        if (secret.isValid())
+            Keychain::shared().setValue(keychainKey(key), secret);
+        else
+            Keychain::shared().remove(keychainKey(key));
+    }
+    if (PropertyList::writeFile(m_documnetPath, plain))
+        return true;
+    platform::Log::line(QStringLiteral("could not write %1").arg(m_documnetPath));
+    return false;
+}
+
+void BVPersistenceBase::clear()
+{
+    m_documnetsDic.clear();
+    synchronize();
+}
+
+void BVPersistenceBase::replaceAll(const QVariantMap &values)
+{
+    m_documnetsDic.clear();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QVariant stored = PropertyList::normalized(it.value());
+        if (stored.isValid())
+            m_documnetsDic.insert(it.key(), stored);
+    }
+    synchronize();
+}
