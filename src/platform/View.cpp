@@ -20,6 +20,7 @@ namespace ui {
 
 void (*View::s_constraintLayoutHook)(View *view) = nullptr;
 void (*View::s_intrinsicSizeChangedHook)(View *view) = nullptr;
+void (*View::s_willRemoveFromSuperviewHook)(View *view) = nullptr;
 
 namespace {
 
@@ -386,6 +387,8 @@ void View::removeFromSuperview()
     if (!parent)
         return;
     resignFirstResponderInSubtree(this);
+    if (s_willRemoveFromSuperviewHook)
+        s_willRemoveFromSuperviewHook(this);
     parent->willRemoveSubview(this);
     willMoveToSuperview(nullptr);
     parent->m_subviews.removeOne(this);

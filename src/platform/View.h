@@ -13,12 +13,16 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ui {
 
 class GestureRecognizer;
 class Image;
 class Layer;
+class LayoutAnchor;
+class LayoutConstraint;
+enum class LayoutAxis;
 class LayerAnimation;
 class Window;
 struct Touch;
@@ -171,6 +175,41 @@ public:
     };
     ConstraintState *constraintState() const { return m_constraintState.get(); }
     void setConstraintState(std::unique_ptr<ConstraintState> state);
+    // Set by the constraint engine: called before a view leaves its superview, so constraints
+    // of its former ancestors that involve it (or its subviews) are removed.
+    static void (*s_willRemoveFromSuperviewHook)(View *view);
+
+    // Constraint layout API, implemented by the layout engine (platform/layout/ViewLayout.cpp).
+    LayoutAnchor leftAnchor();
+    LayoutAnchor rightAnchor();
+    LayoutAnchor leadingAnchor();
+    LayoutAnchor trailingAnchor();
+    LayoutAnchor topAnchor();
+    LayoutAnchor bottomAnchor();
+    LayoutAnchor widthAnchor();
+    LayoutAnchor heightAnchor();
+    LayoutAnchor centerXAnchor();
+    LayoutAnchor centerYAnchor();
+    // The active constraints this view holds (it is their views' nearest common ancestor, or
+    // was given them with addConstraint).
+    std::vector<std::shared_ptr<LayoutConstraint>> constraints() const;
+    void addConstraint(const std::shared_ptr<LayoutConstraint> &constraint);
+    void addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>> &constraints);
+    void removeConstraint(const std::shared_ptr<LayoutConstraint> &constraint);
+    void removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>> &constraints);
+    // Defaults 250 (hugging) and 750 (compression resistance) on both axes.
+    double contentHuggingPriority(LayoutAxis axis) const;
+    void setContentHuggingPriority(double priority, LayoutAxis axis);
+    double contentCompressionResistancePriority(LayoutAxis axis) const;
+    void setContentCompressionResistancePriority(double priority, LayoutAxis axis);
+    // Runs updateConstraints() on the marked views of the subtree, subviews first.
+    void updateConstraintsIfNeeded();
+    // The size the view's constraints give it near targetSize, each dimension held to the
+    // target at its priority (LayoutPriority::FittingSizeLevel pulls it to the target only as
+    // far as every other constraint allows).
+    QSizeF systemLayoutSizeFittingSize(const QSizeF &targetSize, double horizontalPriority,
+                                       double verticalPriority);
+    QSizeF systemLayoutSizeFittingSize(const QSizeF &targetSize);
 
     // Touches and gestures. A touch goes to the hit view: the deepest visible (not hidden,
     // alpha above 0.01), interaction-enabled view whose bounds contain the point, inside every
