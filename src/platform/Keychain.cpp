@@ -71,7 +71,8 @@ void Keychain::setValue(const QString &key, const QVariant &value)
         remove(key);
         return;
     }
-    if (m_values.value(key) == stored && m_values.contains(key))
+    const auto it = m_values.constFind(key);
+    if (it != m_values.cend() && it.value() == stored && it.value().typeId() == stored.typeId())
         return;
     registerWithLog(stored);
     m_values.insert(key, stored);

@@ -9,7 +9,8 @@ namespace platform {
 // Per-install secrets (the member token, the chat token, social-platform authorisations) in a
 // private file of the app home: Library/Keychain/keychain.plist, folder 0700, file 0600 from
 // before the first secret is written. Every change is written at once, atomically. Follows
-// Paths::home(): when the home changes, the next access reads the new home's file.
+// Paths::home(): when the home changes, the next access reads the new home's file. Main thread
+// only.
 class Keychain {
 public:
     static Keychain &shared();

@@ -21,7 +21,7 @@ namespace platform {
 // keychain when the file is read.
 //
 // Follows Paths::home() and the bundle identifier: when either changes, the next access reads
-// the new file.
+// the new file. Main thread only.
 class UserDefaults {
 public:
     static UserDefaults &standard();
