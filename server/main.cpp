@@ -1,26 +1,42 @@
 #include "SampleServer.h"
 
+#include "platform/Log.h"
+
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
-
-#include <cstdio>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The sample content server on 127.0.0.1. Switches: /__control/switch?route=...&delay=S&"
+        "drop=1&status=N&code=N&msg=T&empty=auto|array|object|null&malformed=1&times=N, "
+        "/__control/clear?route=..., /__control/reset, /__control/requests, /__control/clear-log, "
+        "/__control/reset-state."));
     parser.addHelpOption();
-    parser.addOption({ "data", "Fixture data folder.", "DIR", QStringLiteral(BV_SERVER_DATA_DIR) });
-    parser.addOption({ "port", "Port on 127.0.0.1.", "N", "8765" });
+    parser.addOption({ QStringLiteral("data"), QStringLiteral("Fixture data folder."), QStringLiteral("DIR"),
+                       QStringLiteral(BV_SERVER_DATA_DIR) });
+    parser.addOption({ QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0 picks a free one)."),
+                       QStringLiteral("N"), QString::number(server::SampleServer::DefaultPort) });
+    parser.addOption({ QStringLiteral("quiet"), QStringLiteral("No line per request.") });
     parser.process(app);
 
-    server::SampleServer sampleServer(parser.value("data"));
-    const int port = sampleServer.start(parser.value("port").toInt());
+    bool portIsNumber = false;
+    const int requestedPort = parser.value(QStringLiteral("port")).toInt(&portIsNumber);
+    if (!portIsNumber || requestedPort < 0 || requestedPort > 65535) {
+        platform::Log::line(QStringLiteral("brimvale-server: invalid port %1").arg(parser.value(QStringLiteral("port"))));
+        return 2;
+    }
+
+    server::SampleServer sampleServer(parser.value(QStringLiteral("data")));
+    if (!parser.isSet(QStringLiteral("quiet")))
+        sampleServer.setConsoleLog([](const QString &line) { platform::Log::line(line); });
+    const int port = sampleServer.start(requestedPort);
     if (!port) {
-        std::fprintf(stderr, "brimvale-server: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value("port")));
+        platform::Log::line(QStringLiteral("brimvale-server: cannot listen on 127.0.0.1:%1").arg(requestedPort));
         return 1;
     }
-    std::printf("brimvale-server listening on http://127.0.0.1:%d\n", port);
-    std::fflush(stdout);
+    platform::Log::line(QStringLiteral("brimvale-server listening on %1/").arg(sampleServer.baseUrl()));
     return app.exec();
 }

@@ -1,0 +1,172 @@
+#include "SampleImages.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QImage>
+#include <QtGui/QLinearGradient>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <mutex>
+
+namespace server {
+
+namespace {
+
+constexpr int MaxSide = 2048;
+constexpr qsizetype MaxCached = 64;
+
+struct Palette {
+    QColor sky;
+    QColor horizon;
+    QColor near;
+    QColor far;
+    QColor accent;
+};
+
+const Palette &paletteFor(int variant)
+{
+    static const Palette s_palettes[] = {
+        { QColor(0x4a90d9), QColor(0xbfe3ff), QColor(0x3f8f4a), QColor(0x7fb77e), QColor(0xffd34d) },
+        { QColor(0xe8734a), QColor(0xffd9a8), QColor(0x6b4a8f), QColor(0x9c7ab8), QColor(0xfff2c2) },
+        { QColor(0x1f3a5f), QColor(0x5d7fa8), QColor(0x20303f), QColor(0x3d5670), QColor(0xf4f1de) },
+        { QColor(0x7ec8c8), QColor(0xe6f7f2), QColor(0xc2883a), QColor(0xe0b36a), QColor(0xff6f59) },
+        { QColor(0xd1495b), QColor(0xf7c59f), QColor(0x2e4057), QColor(0x66a182), QColor(0xedae49) },
+    };
+    return s_palettes[variant % int(std::size(s_palettes))];
+}
+
+void drawPhoto(QPainter &painter, const QSizeF &size, const Palette &colours)
+{
+    const qreal w = size.width();
+    const qreal h = size.height();
+    QLinearGradient sky(0, 0, 0, h);
+    sky.setColorAt(0, colours.sky);
+    sky.setColorAt(1, colours.horizon);
+    painter.fillRect(QRectF(QPointF(0, 0), size), sky);
+    const qreal sun = qMin(w, h) * 0.14;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colours.accent);
+    painter.drawEllipse(QPointF(w * 0.74, h * 0.3), sun, sun);
+    QPainterPath far;
+    far.moveTo(0, h * 0.7);
+    far.cubicTo(w * 0.25, h * 0.45, w * 0.45, h * 0.5, w * 0.6, h * 0.62);
+    far.cubicTo(w * 0.75, h * 0.5, w * 0.9, h * 0.55, w, h * 0.6);
+    far.lineTo(w, h);
+    far.lineTo(0, h);
+    painter.setBrush(colours.far);
+    painter.drawPath(far);
+    QPainterPath near;
+    near.moveTo(0, h * 0.85);
+    near.cubicTo(w * 0.3, h * 0.7, w * 0.6, h * 0.95, w, h * 0.78);
+    near.lineTo(w, h);
+    near.lineTo(0, h);
+    painter.setBrush(colours.near);
+    painter.drawPath(near);
+}
+
+void drawAvatar(QPainter &painter, const QSizeF &size, const Palette &colours)
+{
+    const qreal w = size.width();
+    const qreal h = size.height();
+    painter.fillRect(QRectF(QPointF(0, 0), size), colours.horizon);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colours.sky);
+    const qreal head = qMin(w, h) * 0.2;
+    painter.drawEllipse(QPointF(w / 2, h * 0.4), head, head);
+    painter.drawEllipse(QRectF(w / 2 - w * 0.35, h * 0.68, w * 0.7, h * 0.6));
+}
+
+void drawBanner(QPainter &painter, const QSizeF &size, const Palette &colours)
+{
+    const qreal w = size.width();
+    const qreal h = size.height();
+    painter.fillRect(QRectF(QPointF(0, 0), size), colours.far);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colours.near);
+    const qreal stripe = qMax<qreal>(4, qMin(w, h) / 6);
+    for (qreal x = -h; x < w; x += stripe * 2) {
+        painter.drawPolygon(QPolygonF({ QPointF(x, h), QPointF(x + stripe, h), QPointF(x + stripe + h, 0),
+                                        QPointF(x + h, 0) }));
+    }
+    painter.setBrush(colours.accent);
+    painter.drawRoundedRect(QRectF(w * 0.15, h * 0.3, w * 0.7, h * 0.4), h * 0.08, h * 0.08);
+}
+
+void drawIcon(QPainter &painter, const QSizeF &size, const Palette &colours)
+{
+    const qreal w = size.width();
+    const qreal h = size.height();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colours.sky);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), size), qMin(w, h) * 0.22, qMin(w, h) * 0.22);
+    painter.setBrush(colours.accent);
+    const qreal side = qMin(w, h) * 0.36;
+    painter.drawPolygon(QPolygonF({ QPointF(w / 2 - side * 0.4, h / 2 - side / 2),
+                                    QPointF(w / 2 - side * 0.4, h / 2 + side / 2),
+                                    QPointF(w / 2 + side * 0.5, h / 2) }));
+}
+
+std::optional<SampleImages::Image> draw(const QString &name)
+{
+    static const QRegularExpression s_name(
+        QStringLiteral(R"(^generated/(photo|avatar|banner|icon)-(\d{1,4})x(\d{1,4})(?:-(\d{1,2}))?\.(png|jpg|jpeg)$)"));
+    const QRegularExpressionMatch match = s_name.match(name);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString kind = match.captured(1);
+    const int width = match.captured(2).toInt();
+    const int height = match.captured(3).toInt();
+    if (width < 1 || height < 1 || width > MaxSide || height > MaxSide)
+        return std::nullopt;
+    const Palette &colours = paletteFor(match.captured(4).toInt());
+    const bool png = match.captured(5) == QLatin1String("png");
+
+    // JPEG has no transparency: the icon's corners sit on white there.
+    QImage image(width, height, png ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    image.fill(png ? Qt::transparent : Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QSizeF size(width, height);
+        if (kind == QLatin1String("photo"))
+            drawPhoto(painter, size, colours);
+        else if (kind == QLatin1String("avatar"))
+            drawAvatar(painter, size, colours);
+        else if (kind == QLatin1String("banner"))
+            drawBanner(painter, size, colours);
+        else
+            drawIcon(painter, size, colours);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, png ? "PNG" : "JPEG", png ? -1 : 85))
+        return std::nullopt;
+    return SampleImages::Image { bytes, png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg") };
+}
+
+} // namespace
+
+std::optional<SampleImages::Image> SampleImages::image(const QString &name)
+{
+    static std::mutex s_mutex;
+    static QHash<QString, Image> s_cache;
+    {
+        std::lock_guard lock(s_mutex);
+        const auto it = s_cache.constFind(name);
+        if (it != s_cache.cend())
+            return it.value();
+    }
+    std::optional<Image> drawn = draw(name);
+    if (drawn) {
+        std::lock_guard lock(s_mutex);
+        if (s_cache.size() >= MaxCached)
+            s_cache.clear();
+        s_cache.insert(name, *drawn);
+    }
+    return drawn;
+}
+
+} // namespace server

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtCore/QString>
+
+#include <mutex>
+#include <utility>
+
+namespace server {
+
+// What the handlers remember between requests (posted comments, likes, favourites, ...): one
+// JSON object per named area, and id counters. Handlers run on several threads at once; every
+// access takes the one lock.
+class ServerState {
+public:
+    QJsonObject area(const QString &name) const;
+    void setArea(const QString &name, const QJsonObject &content);
+    QJsonValue value(const QString &area, const QString &key) const;
+    void setValue(const QString &area, const QString &key, const QJsonValue &value);
+
+    // Read-modify-write of one area under the lock: fn(QJsonObject &area) -> anything.
+    template <class Fn>
+    auto update(const QString &name, Fn &&fn)
+    {
+        std::lock_guard lock(m_mutex);
+        return std::forward<Fn>(fn)(m_areas[name]);
+    }
+
+    // first, first + 1, ... per counter name.
+    qint64 nextId(const QString &counter, qint64 first = 1);
+
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    QHash<QString, QJsonObject> m_areas;
+    QHash<QString, qint64> m_counters;
+};
+
+} // namespace server
