@@ -83,10 +83,6 @@ bool GestureRecognizer::tryToRecognize(GestureState state)
         fail();
         return false;
     }
-    if (m_dispatcher && !m_dispatcher->requestRecognition(this)) {
-        fail();
-        return false;
-    }
     for (GestureRecognizer *other : m_mustFail) {
         if (other->state() == GestureState::Possible) {
             // Decided once the other recognizer fails or recognizes.
@@ -97,6 +93,10 @@ bool GestureRecognizer::tryToRecognize(GestureState state)
             fail();
             return false;
         }
+    }
+    if (m_dispatcher && !m_dispatcher->requestRecognition(this)) {
+        fail();
+        return false;
     }
     setState(state);
     return true;

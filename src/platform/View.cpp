@@ -227,7 +227,7 @@ void View::animateOrSet(const char *key, const QVariant &from, const QVariant &t
 void View::applyPresentation()
 {
     const Presentation &p = m_presentation;
-    if (p.bounds != QGraphicsItem::boundingRect())
+    if (p.bounds != m_paintedBounds)
         prepareGeometryChange();
     const QPointF localCenter = p.bounds.topLeft() + QPointF(p.bounds.width() / 2, p.bounds.height() / 2);
     QTransform extra;

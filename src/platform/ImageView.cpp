@@ -1,0 +1,172 @@
+#include "platform/ImageView.h"
+
+#include "platform/Scheduler.h"
+
+#include <QtGui/QImageReader>
+#include <QtGui/QPainter>
+
+namespace ui {
+
+ImageView::ImageView(const QRectF &frame) : View(frame)
+{
+    setUserInteractionEnabled(false);
+}
+
+ImageView::ImageView(const Image &image) : ImageView(QRectF(QPointF(0, 0), image.size()))
+{
+    m_image = image;
+}
+
+ImageView::~ImageView()
+{
+    if (m_timer)
+        m_timer->invalidate();
+}
+
+void ImageView::setImage(const Image &image)
+{
+    const QSizeF oldSize = m_image.size();
+    m_image = image;
+    if (oldSize != image.size())
+        invalidateIntrinsicContentSize();
+    update();
+}
+
+void ImageView::setHighlightedImage(const Image &image)
+{
+    m_highlightedImage = image;
+    update();
+}
+
+void ImageView::setHighlighted(bool highlighted)
+{
+    m_highlighted = highlighted;
+    update();
+}
+
+void ImageView::setAnimationImages(const QList<Image> &images, double duration)
+{
+    stopAnimating();
+    m_frames = images;
+    m_delays.clear();
+    m_duration = duration > 0 ? duration : images.size() / 30.0;
+}
+
+bool ImageView::loadAnimatedImage(const QString &path)
+{
+    QImageReader reader(path);
+    QList<Image> frames;
+    QList<double> delays;
+    while (reader.canRead()) {
+        const QImage frame = reader.read();
+        if (frame.isNull())
+            break;
+        frames.append(Image(frame));
+        const int delay = reader.nextImageDelay();
+        delays.append(delay > 0 ? delay / 1000.0 : 0.1);
+    }
+    if (frames.isEmpty())
+        return false;
+    setAnimationImages(frames);
+    m_delays = delays;
+    m_image = frames.first();
+    invalidateIntrinsicContentSize();
+    if (frames.size() > 1)
+        startAnimating();
+    update();
+    return true;
+}
+
+void ImageView::startAnimating()
+{
+    if (m_frames.isEmpty() || m_timer)
+        return;
+    m_loops = 0;
+    showFrame(0);
+    scheduleNextFrame();
+}
+
+void ImageView::scheduleNextFrame()
+{
+    const double delay = m_frameIndex < m_delays.size() ? m_delays.at(m_frameIndex)
+                                                        : m_duration / std::max<qsizetype>(1, m_frames.size());
+    QPointer<ImageView> self(this);
+    m_timer = platform::Timer::scheduled(std::max(0.01, delay), false, [self](platform::Timer &) {
+        if (!self)
+            return;
+        self->m_timer.reset();
+        int next = self->m_frameIndex + 1;
+        if (next >= self->m_frames.size()) {
+            ++self->m_loops;
+            if (self->m_repeatCount > 0 && self->m_loops >= self->m_repeatCount) {
+                self->m_frameIndex = -1;
+                self->update();
+                return;
+            }
+            next = 0;
+        }
+        self->showFrame(next);
+        self->scheduleNextFrame();
+    });
+}
+
+void ImageView::stopAnimating()
+{
+    if (m_timer) {
+        m_timer->invalidate();
+        m_timer.reset();
+    }
+    m_frameIndex = -1;
+    update();
+}
+
+void ImageView::showFrame(int index)
+{
+    m_frameIndex = index;
+    update();
+}
+
+Image ImageView::displayedImage() const
+{
+    if (m_frameIndex >= 0 && m_frameIndex < m_frames.size())
+        return m_frames.at(m_frameIndex);
+    if (m_highlighted && !m_highlightedImage.isNull())
+        return m_highlightedImage;
+    return m_image;
+}
+
+QSizeF ImageView::sizeThatFits(const QSizeF &size) const
+{
+    Q_UNUSED(size);
+    return displayedImage().size();
+}
+
+QSizeF ImageView::intrinsicContentSize() const
+{
+    const Image shown = displayedImage();
+    if (shown.isNull())
+        return QSizeF(NoIntrinsicMetric, NoIntrinsicMetric);
+    return shown.size();
+}
+
+QRectF ImageView::imageRect() const
+{
+    const Image shown = displayedImage();
+    if (shown.isNull())
+        return QRectF();
+    // Stretchable images fill the bounds whatever the mode.
+    if (!shown.capInsets().isZero())
+        return bounds();
+    return rectForContentMode(contentMode(), shown.size(), bounds());
+}
+
+void ImageView::draw(QPainter *painter, const QRectF &rect)
+{
+    Q_UNUSED(rect);
+    const Image shown = displayedImage();
+    if (shown.isNull())
+        return;
+    shown.draw(painter, imageRect());
+}
+
+} // namespace ui

@@ -1,0 +1,341 @@
+#include "platform/Label.h"
+
+#include "platform/Font.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtGui/QTextOption>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr qreal Unlimited = 1e7;
+
+qreal ceilPoints(qreal value)
+{
+    // Guards against 20.000000001 becoming 21.
+    return std::ceil(value - 1e-6);
+}
+
+Qt::Alignment qtAlignment(TextAlignment alignment)
+{
+    switch (alignment) {
+    case TextAlignment::Center:
+        return Qt::AlignHCenter;
+    case TextAlignment::Right:
+        return Qt::AlignRight;
+    case TextAlignment::Justified:
+        return Qt::AlignJustify;
+    case TextAlignment::Left:
+    case TextAlignment::Natural:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+} // namespace
+
+TextBlock::TextBlock(const QString &text, const Style &style, qreal width) : m_style(style), m_width(width)
+{
+    layout(text, width);
+}
+
+TextBlock::~TextBlock() = default;
+
+void TextBlock::layout(const QString &text, qreal width)
+{
+    const bool limited = width > 0;
+    const qreal lineWidth = limited ? width : Unlimited;
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const int maxLines = m_style.numberOfLines;
+    const QFontMetricsF metrics(m_style.font);
+
+    auto build = [&](const QString &content) {
+        auto layout = std::make_unique<QTextLayout>(content, m_style.font);
+        QTextOption option;
+        option.setAlignment(qtAlignment(m_style.alignment));
+        QTextOption::WrapMode wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+        if (!limited || (maxLines == 1 && m_style.lineBreakMode != LineBreakMode::WordWrapping
+                         && m_style.lineBreakMode != LineBreakMode::CharWrapping))
+            wrap = QTextOption::NoWrap;
+        else if (m_style.lineBreakMode == LineBreakMode::CharWrapping)
+            wrap = QTextOption::WrapAnywhere;
+        option.setWrapMode(wrap);
+        layout->setTextOption(option);
+        QList<QTextLayout::FormatRange> formats;
+        if (m_style.strikeThrough) {
+            QTextLayout::FormatRange all;
+            all.start = 0;
+            all.length = int(content.size());
+            all.format.setFontStrikeOut(true);
+            formats.append(all);
+        }
+        for (const TextRun &run : m_style.runs) {
+            if (run.start >= content.size() || run.length <= 0)
+                continue;
+            QTextLayout::FormatRange range;
+            range.start = run.start;
+            range.length = std::min<int>(run.length, int(content.size()) - run.start);
+            if (run.font)
+                range.format.setFont(Font::normalized(*run.font));
+            if (run.color.isValid())
+                range.format.setForeground(run.color);
+            if (run.strikeThrough || m_style.strikeThrough)
+                range.format.setFontStrikeOut(true);
+            if (run.underline)
+                range.format.setFontUnderline(true);
+            formats.append(range);
+        }
+        layout->setFormats(formats);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        qreal y = 0;
+        int count = 0;
+        for (;;) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(lineWidth);
+            if (count > 0)
+                y += m_style.lineSpacing;
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            ++count;
+        }
+        layout->endLayout();
+        return layout;
+    };
+
+    m_layout = build(shown);
+    m_truncated = false;
+    const int total = m_layout->lineCount();
+    const bool tooMany = maxLines > 0 && total > maxLines;
+    const bool tooWide = !tooMany && limited && maxLines == 1 && total == 1
+        && m_layout->lineAt(0).naturalTextWidth() > width + 0.01;
+    if ((tooMany || tooWide) && m_style.lineBreakMode != LineBreakMode::Clipping
+        && m_style.lineBreakMode != LineBreakMode::WordWrapping
+        && m_style.lineBreakMode != LineBreakMode::CharWrapping) {
+        // Everything from the last visible line on becomes one elided line.
+        const int lastIndex = (tooMany ? maxLines : 1) - 1;
+        const int start = m_layout->lineAt(lastIndex).textStart();
+        QString rest = shown.mid(start);
+        rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+        Qt::TextElideMode mode = Qt::ElideRight;
+        if (m_style.lineBreakMode == LineBreakMode::TruncatingHead)
+            mode = Qt::ElideLeft;
+        else if (m_style.lineBreakMode == LineBreakMode::TruncatingMiddle)
+            mode = Qt::ElideMiddle;
+        shown = shown.left(start) + metrics.elidedText(rest, mode, lineWidth);
+        m_layout = build(shown);
+        m_truncated = true;
+    } else if (tooMany || tooWide) {
+        m_truncated = true;
+    }
+    m_shown = shown;
+    m_shown.replace(QChar::LineSeparator, QLatin1Char('\n'));
+
+    const int visible = maxLines > 0 ? std::min(maxLines, m_layout->lineCount()) : m_layout->lineCount();
+    qreal height = 0;
+    qreal contentWidth = 0;
+    for (int i = 0; i < visible; ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        height = line.y() + line.height();
+        contentWidth = std::max(contentWidth, line.naturalTextWidth());
+    }
+    if (limited)
+        contentWidth = std::min(contentWidth, width);
+    m_contentWidth = contentWidth;
+    m_size = QSizeF(ceilPoints(contentWidth), ceilPoints(height));
+}
+
+int TextBlock::lineCount() const
+{
+    const int total = m_layout->lineCount();
+    return m_style.numberOfLines > 0 ? std::min(total, m_style.numberOfLines) : total;
+}
+
+void TextBlock::draw(QPainter *painter, const QRectF &rect, const QColor &color) const
+{
+    const int visible = lineCount();
+    if (visible == 0)
+        return;
+    painter->save();
+    painter->setPen(color);
+    painter->setClipRect(rect, Qt::IntersectClip);
+    const qreal textHeight = m_layout->lineAt(visible - 1).y() + m_layout->lineAt(visible - 1).height();
+    // Vertically centred in the bounds, like a label.
+    const qreal top = rect.y() + (rect.height() - textHeight) / 2;
+    const bool unlimited = m_width <= 0;
+    for (int i = 0; i < visible; ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        qreal x = rect.x();
+        if (unlimited || m_width != rect.width()) {
+            // Laid out without the bounds' width: align each line by hand.
+            const qreal w = line.naturalTextWidth();
+            if (m_style.alignment == TextAlignment::Center)
+                x = rect.x() + (rect.width() - w) / 2 - line.x();
+            else if (m_style.alignment == TextAlignment::Right)
+                x = rect.right() - w - line.x();
+        }
+        line.draw(painter, QPointF(x, top));
+    }
+    painter->restore();
+}
+
+Label::Label(const QRectF &frame) : View(frame)
+{
+    m_style.font = Font::systemFont(17);
+    setUserInteractionEnabled(false);
+}
+
+Label::~Label() = default;
+
+void Label::changed()
+{
+    m_cached.reset();
+    m_cachedWidth = -2;
+    invalidateIntrinsicContentSize();
+    update();
+}
+
+void Label::setText(const QString &text)
+{
+    if (text == m_text && m_style.runs.isEmpty())
+        return;
+    m_text = text;
+    m_style.runs.clear();
+    changed();
+}
+
+void Label::setAttributedText(const QString &text, const QList<TextRun> &runs)
+{
+    m_text = text;
+    m_style.runs = runs;
+    changed();
+}
+
+void Label::setFont(const QFont &font)
+{
+    m_style.font = Font::normalized(font);
+    changed();
+}
+
+void Label::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    update();
+}
+
+void Label::setHighlightedTextColor(const QColor &color)
+{
+    m_highlightedTextColor = color;
+    update();
+}
+
+void Label::setHighlighted(bool highlighted)
+{
+    m_highlighted = highlighted;
+    update();
+}
+
+void Label::setTextAlignment(TextAlignment alignment)
+{
+    m_style.alignment = alignment;
+    changed();
+}
+
+void Label::setNumberOfLines(int lines)
+{
+    m_style.numberOfLines = std::max(0, lines);
+    changed();
+}
+
+void Label::setLineBreakMode(LineBreakMode mode)
+{
+    m_style.lineBreakMode = mode;
+    changed();
+}
+
+void Label::setLineSpacing(qreal spacing)
+{
+    m_style.lineSpacing = spacing;
+    changed();
+}
+
+void Label::setStrikeThrough(bool strike)
+{
+    m_style.strikeThrough = strike;
+    changed();
+}
+
+void Label::setPreferredMaxLayoutWidth(qreal width)
+{
+    m_preferredMaxLayoutWidth = width;
+    invalidateIntrinsicContentSize();
+}
+
+const TextBlock &Label::blockFor(qreal width) const
+{
+    if (!m_cached || m_cachedWidth != width) {
+        m_cached = std::make_unique<TextBlock>(m_text, m_style, width);
+        m_cachedWidth = width;
+    }
+    return *m_cached;
+}
+
+QSizeF Label::textSize(qreal width) const
+{
+    if (m_text.isEmpty())
+        return QSizeF(0, 0);
+    if (m_cached && m_cachedWidth == width)
+        return m_cached->size();
+    return TextBlock(m_text, m_style, width).size();
+}
+
+QSizeF Label::sizeThatFits(const QSizeF &size) const
+{
+    const qreal width = size.width() > 0 && size.width() < Unlimited ? size.width() : 0;
+    QSizeF fit = textSize(width);
+    // A single line never wraps: it is as wide as its text.
+    if (m_style.numberOfLines == 1)
+        fit = textSize(0);
+    return fit;
+}
+
+QSizeF Label::intrinsicContentSize() const
+{
+    const qreal width = m_style.numberOfLines != 1 ? m_preferredMaxLayoutWidth : 0;
+    return textSize(width);
+}
+
+bool Label::isTruncated() const
+{
+    return blockFor(width()).isTruncated();
+}
+
+QSizeF Label::measure(const QString &text, const QFont &font, qreal width, int numberOfLines,
+                      LineBreakMode mode, qreal lineSpacing)
+{
+    if (text.isEmpty())
+        return QSizeF(0, 0);
+    TextBlock::Style style;
+    style.font = Font::normalized(font);
+    style.numberOfLines = numberOfLines;
+    style.lineBreakMode = mode;
+    style.lineSpacing = lineSpacing;
+    return TextBlock(text, style, width).size();
+}
+
+void Label::draw(QPainter *painter, const QRectF &rect)
+{
+    if (m_text.isEmpty())
+        return;
+    const QColor color = m_highlighted && m_highlightedTextColor.isValid() ? m_highlightedTextColor : m_textColor;
+    blockFor(rect.width()).draw(painter, rect, color);
+}
+
+} // namespace ui
