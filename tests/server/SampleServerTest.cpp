@@ -462,7 +462,9 @@ TEST_F(SampleServerTest, QtClientSeesEnvelopeUserAgentAndDroppedConnection)
     m_server->setDropConnection("/about");
     QNetworkReply *dropped = manager.get(QNetworkRequest(QUrl(m_server->url("/about"))));
     ASSERT_TRUE(testsupport::waitUntil([dropped] { return dropped->isFinished(); }));
-    EXPECT_NE(dropped->error(), QNetworkReply::NoError);
+    EXPECT_EQ(dropped->error(), QNetworkReply::RemoteHostClosedError);
+    // Qt resends once a request whose connection closed before any reply: both reach the log.
+    EXPECT_GE(m_server->requests("/about").size(), 1);
     dropped->deleteLater();
 }
 
