@@ -485,6 +485,9 @@ int SampleServer::start(int port)
     auto &http = *d->http;
     // One request per connection: no idle keep-alive connection can hold stop() or a worker.
     http.set_keep_alive_max_count(1);
+    // Headers and body go out in separate writes; without this, delayed acknowledgements add
+    // 40 ms to every reply.
+    http.set_tcp_nodelay(true);
     // The library's default SO_REUSEPORT would let a second server share a taken port.
     http.set_socket_options([](int socket) {
         int yes = 1;
