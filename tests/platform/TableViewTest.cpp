@@ -1,0 +1,305 @@
+#include "platform/Label.h"
+#include "platform/Scheduler.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+#include "platform/TestInput.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using ui::IndexPath;
+using ui::TableView;
+using ui::TableViewCell;
+
+namespace {
+
+// A cell with two labels that counts how many were ever made.
+class CountedCell : public TableViewCell {
+public:
+    static inline int constructed = 0;
+    explicit CountedCell(const QString &identifier)
+        : TableViewCell(ui::TableViewCellStyle::Default, identifier)
+    {
+        ++constructed;
+        title = new ui::Label(QRectF(15, 4, 200, 20));
+        contentView()->addSubview(title);
+    }
+    void prepareForReuse() override
+    {
+        TableViewCell::prepareForReuse();
+        ++reuses;
+    }
+    void setHighlighted(bool highlighted, bool animated) override
+    {
+        TableViewCell::setHighlighted(highlighted, animated);
+        highlightLog << highlighted;
+    }
+    ui::Label *title { nullptr };
+    int reuses { 0 };
+    QList<bool> highlightLog;
+};
+
+class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    QList<int> counts { 1000 };
+    bool useDequeue { true };
+    QString prefix { QStringLiteral("row") };
+    QStringList events;
+    int ownCellsMade { 0 };
+
+    int numberOfSections(TableView &) override { return int(counts.size()); }
+    int numberOfRows(TableView &, int section) override { return counts.value(section); }
+    TableViewCell *cellForRow(TableView &table, const IndexPath &path) override
+    {
+        auto *cell = useDequeue ? static_cast<CountedCell *>(table.dequeueReusableCell("Row")) : nullptr;
+        if (!cell) {
+            cell = new CountedCell("Row");
+            ++ownCellsMade;
+        }
+        cell->title->setText(QStringLiteral("%1 %2-%3").arg(prefix).arg(path.section).arg(path.row));
+        return cell;
+    }
+    double heightForRow(TableView &, const IndexPath &) override { return 44; }
+    void didHighlightRow(TableView &, const IndexPath &path) override
+    {
+        events << QStringLiteral("highlight %1").arg(path.row);
+    }
+    void didUnhighlightRow(TableView &, const IndexPath &path) override
+    {
+        events << QStringLiteral("unhighlight %1").arg(path.row);
+    }
+    void didSelectRow(TableView &, const IndexPath &path) override
+    {
+        events << QStringLiteral("select %1").arg(path.row);
+    }
+    void didDeselectRow(TableView &, const IndexPath &path) override
+    {
+        events << QStringLiteral("deselect %1").arg(path.row);
+    }
+};
+
+class TableViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CountedCell::constructed = 0;
+        table = std::make_unique<TableView>(QRectF(0, 0, 320, 480));
+        table->setDataSource(&rows);
+        table->setDelegate(&rows);
+        table->reloadData();
+    }
+    void TearDown() override
+    {
+        table->setDelegate(nullptr);
+        table->setDataSource(nullptr);
+    }
+    static void advance(double seconds) { platform::Scheduler::instance().advance(seconds); }
+    QString textAt(const IndexPath &path) const
+    {
+        auto *cell = static_cast<CountedCell *>(table->cellForRowAtIndexPath(path));
+        return cell ? cell->title->text() : QString();
+    }
+
+    Rows rows;
+    std::unique_ptr<TableView> table;
+};
+
+TEST_F(TableViewTest, TableView_OnlyRowsInViewHaveCells)
+{
+    // 480 points of 44-point rows: rows 0 to 10.
+    EXPECT_EQ(table->visibleCells().size(), 11);
+    EXPECT_EQ(table->indexPathsForVisibleRows().first(), IndexPath(0, 0));
+    EXPECT_EQ(table->indexPathsForVisibleRows().last(), IndexPath(0, 10));
+    EXPECT_EQ(table->contentSize(), QSizeF(320, 44000));
+    EXPECT_EQ(textAt(IndexPath(0, 3)), "row 0-3");
+    EXPECT_EQ(table->cellForRowAtIndexPath(IndexPath(0, 3))->frame(), QRectF(0, 132, 320, 44));
+}
+
+TEST_F(TableViewTest, TableView_ScrollingAThousandRowsReusesCells)
+{
+    for (double y = 0; y <= 44000 - 480; y += 97)
+        table->setContentOffset(QPointF(0, y));
+    table->setContentOffset(QPointF(0, 44000 - 480));
+
+    EXPECT_LE(CountedCell::constructed, 13);
+    EXPECT_GE(table->cellRequestCount(), 1000);
+    EXPECT_LE(table->visibleCells().size(), 12);
+    EXPECT_EQ(table->indexPathsForVisibleRows().last(), IndexPath(0, 999));
+    EXPECT_EQ(textAt(IndexPath(0, 999)), "row 0-999");
+    // Cells in view plus the pool are all the table ever made.
+    EXPECT_EQ(table->visibleCells().size() + table->reusableCellCount(), CountedCell::constructed);
+    for (TableViewCell *cell : table->visibleCells()) {
+        EXPECT_FALSE(cell->isHidden());
+        EXPECT_GT(static_cast<CountedCell *>(cell)->reuses + 1, 0);
+    }
+}
+
+TEST_F(TableViewTest, TableView_DequeueAnswersNothingWithoutRegistrationOrPool)
+{
+    TableView fresh(QRectF(0, 0, 320, 480));
+    EXPECT_EQ(fresh.dequeueReusableCell("Row"), nullptr);
+    fresh.registerClass([] { return new CountedCell(QString()); }, "Registered");
+    TableViewCell *made = fresh.dequeueReusableCell("Registered");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->reuseIdentifier(), "Registered");
+    delete made;
+}
+
+TEST_F(TableViewTest, TableView_WithoutDequeueTheCallerMakesEveryCell)
+{
+    rows.useDequeue = false;
+    table->reloadData();
+    const int before = rows.ownCellsMade;
+    table->setContentOffset(QPointF(0, 440));
+    EXPECT_EQ(rows.ownCellsMade - before, 10);
+}
+
+TEST_F(TableViewTest, TableView_IndexPathForCellIsNoneOffScreen)
+{
+    TableViewCell *first = table->cellForRowAtIndexPath(IndexPath(0, 0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(table->indexPathForCell(first), IndexPath(0, 0));
+    // Row 11 comes into view, then leaves it again: its cell waits in the pool.
+    table->setContentOffset(QPointF(0, 20));
+    TableViewCell *row11 = table->cellForRowAtIndexPath(IndexPath(0, 11));
+    ASSERT_NE(row11, nullptr);
+    table->setContentOffset(QPointF(0, 0));
+    EXPECT_EQ(table->indexPathForCell(row11), std::nullopt);
+    EXPECT_EQ(table->cellForRowAtIndexPath(IndexPath(0, 11)), nullptr);
+    EXPECT_TRUE(row11->isHidden());
+    EXPECT_EQ(table->reusableCellCount(), 1);
+}
+
+TEST_F(TableViewTest, TableView_TapHighlightsOnTouchDownAndSelectsOnRelease)
+{
+    auto *cell = static_cast<CountedCell *>(table->cellForRowAtIndexPath(IndexPath(0, 2)));
+    const QPointF point(100, 2 * 44 + 20);
+    ui::test::press(table.get(), point);
+    EXPECT_TRUE(cell->isHighlighted());
+    EXPECT_EQ(rows.events, QStringList({ "highlight 2" }));
+    ui::test::release(table.get(), point);
+    EXPECT_FALSE(cell->isHighlighted());
+    EXPECT_TRUE(cell->isSelected());
+    EXPECT_EQ(rows.events, QStringList({ "highlight 2", "unhighlight 2", "select 2" }));
+    EXPECT_EQ(table->indexPathForSelectedRow(), IndexPath(0, 2));
+
+    ui::test::tap(table->cellForRowAtIndexPath(IndexPath(0, 5)));
+    EXPECT_EQ(rows.events.mid(3), QStringList({ "highlight 5", "unhighlight 5", "deselect 2", "select 5" }));
+    EXPECT_FALSE(cell->isSelected());
+
+    table->deselectRow(IndexPath(0, 5), true);
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+    EXPECT_FALSE(table->cellForRowAtIndexPath(IndexPath(0, 5))->isSelected());
+}
+
+TEST_F(TableViewTest, TableView_DragOverARowDoesNotSelectIt)
+{
+    ui::test::press(table.get(), QPointF(100, 300));
+    ui::test::move(table.get(), QPointF(100, 290));
+    ui::test::move(table.get(), QPointF(100, 200));
+    ui::test::release(table.get(), QPointF(100, 200));
+    EXPECT_FALSE(rows.events.filter("select").size());
+    EXPECT_TRUE(rows.events.contains("highlight 6"));
+    EXPECT_TRUE(rows.events.contains("unhighlight 6"));
+    EXPECT_EQ(table->contentOffset(), QPointF(0, 100));
+    advance(2.0);
+}
+
+TEST_F(TableViewTest, TableView_ReloadDataAsksAgainAndClearsSelection)
+{
+    table->selectRow(IndexPath(0, 1), false, ui::TableViewScrollPosition::None);
+    rows.counts = { 3 };
+    rows.prefix = "new";
+    table->reloadData();
+    EXPECT_EQ(table->numberOfRows(0), 3);
+    EXPECT_EQ(table->visibleCells().size(), 3);
+    EXPECT_EQ(textAt(IndexPath(0, 2)), "new 0-2");
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+    EXPECT_EQ(table->contentSize().height(), 132);
+}
+
+TEST_F(TableViewTest, TableView_InsertAndDeleteRowsKeepCellsOfOtherRows)
+{
+    TableViewCell *row1 = table->cellForRowAtIndexPath(IndexPath(0, 1));
+    rows.counts = { 1001 };
+    table->insertRows({ IndexPath(0, 0) }, ui::TableViewRowAnimation::Automatic);
+    EXPECT_EQ(table->cellForRowAtIndexPath(IndexPath(0, 2)), row1);
+    EXPECT_EQ(row1->frame().y(), 88);
+
+    rows.counts = { 999 };
+    table->deleteRows({ IndexPath(0, 0), IndexPath(0, 1) }, ui::TableViewRowAnimation::Fade);
+    EXPECT_EQ(table->cellForRowAtIndexPath(IndexPath(0, 0)), row1);
+    EXPECT_EQ(table->numberOfRows(0), 999);
+}
+
+TEST_F(TableViewTest, TableView_ReloadRowsAsksForThoseRowsOnly)
+{
+    const int before = table->cellRequestCount();
+    rows.prefix = "again";
+    table->reloadRows({ IndexPath(0, 4) }, ui::TableViewRowAnimation::None);
+    EXPECT_EQ(table->cellRequestCount() - before, 1);
+    EXPECT_EQ(textAt(IndexPath(0, 4)), "again 0-4");
+    EXPECT_EQ(textAt(IndexPath(0, 5)), "row 0-5");
+}
+
+TEST_F(TableViewTest, TableView_ScrollToRowPositions)
+{
+    table->scrollToRow(IndexPath(0, 100), ui::TableViewScrollPosition::Top, false);
+    EXPECT_EQ(table->contentOffset().y(), 4400);
+    table->scrollToRow(IndexPath(0, 100), ui::TableViewScrollPosition::Bottom, false);
+    EXPECT_EQ(table->contentOffset().y(), 4444 - 480);
+    table->scrollToRow(IndexPath(0, 100), ui::TableViewScrollPosition::Middle, false);
+    EXPECT_EQ(table->contentOffset().y(), 4422 - 240);
+    table->scrollToRow(IndexPath(0, 999), ui::TableViewScrollPosition::Top, true);
+    advance(0.5);
+    EXPECT_EQ(table->contentOffset().y(), 44000 - 480);
+    EXPECT_EQ(table->indexPathsForVisibleRows().last(), IndexPath(0, 999));
+}
+
+class SectionedRows : public Rows {
+public:
+    QString titleForHeader(TableView &, int section) override { return QStringLiteral("Section %1").arg(section); }
+    double heightForHeader(TableView &, int) override { return 30; }
+};
+
+TEST(TableViewSections, TableView_SectionsHeadersAndTableHeaderAreLaidOutInOrder)
+{
+    SectionedRows rows;
+    rows.counts = { 2, 3 };
+    TableView table(QRectF(0, 0, 320, 480));
+    table.setTableHeaderView(new ui::View(QRectF(0, 0, 320, 100)));
+    table.setTableFooterView(new ui::View(QRectF(0, 0, 320, 40)));
+    table.setDataSource(&rows);
+    table.setDelegate(&rows);
+    table.reloadData();
+    EXPECT_EQ(table.rectForHeaderInSection(0), QRectF(0, 100, 320, 30));
+    EXPECT_EQ(table.rectForRow(IndexPath(0, 1)), QRectF(0, 174, 320, 44));
+    EXPECT_EQ(table.rectForHeaderInSection(1), QRectF(0, 218, 320, 30));
+    EXPECT_EQ(table.rectForRow(IndexPath(1, 0)), QRectF(0, 248, 320, 44));
+    EXPECT_EQ(table.tableFooterView()->frame(), QRectF(0, 380, 320, 40));
+    EXPECT_EQ(table.contentSize().height(), 420);
+    ASSERT_NE(table.headerViewForSection(1), nullptr);
+    EXPECT_EQ(table.visibleCells().size(), 5);
+
+    // A plain table's header stays at the top while its section scrolls under it.
+    table.setContentOffset(QPointF(0, 260));
+    EXPECT_EQ(table.headerViewForSection(1)->frame().y(), 260);
+    table.setDelegate(nullptr);
+    table.setDataSource(nullptr);
+}
+
+TEST(TableViewSections, TableView_BackgroundViewCoversTheVisibleArea)
+{
+    Rows rows;
+    rows.counts = { 50 };
+    TableView table(QRectF(0, 0, 320, 480));
+    table.setDataSource(&rows);
+    table.setBackgroundView(new ui::View());
+    table.reloadData();
+    table.setContentOffset(QPointF(0, 300));
+    EXPECT_EQ(table.backgroundView()->frame(), QRectF(0, 300, 320, 480));
+    table.setDataSource(nullptr);
+}
+
+} // namespace
