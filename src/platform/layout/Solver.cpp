@@ -317,6 +317,7 @@ struct Solver::Impl {
     std::vector<Symbol> infeasible;
     std::uint32_t nextId { 1 };
     std::uint64_t nextSequence { 1 };
+    bool reportsFailures { true };
 
     Symbol newSymbol(Kind kind) { return Symbol { nextId++, kind }; }
 
@@ -631,6 +632,8 @@ struct Solver::Impl {
 
     void report(const Constraint &constraint) const
     {
+        if (!reportsFailures)
+            return;
         platform::Log::line(QStringLiteral("Unable to satisfy the required constraint %1; it is left out.")
                                 .arg(constraint.label().isEmpty() ? constraint.description()
                                                                   : constraint.label()));
@@ -781,7 +784,8 @@ bool Solver::setExpressionConstant(const Constraint &constraint, double constant
         d->rebuild();
     }
     d->optimize();
-    platform::Log::line(QStringLiteral("Unable to change the constant of the required constraint %1; it is kept.")
+    if (d->reportsFailures)
+        platform::Log::line(QStringLiteral("Unable to change the constant of the required constraint %1; it is kept.")
                             .arg(constraint.label().isEmpty() ? constraint.description() : constraint.label()));
     return false;
 }
@@ -832,7 +836,14 @@ void Solver::updateVariables()
 
 void Solver::reset()
 {
+    const bool reports = d->reportsFailures;
     d = std::make_unique<Impl>();
+    d->reportsFailures = reports;
+}
+
+void Solver::setReportsFailures(bool reports)
+{
+    d->reportsFailures = reports;
 }
 
 std::size_t Solver::constraintCount() const

@@ -38,6 +38,10 @@ public:
     bool hasEditVariable(const Variable &variable) const;
     bool suggestValue(const Variable &variable, double value);
 
+    // Whether refused constraints and constants are reported on the console (on by default);
+    // callers that retry in another order turn it off for the first attempt.
+    void setReportsFailures(bool reports);
+
     // Writes the solution into the variables.
     void updateVariables();
     void reset();
