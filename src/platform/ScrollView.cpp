@@ -69,6 +69,11 @@ ScrollView::~ScrollView()
 {
     if (m_timer)
         m_timer->invalidate();
+    // Subviews (refresh headers among them) may still talk to the scroll view while they go.
+    const QList<View *> children = subviews();
+    for (View *child : children)
+        delete child;
+    m_observers.clear();
 }
 
 void ScrollView::addObserver(ScrollViewObserver *observer)

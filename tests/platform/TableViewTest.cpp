@@ -1,4 +1,11 @@
 #include "platform/Label.h"
+#include "platform/RefreshHeader.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+#include "support/TestSupport.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include "platform/Scheduler.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
@@ -300,6 +307,69 @@ TEST(TableViewSections, TableView_BackgroundViewCoversTheVisibleArea)
     table.setContentOffset(QPointF(0, 300));
     EXPECT_EQ(table.backgroundView()->frame(), QRectF(0, 300, 320, 480));
     table.setDataSource(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class PulledTableScreen : public ui::ViewController {
+public:
+    void viewDidLoad() override
+    {
+        table = new TableView(view()->bounds());
+        rows.counts = { 30 };
+        table->setDataSource(&rows);
+        table->setDelegate(&rows);
+        view()->addSubview(table);
+        header = ui::RefreshHeader::attach(table, [] {});
+        table->reloadData();
+    }
+    ~PulledTableScreen() override
+    {
+        // The window may have deleted the view (and the table) already.
+        if (table) {
+            table->setDelegate(nullptr);
+            table->setDataSource(nullptr);
+        }
+    }
+    Rows rows;
+    QPointer<TableView> table;
+    ui::RefreshHeader *header { nullptr };
+};
+
+TEST(TableViewWindow, TableView_PulledTableShowsItsRefreshHeaderInTheWindow)
+{
+    ui::Window window;
+    auto *screen = new PulledTableScreen();
+    ui::setRootViewController(&window, screen);
+    screen->table->dragTo(QPointF(0, -80));
+    EXPECT_EQ(screen->header->state(), ui::RefreshState::Pulling);
+
+    const QJsonObject tree = window.dumpTree();
+    const QString dump = QString::fromUtf8(QJsonDocument(tree).toJson());
+    EXPECT_TRUE(dump.contains("松开立即刷新"));
+    EXPECT_TRUE(dump.contains("row 0-0"));
+    // The header lies in the 80 points above the first row, in window coordinates.
+    const QRectF headerInWindow = screen->header->convertRectTo(screen->header->bounds(), nullptr);
+    EXPECT_EQ(headerInWindow, QRectF(0, 80 - 54, 375, 54));
+
+    const QImage image = window.renderToImage(1);
+    ASSERT_FALSE(image.isNull());
+    const QString path = testsupport::makeTempDir() + "/pulled.png";
+    EXPECT_TRUE(image.save(path));
+    // Something is drawn in the header's band and in the first row.
+    auto inked = [&](const QRect &area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 160)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(QRect(100, 30, 175, 45)));
+    EXPECT_TRUE(inked(QRect(0, 82, 200, 40)));
+    screen->table->releaseDrag();
+    platform::Scheduler::instance().advance(1.0);
 }
 
 } // namespace
