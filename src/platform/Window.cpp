@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/Device.h"
 #include "platform/View.h"
 
 #include <QtCore/QFile>
@@ -11,6 +12,7 @@
 #include <QtWidgets/QGraphicsScene>
 
 #include <cmath>
+#include <optional>
 
 namespace ui {
 
@@ -23,8 +25,8 @@ std::map<const QGraphicsScene *, Window *> &windowsByScene()
 }
 
 QPointer<Window> s_keyWindow;
-QSizeF s_defaultScreenSize(375, 667);
-qreal s_defaultScreenScale = 2;
+std::optional<QSizeF> s_defaultScreenSize;
+std::optional<qreal> s_defaultScreenScale;
 
 // A full-screen container of an overlay layer: transparent to touches where nothing it holds
 // is hit.
@@ -52,8 +54,8 @@ const QStringList &Window::standardOverlays()
 
 Window::Window(const QSizeF &screenSize, QWidget *parent)
     : QGraphicsView(parent),
-      m_screenSize(screenSize.isEmpty() ? s_defaultScreenSize : screenSize),
-      m_screenScale(s_defaultScreenScale),
+      m_screenSize(screenSize.isEmpty() ? defaultScreenSize() : screenSize),
+      m_screenScale(defaultScreenScale()),
       m_dispatcher([this](const QPointF &point) { return hitTest(point); })
 {
     m_scene = new QGraphicsScene(this);
@@ -104,10 +106,31 @@ void Window::makeKey()
     s_keyWindow = this;
 }
 
-QSizeF Window::defaultScreenSize() { return s_defaultScreenSize; }
-void Window::setDefaultScreenSize(const QSizeF &size) { s_defaultScreenSize = size; }
-qreal Window::defaultScreenScale() { return s_defaultScreenScale; }
-void Window::setDefaultScreenScale(qreal scale) { s_defaultScreenScale = scale; }
+QSizeF Window::defaultScreenSize()
+{
+    return s_defaultScreenSize.value_or(platform::Device::current().screenSize());
+}
+
+void Window::setDefaultScreenSize(const QSizeF &size)
+{
+    if (size.isEmpty())
+        s_defaultScreenSize.reset();
+    else
+        s_defaultScreenSize = size;
+}
+
+qreal Window::defaultScreenScale()
+{
+    return s_defaultScreenScale.value_or(platform::Device::current().scale());
+}
+
+void Window::setDefaultScreenScale(qreal scale)
+{
+    if (scale <= 0)
+        s_defaultScreenScale.reset();
+    else
+        s_defaultScreenScale = scale;
+}
 
 void Window::setRootView(View *view)
 {

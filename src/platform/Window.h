@@ -34,8 +34,8 @@ public:
     static Window *keyWindow();
     void makeKey();
 
-    // The screen size used when none is given (375 x 667 points unless set) and the scale
-    // (pixels per point) of screenshots (2 unless set).
+    // The screen size used when none is given and the scale (pixels per point) of screenshots:
+    // platform::Device's values unless set here (an empty size or 0 goes back to them).
     static QSizeF defaultScreenSize();
     static void setDefaultScreenSize(const QSizeF &size);
     static qreal defaultScreenScale();

@@ -1,0 +1,115 @@
+#include "platform/Button.h"
+#include "platform/Label.h"
+#include "platform/TestInput.h"
+#include "platform/View.h"
+#include "platform/Window.h"
+
+#include "support/TestSupport.h"
+
+#include <QtCore/QJsonArray>
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+TEST(Window, ShowsTheRootAtTheScreenSize)
+{
+    Window window(QSizeF(375, 667));
+    auto *root = new View();
+    window.setRootView(root);
+    EXPECT_EQ(root->frame(), QRectF(0, 0, 375, 667));
+    EXPECT_EQ(root->window(), &window);
+    auto *child = new View(QRectF(10, 10, 10, 10));
+    root->addSubview(child);
+    EXPECT_EQ(child->window(), &window);
+    child->removeFromSuperview();
+    EXPECT_EQ(child->window(), nullptr);
+}
+
+TEST(Window, TreeDumpHasTheKeysAndWindowCoordinates)
+{
+    Window window(QSizeF(375, 667));
+    auto *root = new View();
+    window.setRootView(root);
+    auto *box = new View(QRectF(20, 30, 200, 100));
+    box->setTag(5);
+    root->addSubview(box);
+    auto *label = new Label(QRectF(10, 10, 100, 20));
+    label->setText(QStringLiteral("你好"));
+    box->addSubview(label);
+    label->setHidden(true);
+
+    const QJsonObject tree = window.dumpTree();
+    const QJsonObject rootObject = tree.value("children").toArray().at(0).toObject();
+    EXPECT_EQ(rootObject.value("class").toString(), QStringLiteral("View"));
+    const QJsonObject boxObject = rootObject.value("children").toArray().at(0).toObject();
+    EXPECT_EQ(boxObject.value("tag").toInt(), 5);
+    EXPECT_FALSE(boxObject.contains("text"));
+    const QJsonObject labelObject = boxObject.value("children").toArray().at(0).toObject();
+    EXPECT_EQ(labelObject.value("class").toString(), QStringLiteral("Label"));
+    EXPECT_EQ(labelObject.value("text").toString(), QStringLiteral("你好"));
+    EXPECT_EQ(labelObject.value("frame").toArray(), (QJsonArray { 30, 40, 100, 20 }));
+    EXPECT_TRUE(labelObject.value("hidden").toBool());
+    EXPECT_EQ(labelObject.value("alpha").toDouble(), 1.0);
+    EXPECT_TRUE(labelObject.value("children").isArray());
+}
+
+TEST(Window, RendersAPngWithoutADisplay)
+{
+    Window window(QSizeF(375, 667));
+    window.setScreenScale(2);
+    auto *root = new View();
+    root->setBackgroundColor(Qt::white);
+    window.setRootView(root);
+    auto *red = new View(QRectF(0, 0, 100, 100));
+    red->setBackgroundColor(Qt::red);
+    root->addSubview(red);
+    const QImage image = window.renderToImage();
+    EXPECT_EQ(image.size(), QSize(750, 1334));
+    EXPECT_EQ(QColor(image.pixel(50, 50)), QColor(Qt::red));
+    EXPECT_EQ(QColor(image.pixel(400, 400)), QColor(Qt::white));
+    const QString path = testsupport::makeTempDir() + "/shot.png";
+    ASSERT_TRUE(window.saveScreenshot(path));
+    EXPECT_FALSE(QImage(path).isNull());
+}
+
+TEST(Window, OverlaysSitAboveTheRootAndPassTouchesThrough)
+{
+    Window window(QSizeF(375, 667));
+    auto *root = new View();
+    window.setRootView(root);
+    auto *button = new Button(QRectF(0, 0, 100, 100));
+    root->addSubview(button);
+    int taps = 0;
+    button->onTouchUpInside = [&] { ++taps; };
+    View *hud = window.overlay(QStringLiteral("hud"));
+    EXPECT_EQ(window.hitTest(QPointF(50, 50)), button);
+    test::tap(button);
+    EXPECT_EQ(taps, 1);
+    auto *cover = new View(QRectF(0, 0, 375, 667));
+    hud->addSubview(cover);
+    EXPECT_EQ(window.hitTest(QPointF(50, 50)), cover);
+    EXPECT_GT(window.overlay(QStringLiteral("splash"))->zValue(), hud->zValue());
+}
+
+TEST(Window, WheelGoesToTheFirstViewThatTakesIt)
+{
+    struct Scroller : View {
+        using View::View;
+        bool wheelScrolled(QPointF delta) override
+        {
+            setBoundsOrigin(boundsOrigin() + delta);
+            return true;
+        }
+    };
+    Window window(QSizeF(375, 667));
+    auto *root = new View();
+    window.setRootView(root);
+    auto *scroller = new Scroller(QRectF(0, 0, 375, 667));
+    root->addSubview(scroller);
+    auto *inner = new View(QRectF(0, 0, 100, 100));
+    scroller->addSubview(inner);
+    EXPECT_TRUE(test::wheel(inner, QPointF(50, 50), QPointF(0, 40)));
+    EXPECT_EQ(scroller->boundsOrigin(), QPointF(0, 40));
+}
