@@ -1,0 +1,287 @@
+#include "core/image/BVWebImageManager.h"
+
+#include "core/image/KWImageCache.h"
+#include "core/image/KWImageDownloader.h"
+#include "platform/Paths.h"
+#include "platform/Scheduler.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+namespace {
+
+constexpr int kMemoryLimitKb = 64 * 1024;
+
+int costKb(const KWDecodedImage &image)
+{
+    qint64 bytes = 0;
+    for (const QImage &frame : image.frames)
+        bytes += frame.sizeInBytes();
+    return int(qMax<qint64>(1, bytes / 1024));
+}
+
+HttpError failure(const QString &domain, int code, const QString &description)
+{
+    HttpError error;
+    error.domain = domain;
+    error.code = code;
+    error.description = description;
+    return error;
+}
+
+} // namespace
+
+void BVWebImageOperation::cancel()
+{
+    m_cancelled = true;
+    if (m_reply)
+        m_reply->abort();
+}
+
+BVWebImageManager &BVWebImageManager::sharedManager()
+{
+    static BVWebImageManager *s_manager = new BVWebImageManager();
+    return *s_manager;
+}
+
+BVWebImageManager::BVWebImageManager()
+    : m_manager(new QNetworkAccessManager(this))
+{
+    m_memory.setMaxCost(kMemoryLimitKb);
+}
+
+BVWebImageManager::~BVWebImageManager()
+{
+    m_pool.waitForDone();
+}
+
+QString BVWebImageManager::diskCachePath() const
+{
+    return platform::Paths::caches() + QStringLiteral("/BVWebImageCache");
+}
+
+QString BVWebImageManager::diskPath(const QString &key) const
+{
+    return diskCachePath() + u'/' + KWImageCache::md5String(key);
+}
+
+void BVWebImageManager::deliver(const std::shared_ptr<BVWebImageOperation> &operation, std::function<void()> work)
+{
+    KWImageDownloader::performBlockOnMainThread([operation, work = std::move(work)]() {
+        platform::Scheduler::instance().post([operation, work]() {
+            if (!operation->isCancelled())
+                work();
+        });
+    });
+}
+
+std::shared_ptr<BVWebImageOperation> BVWebImageManager::load(const QUrl &url, Progress progress, Completion completion)
+{
+    auto operation = std::make_shared<BVWebImageOperation>();
+    const QString key = url.toString();
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
+        deliver(operation, [operation, completion, url]() {
+            operation->m_finished = true;
+            completion(KWDecodedImage(), failure(HttpError::networkDomain(), -1002, QStringLiteral("unsupported URL")),
+                       BVImageCacheType::None, true, url);
+        });
+        return operation;
+    }
+    if (const KWDecodedImage *cached = m_memory.object(key)) {
+        operation->m_finished = true;
+        completion(*cached, HttpError(), BVImageCacheType::Memory, true, url);
+        return operation;
+    }
+    const QString path = diskPath(key);
+    QPointer<BVWebImageManager> self(this);
+    m_pool.start([self, operation, path, key, url, progress, completion]() {
+        if (operation->isCancelled())
+            return;
+        KWDecodedImage decoded;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            decoded = KWImageDecoder::decodeAll(file.readAll());
+        deliver(operation, [self, operation, decoded, key, url, progress, completion]() {
+            if (!self)
+                return;
+            if (!decoded.isNull()) {
+                self->m_memory.insert(key, new KWDecodedImage(decoded), costKb(decoded));
+                operation->m_finished = true;
+                completion(decoded, HttpError(), BVImageCacheType::Disk, true, url);
+            } else {
+                self->download(operation, url, progress, completion);
+            }
+        });
+    });
+    return operation;
+}
+
+void BVWebImageManager::download(const std::shared_ptr<BVWebImageOperation> &operation, const QUrl &url,
+                                 Progress progress, Completion completion)
+{
+    QNetworkReply *reply = m_manager->get(QNetworkRequest(url));
+    operation->m_reply = reply;
+    auto timedOut = std::make_shared<bool>(false);
+    QPointer<QNetworkReply> guard(reply);
+    platform::ScheduledHandle timeout = platform::Scheduler::instance().after(m_timeout, [guard, timedOut]() {
+        if (guard && guard->isRunning()) {
+            *timedOut = true;
+            guard->abort();
+        }
+    });
+    if (progress) {
+        connect(reply, &QNetworkReply::downloadProgress, this, [operation, progress](qint64 received, qint64 total) {
+            if (!operation->isCancelled())
+                progress(received, total);
+        });
+    }
+    connect(reply, &QNetworkReply::finished, this, [this, reply, operation, url, completion, timeout, timedOut]() mutable {
+        timeout.cancel();
+        reply->deleteLater();
+        if (operation->isCancelled())
+            return;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        HttpError error;
+        QByteArray data;
+        if (*timedOut) {
+            error = failure(HttpError::networkDomain(), HttpError::kTimedOut, QStringLiteral("The request timed out."));
+        } else if (!status.isValid()) {
+            error = failure(HttpError::networkDomain(), HttpError::kUnknown, reply->errorString());
+        } else if (status.toInt() < 200 || status.toInt() > 299) {
+            error = failure(HttpError::httpDomain(), status.toInt(), reply->errorString());
+        } else {
+            data = reply->readAll();
+        }
+        const QString key = url.toString();
+        const QString path = diskPath(key);
+        const QString folder = diskCachePath();
+        QPointer<BVWebImageManager> self(this);
+        m_pool.start([self, operation, data, error, key, path, folder, url, completion]() {
+            HttpError result = error;
+            const KWDecodedImage decoded = KWImageDecoder::decodeAll(data);
+            if (!decoded.isNull()) {
+                QDir().mkpath(folder);
+                QSaveFile file(path);
+                if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size())
+                    file.commit();
+            } else if (!result.isError()) {
+                result = failure(HttpError::networkDomain(), HttpError::kCannotDecodeContent,
+                                 QStringLiteral("The downloaded data is not an image."));
+            }
+            deliver(operation, [self, operation, decoded, result, key, url, completion]() {
+                if (self && !decoded.isNull())
+                    self->m_memory.insert(key, new KWDecodedImage(decoded), costKb(decoded));
+                operation->m_finished = true;
+                completion(decoded, result, BVImageCacheType::None, true, url);
+            });
+        });
+    });
+}
+
+void BVWebImageManager::cancelLoadForView(const QObject *view)
+{
+    auto it = m_slots.find(view);
+    if (it == m_slots.end())
+        return;
+    if (it->second.operation)
+        it->second.operation->cancel();
+    it->second.operation.reset();
+}
+
+void BVWebImageManager::setLoadForView(QObject *view, const QString &url, std::shared_ptr<BVWebImageOperation> operation)
+{
+    ViewSlot &slot = m_slots[view];
+    if (slot.operation && slot.operation != operation)
+        slot.operation->cancel();
+    slot.url = url;
+    slot.operation = std::move(operation);
+    if (!slot.destroyed) {
+        slot.destroyed = connect(view, &QObject::destroyed, this, [this, view]() {
+            auto it = m_slots.find(view);
+            if (it == m_slots.end())
+                return;
+            if (it->second.operation)
+                it->second.operation->cancel();
+            m_slots.erase(it);
+        });
+    }
+}
+
+QString BVWebImageManager::urlForView(const QObject *view) const
+{
+    auto it = m_slots.find(view);
+    return it == m_slots.end() ? QString() : it->second.url;
+}
+
+bool BVWebImageManager::hasRunningLoadForView(const QObject *view) const
+{
+    auto it = m_slots.find(view);
+    return it != m_slots.end() && it->second.operation && !it->second.operation->isCancelled()
+        && !it->second.operation->isFinished();
+}
+
+void BVWebImageManager::clearMemory()
+{
+    m_memory.clear();
+}
+
+void BVWebImageManager::clearDisk(const std::function<void()> &completion)
+{
+    const QString folder = diskCachePath();
+    auto done = std::make_shared<BVWebImageOperation>();
+    m_pool.start([folder, done, completion]() {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        if (completion)
+            deliver(done, completion);
+    });
+}
+
+void BVWebImageManager::removeImage(const QString &key, const std::function<void()> &completion)
+{
+    m_memory.remove(key);
+    const QString path = diskPath(key);
+    auto done = std::make_shared<BVWebImageOperation>();
+    m_pool.start([path, done, completion]() {
+        QFile::remove(path);
+        if (completion)
+            deliver(done, completion);
+    });
+}
+
+void BVWebImageManager::calculateSize(const std::function<void(int, qint64)> &completion)
+{
+    const QString folder = diskCachePath();
+    auto done = std::make_shared<BVWebImageOperation>();
+    m_pool.start([folder, done, completion]() {
+        int count = 0;
+        qint64 size = 0;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            ++count;
+            size += it.fileInfo().size();
+        }
+        deliver(done, [completion, count, size]() { completion(count, size); });
+    });
+}
+
+void BVWebImageManager::resetForTesting()
+{
+    for (auto &[view, slot] : m_slots) {
+        if (slot.operation)
+            slot.operation->cancel();
+        disconnect(slot.destroyed);
+    }
+    m_slots.clear();
+    m_memory.clear();
+    m_pool.waitForDone();
+    m_timeout = kDefaultTimeout;
+}

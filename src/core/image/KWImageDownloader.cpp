@@ -1,0 +1,268 @@
+#include "core/image/KWImageDownloader.h"
+
+#include "core/image/KWImageDecoder.h"
+#include "core/net/UrlCoding.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtCore/QThread>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+#include <optional>
+
+namespace {
+
+std::atomic<bool> s_networkActivityIndicatorVisible { false };
+
+constexpr int kUnsupportedUrl = -1002;
+constexpr int kCannotFindHost = -1003;
+constexpr int kConnectionLost = -1005;
+constexpr int kSecureConnectionFailed = -1200;
+
+// The transport error of a finished reply, as the URL-loading codes callers know. A reply that
+// carries an HTTP status came through: its status is not a transport error.
+HttpError transportError(QNetworkReply *reply, bool timedOut)
+{
+    HttpError error;
+    if (timedOut) {
+        error.domain = HttpError::networkDomain();
+        error.code = HttpError::kTimedOut;
+        error.description = QStringLiteral("The request timed out.");
+        return error;
+    }
+    if (reply->error() == QNetworkReply::NoError
+        || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return error;
+    error.domain = HttpError::networkDomain();
+    error.description = reply->errorString();
+    switch (reply->error()) {
+    case QNetworkReply::TimeoutError: error.code = HttpError::kTimedOut; break;
+    case QNetworkReply::OperationCanceledError: error.code = HttpError::kCancelled; break;
+    case QNetworkReply::ConnectionRefusedError: error.code = HttpError::kCannotConnect; break;
+    case QNetworkReply::HostNotFoundError: error.code = kCannotFindHost; break;
+    case QNetworkReply::RemoteHostClosedError: error.code = kConnectionLost; break;
+    case QNetworkReply::SslHandshakeFailedError: error.code = kSecureConnectionFailed; break;
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError: error.code = kUnsupportedUrl; break;
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError: error.code = HttpError::kNotConnected; break;
+    default: error.code = HttpError::kUnknown; break;
+    }
+    return error;
+}
+
+} // namespace
+
+// The cache a request reads and fills: the shared folder through the class operations, or an
+// instance for a named folder.
+struct KWImageDownloader::Road {
+    bool shared { true };
+    KWImageCache cache;
+
+    static Road forRequest(const QString &pathName, CouldBeClean couldBeClean)
+    {
+        Road road;
+        if (couldBeClean == CouldBeClean::Removable) {
+            if (!pathName.isEmpty()) {
+                road.shared = false;
+                road.cache.setPathName(pathName);
+                road.cache.setShouldBeClean(true);
+            }
+        } else {
+            road.shared = false;
+            road.cache = KWImageCache::initImageCache();
+            road.cache.setPathName(pathName);
+            road.cache.setShouldBeClean(false);
+        }
+        return road;
+    }
+
+    std::optional<QByteArray> read(const QString &link) const
+    {
+        return shared ? KWImageCache::localImageDataWithLink(link) : cache.dataWithLink(link);
+    }
+
+    bool save(const QString &link, const QByteArray &data) const
+    {
+        return shared ? KWImageCache::saveFileWithLink(link, data) : cache.saveDataWithLink(link, data);
+    }
+};
+
+struct KWImageDownloader::Transfer {
+    platform::ScheduledHandle timeout;
+    bool timedOut { false };
+};
+
+std::unique_ptr<KWImageDownloader> KWImageDownloader::initDownloader()
+{
+    return std::make_unique<KWImageDownloader>();
+}
+
+KWImageDownloader::KWImageDownloader()
+    : m_manager(new QNetworkAccessManager(this))
+{
+}
+
+KWImageDownloader::~KWImageDownloader()
+{
+    const auto transfers = m_transfers;
+    m_transfers.clear();
+    for (auto it = transfers.cbegin(); it != transfers.cend(); ++it) {
+        it.value()->timeout.cancel();
+        it.key()->disconnect(this);
+        it.key()->abort();
+        it.key()->deleteLater();
+    }
+    m_queue.clear();
+    m_queue.waitForDone();
+}
+
+void KWImageDownloader::downloadImage(const QString &url, DownloadHandler handler)
+{
+    downloadImage(url, QString(), CouldBeClean::Removable, std::move(handler));
+}
+
+void KWImageDownloader::downloadImage(const QString &url, const QString &pathName, DownloadHandler handler)
+{
+    downloadImage(url, pathName, CouldBeClean::Removable, std::move(handler));
+}
+
+void KWImageDownloader::downloadImage(const QString &url, const QString &pathName, CouldBeClean couldBeClean,
+                                      DownloadHandler handler)
+{
+    const Road road = Road::forRequest(pathName, couldBeClean);
+    if (const std::optional<QByteArray> stored = road.read(url)) {
+        const QImage image = KWImageDecoder::decode(*stored);
+        if (!image.isNull()) {
+            if (handler)
+                handler(image, nullptr, true);
+            return;
+        }
+    }
+
+    showNetworkActivityIndicator();
+    m_downloadIsFinished = false;
+    ++m_operationCount;
+    QNetworkReply *reply = startTransfer(url, m_timeout);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, road, handler = std::move(handler)]() {
+        finishDownload(reply, url, road, handler);
+    });
+}
+
+QNetworkReply *KWImageDownloader::startTransfer(const QString &url, double timeout)
+{
+    QNetworkReply *reply = m_manager->get(QNetworkRequest(UrlCoding::urlFromText(url)));
+    auto transfer = std::make_shared<Transfer>();
+    m_transfers.insert(reply, transfer);
+    QPointer<QNetworkReply> guard(reply);
+    transfer->timeout = platform::Scheduler::instance().after(timeout, [guard, transfer]() {
+        if (guard && guard->isRunning()) {
+            transfer->timedOut = true;
+            guard->abort();
+        }
+    });
+    return reply;
+}
+
+void KWImageDownloader::finishDownload(QNetworkReply *reply, const QString &url, const Road &road,
+                                       DownloadHandler handler)
+{
+    const std::shared_ptr<Transfer> transfer = m_transfers.take(reply);
+    if (!transfer)
+        return;
+    transfer->timeout.cancel();
+    const HttpError error = transportError(reply, transfer->timedOut);
+    const QByteArray data = error.isError() ? QByteArray() : reply->readAll();
+    reply->deleteLater();
+
+    m_queue.start([this, data, url, road, error, handler = std::move(handler)]() {
+        QMutexLocker lock(&m_downloadLock);
+        const QImage image = KWImageDecoder::decode(data);
+        if (!image.isNull() && road.save(url, data) && m_operationCount.load() == 1)
+            m_downloadIsFinished = true;
+        performBlockOnMainThread([handler, image, error]() {
+            platform::Scheduler::instance().post([handler, image, error]() {
+                HttpError variable = error;
+                if (handler)
+                    handler(image, &variable, false);
+                hideNetworkActivityIndicatorAfterDelay();
+            });
+        });
+        --m_operationCount;
+    });
+}
+
+void KWImageDownloader::downloadImage(const QString &url)
+{
+    if (const std::optional<QByteArray> stored = KWImageCache::localImageDataWithLink(url)) {
+        if (m_progressDelegate)
+            m_progressDelegate->KWImageDownloaderDidFinishDownloading(this, *stored);
+        return;
+    }
+    ++m_operationCount;
+    QNetworkReply *reply = startTransfer(url, kDelegateRoadTimeout);
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        if (total > 0 && m_progressDelegate)
+            m_progressDelegate->KWImageDownloaderWithProgress(this, float(double(received) / double(total)));
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply]() { finishDelegateDownload(reply); });
+}
+
+void KWImageDownloader::finishDelegateDownload(QNetworkReply *reply)
+{
+    const std::shared_ptr<Transfer> transfer = m_transfers.take(reply);
+    if (!transfer)
+        return;
+    transfer->timeout.cancel();
+    --m_operationCount;
+    reply->deleteLater();
+    if (transportError(reply, transfer->timedOut).isError())
+        return;
+    const QByteArray data = reply->readAll();
+    // Keyed by the address the reply finally came from; only pictures are kept.
+    if (!KWImageDecoder::decode(data).isNull()
+        && !KWImageCache::saveFileWithLink(reply->url().toString(), data))
+        platform::Log::line(QStringLiteral("Progress save failed."));
+    if (m_progressDelegate)
+        m_progressDelegate->KWImageDownloaderDidFinishDownloading(this, data);
+}
+
+void KWImageDownloader::showNetworkActivityIndicator()
+{
+    s_networkActivityIndicatorVisible = true;
+}
+
+void KWImageDownloader::hideNetworkActivityIndicator()
+{
+    s_networkActivityIndicatorVisible = false;
+}
+
+void KWImageDownloader::hideNetworkActivityIndicatorAfterDelay()
+{
+    platform::Scheduler::instance().after(0.5, []() { hideNetworkActivityIndicator(); });
+}
+
+bool KWImageDownloader::isNetworkActivityIndicatorVisible()
+{
+    return s_networkActivityIndicatorVisible.load();
+}
+
+void KWImageDownloader::performBlockOnMainThread(const std::function<void()> &block)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        block();
+        return;
+    }
+    QMetaObject::invokeMethod(app, block, Qt::QueuedConnection);
+}
+
+void KWImageDownloader::callBlock(const std::function<void()> &block)
+{
+    if (block)
+        block();
+}

@@ -1,0 +1,277 @@
+#include "core/image/KWImageCache.h"
+#include "core/image/KWImageDecoder.h"
+#include "core/image/KWImageDownloader.h"
+#include "platform/Paths.h"
+#include "platform/Scheduler.h"
+#include "SampleServer.h"
+#include "support/TestSupport.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HandlerCall {
+    QImage image;
+    bool hadErrorReference { false };
+    HttpError error;
+    bool fromCache { false };
+};
+
+class ImageDownloaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::Scheduler::instance().reset();
+        platform::Paths::setHome(testsupport::makeTempDir());
+        ASSERT_NE(m_server.start(0), 0);
+        m_server.addRoute("GET", "/page.html", [](server::ServerRequest &, server::ServerState &) {
+            return server::ServerReply::raw("<html><body>not a picture</body></html>", "text/html");
+        });
+    }
+
+    void TearDown() override
+    {
+        m_server.stop();
+        m_downloader.reset();
+        platform::Scheduler::instance().reset();
+    }
+
+    KWImageDownloader::DownloadHandler recorder()
+    {
+        return [this](const QImage &image, HttpError *error, bool fromCache) {
+            m_calls.append({ image, error != nullptr, error ? *error : HttpError(), fromCache });
+        };
+    }
+
+    // Network replies arrive on Qt's loop; handlers then run on the scheduler's next turn.
+    bool waitForCalls(int count)
+    {
+        return testsupport::waitUntil([&] {
+            platform::Scheduler::instance().runPending();
+            return m_calls.size() >= count;
+        });
+    }
+
+    // Lets anything still on its way arrive, so that a test can see it did not.
+    void settle()
+    {
+        testsupport::waitUntil([&] {
+            platform::Scheduler::instance().runPending();
+            return false;
+        }, 300);
+    }
+
+    server::SampleServer m_server;
+    std::unique_ptr<KWImageDownloader> m_downloader { KWImageDownloader::initDownloader() };
+    QList<HandlerCall> m_calls;
+};
+
+TEST_F(ImageDownloaderTest, Miss_DownloadsOnMainThreadAndStoresFileNamedByMd5)
+{
+    const QString url = m_server.url("/images/generated/photo-120x80.jpg");
+    m_downloader->downloadImage(url, recorder());
+    EXPECT_TRUE(m_calls.isEmpty());
+    EXPECT_TRUE(KWImageDownloader::isNetworkActivityIndicatorVisible());
+    ASSERT_TRUE(waitForCalls(1));
+
+    const HandlerCall &call = m_calls.first();
+    EXPECT_EQ(call.image.size(), QSize(120, 80));
+    EXPECT_TRUE(call.hadErrorReference);
+    EXPECT_FALSE(call.error.isError());
+    EXPECT_FALSE(call.fromCache);
+    const QString stored = platform::Paths::caches() + "/ImageCache/" + KWImageCache::md5String(url);
+    ASSERT_TRUE(QFileInfo::exists(stored));
+    EXPECT_EQ(KWImageCache::localImageDataWithLink(url)->left(3), QByteArray("\xFF\xD8\xFF"));
+
+    platform::Scheduler::instance().advance(0.5);
+    EXPECT_FALSE(KWImageDownloader::isNetworkActivityIndicatorVisible());
+}
+
+TEST_F(ImageDownloaderTest, CacheHit_HandlerCalledBeforeReturnWithoutRequest)
+{
+    const QString url = m_server.url("/images/generated/avatar-40x40.png");
+    m_downloader->downloadImage(url, recorder());
+    ASSERT_TRUE(waitForCalls(1));
+    m_server.clearLog();
+
+    m_downloader->downloadImage(url, recorder());
+    ASSERT_EQ(m_calls.size(), 2);
+    EXPECT_TRUE(m_calls.at(1).fromCache);
+    EXPECT_FALSE(m_calls.at(1).hadErrorReference);
+    EXPECT_EQ(m_calls.at(1).image.size(), QSize(40, 40));
+    settle();
+    EXPECT_TRUE(m_server.requests().isEmpty());
+    EXPECT_EQ(m_calls.size(), 2);
+}
+
+TEST_F(ImageDownloaderTest, TwoMissesForOneLink_TwoDownloadsTwoCalls)
+{
+    const QString path = "/images/generated/banner-200x100.png";
+    m_downloader->downloadImage(m_server.url(path), recorder());
+    m_downloader->downloadImage(m_server.url(path), recorder());
+    EXPECT_EQ(m_downloader->downloadOperationCount(), 2);
+    ASSERT_TRUE(waitForCalls(2));
+    EXPECT_FALSE(m_calls.at(0).fromCache);
+    EXPECT_FALSE(m_calls.at(1).fromCache);
+    EXPECT_EQ(m_server.requests(path).size(), 2);
+    EXPECT_EQ(m_downloader->downloadOperationCount(), 0);
+}
+
+TEST_F(ImageDownloaderTest, NotFoundOrNotAnImage_NoImageNothingStoredFetchedAgain)
+{
+    const QString missing = "/images/generated/photo-64x64.png";
+    m_server.setFailureStatus(missing, 404);
+    for (const QString &path : { missing, QString("/page.html") }) {
+        SCOPED_TRACE(path.toStdString());
+        m_calls.clear();
+        const QString url = m_server.url(path);
+        m_downloader->downloadImage(url, recorder());
+        ASSERT_TRUE(waitForCalls(1));
+        EXPECT_TRUE(m_calls.first().image.isNull());
+        EXPECT_TRUE(m_calls.first().hadErrorReference);
+        EXPECT_FALSE(m_calls.first().error.isError());
+        EXPECT_FALSE(KWImageCache::localImageDataWithLink(url));
+
+        m_downloader->downloadImage(url, recorder());
+        ASSERT_TRUE(waitForCalls(2));
+        EXPECT_FALSE(m_calls.at(1).fromCache);
+        EXPECT_EQ(m_server.requests(path).size(), 2);
+    }
+}
+
+TEST_F(ImageDownloaderTest, StoredBytesThatDoNotDecode_DownloadedAgain)
+{
+    const QString url = m_server.url("/images/generated/icon-32x32.png");
+    KWImageCache::saveFileWithLink(url, "garbage");
+    m_downloader->downloadImage(url, recorder());
+    EXPECT_TRUE(m_calls.isEmpty());
+    ASSERT_TRUE(waitForCalls(1));
+    EXPECT_FALSE(m_calls.first().image.isNull());
+    EXPECT_NE(KWImageCache::localImageDataWithLink(url), QByteArray("garbage"));
+}
+
+TEST_F(ImageDownloaderTest, TimeOut_ReportsOnceWithTheTransportError)
+{
+    const QString path = "/images/generated/photo-50x50.jpg";
+    m_server.setDelay(path, 5);
+    m_downloader->setTimeout(2);
+    m_downloader->downloadImage(m_server.url(path), recorder());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !m_server.requests(path).isEmpty(); }));
+
+    platform::Scheduler::instance().advance(1.9);
+    settle();
+    EXPECT_TRUE(m_calls.isEmpty());
+    platform::Scheduler::instance().advance(0.1);
+    ASSERT_TRUE(waitForCalls(1));
+    EXPECT_TRUE(m_calls.first().image.isNull());
+    EXPECT_TRUE(m_calls.first().error.isError());
+    EXPECT_EQ(m_calls.first().error.code, HttpError::kTimedOut);
+    EXPECT_EQ(m_calls.first().error.domain, HttpError::networkDomain());
+    platform::Scheduler::instance().advance(30);
+    settle();
+    EXPECT_EQ(m_calls.size(), 1);
+    EXPECT_EQ(KWImageDownloader::kDefaultTimeout, 30.0);
+}
+
+TEST_F(ImageDownloaderTest, ServerGone_TransportErrorReported)
+{
+    const QString url = m_server.url("/images/generated/photo-10x10.jpg");
+    m_server.stop();
+    m_downloader->downloadImage(url, recorder());
+    ASSERT_TRUE(waitForCalls(1));
+    EXPECT_TRUE(m_calls.first().image.isNull());
+    EXPECT_TRUE(m_calls.first().error.isError());
+    EXPECT_EQ(m_calls.first().error.code, HttpError::kCannotConnect);
+}
+
+TEST_F(ImageDownloaderTest, NamedFolders_StoreWhereTheRoadSays)
+{
+    struct Case {
+        QString pathName;
+        KWImageDownloader::CouldBeClean clean;
+        QString folder;
+    };
+    const Case cases[] = {
+        { "A", KWImageDownloader::CouldBeClean::Removable, platform::Paths::caches() + "/A" },
+        { "A", KWImageDownloader::CouldBeClean::Kept, platform::Paths::library() + "/A" },
+        { QString(), KWImageDownloader::CouldBeClean::Kept, platform::Paths::library() },
+        { QString(), KWImageDownloader::CouldBeClean::Removable, platform::Paths::caches() + "/ImageCache" },
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const QString url = m_server.url(QStringLiteral("/images/generated/icon-%1x%1.png").arg(20 + n));
+        m_downloader->downloadImage(url, c.pathName, c.clean, recorder());
+        ASSERT_TRUE(waitForCalls(++n));
+        EXPECT_TRUE(QFileInfo::exists(c.folder + "/" + KWImageCache::md5String(url)));
+        m_downloader->downloadImage(url, c.pathName, c.clean, recorder());
+        ASSERT_EQ(m_calls.size(), ++n);
+        EXPECT_TRUE(m_calls.last().fromCache);
+    }
+}
+
+TEST_F(ImageDownloaderTest, NoHandler_StillStores)
+{
+    const QString url = m_server.url("/images/generated/photo-30x30.png");
+    m_downloader->downloadImage(url, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        platform::Scheduler::instance().runPending();
+        return KWImageCache::localImageDataWithLink(url).has_value() && m_downloader->downloadOperationCount() == 0;
+    }));
+    settle();
+}
+
+TEST_F(ImageDownloaderTest, DestroyedWithDownloadsInFlight_NoCallNoCrash)
+{
+    const QString path = "/images/generated/photo-60x60.jpg";
+    m_server.setDelay(path, 5);
+    m_downloader->downloadImage(m_server.url(path), recorder());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !m_server.requests(path).isEmpty(); }));
+    m_downloader.reset();
+    settle();
+    platform::Scheduler::instance().advance(60);
+    EXPECT_TRUE(m_calls.isEmpty());
+}
+
+// A 1 x 1 GIF of two frames (red, blue), 100 ms each, looping.
+QByteArray twoFrameGif()
+{
+    return QByteArray::fromHex(
+        "47494638396101000100800000" "ff00000000ff"
+        "21ff0b4e45545343415045322e300301000000"
+        "21f904000a000000" "2c000000000100010000" "0202440100"
+        "21f904000a000000" "2c000000000100010000" "02024c0100"
+        "3b");
+}
+
+TEST(ImageDecoder, GifFramesStillImagesAndGarbage)
+{
+    const KWDecodedImage gif = KWImageDecoder::decodeAll(twoFrameGif());
+    ASSERT_EQ(gif.frames.size(), 2);
+    EXPECT_TRUE(gif.isAnimated());
+    EXPECT_EQ(QColor(gif.frames.at(0).pixel(0, 0)), QColor(Qt::red));
+    EXPECT_EQ(QColor(gif.frames.at(1).pixel(0, 0)), QColor(Qt::blue));
+    EXPECT_DOUBLE_EQ(gif.duration(), 0.2);
+    EXPECT_EQ(KWImageDecoder::decode(twoFrameGif()).size(), QSize(1, 1));
+
+    QImage png(3, 2, QImage::Format_ARGB32);
+    png.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    png.save(&buffer, "PNG");
+    const KWDecodedImage still = KWImageDecoder::decodeAll(bytes);
+    ASSERT_EQ(still.frames.size(), 1);
+    EXPECT_FALSE(still.isAnimated());
+    EXPECT_EQ(still.image().size(), QSize(3, 2));
+
+    EXPECT_TRUE(KWImageDecoder::decodeAll("<html></html>").isNull());
+    EXPECT_TRUE(KWImageDecoder::decode(QByteArray()).isNull());
+}
+
+} // namespace
