@@ -34,6 +34,7 @@ public:
 NavigationController::NavigationController(ViewController *rootViewController)
 {
     if (rootViewController) {
+        track(rootViewController);
         addChildViewController(rootViewController);
         m_stack.append(rootViewController);
         rootViewController->didMoveToParentViewController(this);
@@ -45,6 +46,12 @@ NavigationController::~NavigationController()
     // The pending transition captures this controller; it must not run any more.
     m_pendingFinish = nullptr;
     ++m_transitionGeneration;
+}
+
+void NavigationController::track(ViewController *controller)
+{
+    // A screen deleted by someone else leaves the stack instead of dangling in it.
+    connect(controller, &QObject::destroyed, this, [this, controller] { m_stack.removeAll(controller); });
 }
 
 void NavigationController::loadView()
@@ -128,6 +135,7 @@ void NavigationController::pushViewController(ViewController *controller, bool a
     }
     finishTransitionNow();
     ViewController *from = topViewController();
+    track(controller);
     addChildViewController(controller);
     m_stack.append(controller);
     transition(from, controller, Direction::Forward, animated, {});
@@ -181,8 +189,10 @@ void NavigationController::setViewControllers(const QList<ViewController *> &con
             removed.append(c);
     }
     for (ViewController *c : list) {
-        if (!old.contains(c))
+        if (!old.contains(c)) {
+            track(c);
             addChildViewController(c);
+        }
     }
     for (ViewController *r : removed)
         r->willMoveToParentViewController(nullptr);

@@ -77,6 +77,7 @@ private:
     void updateNavigationBar();
     void layoutContainer();
     void onPopPan();
+    void track(ViewController *controller);
     QRectF contentFrame() const;
 
     QList<ViewController *> m_stack;

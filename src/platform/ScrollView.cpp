@@ -512,6 +512,21 @@ void ScrollView::stopMotion()
     m_velocity = QPointF();
 }
 
+bool ScrollView::stopMotionForTouch()
+{
+    if (m_motion == Motion::None || m_dragging || clampedOffset(contentOffset()) != contentOffset())
+        return false;
+    stopMotion();
+    updateIndicators();
+    return true;
+}
+
+void ScrollView::touchesBegan(const Touch &touch)
+{
+    stopMotionForTouch();
+    View::touchesBegan(touch);
+}
+
 void ScrollView::tick()
 {
     const double now = platform::Scheduler::instance().now();

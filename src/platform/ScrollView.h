@@ -178,6 +178,7 @@ public:
 
     // View
     bool wheelScrolled(QPointF delta) override;
+    void touchesBegan(const Touch &touch) override;
 
 protected:
     // Called after every offset change, before layoutSubviews.
@@ -186,6 +187,9 @@ protected:
     void didAddSubview(View *subview) override;
     // Stops a deceleration or scrolling animation without the end callbacks (a new drag).
     void stopMotion();
+    // A finger on moving content holds it where it is (not while it springs back from beyond
+    // an edge). Returns whether something was stopped.
+    bool stopMotionForTouch();
 
 private:
     enum class Motion { None, Decelerating, Animating };

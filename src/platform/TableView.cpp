@@ -707,11 +707,9 @@ void TableView::unhighlightTouchedRow()
 void TableView::touchesBegan(const Touch &touch)
 {
     unhighlightTouchedRow();
-    if (isDecelerating() || isDragging()) {
-        // A touch on moving content stops it rather than picking a row.
-        stopMotion();
+    // A touch on moving content stops it rather than picking a row.
+    if (isDragging() || stopMotionForTouch())
         return;
-    }
     if (!m_allowsSelection)
         return;
     // Only touches inside a row's cell pick it (not section headers lying over rows).

@@ -202,6 +202,17 @@ TEST_F(NavigationTest, NavigationController_SetViewControllersReplacesTheStack)
     EXPECT_EQ(tabs->view()->superview(), navigation->view());
 }
 
+TEST_F(NavigationTest, NavigationController_DeletedScreenLeavesTheStack)
+{
+    Screen *a = make("a");
+    Screen *b = make("b");
+    navigation->pushViewController(a, false);
+    navigation->pushViewController(b, false);
+    advance(0);
+    delete a;
+    EXPECT_EQ(navigation->viewControllers(), QList<ViewController *>({ root, b }));
+}
+
 TEST_F(NavigationTest, NavigationController_PopToViewController)
 {
     Screen *a = make("a");

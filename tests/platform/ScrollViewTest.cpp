@@ -139,6 +139,22 @@ TEST_F(ScrollViewTest, ScrollView_DelegateCanChangeTheTargetOffset)
     EXPECT_EQ(delegate.events.last(), "didEndDecelerating");
 }
 
+TEST_F(ScrollViewTest, ScrollView_TouchHoldsDeceleratingContent)
+{
+    auto *child = new ui::View(QRectF(0, 0, 320, 2000));
+    scroll->addSubview(child);
+    scroll->dragTo(QPointF(0, 100));
+    scroll->releaseDrag(QPointF(0, 2000));
+    advance(0.1);
+    ASSERT_TRUE(scroll->isDecelerating());
+    ui::test::press(scroll.get(), QPointF(100, 100));
+    EXPECT_FALSE(scroll->isDecelerating());
+    const QPointF held = scroll->contentOffset();
+    advance(1.0);
+    EXPECT_EQ(scroll->contentOffset(), held);
+    ui::test::release(scroll.get(), QPointF(100, 100));
+}
+
 TEST_F(ScrollViewTest, ScrollView_RealDragThroughTouchesRubberBandsHalfTheOvershoot)
 {
     ScrollView *s = scroll.get();
