@@ -275,3 +275,42 @@ TEST(ImageDecoder, GifFramesStillImagesAndGarbage)
 }
 
 } // namespace
+
+namespace {
+
+class RecordingDelegate : public KWImageDownloadProgressDelegate {
+public:
+    bool KWImageDownloaderDidFinishDownloading(KWImageDownloader *, const QByteArray &contents) override
+    {
+        finished.append(contents);
+        return true;
+    }
+    bool KWImageDownloaderWithProgress(KWImageDownloader *, float progress) override
+    {
+        progresses.append(progress);
+        return true;
+    }
+
+    QList<QByteArray> finished;
+    QList<float> progresses;
+};
+
+TEST_F(ImageDownloaderTest, DelegateRoad_ProgressThenBytesThenFromTheSharedFolder)
+{
+    RecordingDelegate delegate;
+    m_downloader->setProgressDelegate(&delegate);
+    const QString url = m_server.url("/images/generated/photo-90x90.png");
+    m_downloader->downloadImage(url);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return delegate.finished.size() == 1; }));
+    EXPECT_FALSE(delegate.progresses.isEmpty());
+    EXPECT_FLOAT_EQ(delegate.progresses.last(), 1.0f);
+    EXPECT_EQ(KWImageDecoder::decode(delegate.finished.first()).size(), QSize(90, 90));
+    EXPECT_EQ(KWImageCache::localImageDataWithLink(url), delegate.finished.first());
+
+    m_downloader->downloadImage(url);
+    ASSERT_EQ(delegate.finished.size(), 2);
+    EXPECT_EQ(m_server.requests("/images/generated/photo-90x90.png").size(), 1);
+    m_downloader->setProgressDelegate(nullptr);
+}
+
+} // namespace
