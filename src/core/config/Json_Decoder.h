@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/config/PlistModuleListModel.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtCore/QList>
+#include <QtCore/QSizeF>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
+#include <optional>
+
+// A colour made from a colour object: a plain colour, or a packaged image tiled as the colour.
+struct ColorPattern {
+    QColor color;
+    QImage pattern;
+    bool isPattern() const { return !pattern.isNull(); }
+};
+
+// What the background rule does to a view: set its background colour (plain or tiled), or
+// put a bitmap stretched over it as its contents and leave its background colour alone.
+struct BackgroundLook {
+    enum class Kind { Colour, Contents };
+    Kind kind = Kind::Colour;
+    ColorPattern colour;
+    QImage contents;
+};
+
+// Dictionary lookups of the configuration files. Each one looks at the file again (see
+// ConfigurationFiles); an absent key, an absent object on the path and null give no value
+// (Undefined, "", false or 0) and nothing is reported.
+class Json_Decoder {
+public:
+    // ConfigureFiles/<name>.json parsed, e.g. "module_12_style"; Undefined when missing.
+    static QJsonValue get_configureWithFileName(const QString &name);
+    static QJsonObject get_systemConfigure();
+    static bool isSystemHasCollect();
+    static bool isSettingHasCollect();
+    static QJsonValue get_systemAppShareUrl();
+    // appInfo "id" as stored: a number or a text.
+    static QJsonValue get_systemAppId();
+    // The formatted lookups give "(null)" for an absent key.
+    static QString get_systemBrimvaleVersion();
+    static QJsonValue get_systemCopyright();
+    static QString get_systemGuid();
+    static QString get_systemAppSortId();
+    static QString get_systemAppNewSortId();
+    static QString get_systemAppSiteId();
+    static QJsonValue get_systemDefaultCity();
+    // True only when appInfo "debug" is present, has an integer reading, and that is 0.
+    static bool applicationForAppStore();
+    // "debug" when appInfo "debug" reads as the integer 1, otherwise "release".
+    static QString get_systemVersionType();
+    static QJsonObject get_systemShareDic();
+    static QJsonObject get_systemPush();
+    // The "menu" object of main_ui.json.
+    static QJsonObject get_mainuiConfigure();
+    static bool isSystemNavIsBlur();
+    // One new record per "moduleList" entry, in file order.
+    static QList<PlistModuleListModel> get_modulesConfigure();
+    // The first module whose id text equals the id's text; none for an absent or null id.
+    static std::optional<PlistModuleListModel> get_moduleWithId(const QJsonValue &moduleId);
+    static std::optional<PlistModuleListModel> get_moduleWithId(const QString &moduleId);
+    // The colour rule: a drawable longer than one character gives that packaged image as a
+    // pattern; otherwise "color" with "alpha" (1 when absent or null).
+    static ColorPattern get_colorWithDic(const QJsonValue &colorObject);
+    // The background rule for a view of that size (see BackgroundLook).
+    static BackgroundLook backgroundWithDic(const QJsonValue &colorObject, const QSizeF &viewSize);
+    static QJsonValue get_systemRongYunAppKey();
+    static QJsonValue get_systemAppName();
+
+    // The plain colour of a colour object by the dictionary rule (drawable ignored).
+    static QColor plainColorWithDic(const QJsonValue &colorObject);
+    // "color" and "alpha" read directly, as the menu's tab colours are: an absent alpha is 0.
+    static QColor colorAlphaWithDic(const QJsonValue &colorObject);
+    // The drawable of a colour object when it is a text longer than one character, else "".
+    static QString drawableOf(const QJsonValue &colorObject);
+};
