@@ -99,6 +99,12 @@ NavigationBar *NavigationController::navigationBar()
     return m_navigationBar;
 }
 
+PanGestureRecognizer *NavigationController::interactivePopGestureRecognizer()
+{
+    view();
+    return m_popPan;
+}
+
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
 {
     Q_UNUSED(animated);

@@ -50,7 +50,8 @@ public:
     // A pan starting at the left edge drags the top screen away and pops it.
     bool isInteractivePopEnabled() const { return m_interactivePopEnabled; }
     void setInteractivePopEnabled(bool enabled) { m_interactivePopEnabled = enabled; }
-    PanGestureRecognizer *interactivePopGestureRecognizer() const { return m_popPan; }
+    // Made with the controller's view (asking for it loads the view).
+    PanGestureRecognizer *interactivePopGestureRecognizer();
 
     // After a push or pop has finished: (the screen now on top, whether it was animated).
     std::function<void(ViewController *, bool)> onDidShowViewController;
