@@ -1,0 +1,175 @@
+#include "core/common/CommonFun.h"
+
+#include "core/config/Json_Decoder.h"
+#include "core/net/BVHttp.h"
+#include "core/net/KWRequest.h"
+#include "core/store/DataManage.h"
+#include "platform/Json.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+
+const QSizeF kFavouritePictureSize(140, 90);
+
+QString token()
+{
+    return platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
+}
+
+QString pictureUrl(const CommonFun::Picture &picture, const QSizeF &size)
+{
+    return CommonFun::setImageUrl(picture.host, picture.dir, picture.filepath, picture.filename, size);
+}
+
+QString sizeText(double points)
+{
+    const qint64 whole = qint64(points);
+    return whole > 0 ? QString::number(whole * 2) : QString();
+}
+
+} // namespace
+
+QString CommonFun::setImageUrl(const QString &host, const QString &dir, const QString &filePath,
+                               const QString &fileName, const QSizeF &size)
+{
+    if (dir.isEmpty())
+        return host;
+    const QString width = sizeText(size.width());
+    const QString height = sizeText(size.height());
+    if (size.width() != 0 || size.height() != 0)
+        return host + dir + width + u'x' + height + u'/' + filePath + fileName;
+    return host + dir + filePath + fileName;
+}
+
+QString CommonFun::setImageUrl(const QJsonValue &picture, const QSizeF &size)
+{
+    const QJsonObject object = picture.toObject();
+    return setImageUrl(platform::json::textOrEmpty(object.value(QStringLiteral("host"))),
+                       platform::json::textOrEmpty(object.value(QStringLiteral("dir"))),
+                       platform::json::textOrEmpty(object.value(QStringLiteral("filepath"))),
+                       platform::json::textOrEmpty(object.value(QStringLiteral("filename"))), size);
+}
+
+int CommonFun::intValue(const QJsonValue &value)
+{
+    return intValue(value, 0);
+}
+
+int CommonFun::intValue(const QJsonValue &value, int defaultValue)
+{
+    if (!platform::json::hasValue(value))
+        return defaultValue;
+    return platform::json::intValue(value);
+}
+
+void CommonFun::favouriteText(const ArticleFavourite &article, const QString &templateId,
+                              ResultBlock resultBlock)
+{
+    sendFavourite({ { QStringLiteral("accessToken"), token() },
+                    { QStringLiteral("type"), QStringLiteral("news") },
+                    { QStringLiteral("relationId"), article.ridStr },
+                    { QStringLiteral("title"), article.title },
+                    { QStringLiteral("brief"), article.contentBrief },
+                    { QStringLiteral("templateId"), templateId },
+                    { QStringLiteral("picture"), pictureUrl(article.listPicture, kFavouritePictureSize) } },
+                  std::move(resultBlock));
+}
+
+void CommonFun::favouritePhotos(const PhotosFavourite &photos, ResultBlock resultBlock)
+{
+    QString pictures;
+    for (qsizetype i = 0; i < photos.dataArray.size() && i < 3; ++i)
+        pictures += pictureUrl(photos.dataArray.at(i), kFavouritePictureSize) + u',';
+    sendFavourite({ { QStringLiteral("accessToken"), token() },
+                    { QStringLiteral("type"), QStringLiteral("tuji") },
+                    { QStringLiteral("relationId"), photos.rid },
+                    { QStringLiteral("title"), photos.nameString },
+                    { QStringLiteral("brief"), photos.briefString },
+                    { QStringLiteral("picture"), pictures } },
+                  std::move(resultBlock));
+}
+
+void CommonFun::favouriteVideo(const VideoFavourite &video, ResultBlock resultBlock)
+{
+    sendFavourite({ { QStringLiteral("accessToken"), token() },
+                    { QStringLiteral("type"), QStringLiteral("livmedia") },
+                    { QStringLiteral("relationId"), video.mdlRid },
+                    { QStringLiteral("title"), video.mdlTitle },
+                    { QStringLiteral("brief"), video.mdlBrief },
+                    { QStringLiteral("picture"), pictureUrl(video.picture, kFavouritePictureSize) } },
+                  std::move(resultBlock));
+}
+
+void CommonFun::sendFavourite(const QJsonObject &fields, ResultBlock resultBlock)
+{
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        BVHttp::clientApiBase() + QStringLiteral("/member/collect/create"), QStringLiteral("POST"),
+        fields, {},
+        [resultBlock](const KWOperation &, const QJsonValue &reply) {
+            const QJsonObject object = reply.toObject();
+            const QJsonValue code = object.value(QStringLiteral("code"));
+            // A reply without a code says nothing was stored on the server.
+            if (!reply.isObject() || !platform::json::hasValue(code)) {
+                resultBlock(Failed, QStringLiteral("操作失败"));
+                return;
+            }
+            const int value = platform::json::intValue(code);
+            const QJsonValue data = object.value(QStringLiteral("data"));
+            if (value != 0) {
+                resultBlock(Failed, platform::json::textOrEmpty(object.value(QStringLiteral("msg"))));
+                // 5: already a favourite on the server; its record is mirrored locally.
+                if (value == 5 && data.isObject())
+                    DataManage::shareDataManage().saveFavouriteData(data.toObject());
+                return;
+            }
+            if (data.isObject())
+                DataManage::shareDataManage().saveFavouriteData(data.toObject());
+            resultBlock(Succeeded, QStringLiteral("已收藏"));
+        },
+        [resultBlock](const KWOperation &, const HttpError &) {
+            resultBlock(Failed, QStringLiteral("网络异常"));
+        });
+}
+
+void CommonFun::removeFavourite(const QString &relationId, const QString &type,
+                                ResultBlock resultBlock)
+{
+    const auto row = DataManage::shareDataManage().queryFavourite(relationId, type);
+    QJsonObject fields { { QStringLiteral("accessToken"), token() } };
+    QString favouriteId;
+    if (row && platform::json::hasValue(row->value(QStringLiteral("id")))) {
+        favouriteId = row->value(QStringLiteral("id")).toString();
+        fields.insert(QStringLiteral("id"), favouriteId);
+    }
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        BVHttp::clientApiBase() + QStringLiteral("/member/collect/delete"), QStringLiteral("POST"),
+        fields, {},
+        [resultBlock, favouriteId](const KWOperation &, const QJsonValue &reply) {
+            const QJsonObject object = reply.toObject();
+            const QJsonValue code = object.value(QStringLiteral("code"));
+            if (!reply.isObject() || !platform::json::hasValue(code)) {
+                resultBlock(Failed, QStringLiteral("操作失败"));
+                return;
+            }
+            if (platform::json::intValue(code) != 0) {
+                resultBlock(Failed, platform::json::textOrEmpty(object.value(QStringLiteral("msg"))));
+                return;
+            }
+            if (!favouriteId.isEmpty())
+                DataManage::shareDataManage().deleteFavourite(favouriteId);
+            resultBlock(Succeeded, QStringLiteral("已取消收藏"));
+        },
+        [resultBlock](const KWOperation &, const HttpError &) {
+            resultBlock(Failed, QStringLiteral("网络异常"));
+        });
+}
+
+bool CommonFun::hasChatModule()
+{
+    const auto modules = Json_Decoder::get_modulesConfigure();
+    for (const auto &module : modules) {
+        if (module.uiStr() == QLatin1String("im"))
+            return true;
+    }
+    return false;
+}

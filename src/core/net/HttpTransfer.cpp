@@ -1,0 +1,228 @@
+#include "core/net/HttpTransfer.h"
+
+#include "platform/Reachability.h"
+#include "platform/Scheduler.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtNetwork/QHttpMultiPart>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+#include <memory>
+
+namespace {
+
+double s_timeout = 60.0;
+
+struct PendingTransfer {
+    QPointer<QNetworkReply> reply;
+    HttpTransfer::Completion completion;
+    platform::ScheduledHandle timeoutHandle;
+    std::unique_ptr<QFile> file;
+    HttpCall call;
+    bool done { false };
+    bool timedOut { false };
+
+    void finish(const HttpResponse &response, const HttpError &error)
+    {
+        if (done)
+            return;
+        done = true;
+        timeoutHandle.cancel();
+        auto completionCopy = std::move(completion);
+        if (completionCopy)
+            completionCopy(response, error);
+    }
+};
+
+HttpError transportError(QNetworkReply::NetworkError code, const QString &description)
+{
+    int mapped = HttpError::kUnknown;
+    switch (code) {
+    case QNetworkReply::TimeoutError:
+        mapped = HttpError::kTimedOut;
+        break;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::RemoteHostClosedError:
+        mapped = HttpError::kCannotConnect;
+        break;
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+        mapped = HttpError::kNotConnected;
+        break;
+    case QNetworkReply::OperationCanceledError:
+        mapped = HttpError::kCancelled;
+        break;
+    default:
+        break;
+    }
+    return { HttpError::networkDomain(), mapped, description };
+}
+
+QByteArray mediaTypeOf(const QNetworkReply *reply)
+{
+    QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    const int semicolon = type.indexOf(';');
+    if (semicolon >= 0)
+        type.truncate(semicolon);
+    return type.trimmed().toLower();
+}
+
+} // namespace
+
+HttpTransfer &HttpTransfer::shared()
+{
+    static HttpTransfer *s_shared = new HttpTransfer();
+    return *s_shared;
+}
+
+HttpTransfer::HttpTransfer()
+    : m_manager(new QNetworkAccessManager(this))
+{
+}
+
+double HttpTransfer::timeout()
+{
+    return s_timeout;
+}
+
+void HttpTransfer::setTimeout(double seconds)
+{
+    s_timeout = seconds;
+}
+
+QStringList HttpTransfer::jsonMediaTypes()
+{
+    return { QStringLiteral("application/json"), QStringLiteral("text/json"),
+             QStringLiteral("text/javascript") };
+}
+
+void HttpTransfer::send(HttpCall call, Completion completion)
+{
+    auto pending = std::make_shared<PendingTransfer>();
+    pending->completion = std::move(completion);
+
+    if (platform::Reachability::shared().status() == platform::Reachability::Status::NotReachable) {
+        delete call.multipart;
+        call.multipart = nullptr;
+        HttpResponse response;
+        response.url = call.url;
+        const HttpError error { HttpError::networkDomain(), HttpError::kNotConnected,
+                                QStringLiteral("The Internet connection appears to be offline.") };
+        platform::Scheduler::instance().post([pending, response, error] {
+            pending->finish(response, error);
+        });
+        return;
+    }
+
+    QNetworkRequest request(call.url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    for (const auto &header : std::as_const(call.headers))
+        request.setRawHeader(header.first, header.second);
+    if (!call.contentType.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, call.contentType);
+
+    QNetworkReply *reply = nullptr;
+    if (call.multipart) {
+        reply = m_manager->sendCustomRequest(request, call.method, call.multipart);
+        call.multipart->setParent(reply);
+        call.multipart = nullptr;
+    } else if (call.method == "GET") {
+        reply = m_manager->get(request);
+    } else if (call.method == "POST") {
+        reply = m_manager->post(request, call.body);
+    } else {
+        reply = m_manager->sendCustomRequest(request, call.method, call.body);
+    }
+    pending->reply = reply;
+
+    if (!call.downloadPath.isEmpty()) {
+        pending->file = std::make_unique<QFile>(call.downloadPath);
+        if (!pending->file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            pending->file.reset();
+        connect(reply, &QNetworkReply::readyRead, reply, [pending] {
+            if (pending->file && pending->reply && pending->reply->isOpen())
+                pending->file->write(pending->reply->readAll());
+        });
+    }
+    if (call.uploadProgress)
+        connect(reply, &QNetworkReply::uploadProgress, reply, call.uploadProgress);
+    if (call.downloadProgress)
+        connect(reply, &QNetworkReply::downloadProgress, reply, call.downloadProgress);
+
+    const QString downloadPath = call.downloadPath;
+    connect(reply, &QNetworkReply::finished, reply, [pending, reply, downloadPath] {
+        reply->deleteLater();
+        HttpResponse response;
+        response.url = reply->url();
+        response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        response.mediaType = mediaTypeOf(reply);
+        // An aborted reply is closed; reading it would only complain.
+        const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
+        if (pending->file) {
+            pending->file->write(rest);
+            pending->file->close();
+            response.filePath = downloadPath;
+        } else {
+            response.body = rest;
+        }
+        HttpError error;
+        if (pending->timedOut) {
+            error = { HttpError::networkDomain(), HttpError::kTimedOut,
+                      QStringLiteral("The request timed out.") };
+        } else if (reply->error() != QNetworkReply::NoError && response.statusCode == 0) {
+            error = transportError(reply->error(), reply->errorString());
+        } else if (!downloadPath.isEmpty() && !pending->file) {
+            error = { HttpError::networkDomain(), HttpError::kUnknown,
+                      QStringLiteral("The downloaded file could not be written.") };
+        }
+        pending->finish(response, error);
+    });
+
+    const double seconds = s_timeout;
+    pending->timeoutHandle = platform::Scheduler::instance().after(seconds, [pending] {
+        if (pending->done || !pending->reply)
+            return;
+        pending->timedOut = true;
+        pending->reply->abort();
+    });
+}
+
+QJsonValue HttpTransfer::parseJson(const HttpResponse &response, const QStringList &acceptedTypes,
+                                   HttpError *error)
+{
+    if (response.statusCode < 200 || response.statusCode > 299) {
+        if (error) {
+            *error = { HttpError::httpDomain(), response.statusCode,
+                       QStringLiteral("Request failed: status %1").arg(response.statusCode) };
+        }
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    if (response.body.trimmed().isEmpty())
+        return QJsonValue(QJsonValue::Undefined);
+    if (!acceptedTypes.contains(QString::fromLatin1(response.mediaType))) {
+        if (error) {
+            *error = { HttpError::serializationDomain(), HttpError::kCannotDecodeContent,
+                       QStringLiteral("Request failed: unacceptable content-type: %1")
+                           .arg(QString::fromLatin1(response.mediaType)) };
+        }
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    // Wrapping the body in an array lets bare values (a number, a text) parse as well.
+    QJsonParseError parseError;
+    const QJsonDocument document =
+        QJsonDocument::fromJson('[' + response.body + ']', &parseError);
+    if (parseError.error != QJsonParseError::NoError || document.array().size() != 1) {
+        if (error) {
+            *error = { HttpError::serializationDomain(), HttpError::kCannotParseJson,
+                       QStringLiteral("The reply is not valid JSON.") };
+        }
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    return document.array().first();
+}

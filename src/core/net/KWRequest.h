@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/net/HttpTransfer.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <QtCore/QVariantMap>
+
+#include <functional>
+#include <memory>
+
+// What the callbacks of a request learn about the transfer besides its result.
+struct KWOperation {
+    QString method;
+    QUrl url;
+    int statusCode { 0 };
+};
+
+// The shared HTTP client of the screens. It sends GET and POST requests and multipart uploads,
+// hands the parsed JSON reply to the caller untouched (the caller checks the {code, msg, data}
+// envelope) and reports exactly one of success or failure, once, on the main thread.
+class KWRequest {
+public:
+    using Success = std::function<void(const KWOperation &, const QJsonValue &reply)>;
+    using Failure = std::function<void(const KWOperation &, const HttpError &)>;
+    // Bytes transferred and expected; bound by a screen to its progress bar.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
+    enum class MediaMode { Multiple, Single };
+
+    // Kind keys of a media dictionary. Each entry is a map {"key": field name, "value": the
+    // bytes (single upload) or a list of byte arrays (multiple upload)}.
+    static const QString imageMediaTypeKey;
+    static const QString videoMediaTypeKey;
+    static const QString audioMediaTypeKey;
+
+    static KWRequest &sharedRequestInstance();
+    // A separate instance with its own host and global parameters.
+    static std::unique_ptr<KWRequest> initNewRequestInstance();
+    static void configureGlobalHost(const QString &host,
+                                    const std::optional<QJsonObject> &param = std::nullopt);
+
+    QString globalHost() const { return m_globalHost; }
+    void setGlobalHost(const QString &host) { m_globalHost = host; }
+    QJsonObject globalParam() const { return m_globalParam; }
+    void setGlobalParam(const QJsonObject &param) { m_globalParam = param; }
+    QString userAgent() const { return m_userAgent; }
+
+    // "GET" (exactly) sends a GET with the parameters in the query; anything else a form POST.
+    void sendRequestWithFile(const QString &file, const QString &method,
+                             const QJsonObject &parameters, Progress progress, Success success,
+                             Failure failure);
+
+    void postWithFile(const QString &file, const QJsonObject &parameters, const QVariantMap &medias,
+                      MediaMode mode, Progress progress, Success success, Failure failure);
+    void postMutableMediasWithFile(const QString &file, const QJsonObject &parameters,
+                                   const QVariantMap &medias, Progress progress, Success success,
+                                   Failure failure);
+    void postSingleMediaWithFile(const QString &file, const QJsonObject &parameters,
+                                 const QVariantMap &medias, Progress progress, Success success,
+                                 Failure failure);
+
+    // "k=v&k=v" unescaped, for the log line only.
+    static QString parametersStringForGetMethod(const QJsonObject &parameters);
+
+    // The reply media types accepted as JSON: the JSON types plus text/html and text/plain.
+    static QStringList acceptedMediaTypes();
+
+    KWRequest();
+
+private:
+    QString urlText(const QString &file) const;
+    QJsonObject mergedParameters(const QJsonObject &parameters) const;
+    static void deliver(const KWOperation &operation, const HttpResponse &response,
+                        const HttpError &error, const Success &success, const Failure &failure);
+
+    QString m_globalHost;
+    QJsonObject m_globalParam;
+    QString m_userAgent;
+};

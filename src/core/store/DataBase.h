@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtSql/QSqlDatabase>
+
+// The main local database file, Caches/BVApp.db, created from the package's seed database on
+// first run and opened once on the main thread. It follows Paths::home(): a new home opens the
+// file there.
+class DataBase {
+public:
+    static QSqlDatabase shareDataBase();
+    static QSqlDatabase openDB();
+    // Makes sure the file exists (copying the seed when it does not) and returns its path.
+    static QString setUpDB();
+    static void closeDefalt();
+
+    // Changes whenever the connection is opened again or closed (prepared statements expire).
+    static int generation();
+
+    static QString connectionName() { return QStringLiteral("bv_main_store"); }
+};
