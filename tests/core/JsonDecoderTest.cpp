@@ -3,6 +3,7 @@
 #include "core/config/Json_Decoder.h"
 
 #include "platform/Json.h"
+#include "platform/View.h"
 
 namespace {
 
@@ -115,6 +116,26 @@ TEST_F(JsonDecoder, BackgroundRuleStretchesOrTilesTheDrawable)
         json::parseObject("{\"color\": \"0000ff\", \"drawable\": \"\"}"), QSizeF(50, 50));
     EXPECT_EQ(plain.kind, BackgroundLook::Kind::Colour);
     EXPECT_EQ(plain.colour.color, QColor(0, 0, 255));
+}
+
+TEST_F(JsonDecoder, SetBackgroundPutsTheStretchedDrawableIntoTheViewAndKeepsItsColour)
+{
+    writeImage(QStringLiteral("panel@2x.png"), QSize(200, 100), Qt::green);
+    ui::View view(QRectF(0, 0, 50, 50));
+    view.setBackgroundColor(Qt::blue);
+    Json_Decoder::set_BgColorWithDic(
+        json::parseObject("{\"color\": \"ff0000\", \"drawable\": \"panel\", \"isRepeat\": false}"), view);
+    EXPECT_EQ(view.layerContents().size(), QSize(100, 100));
+    EXPECT_EQ(view.backgroundColor(), QColor(Qt::blue));
+
+    Json_Decoder::set_BgColorWithDic(
+        json::parseObject("{\"color\": \"ff0000\", \"drawable\": \"panel\", \"isRepeat\": true}"), view);
+    EXPECT_TRUE(view.hasBackgroundPattern());
+
+    Json_Decoder::set_BgColorWithDic(json::parseObject("{\"color\": \"ff0000\", \"alpha\": 0.5}"), view);
+    EXPECT_FALSE(view.hasBackgroundPattern());
+    EXPECT_EQ(view.backgroundColor().red(), 255);
+    EXPECT_NEAR(view.backgroundColor().alphaF(), 0.5, 0.01);
 }
 
 TEST_F(JsonDecoder, ModuleLookupByTextOrNumber)

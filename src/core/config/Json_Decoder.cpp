@@ -4,7 +4,9 @@
 #include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 
+#include "platform/Image.h"
 #include "platform/Json.h"
+#include "platform/View.h"
 
 namespace json = platform::json;
 
@@ -191,6 +193,21 @@ BackgroundLook Json_Decoder::backgroundWithDic(const QJsonValue &colorObject, co
     }
     look.colour = get_colorWithDic(colorObject);
     return look;
+}
+
+void Json_Decoder::set_BgColorWithDic(const QJsonValue &colorObject, ui::View &view)
+{
+    const BackgroundLook look = backgroundWithDic(colorObject, view.frame().size());
+    if (look.kind == BackgroundLook::Kind::Contents) {
+        view.setLayerContents(look.contents);
+        return;
+    }
+    if (look.colour.isPattern()) {
+        view.setBackgroundPattern(ui::Image(look.colour.pattern, look.colour.pattern.devicePixelRatio()));
+        return;
+    }
+    view.clearBackgroundPattern();
+    view.setBackgroundColor(look.colour.color);
 }
 
 QJsonValue Json_Decoder::get_systemRongYunAppKey() { return appInfo(QStringLiteral("rcAppKey")); }

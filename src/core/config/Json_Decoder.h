@@ -13,6 +13,10 @@
 
 #include <optional>
 
+namespace ui {
+class View;
+}
+
 // A colour made from a colour object: a plain colour, or a packaged image tiled as the colour.
 struct ColorPattern {
     QColor color;
@@ -69,6 +73,10 @@ public:
     static ColorPattern get_colorWithDic(const QJsonValue &colorObject);
     // The background rule for a view of that size (see BackgroundLook).
     static BackgroundLook backgroundWithDic(const QJsonValue &colorObject, const QSizeF &viewSize);
+    // Applies the background rule to the view at its current frame size: a tiled drawable or
+    // a colour becomes its background; a stretched drawable becomes its layer contents and
+    // leaves the background colour as it was.
+    static void set_BgColorWithDic(const QJsonValue &colorObject, ui::View &view);
     static QJsonValue get_systemRongYunAppKey();
     static QJsonValue get_systemAppName();
 
