@@ -559,6 +559,9 @@ std::vector<Spec> specs()
     // Picture placeholders named by their size.
     for (QSizeF size : { QSizeF(100, 100), QSizeF(400, 250), QSizeF(160, 120), QSizeF(80, 80) })
         add(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), size, placeholder());
+    // Video posters, named by twice the screen width and 480.
+    for (int width : { 320, 375, 414 })
+        add(QStringLiteral("%1x480").arg(width * 2), QSizeF(width, 240), placeholder());
 
     // Splash pages, by screen height.
     add(QStringLiteral("Default"), QSizeF(320, 480), splash(), Variants::All);
