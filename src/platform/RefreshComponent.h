@@ -56,7 +56,7 @@ protected:
     void setPullingPercent(double percent) { m_pullingPercent = percent; }
     void executeRefreshingCallback();
     void executeEndRefreshingCallback();
-    // The scroll view's insets without what this component added.
+    // Called once the component watches a scroll view, and before it stops watching it.
     virtual void attachedToScrollView() {}
     virtual void detachingFromScrollView() {}
     virtual void stateChanged(RefreshState oldState) { Q_UNUSED(oldState); }

@@ -167,7 +167,6 @@ public:
     // `rect` in the zooming view's own coordinates.
     void zoomToRect(const QRectF &rect, bool animated);
     bool isZooming() const { return m_zooming; }
-    bool isZoomBouncing() const { return false; }
     View *viewForZooming();
 
     // Test hooks. dragTo() begins a drag when none is under way (will-begin-dragging) and puts

@@ -236,18 +236,18 @@ int TableView::numberOfRows(int section) const
     return m_geometry.numberOfRows(section);
 }
 
-View *TableView::makeTitleView(const QString &title, bool header) const
+View *TableView::makeTitleView(const QString &title) const
 {
-    auto *label = new Label();
+    const double height = m_style == TableViewStyle::Grouped ? kGroupedTitleHeaderHeight : kTitleHeaderHeight;
+    auto *container = new View(QRectF(0, 0, std::max(1.0, width()), height));
+    container->setBackgroundColor(m_style == TableViewStyle::Plain ? QColor(0xF7, 0xF7, 0xF7)
+                                                                   : QColor(Qt::transparent));
+    auto *label = new Label(QRectF(15, 0, std::max(1.0, width() - 30), height));
     label->setText(title);
     label->setFont(QFont(QString(), m_style == TableViewStyle::Grouped ? 13 : 14));
     label->setTextColor(m_style == TableViewStyle::Grouped ? QColor(0x6D, 0x6D, 0x72) : QColor(Qt::black));
-    auto *container = new View();
-    container->setBackgroundColor(m_style == TableViewStyle::Plain ? QColor(0xF7, 0xF7, 0xF7)
-                                                                   : QColor(Qt::transparent));
     label->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     container->addSubview(label);
-    container->setProperty("bv_titleLabel", header);
     return container;
 }
 
@@ -296,7 +296,7 @@ void TableView::rebuildGeometry()
                 }
                 const double height = resolvedHeaderHeight(s, view, title, header);
                 if (!view && !title.isEmpty())
-                    view = makeTitleView(title, header);
+                    view = makeTitleView(title);
                 if (header) {
                     section.headerHeight = height;
                     m_sectionViews[size_t(s)].header = view;

@@ -240,7 +240,7 @@ private:
     void layoutCells();
     void layoutSectionViews();
     void configureSeparator(TableViewCell *cell) const;
-    View *makeTitleView(const QString &title, bool header) const;
+    View *makeTitleView(const QString &title) const;
     double resolvedHeaderHeight(int section, View *view, const QString &title, bool header);
     void remapAfterRowChanges(const QList<IndexPath> &deleted, const QList<IndexPath> &inserted);
     void unhighlightTouchedRow();
