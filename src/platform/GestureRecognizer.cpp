@@ -46,7 +46,7 @@ void GestureRecognizer::requireToFail(GestureRecognizer *other)
 
 QPointF GestureRecognizer::locationInView(const View *target) const
 {
-    return target ? target->mapFromScene(m_windowLocation) : m_windowLocation;
+    return target ? target->convertPointFrom(m_windowLocation, nullptr) : m_windowLocation;
 }
 
 void GestureRecognizer::touchesBegan(const Touch &touch) { m_windowLocation = touch.windowLocation; }
@@ -350,14 +350,14 @@ QPointF vectorIn(const View *target, const QPointF &vector)
 {
     if (!target)
         return vector;
-    return target->mapFromScene(vector) - target->mapFromScene(QPointF(0, 0));
+    return target->convertPointFrom(vector, nullptr) - target->convertPointFrom(QPointF(0, 0), nullptr);
 }
 
 QPointF vectorToWindow(const View *target, const QPointF &vector)
 {
     if (!target)
         return vector;
-    return target->mapToScene(vector) - target->mapToScene(QPointF(0, 0));
+    return target->convertPointTo(vector, nullptr) - target->convertPointTo(QPointF(0, 0), nullptr);
 }
 
 } // namespace

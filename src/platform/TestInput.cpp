@@ -45,7 +45,7 @@ TouchDispatcher &dispatcherFor(View *anyView)
         entry.dispatcher = std::make_unique<TouchDispatcher>([guard](const QPointF &point) -> View * {
             if (!guard)
                 return nullptr;
-            return guard->hitTest(guard->mapFromScene(point));
+            return guard->hitTest(guard->convertPointFrom(point, nullptr));
         });
     }
     return *entry.dispatcher;
@@ -60,7 +60,7 @@ void tap(View *view)
 
 void tap(View *view, const QPointF &point)
 {
-    const QPointF windowPoint = view->mapToScene(point);
+    const QPointF windowPoint = view->convertPointTo(point, nullptr);
     TouchDispatcher &dispatcher = dispatcherFor(view);
     dispatcher.press(windowPoint);
     dispatcher.release(windowPoint);
@@ -91,7 +91,7 @@ void drag(View *view, const QPointF &from, const QPointF &to, int steps, double 
 
 void longPress(View *view, const QPointF &point, double seconds)
 {
-    const QPointF windowPoint = view->mapToScene(point);
+    const QPointF windowPoint = view->convertPointTo(point, nullptr);
     TouchDispatcher &dispatcher = dispatcherFor(view);
     dispatcher.press(windowPoint);
     platform::Scheduler::instance().advance(seconds);
@@ -103,7 +103,7 @@ bool wheel(View *view, const QPointF &windowPoint, const QPointF &delta)
     if (Window *window = view->window())
         return window->scrollWheel(windowPoint, delta);
     View *top = topOf(view);
-    for (View *v = top->hitTest(top->mapFromScene(windowPoint)); v; v = v->superview()) {
+    for (View *v = top->hitTest(top->convertPointFrom(windowPoint, nullptr)); v; v = v->superview()) {
         if (v->wheelScrolled(delta))
             return true;
     }

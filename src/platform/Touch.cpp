@@ -6,12 +6,12 @@ namespace ui {
 
 QPointF Touch::locationIn(const View *target) const
 {
-    return target ? target->mapFromScene(windowLocation) : windowLocation;
+    return target ? target->convertPointFrom(windowLocation, nullptr) : windowLocation;
 }
 
 QPointF Touch::previousLocationIn(const View *target) const
 {
-    return target ? target->mapFromScene(previousWindowLocation) : previousWindowLocation;
+    return target ? target->convertPointFrom(previousWindowLocation, nullptr) : previousWindowLocation;
 }
 
 } // namespace ui

@@ -253,28 +253,44 @@ void View::setKeyedValue(const QString &keyPath, std::optional<qreal> value)
     applyPresentation();
 }
 
+QTransform View::transformToSuperview() const
+{
+    const QPointF localCenter = m_bounds.topLeft() + QPointF(m_bounds.width() / 2, m_bounds.height() / 2);
+    return QTransform::fromTranslate(-localCenter.x(), -localCenter.y()) * m_transform
+        * QTransform::fromTranslate(m_center.x(), m_center.y());
+}
+
+QTransform View::transformToWindow() const
+{
+    QTransform t = transformToSuperview();
+    for (const View *v = superview(); v; v = v->superview())
+        t *= v->transformToSuperview();
+    return t;
+}
+
 QPointF View::convertPointTo(const QPointF &point, const View *target) const
 {
-    const QPointF scenePoint = mapToScene(point);
-    return target ? target->mapFromScene(scenePoint) : scenePoint;
+    const QPointF windowPoint = transformToWindow().map(point);
+    return target ? target->transformToWindow().inverted().map(windowPoint) : windowPoint;
 }
 
 QPointF View::convertPointFrom(const QPointF &point, const View *source) const
 {
-    const QPointF scenePoint = source ? source->mapToScene(point) : point;
-    return mapFromScene(scenePoint);
+    const QPointF windowPoint = source ? source->transformToWindow().map(point) : point;
+    return transformToWindow().inverted().map(windowPoint);
 }
 
 QRectF View::convertRectTo(const QRectF &rect, const View *target) const
 {
-    const QRectF sceneRect = mapRectToScene(rect);
-    return target ? target->mapRectFromScene(sceneRect) : sceneRect;
+    const QTransform t = target ? transformToWindow() * target->transformToWindow().inverted() : transformToWindow();
+    return t.mapRect(rect);
 }
 
 QRectF View::convertRectFrom(const QRectF &rect, const View *source) const
 {
-    const QRectF sceneRect = source ? source->mapRectToScene(rect) : rect;
-    return mapRectFromScene(sceneRect);
+    const QTransform inverse = transformToWindow().inverted();
+    const QTransform t = source ? source->transformToWindow() * inverse : inverse;
+    return t.mapRect(rect);
 }
 
 View *View::superview() const
@@ -682,7 +698,7 @@ View *View::hitTest(const QPointF &point)
         return nullptr;
     for (auto it = m_subviews.crbegin(); it != m_subviews.crend(); ++it) {
         View *child = *it;
-        if (View *hit = child->hitTest(child->mapFromParent(point)))
+        if (View *hit = child->hitTest(child->transformToSuperview().inverted().map(point)))
             return hit;
     }
     return this;

@@ -86,10 +86,15 @@ public:
     // `eyeDistance` points (page turning effects). Returns the transform to pass to setTransform.
     static QTransform perspectiveRotationY(qreal degrees, qreal eyeDistance = 500);
 
+    // Conversions use the model geometry (what frame() says), not what an animation paints.
     QPointF convertPointTo(const QPointF &point, const View *target) const;
     QPointF convertPointFrom(const QPointF &point, const View *source) const;
     QRectF convertRectTo(const QRectF &rect, const View *target) const;
     QRectF convertRectFrom(const QRectF &rect, const View *source) const;
+    // Maps own coordinates to the superview's (or, for a top view, the scene's) coordinates.
+    QTransform transformToSuperview() const;
+    // Maps own coordinates to window coordinates.
+    QTransform transformToWindow() const;
 
     // Hierarchy
     View *superview() const;

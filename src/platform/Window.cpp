@@ -187,11 +187,11 @@ View *Window::hitTest(const QPointF &point)
 {
     const QList<View *> layers = overlays();
     for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
-        if (View *hit = (*it)->hitTest((*it)->mapFromScene(point)))
+        if (View *hit = (*it)->hitTest((*it)->convertPointFrom(point, nullptr)))
             return hit;
     }
     if (m_rootView)
-        return m_rootView->hitTest(m_rootView->mapFromScene(point));
+        return m_rootView->hitTest(m_rootView->convertPointFrom(point, nullptr));
     return nullptr;
 }
 
@@ -237,7 +237,7 @@ QJsonObject Window::dumpView(const View *view)
     QJsonObject object;
     object.insert(QStringLiteral("class"), view->className());
     object.insert(QStringLiteral("tag"), view->tag());
-    const QRectF f = view->mapRectToScene(view->bounds());
+    const QRectF f = view->convertRectTo(view->bounds(), nullptr);
     object.insert(QStringLiteral("frame"),
                   QJsonArray { rounded(f.x()), rounded(f.y()), rounded(f.width()), rounded(f.height()) });
     object.insert(QStringLiteral("hidden"), view->isHidden());

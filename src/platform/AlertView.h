@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/View.h"
+
+#include <QtCore/QStringList>
+
+#include <functional>
+
+namespace ui {
+
+class Button;
+class Label;
+
+// A centred alert over a dimmed screen in the key window's "alert" overlay. Button indexes:
+// the cancel button is 0 when there is one, the other buttons follow in order. Tapping a
+// button dismisses the alert, then calls the callback with its index.
+class AlertView : public View {
+    Q_OBJECT
+public:
+    using Callback = std::function<void(int buttonIndex)>;
+
+    AlertView(const QString &title, const QString &message, const QString &cancelButtonTitle,
+              const QStringList &otherButtonTitles = {}, Callback callback = {});
+    ~AlertView() override;
+
+    QString className() const override { return QStringLiteral("AlertView"); }
+
+    QString title() const { return m_title; }
+    QString message() const { return m_message; }
+    int numberOfButtons() const { return int(m_buttonTitles.size()); }
+    int cancelButtonIndex() const { return m_cancelIndex; }
+    QString buttonTitleAtIndex(int index) const { return m_buttonTitles.value(index); }
+    int addButtonWithTitle(const QString &title);
+    Callback callback;
+
+    // Shows in the key window (false without one). The alert deletes itself after dismissal.
+    bool show();
+    bool isVisible() const { return m_visible; }
+    void dismissWithClickedButtonIndex(int index, bool animated = true);
+    Button *buttonAtIndex(int index) const;
+
+    // The alerts on screen, oldest first.
+    static QList<AlertView *> visibleAlerts();
+    // Test helpers: tap the button of the newest alert, by index or by title; false when absent.
+    static bool tapButton(int index);
+    static bool tapButton(const QString &title);
+
+    void layoutSubviews() override;
+
+private:
+    void build();
+
+    QString m_title;
+    QString m_message;
+    QStringList m_buttonTitles;
+    int m_cancelIndex { -1 };
+    bool m_visible { false };
+    View *m_box { nullptr };
+    Label *m_titleLabel { nullptr };
+    Label *m_messageLabel { nullptr };
+    QList<Button *> m_buttons;
+};
+
+} // namespace ui

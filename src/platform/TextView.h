@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/TextField.h"
+#include "platform/View.h"
+
+#include <QtGui/QFont>
+
+#include <functional>
+
+class QGraphicsProxyWidget;
+class QPlainTextEdit;
+
+namespace ui {
+
+// A multi-line text input on a proxied QPlainTextEdit, with the same edit hooks as TextField:
+// shouldChange may refuse an edit a person makes; didChange follows accepted ones.
+class TextView : public View {
+    Q_OBJECT
+public:
+    explicit TextView(const QRectF &frame = QRectF());
+    ~TextView() override;
+
+    QString className() const override { return QStringLiteral("TextView"); }
+    std::optional<QString> shownText() const override;
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    QString placeholder() const;
+    void setPlaceholder(const QString &placeholder);
+    QFont font() const { return m_font; }
+    void setFont(const QFont &font);
+    QColor textColor() const { return m_textColor; }
+    void setTextColor(const QColor &color);
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool editable);
+    EdgeInsets textContainerInset() const { return m_insets; }
+    void setTextContainerInset(const EdgeInsets &insets);
+
+    std::function<bool(TextRange range, const QString &replacement)> shouldChange;
+    std::function<void()> didChange;
+    std::function<bool()> shouldBeginEditing;
+    std::function<void()> didBeginEditing;
+    std::function<void()> didEndEditing;
+
+    bool canBecomeFirstResponder() const override { return m_editable; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    bool isFirstResponder() const override { return m_firstResponder; }
+
+    bool insertText(const QString &text);
+    bool deleteBackward();
+
+    QPlainTextEdit *textEdit() const { return m_edit; }
+    void layoutSubviews() override;
+    void touchesBegan(const Touch &touch) override;
+    void touchesMoved(const Touch &touch) override;
+    void touchesEnded(const Touch &touch) override;
+    void touchesCancelled(const Touch &touch) override;
+
+protected:
+    void didMoveToWindow() override;
+
+private:
+    bool applyEdit(TextRange range, const QString &replacement, int cursorAfter);
+    void onTextChanged();
+    void syncEdit();
+    int cursorPosition() const;
+    void setCursorPosition(int position);
+
+    QGraphicsProxyWidget *m_proxy { nullptr };
+    QPlainTextEdit *m_edit { nullptr };
+    QString m_text;
+    QFont m_font;
+    QColor m_textColor { Qt::black };
+    bool m_editable { true };
+    EdgeInsets m_insets { 8, 4, 8, 4 };
+    bool m_firstResponder { false };
+    bool m_syncing { false };
+};
+
+} // namespace ui
