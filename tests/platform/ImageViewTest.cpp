@@ -1,0 +1,106 @@
+#include "platform/Image.h"
+#include "platform/ImageView.h"
+#include "platform/Scheduler.h"
+#include "platform/Slider.h"
+#include "platform/Switch.h"
+#include "platform/TestInput.h"
+#include "platform/ProgressView.h"
+
+#include "support/TestSupport.h"
+
+#include <QtGui/QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+struct ContentModeCase {
+    ContentMode mode;
+    QRectF expected;
+};
+
+class ImageViewContentMode : public ::testing::TestWithParam<ContentModeCase> {};
+
+TEST_P(ImageViewContentMode, PlacesTheImage)
+{
+    // A 40 x 20 point image (80 x 40 pixels at 2x) in a 100 x 100 view.
+    ImageView view(QRectF(0, 0, 100, 100));
+    view.setImage(Image(QImage(80, 40, QImage::Format_ARGB32), 2));
+    view.setContentMode(GetParam().mode);
+    EXPECT_EQ(view.imageRect(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImageView, ImageViewContentMode,
+    ::testing::Values(ContentModeCase { ContentMode::ScaleToFill, QRectF(0, 0, 100, 100) },
+                      ContentModeCase { ContentMode::ScaleAspectFit, QRectF(0, 25, 100, 50) },
+                      ContentModeCase { ContentMode::ScaleAspectFill, QRectF(-50, 0, 200, 100) },
+                      ContentModeCase { ContentMode::Center, QRectF(30, 40, 40, 20) },
+                      ContentModeCase { ContentMode::TopLeft, QRectF(0, 0, 40, 20) }));
+
+TEST(Image, ScaleFromTheFileNameAndNineSliceDrawing)
+{
+    const QString dir = testsupport::makeTempDir();
+    QImage pixels(30, 30, QImage::Format_ARGB32);
+    pixels.fill(Qt::blue);
+    ASSERT_TRUE(pixels.save(dir + "/bubble@2x.png"));
+    const Image image = Image::fromFile(dir + "/bubble.png");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.scale(), 2);
+    EXPECT_EQ(image.size(), QSizeF(15, 15));
+    const Image stretchable = image.resizableImage(EdgeInsets(5, 5, 5, 5));
+    QImage canvas(100, 40, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    stretchable.draw(&painter, QRectF(0, 0, 100, 40));
+    painter.end();
+    EXPECT_EQ(QColor(canvas.pixel(50, 20)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(canvas.pixel(99, 39)), QColor(Qt::blue));
+}
+
+TEST(ImageView, AnimationImagesStepWithTheClock)
+{
+    ImageView view(QRectF(0, 0, 10, 10));
+    view.setAnimationImages({ Image::fromColor(Qt::red), Image::fromColor(Qt::green) }, 0.2);
+    view.startAnimating();
+    EXPECT_EQ(view.currentFrameIndex(), 0);
+    platform::Scheduler::instance().advance(0.11);
+    EXPECT_EQ(view.currentFrameIndex(), 1);
+    platform::Scheduler::instance().advance(0.1);
+    EXPECT_EQ(view.currentFrameIndex(), 0);
+    view.stopAnimating();
+    EXPECT_FALSE(view.isAnimating());
+}
+
+TEST(Switch, TapTogglesAndReportsTheValue)
+{
+    View root(QRectF(0, 0, 200, 200));
+    auto *toggle = new Switch(QRectF(10, 10, 0, 0));
+    root.addSubview(toggle);
+    EXPECT_EQ(toggle->frame().size(), QSizeF(51, 31));
+    int changes = 0;
+    toggle->addAction(ControlEvent::ValueChanged, [&] { ++changes; });
+    test::tap(toggle);
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(Slider, DraggingTheThumbSetsTheValue)
+{
+    View root(QRectF(0, 0, 300, 100));
+    auto *slider = new Slider(QRectF(0, 0, 228, 30));
+    slider->setMaximumValue(10);
+    root.addSubview(slider);
+    QList<qreal> values;
+    slider->addAction(ControlEvent::ValueChanged, [&] { values << slider->value(); });
+    test::drag(slider, QPointF(14, 15), QPointF(114, 15), 4);
+    EXPECT_NEAR(slider->value(), 5, 0.01);
+    EXPECT_FALSE(values.isEmpty());
+}
+
+TEST(ProgressView, ClampsProgress)
+{
+    ProgressView progress(QRectF(0, 0, 100, 2));
+    progress.setProgress(1.5f, true);
+    EXPECT_EQ(progress.progress(), 1.0f);
+}
