@@ -1,5 +1,6 @@
 #include "core/store/DataBase.h"
 
+#include "core/store/DataManage.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -40,8 +41,10 @@ QSqlDatabase DataBase::openDB()
     QSqlDatabase db = QSqlDatabase::contains(connectionName())
         ? QSqlDatabase::database(connectionName(), false)
         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
-    if (db.isOpen())
+    if (db.isOpen()) {
+        DataManage::shareDataManage().dropStatements();
         db.close();
+    }
     db.setDatabaseName(path);
     if (!db.open())
         platform::Log::line(db.lastError().text());
@@ -64,6 +67,8 @@ void DataBase::closeDefalt()
 {
     if (!QSqlDatabase::contains(connectionName()))
         return;
+    // Prepared statements must go before the connection they belong to.
+    DataManage::shareDataManage().dropStatements();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
         db.close();

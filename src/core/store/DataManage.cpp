@@ -134,23 +134,29 @@ QSqlQuery &DataManage::statement(const QString &sql)
 {
     QSqlDatabase db = DataBase::shareDataBase();
     if (m_generation != DataBase::generation()) {
-        qDeleteAll(m_statements);
-        m_statements.clear();
+        dropStatements();
         m_generation = DataBase::generation();
     }
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         auto *query = new QSqlQuery(db);
         if (!query->prepare(sql)) {
-            // A statement that cannot be prepared (a missing table, say) is tried again next time.
-            static QSqlQuery s_failed;
+            // A statement that cannot be prepared (a missing table, say) is tried again next
+            // time; meanwhile it runs as an empty statement that fails.
             delete query;
-            s_failed = QSqlQuery(db);
-            return s_failed;
+            m_unprepared = std::make_unique<QSqlQuery>(db);
+            return *m_unprepared;
         }
         it = m_statements.insert(sql, query);
     }
     return **it;
+}
+
+void DataManage::dropStatements()
+{
+    qDeleteAll(m_statements);
+    m_statements.clear();
+    m_unprepared.reset();
 }
 
 bool DataManage::exec(QSqlQuery &query)

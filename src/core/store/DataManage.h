@@ -8,10 +8,10 @@
 #include <QtCore/QJsonValue>
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtSql/QSqlQuery>
 
+#include <memory>
 #include <optional>
-
-class QSqlQuery;
 
 // The only way the program touches the main local database: the reply cache keyed by request
 // URL, the member's favourites mirrored from the server, the background-image records, the
@@ -74,6 +74,9 @@ public:
     QStringList getAllHistoryClickItem();
     void deleteAllHistoryTable();
 
+    // Forgets the prepared statements (the connection is about to close).
+    void dropStatements();
+
     // Ids compare as numbers when both are plain digits, else as text.
     static int compareFavouriteIds(const QString &a, const QString &b);
 
@@ -85,5 +88,6 @@ private:
     QString currentMemberId() const;
 
     QHash<QString, QSqlQuery *> m_statements;
+    std::unique_ptr<QSqlQuery> m_unprepared;
     int m_generation { -1 };
 };
