@@ -100,11 +100,6 @@ LayoutEngine::Record &LayoutEngine::record(View *view, Kind kind, View *parent)
     if (it == m_records.end()) {
         auto fresh = std::make_unique<Record>();
         fresh->view = view;
-        const QString name = LayoutConstraint::viewName(view);
-        fresh->left.setName(name + QStringLiteral(".left"));
-        fresh->top.setName(name + QStringLiteral(".top"));
-        fresh->width.setName(name + QStringLiteral(".width"));
-        fresh->height.setName(name + QStringLiteral(".height"));
         fresh->kind = kind;
         it = m_records.emplace(view, std::move(fresh)).first;
     }
