@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the conversation list with the ScreenRegistry.
+void registerChatScreens();

@@ -1,0 +1,11 @@
+#include "community/CommunityRegistration.h"
+
+#include "community/HelpEachViewController2.h"
+
+#include "shell/ScreenRegistry.h"
+
+void registerCommunityScreens()
+{
+    ScreenRegistry &registry = ScreenRegistry::shared();
+    registry.registerScreen(QStringLiteral("HelpEachViewController2"), [] { return new HelpEachViewController2; });
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the community feed with the ScreenRegistry.
+void registerCommunityScreens();

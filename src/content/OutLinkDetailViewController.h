@@ -1,0 +1,17 @@
+#pragma once
+
+#include "shell/ScreenInterfaces.h"
+#include "shell/StandInScreen.h"
+
+// The pushed web page with its own tool sheet. A stand-in until its library is built: the top bar and the address it would load.
+class OutLinkDetailViewController : public StandInScreen, public OutLinkScreen {
+    Q_OBJECT
+public:
+    OutLinkDetailViewController() : StandInScreen(QStringLiteral("OutLinkDetailViewController")) {}
+
+    QString outlinkUrl() const { return m_outlinkUrl; }
+    void set_outlinkUrl(const QString &url) override { m_outlinkUrl = url; }
+
+private:
+    QString m_outlinkUrl;
+};

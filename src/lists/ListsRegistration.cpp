@@ -1,0 +1,13 @@
+#include "lists/ListsRegistration.h"
+
+#include "lists/BrimvalePageController.h"
+#include "lists/ListUI1.h"
+
+#include "shell/GuidePageIndicator.h"
+#include "shell/ScreenRegistry.h"
+
+void registerListsScreens()
+{
+    ScreenRegistry::shared().registerScreen(QStringLiteral("ListUI1"), [] { return new ListUI1; });
+    GuidePageIndicator::setFactory([](const QRectF &frame) { return new BrimvalePageController(frame); });
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the media detail screens with the ScreenRegistry.
+void registerMediaScreens();

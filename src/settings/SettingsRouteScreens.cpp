@@ -1,0 +1,15 @@
+#include "settings/SettingsRouteScreens.h"
+
+#include "settings/AboutUsViewController.h"
+#include "settings/SubscibeViewController.h"
+#include "settings/CollectViewController.h"
+
+#include "shell/ScreenRegistry.h"
+
+void registerSettingsRouteScreens()
+{
+    ScreenRegistry &registry = ScreenRegistry::shared();
+    registry.registerScreen(QStringLiteral("AboutUsViewController"), [] { return new AboutUsViewController; });
+    registry.registerScreen(QStringLiteral("SubscibeViewController"), [] { return new SubscibeViewController; });
+    registry.registerScreen(QStringLiteral("CollectViewController"), [] { return new CollectViewController; });
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "shell/QBCommonViewController.h"
+
+#include "platform/ScrollView.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+
+class GuidePageIndicator;
+
+namespace ui {
+class ImageView;
+}
+
+// The guide: up to six packaged pages ("guide_1.png" …) paged horizontally over an optional
+// background, with a page indicator and a page transition, all chosen by system.json's "guide".
+// The user leaves by a tap or left swipe on the last page or by pulling past it; the guide then
+// fades out and takes itself off its container.
+class GuidanceViewController : public QBCommonViewController, public ui::ScrollViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kMaxPages = 6;
+    static constexpr int kPageTagBase = 30000;
+    static constexpr int kWideBackgroundTag = 40000;
+    static constexpr double kOverScrollLimit = 20;
+    static constexpr double kCloseSeconds = 0.8;
+
+    enum BackgroundMode { BackgroundNone = 1, BackgroundParallax = 2, BackgroundPerPage = 3 };
+    enum Transition { TransitionFade = 1, TransitionZoom = 2, TransitionSqueeze = 3, TransitionCube = 4 };
+
+    GuidanceViewController();
+    ~GuidanceViewController() override;
+
+    void viewDidLoad() override;
+    void getAllGuideImage();
+    void configureGuideView();
+    void endGuide();
+
+    QJsonObject guideDic() const { return m_guideDic; }
+    QList<ui::Image> imageArray() const { return m_imageArray; }
+    ui::ScrollView *scrollerView() const { return m_scrollerView; }
+    ui::ImageView *backgroundView() const { return m_backgroundView; }
+    ui::ImageView *secBackgroundView() const { return m_secBackgroundView; }
+    GuidePageIndicator *pageController() const { return m_pageController; }
+    bool isAndmite() const { return m_isAndmite; }
+
+    // The page nearest to a horizontal offset, counted from 0.
+    static int pageIndex(double offsetX, double pageWidth);
+    // A rotation about the vertical axis with the perspective of that eye distance.
+    static QTransform cubeTransform(double radians, double distance);
+
+    void scrollViewWillBeginDragging(ui::ScrollView &scrollView) override;
+    void scrollViewDidScroll(ui::ScrollView &scrollView) override;
+    void scrollViewWillEndDragging(ui::ScrollView &scrollView, QPointF velocity, QPointF *targetContentOffset) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView &scrollView) override;
+
+private:
+    int guideType() const;
+    int foregroundAnimation() const;
+    ui::Image backgroundImage(int number);
+    ui::Image scaledPackagedImage(const QString &name);
+    void crossFadeBackgrounds(int page, float offsetDelta, ui::View *prev, ui::View *cur, ui::View *next);
+    void detach();
+
+    QJsonObject m_guideDic;
+    QList<ui::Image> m_imageArray;
+    ui::ScrollView *m_scrollerView { nullptr };
+    ui::ImageView *m_backgroundView { nullptr };
+    ui::ImageView *m_secBackgroundView { nullptr };
+    GuidePageIndicator *m_pageController { nullptr };
+    bool m_isAndmite { false };
+    qint32 m_startScrollerPageNum { 0 };
+    float m_startScrollerOffset_x { 0 };
+    float m_startBg_Orgin_x { 0 };
+};

@@ -1,0 +1,270 @@
+#include "shell/MoreMenuViewController.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/KWNavigationController.h"
+#include "shell/Navigator.h"
+
+#include "core/config/Json_Decoder.h"
+#include "core/config/UIColorExtend.h"
+#include "core/config/UIImageExtend.h"
+#include "core/image/KWImageDownloader.h"
+#include "core/session/MemberSession.h"
+
+#include "platform/Button.h"
+#include "platform/Font.h"
+#include "platform/ImageView.h"
+#include "platform/Json.h"
+#include "platform/Label.h"
+#include "platform/TableViewCell.h"
+#include "platform/UserDefaults.h"
+
+#include <QtCore/QPointer>
+
+namespace {
+
+const QString kCellIdentifier = QStringLiteral("CellForNewsxxx");
+
+ui::Image buttonImage(const QString &name)
+{
+    const ui::Image image = QBCommonViewController::packagedImage(name);
+    if (image.isNull())
+        return image;
+    return ui::Image(UIImageExtend::rescaleImageToSize(image.image(), QSizeF(44, 44)), image.scale());
+}
+
+void setButtonImages(ui::Button *button, const QString &normal, const QString &highlighted)
+{
+    if (!button)
+        return;
+    button->setImage(buttonImage(normal));
+    button->setImage(buttonImage(highlighted), ui::ControlStateHighlighted);
+}
+
+bool hasText(const QJsonValue &value)
+{
+    return !value.isUndefined() && !value.isNull() && !platform::json::textOrEmpty(value).isEmpty();
+}
+
+ui::NavigationController *rootNavigationOf(const ui::ViewController &screen)
+{
+    AppDelegate *app = AppDelegate::shared();
+    if (app && app->bvAppNavigation())
+        return app->bvAppNavigation();
+    return screen.navigationController();
+}
+
+} // namespace
+
+MoreMenuViewController::~MoreMenuViewController()
+{
+    if (m_moreTableView) {
+        m_moreTableView->setDataSource(nullptr);
+        m_moreTableView->setDelegate(nullptr);
+    }
+}
+
+void MoreMenuViewController::setMoreTabBarItemImages(ui::ViewController &screen)
+{
+    ui::Image normal = packagedImage(QStringLiteral("module_0.png"));
+    if (normal.isNull())
+        normal = packagedImage(QStringLiteral("model_default.png"));
+    ui::Image selected = packagedImage(QStringLiteral("module_0_press.png"));
+    if (selected.isNull())
+        selected = normal;
+    screen.tabBarItem().image = normal;
+    screen.tabBarItem().selectedImage = selected;
+}
+
+int MoreMenuViewController::moreLeftKind() const
+{
+    return int(platform::json::integerValue(platform::json::valueForKeyPath(m_moreDic, QStringLiteral("navBar.navLeftComponent"))));
+}
+
+int MoreMenuViewController::moreRightKind() const
+{
+    return int(platform::json::integerValue(platform::json::valueForKeyPath(m_moreDic, QStringLiteral("navBar.navRightComponent"))));
+}
+
+void MoreMenuViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    configureTopView();
+    m_moreDic = Json_Decoder::get_mainuiConfigure().value(QLatin1String("more")).toObject();
+
+    setHeaderViewBgColor(platform::json::valueForKeyPath(m_moreDic, QStringLiteral("navBar.bg")).toObject(),
+                         Json_Decoder::isSystemNavIsBlur());
+    Json_Decoder::set_BgColorWithDic(m_moreDic.value(QLatin1String("uiBg")), *view());
+
+    const QJsonValue drawable = platform::json::valueForKeyPath(m_moreDic, QStringLiteral("navBar.titleContent.drawable"));
+    if (hasText(drawable))
+        setHeaderTitle(packagedImage(platform::json::textOrEmpty(drawable)));
+    else
+        setHeaderTitle(platform::json::textOrEmpty(
+            platform::json::valueForKeyPath(m_moreDic, QStringLiteral("navBar.titleContent.text"))));
+
+    setMoreTabBarItemImages(*this);
+
+    ui::View *top = topView();
+    const double topBottom = top ? top->frame().bottom() : 0;
+    m_moreTableView = new ui::TableView(
+        QRectF(0, topBottom, view()->width(), view()->height() - topBottom - m_tabbarHeight));
+    m_moreTableView->setDelegate(this);
+    m_moreTableView->setDataSource(this);
+    m_moreTableView->setBackgroundColor(Qt::transparent);
+    m_moreTableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    view()->addSubview(m_moreTableView);
+
+    configureTopViewSelf();
+}
+
+void MoreMenuViewController::configureTopViewSelf()
+{
+    ui::Button *left = leftButton();
+    ui::Button *right = rightButton();
+    if (left)
+        left->setHidden(false);
+    if (right)
+        right->setHidden(false);
+    const bool root = isRootScreen();
+    switch (moreLeftKind()) {
+    case 0:
+        if (left)
+            left->setHidden(true);
+        break;
+    case 1:
+        if (root) {
+            if (left) {
+                left->setImage(ui::Image());
+                left->setImage(ui::Image(), ui::ControlStateHighlighted);
+            }
+        } else {
+            setButtonImages(left, QStringLiteral("bv_nav_back_nor.png"), QStringLiteral("bv_nav_back_pre.png"));
+        }
+        break;
+    case 2:
+        if (root)
+            setButtonImages(left, QStringLiteral("bv_nav_menu_nor.png"), QStringLiteral("bv_nav_menu_pre.png"));
+        else
+            setButtonImages(left, QStringLiteral("bv_nav_back_nor.png"), QStringLiteral("bv_nav_back_pre.png"));
+        break;
+    case 3:
+        setButtonImages(left, QStringLiteral("bv_nav_back_nor.png"), QStringLiteral("bv_nav_back_pre.png"));
+        break;
+    default:
+        break;
+    }
+    switch (moreRightKind()) {
+    case 0:
+        if (right)
+            right->setHidden(true);
+        break;
+    case 1:
+        setButtonImages(right, QStringLiteral("bv_nav_user_nor.png"), QStringLiteral("bv_nav_user_pre.png"));
+        break;
+    case 2:
+        setButtonImages(right, QStringLiteral("bv_nav_setting_nor.png"), QStringLiteral("bv_nav_setting_pre.png"));
+        break;
+    default:
+        break;
+    }
+}
+
+void MoreMenuViewController::viewWillAppear(bool animated)
+{
+    QBCommonViewController::viewWillAppear(animated);
+    AppDelegate *app = AppDelegate::shared();
+    if (moreLeftKind() == 1 && isRootScreen() && app && app->returnWeatherView() && leftButton())
+        leftButton()->addSubview(app->returnWeatherView());
+    if (moreRightKind() != 1 || !rightButton())
+        return;
+    if (!MemberSession::shared().hasLogined() || !app || !app->imageDownloader()) {
+        setButtonImages(rightButton(), QStringLiteral("bv_nav_user_nor.png"), QStringLiteral("bv_nav_user_pre.png"));
+        return;
+    }
+    const QString url = platform::UserDefaults::standard().stringForKey(QStringLiteral("header_url"));
+    QPointer<MoreMenuViewController> self(this);
+    app->imageDownloader()->downloadImage(url, [self](const QImage &image, HttpError *, bool) {
+        if (!self || image.isNull() || !self->rightButton())
+            return;
+        ui::Button *button = self->rightButton();
+        const ui::Image avatar(image, image.devicePixelRatio());
+        button->setImage(avatar);
+        button->setImage(avatar, ui::ControlStateHighlighted);
+        if (auto *imageView = button->imageView()) {
+            imageView->setClipsToBounds(true);
+            imageView->setCornerRadius(imageView->width() / 2);
+        }
+    });
+}
+
+void MoreMenuViewController::didTopLeftButtonTouched(ui::Button *sender)
+{
+    Q_UNUSED(sender);
+    if (moreLeftKind() != 1 || !isRootScreen())
+        return;
+    ui::NavigationController *navigation = rootNavigationOf(*this);
+    ui::ViewController *weather = Navigator::navigateToWeatherControlle();
+    if (navigation && weather)
+        navigation->pushViewController(weather, true);
+    else
+        delete weather;
+}
+
+int MoreMenuViewController::numberOfRows(ui::TableView &tableView, int section)
+{
+    Q_UNUSED(tableView);
+    Q_UNUSED(section);
+    return int(m_moreArray.size());
+}
+
+double MoreMenuViewController::heightForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    Q_UNUSED(tableView);
+    Q_UNUSED(indexPath);
+    return kRowHeight;
+}
+
+ui::TableViewCell *MoreMenuViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    ui::TableViewCell *cell = tableView.dequeueReusableCell(kCellIdentifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::TableViewCellStyle::Default, kCellIdentifier);
+        cell->setBackgroundColor(Qt::transparent);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+        auto *icon = new ui::ImageView(QRectF(15, 22.5, 20, 20));
+        icon->setTag(kIconTag);
+        icon->setBackgroundColor(Qt::transparent);
+        cell->contentView()->addSubview(icon);
+        auto *name = new ui::Label(QRectF(45, 22.5, 200, 20));
+        name->setTag(kNameTag);
+        name->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("000000")));
+        name->setFont(ui::Font::systemFont(16));
+        name->setBackgroundColor(Qt::transparent);
+        cell->contentView()->addSubview(name);
+        auto *separator = new ui::View(QRectF(0, 64.5, view()->width(), 0.5));
+        separator->setTag(kSeparatorTag);
+        separator->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("d9d9d9")));
+        cell->contentView()->addSubview(separator);
+    }
+    const PlistModuleListModel &module = m_moreArray.at(indexPath.row);
+    ui::Image icon = packagedImage(QStringLiteral("module_%1.png").arg(module.moduleIdStr()));
+    if (icon.isNull())
+        icon = packagedImage(QStringLiteral("model_default.png"));
+    if (auto *iconView = dynamic_cast<ui::ImageView *>(cell->contentView()->viewWithTag(kIconTag)))
+        iconView->setImage(icon);
+    if (auto *name = dynamic_cast<ui::Label *>(cell->contentView()->viewWithTag(kNameTag)))
+        name->setText(module.nameStr());
+    return cell;
+}
+
+void MoreMenuViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    tableView.deselectRow(indexPath, true);
+    if (indexPath.row < 0 || indexPath.row >= m_moreArray.size())
+        return;
+    ui::ViewController *screen = Navigator::viewControllerWithModuleId(m_moreArray.at(indexPath.row).moduleIdStr());
+    if (ui::NavigationController *navigation = rootNavigationOf(*this))
+        navigation->pushViewController(screen, true);
+    else
+        delete screen;
+}

@@ -1,0 +1,231 @@
+#include "shell/Navigator.h"
+
+#include "shell/DetailCommonViewController.h"
+#include "shell/NoConnectModuleViewController.h"
+#include "shell/QBCommonViewController.h"
+#include "shell/ScreenInterfaces.h"
+#include "shell/ScreenRegistry.h"
+
+#include "core/config/Json_Decoder.h"
+#include "core/config/PlistModuleListModel.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+
+namespace {
+
+const QString kBvTarget = QStringLiteral("_bvtarget=");
+
+ui::ViewController *create(const QString &className)
+{
+    if (className.isEmpty())
+        return nullptr;
+    return ScreenRegistry::shared().create(className);
+}
+
+void setModuleIdOf(ui::ViewController *screen, const QString &moduleId)
+{
+    if (auto *common = dynamic_cast<QBCommonViewController *>(screen))
+        common->setIdString(moduleId);
+}
+
+ui::ViewController *detailScreen(const QString &type, const QString &detailsId, const QString &moduleId)
+{
+    ui::ViewController *screen = create(Navigator::detailScreenClass(type, moduleId));
+    if (type == QLatin1String("weather"))
+        return screen;
+    if (auto *detail = dynamic_cast<DetailCommonViewController *>(screen)) {
+        detail->setDetailIdStr(detailsId);
+        detail->setModuleId(moduleId);
+    }
+    return screen;
+}
+
+} // namespace
+
+bool Navigator::isWebLink(const QString &link)
+{
+    const QUrl url(link);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QString Navigator::moduleScreenClass(const PlistModuleListModel &module)
+{
+    const QString uiType = module.uiType();
+    if (uiType == QLatin1String("listUI"))
+        return module.uiStr();
+    if (uiType == QLatin1String("h5"))
+        return QStringLiteral("OutLinkViewController");
+    if (uiType != QLatin1String("soli"))
+        return QString();
+    const QString kind = module.uiStr().toLower();
+    if (kind.contains(QLatin1String("weather")))
+        return QStringLiteral("WeatherListViewController");
+    if (kind.contains(QLatin1String("aboutus")))
+        return QStringLiteral("AboutUsViewController");
+    if (kind.contains(QLatin1String("seekhelp")))
+        return QStringLiteral("HelpEachViewController") + QString(kind).remove(QLatin1String("seekhelp"));
+    if (kind.contains(QLatin1String("im")))
+        return QStringLiteral("BVMessageListViewController");
+    if (kind.contains(QLatin1String("publish")))
+        return QStringLiteral("BVPublishViewController");
+    return QString();
+}
+
+ui::ViewController *Navigator::viewControllerWithModuleId(const QString &moduleId)
+{
+    const std::optional<PlistModuleListModel> module = Json_Decoder::get_moduleWithId(moduleId);
+    ui::ViewController *screen = nullptr;
+    if (module) {
+        screen = create(moduleScreenClass(*module));
+        if (screen && module->uiType() == QLatin1String("h5")) {
+            if (auto *page = dynamic_cast<OutLinkScreen *>(screen)) {
+                page->setIsModuleView(true);
+                page->set_outlinkUrl(module->uiStr());
+            }
+        }
+        if (screen)
+            setModuleIdOf(screen, module->moduleIdStr());
+    }
+    if (!screen) {
+        auto *placeholder = new NoConnectModuleViewController;
+        placeholder->setIdString(moduleId);
+        screen = placeholder;
+    }
+    return screen;
+}
+
+Navigator::Route Navigator::routeForLink(const QString &outLink, const QString &type, const QString &detailsId,
+                                         const QString &moduleId)
+{
+    Route route;
+    if (outLink.isEmpty()) {
+        route.kind = Route::Kind::Detail;
+        route.type = type;
+        route.detailId = detailsId;
+        route.moduleId = moduleId;
+        return route;
+    }
+    if (isWebLink(outLink)) {
+        route.url = outLink;
+        route.moduleId = moduleId;
+        const bool pushedPage = !detailsId.isEmpty() || !outLink.contains(kBvTarget)
+            || outLink.contains(kBvTarget + QLatin1String("self"));
+        route.kind = pushedPage ? Route::Kind::WebDetail : Route::Kind::WebPage;
+        return route;
+    }
+    const QStringList parts = outLink.split(QLatin1Char('#'));
+    // Short links route only in their three-part form; the first part alone is no content type.
+    const bool routes = outLink.size() >= 7 ? (parts.size() == 2 || parts.size() == 3) : parts.size() >= 3;
+    if (!routes)
+        return route;
+    route.kind = Route::Kind::Detail;
+    route.type = parts.at(0);
+    route.detailId = parts.at(1);
+    if (parts.size() >= 3)
+        route.moduleId = parts.at(2);
+    return route;
+}
+
+ui::ViewController *Navigator::navigateToControllerWithOutLink(const QString &outLink, const QString &type,
+                                                               const QString &detailsId, const QString &moduleId)
+{
+    const Route route = routeForLink(outLink, type, detailsId, moduleId);
+    switch (route.kind) {
+    case Route::Kind::None:
+        return nullptr;
+    case Route::Kind::Detail:
+        return detailScreen(route.type, route.detailId, route.moduleId);
+    case Route::Kind::WebDetail:
+    case Route::Kind::WebPage: {
+        ui::ViewController *screen = create(route.kind == Route::Kind::WebDetail
+                                                ? QStringLiteral("OutLinkDetailViewController")
+                                                : QStringLiteral("OutLinkViewController"));
+        setModuleIdOf(screen, route.moduleId);
+        if (auto *page = dynamic_cast<OutLinkScreen *>(screen)) {
+            page->set_outlinkUrl(route.url);
+            if (route.kind == Route::Kind::WebPage)
+                page->setIsModuleView(false);
+        }
+        return screen;
+    }
+    }
+    return nullptr;
+}
+
+QString Navigator::detailScreenClass(const QString &type, const QString &moduleId)
+{
+    if (type == QLatin1String("news")) {
+        if (moduleId.isNull())
+            return QStringLiteral("NEWSUI1");
+        const std::optional<PlistModuleListModel> module = Json_Decoder::get_moduleWithId(moduleId);
+        if (!module)
+            return QStringLiteral("NEWSUI1");
+        return module->detailUIStr().toUpper();
+    }
+    if (type == QLatin1String("livmedia"))
+        return QStringLiteral("DetailsVodViewController");
+    if (type == QLatin1String("tuji"))
+        return QStringLiteral("DetailsImageViewController");
+    if (type == QLatin1String("vote"))
+        return QStringLiteral("DetailVoteViewController");
+    if (type == QLatin1String("weather"))
+        return QStringLiteral("WeatherListViewController");
+    return QString();
+}
+
+ui::ViewController *Navigator::getControllerWithModuleName(const QString &type, const QString &detailsId,
+                                                           const QString &moduleId)
+{
+    return detailScreen(type, detailsId, moduleId);
+}
+
+ui::ViewController *Navigator::navigateToSettingControlle(double viewScale)
+{
+    ui::ViewController *screen = create(QStringLiteral("SettingViewController"));
+    if (auto *scaled = dynamic_cast<ViewScaleScreen *>(screen))
+        scaled->setViewScale(viewScale);
+    return screen;
+}
+
+ui::ViewController *Navigator::navigateToVipLoginControlleWithBlock(std::function<void()> block)
+{
+    ui::ViewController *screen = create(QStringLiteral("LoginViewController"));
+    if (auto *login = dynamic_cast<LoginScreen *>(screen))
+        login->setLoginCompletedBlock(std::move(block));
+    return screen;
+}
+
+ui::ViewController *Navigator::navigateToVipCenterControlle()
+{
+    return create(QStringLiteral("BVUserCenterViewController"));
+}
+
+ui::ViewController *Navigator::navigateToWeatherControlle()
+{
+    const QVariant cities = platform::UserDefaults::standard().value(QStringLiteral("weather_city"));
+    if (cities.isValid() && !cities.isNull() && !cities.toList().isEmpty())
+        return create(QStringLiteral("WeatherListViewController"));
+    ui::ViewController *screen = create(QStringLiteral("SearchViewController"));
+    if (auto *search = dynamic_cast<CitySearchScreen *>(screen))
+        search->setNotFromWeather(true);
+    return screen;
+}
+
+ui::ViewController *Navigator::navigateToSubscibeControlle()
+{
+    return create(QStringLiteral("SubscibeViewController"));
+}
+
+ui::ViewController *Navigator::navigateToAboutUsControlle()
+{
+    return create(QStringLiteral("AboutUsViewController"));
+}
+
+ui::ViewController *Navigator::navigateToCollectControlle()
+{
+    return create(QStringLiteral("CollectViewController"));
+}

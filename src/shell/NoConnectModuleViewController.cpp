@@ -1,0 +1,45 @@
+#include "shell/NoConnectModuleViewController.h"
+
+#include "core/config/UIColorExtend.h"
+
+#include "platform/Font.h"
+#include "platform/Label.h"
+#include "platform/View.h"
+
+void NoConnectModuleViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    ui::View *root = view();
+    root->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
+
+    auto *label = new ui::Label(QRectF((root->width() - 200) / 2, root->height() / 2 - 10, 200, 20));
+    label->setTag(kNoticeLabelTag);
+    label->setBackgroundColor(Qt::transparent);
+    label->setText(QStringLiteral("该模块暂未绑定栏目"));
+    label->setTextColor(Qt::gray);
+    label->setFont(ui::Font::systemFont(16));
+    label->setTextAlignment(ui::TextAlignment::Center);
+    root->addSubview(label);
+
+    configureTopView();
+    setNavBarBackgroundColorWithId(idString());
+    setViewBackgroundColorWithId(idString());
+    setHeaderTitle(getNavBarTitle(idString()));
+    setNavButtonComponentWithId(idString());
+
+    setTabBarItemImageWithId(idString(), *this);
+}
+
+void NoConnectModuleViewController::setTabBarItemImageWithId(const QString &moduleId, ui::ViewController &screen)
+{
+    ui::Image normal = packagedImage(QStringLiteral("module_%1.png").arg(moduleId));
+    if (normal.isNull())
+        normal = packagedImage(QStringLiteral("model_default.png"));
+    ui::Image selected = packagedImage(QStringLiteral("module_%1_press.png").arg(moduleId));
+    if (selected.isNull())
+        selected = normal;
+    ui::TabBarItem &item = screen.tabBarItem();
+    item.image = normal;
+    item.selectedImage = selected;
+    item.tag = moduleId.toInt();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the city search the router opens with the ScreenRegistry.
+void registerWeatherRouteScreens();
