@@ -1,0 +1,209 @@
+#include "platform/vendor/TencentApi.h"
+
+#include "platform/Application.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QUrlQuery>
+
+namespace platform::vendor {
+namespace {
+
+QList<TencentOAuth *> &liveAuthorisations()
+{
+    static QList<TencentOAuth *> s_live;
+    return s_live;
+}
+
+QString queryValue(const QUrl &url, const QString &key)
+{
+    return QUrlQuery(url).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+} // namespace
+
+TencentOAuth::TencentOAuth(const QString &appId, TencentSessionDelegate *delegate)
+    : m_appId(appId)
+    , m_delegate(delegate)
+{
+    liveAuthorisations().append(this);
+    QQApp::shared().setAppId(appId);
+}
+
+TencentOAuth::~TencentOAuth()
+{
+    liveAuthorisations().removeAll(this);
+}
+
+bool TencentOAuth::authorize(const QStringList &permissions, bool inSafari)
+{
+    Q_UNUSED(inSafari);
+    m_permissions = permissions;
+    if (m_appId.isEmpty()) {
+        // The SDK refuses an unregistered app at once.
+        if (m_delegate)
+            m_delegate->tencentDidNotLogin(false);
+        return false;
+    }
+    QQApp::shared().m_pendingAuthorisation = m_appId;
+    return true;
+}
+
+bool TencentOAuth::getUserInfo()
+{
+    if (m_accessToken.isEmpty())
+        return false;
+    const QJsonObject info = QQApp::shared().userInfo();
+    TencentSessionDelegate *delegate = m_delegate;
+    const QString appId = m_appId;
+    // The reply arrives on a later turn, as from the network.
+    Scheduler::instance().post([delegate, appId, info] {
+        for (TencentOAuth *oauth : liveAuthorisations()) {
+            if (oauth->m_appId == appId && oauth->m_delegate == delegate && delegate) {
+                TencentApiResponse response;
+                response.retCode = info.value(QStringLiteral("ret")).toInt();
+                response.jsonResponse = info;
+                delegate->getUserInfoResponse(response);
+                return;
+            }
+        }
+    });
+    return true;
+}
+
+bool TencentOAuth::CanHandleOpenURL(const QUrl &url)
+{
+    for (TencentOAuth *oauth : liveAuthorisations()) {
+        if (url.scheme().compare(urlScheme(oauth->m_appId), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool TencentOAuth::HandleOpenURL(const QUrl &url)
+{
+    for (TencentOAuth *oauth : liveAuthorisations()) {
+        if (url.scheme().compare(urlScheme(oauth->m_appId), Qt::CaseInsensitive) == 0)
+            return oauth->handle(url);
+    }
+    return false;
+}
+
+bool TencentOAuth::handle(const QUrl &url)
+{
+    const QString error = queryValue(url, QStringLiteral("error"));
+    if (error.isEmpty()) {
+        m_accessToken = queryValue(url, QStringLiteral("access_token"));
+        m_openId = queryValue(url, QStringLiteral("openid"));
+        Log::addSecretValue(m_accessToken);
+        m_expirationDate = QDateTime::fromSecsSinceEpoch(
+            qint64(Scheduler::instance().now()) + queryValue(url, QStringLiteral("expires_in")).toLongLong());
+        if (m_delegate) {
+            if (m_accessToken.isEmpty())
+                m_delegate->tencentDidNotLogin(false);
+            else
+                m_delegate->tencentDidLogin();
+        }
+        return true;
+    }
+    if (m_delegate) {
+        if (error == QLatin1String("network"))
+            m_delegate->tencentDidNotNetWork();
+        else
+            m_delegate->tencentDidNotLogin(error == QLatin1String("cancel"));
+    }
+    return true;
+}
+
+QString QQApiInterface::urlScheme(const QString &appId)
+{
+    bool ok = false;
+    const quint32 number = appId.toUInt(&ok);
+    if (!ok)
+        return QString();
+    return QStringLiteral("QQ") + QStringLiteral("%1").arg(number, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+int QQApiInterface::sendReq(const QQApiMessage &message)
+{
+    QQApp &qq = QQApp::shared();
+    if (!qq.m_installed)
+        return QQNotInstalled;
+    if (qq.m_appId.isEmpty())
+        return AppNotRegistered;
+    if (message.kind == QQApiMessage::Kind::Text ? message.text.isEmpty() : message.url.isEmpty())
+        return MessageContentNull;
+    qq.m_sent.append(message);
+    qq.m_pendingMessage = message;
+    return Sent;
+}
+
+bool QQApiInterface::handleOpenURL(const QUrl &url, QQApiInterfaceDelegate *delegate)
+{
+    const QString scheme = urlScheme(QQApp::shared().m_appId);
+    if (scheme.isEmpty() || url.scheme().compare(scheme, Qt::CaseInsensitive) != 0)
+        return false;
+    SendMessageToQQResp response;
+    response.result = queryValue(url, QStringLiteral("error"));
+    response.errorDescription = queryValue(url, QStringLiteral("error_description"));
+    if (delegate)
+        delegate->onResp(response);
+    return true;
+}
+
+QQApp &QQApp::shared()
+{
+    static QQApp s_shared;
+    return s_shared;
+}
+
+bool QQApp::answerAuthorisation(Answer answer, const QString &accessToken, const QString &openId, int expiresIn)
+{
+    if (!m_pendingAuthorisation)
+        return false;
+    QUrl url;
+    url.setScheme(TencentOAuth::urlScheme(*m_pendingAuthorisation));
+    url.setHost(QStringLiteral("qzapp"));
+    url.setPath(QStringLiteral("/mqzone/0"));
+    QUrlQuery q;
+    switch (answer) {
+    case Answer::Success:
+        q.addQueryItem(QStringLiteral("access_token"), QString(QUrl::toPercentEncoding(accessToken)));
+        q.addQueryItem(QStringLiteral("openid"), QString(QUrl::toPercentEncoding(openId)));
+        q.addQueryItem(QStringLiteral("expires_in"), QString::number(expiresIn));
+        break;
+    case Answer::Cancel:
+        q.addQueryItem(QStringLiteral("error"), QStringLiteral("cancel"));
+        break;
+    case Answer::Error:
+        q.addQueryItem(QStringLiteral("error"), QStringLiteral("failed"));
+        break;
+    }
+    url.setQuery(q);
+    m_pendingAuthorisation.reset();
+    return Application::shared().dispatchOpenURL(url);
+}
+
+bool QQApp::answerMessage(const QString &result)
+{
+    const QString scheme = QQApiInterface::urlScheme(m_appId);
+    if (!m_pendingMessage || scheme.isEmpty())
+        return false;
+    m_pendingMessage.reset();
+    QUrl url;
+    url.setScheme(scheme);
+    url.setHost(QStringLiteral("response_from_qq"));
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("source"), QStringLiteral("qq"));
+    q.addQueryItem(QStringLiteral("error"), QString(QUrl::toPercentEncoding(result)));
+    url.setQuery(q);
+    return Application::shared().dispatchOpenURL(url);
+}
+
+void QQApp::resetForTesting()
+{
+    *this = QQApp();
+}
+
+} // namespace platform::vendor

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QtCore/QDateTime>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+
+#include <optional>
+
+namespace platform::vendor {
+
+// An API reply of the QQ open SDK (user information and the like).
+struct TencentApiResponse {
+    int retCode { 0 };
+    int detailRetCode { 0 };
+    QJsonObject jsonResponse;
+    QString errorMsg;
+};
+
+// The session role of the QQ authorisation's owner.
+class TencentSessionDelegate {
+public:
+    virtual ~TencentSessionDelegate() = default;
+    virtual void tencentDidLogin() = 0;
+    virtual void tencentDidNotLogin(bool cancelled) = 0;
+    virtual void tencentDidNotNetWork() = 0;
+    virtual void getUserInfoResponse(const TencentApiResponse &response) { (void)response; }
+};
+
+// The QQ open SDK's authorisation object. Sign-in results come back as an incoming URL with the
+// scheme "tencent" + app id, which the app delegate hands to HandleOpenURL().
+class TencentOAuth {
+public:
+    TencentOAuth(const QString &appId, TencentSessionDelegate *delegate);
+    ~TencentOAuth();
+    TencentOAuth(const TencentOAuth &) = delete;
+    TencentOAuth &operator=(const TencentOAuth &) = delete;
+
+    QString appId() const { return m_appId; }
+    void setSessionDelegate(TencentSessionDelegate *delegate) { m_delegate = delegate; }
+    // Hands the request to the QQ app; false when it cannot take it (no app id).
+    bool authorize(const QStringList &permissions, bool inSafari);
+    // Asks for the signed-in user's information; false without an access token.
+    bool getUserInfo();
+    QString accessToken() const { return m_accessToken; }
+    QString openId() const { return m_openId; }
+    QDateTime expirationDate() const { return m_expirationDate; }
+    QStringList requestedPermissions() const { return m_permissions; }
+
+    // Hands the URL to the live authorisation object of its app id; false when none takes it.
+    static bool HandleOpenURL(const QUrl &url);
+    static bool CanHandleOpenURL(const QUrl &url);
+    static QString urlScheme(const QString &appId) { return QStringLiteral("tencent") + appId; }
+
+private:
+    bool handle(const QUrl &url);
+
+    QString m_appId;
+    TencentSessionDelegate *m_delegate { nullptr };
+    QStringList m_permissions;
+    QString m_accessToken;
+    QString m_openId;
+    QDateTime m_expirationDate;
+};
+
+// A QQ message sent to the QQ app: a text, or news with a link, title, description and preview.
+struct QQApiMessage {
+    enum class Kind { Text, News };
+    Kind kind { Kind::Text };
+    QString text;
+    QString url;
+    QString title;
+    QString description;
+    QByteArray previewImageData;
+};
+
+// The QQ app's reply to a share: result "0" on success.
+struct SendMessageToQQResp {
+    QString result;
+    QString errorDescription;
+};
+
+class QQApiInterfaceDelegate {
+public:
+    virtual ~QQApiInterfaceDelegate() = default;
+    virtual void onResp(const SendMessageToQQResp &response) = 0;
+};
+
+// The QQ message interface. Share results come back as an incoming URL whose scheme is "QQ"
+// followed by the app id as 8 hexadecimal digits.
+class QQApiInterface {
+public:
+    enum SendResult { Sent = 0, QQNotInstalled = 1, ApiNotSupported = 2, MessageTypeInvalid = 3,
+                      MessageContentNull = 4, MessageContentInvalid = 5, AppNotRegistered = 6, SendFailed = -1 };
+
+    static int sendReq(const QQApiMessage &message);
+    static bool handleOpenURL(const QUrl &url, QQApiInterfaceDelegate *delegate);
+    static QString urlScheme(const QString &appId);
+};
+
+// The QQ app as seen from this machine: it takes authorisations and shares and answers them
+// through the incoming-URL road (platform::Application's openURL dispatch). Tests drive it.
+class QQApp {
+public:
+    static QQApp &shared();
+
+    bool isQQInstalled() const { return m_installed; }
+    void setInstalled(bool installed) { m_installed = installed; }
+    // The app id the app registered with (the share road has no object of its own).
+    void setAppId(const QString &appId) { m_appId = appId; }
+    QString appId() const { return m_appId; }
+
+    std::optional<QString> pendingAuthorisation() const { return m_pendingAuthorisation; }
+    std::optional<QQApiMessage> pendingMessage() const { return m_pendingMessage; }
+    QList<QQApiMessage> sentMessages() const { return m_sent; }
+
+    enum class Answer { Success, Cancel, Error };
+    // Answers the pending sign-in; a success carries a token, an open id and a lifetime.
+    bool answerAuthorisation(Answer answer, const QString &accessToken = QStringLiteral("qq-local-token"),
+                             const QString &openId = QStringLiteral("qq-local-openid"), int expiresIn = 7776000);
+    // Answers the pending share with the result text ("0" success, "-4" cancelled, ...).
+    bool answerMessage(const QString &result);
+    // The user information the next getUserInfo() answers with.
+    void setUserInfo(const QJsonObject &info) { m_userInfo = info; }
+    QJsonObject userInfo() const { return m_userInfo; }
+
+    void resetForTesting();
+
+private:
+    friend class TencentOAuth;
+    friend class QQApiInterface;
+    QQApp() = default;
+
+    bool m_installed { true };
+    QString m_appId;
+    std::optional<QString> m_pendingAuthorisation;
+    std::optional<QQApiMessage> m_pendingMessage;
+    QList<QQApiMessage> m_sent;
+    QJsonObject m_userInfo { { QStringLiteral("ret"), 0 }, { QStringLiteral("nickname"), QStringLiteral("QQ用户") },
+                             { QStringLiteral("figureurl_2"), QString() } };
+};
+
+} // namespace platform::vendor
