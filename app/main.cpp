@@ -1,37 +1,54 @@
-#include "platform/Font.h"
-#include "platform/Label.h"
+#include "account/AccountRegistration.h"
+#include "content/ContentRegistration.h"
+#include "settings/SettingsRegistration.h"
+#include "share/ShareRegistration.h"
+#include "shell/AppDelegate.h"
+#include "shell/PushRegistration.h"
+#include "shell/ShellRegistration.h"
+#include "weather/WeatherRegistration.h"
+
+#include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
-#include "platform/View.h"
 #include "platform/Window.h"
 
 #include <QtCore/QCommandLineParser>
+#include <QtCore/QEvent>
 #include <QtWidgets/QApplication>
 
 namespace {
 
-// Shown until the application shell provides the root screen.
-ui::View *makePlaceholderRoot(const QSizeF &size)
+// Every library's screens and services, before the launch sequence asks for any of them.
+void registerLibraries()
 {
-    auto *root = new ui::View(QRectF(QPointF(0, 0), size));
-    root->setBackgroundColor(QColor(0xf5, 0xf5, 0xf5));
-    auto *title = new ui::Label(QRectF(0, size.height() / 2 - 30, size.width(), 36));
-    title->setText(QStringLiteral("Brimvale"));
-    title->setFont(ui::Font::boldSystemFont(28));
-    title->setTextColor(QColor(0xd8, 0x1e, 0x06));
-    title->setTextAlignment(ui::TextAlignment::Center);
-    title->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
-    root->addSubview(title);
-    auto *subtitle = new ui::Label(QRectF(0, size.height() / 2 + 10, size.width(), 22));
-    subtitle->setText(QStringLiteral("媒体客户端"));
-    subtitle->setFont(ui::Font::systemFont(15));
-    subtitle->setTextColor(QColor(0x66, 0x66, 0x66));
-    subtitle->setTextAlignment(ui::TextAlignment::Center);
-    subtitle->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
-    root->addSubview(subtitle);
-    return root;
+    registerShellScreens();
+    registerPushServices();
+    registerContentScreens();
+    registerShareServices();
+    registerAccountScreens();
+    registerSettingsScreens();
+    registerWeatherServices();
 }
+
+// Reports the first painted frame (the start-up benchmark waits for this line) and quits.
+class FirstFrameWatcher : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            platform::Scheduler::instance().post([] {
+                platform::Log::line(QStringLiteral("first frame painted"));
+                QApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_seen { false };
+};
 
 } // namespace
 
@@ -56,7 +73,9 @@ int main(int argc, char **argv)
     const QCommandLineOption quitAfterOption(QStringLiteral("quit-after"),
                                              QStringLiteral("Quit (after writing the outputs) this many seconds after start."),
                                              QStringLiteral("SECONDS"));
-    parser.addOptions({ packageOption, homeOption, screenshotOption, dumpTreeOption, quitAfterOption });
+    const QCommandLineOption firstFrameOption(QStringLiteral("first-frame"),
+                                              QStringLiteral("Print a line when the first frame is painted, then quit."));
+    parser.addOptions({ packageOption, homeOption, screenshotOption, dumpTreeOption, quitAfterOption, firstFrameOption });
     parser.process(app);
 
     platform::Paths::setHome(parser.isSet(homeOption) ? parser.value(homeOption) : platform::Paths::defaultHome());
@@ -70,10 +89,17 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    ui::Window window;
-    window.setWindowTitle(QStringLiteral("Brimvale"));
-    window.setRootView(makePlaceholderRoot(window.screenSize()));
-    window.show();
+    registerLibraries();
+    AppDelegate delegate;
+    auto &application = platform::Application::shared();
+    application.setDelegate(&delegate);
+    application.dispatchDidFinishLaunching();
+    application.dispatchDidBecomeActive();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&application] { application.dispatchWillTerminate(); });
+    ui::Window &window = *delegate.window();
+    FirstFrameWatcher firstFrame;
+    if (parser.isSet(firstFrameOption))
+        window.viewport()->installEventFilter(&firstFrame);
 
     const QString screenshotPath = parser.value(screenshotOption);
     const QString treePath = parser.value(dumpTreeOption);
@@ -95,5 +121,7 @@ int main(int argc, char **argv)
     else if (!screenshotPath.isEmpty() || !treePath.isEmpty())
         scheduler.post([&] { window.layoutIfNeeded(); finish(); });
 
-    return app.exec();
+    const int result = app.exec();
+    application.setDelegate(nullptr);
+    return result;
 }

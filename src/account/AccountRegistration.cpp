@@ -1,0 +1,10 @@
+#include "account/AccountRegistration.h"
+
+#include "account/BVUserCenterViewController.h"
+#include "shell/ScreenRegistry.h"
+
+void registerAccountScreens()
+{
+    ScreenRegistry::shared().registerScreen(QStringLiteral("BVUserCenterViewController"),
+                                            [] { return new BVUserCenterViewController; });
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the accounts screens ("BVUserCenterViewController").
+void registerAccountScreens();

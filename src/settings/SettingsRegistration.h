@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the settings screens ("SettingViewController", view scale 1.0).
+void registerSettingsScreens();

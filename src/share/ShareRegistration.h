@@ -1,0 +1,4 @@
+#pragma once
+
+// Installs the share panel for the base screens (ShellServices).
+void registerShareServices();

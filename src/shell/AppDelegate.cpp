@@ -1,0 +1,397 @@
+#include "shell/AppDelegate.h"
+
+#include "shell/KWNavigationController.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/ShellServices.h"
+
+#include "core/config/Json_Decoder.h"
+#include "core/config/UIImageExtend.h"
+#include "core/crash/CustomCrashReporter.h"
+#include "core/image/KWImageDownloader.h"
+#include "core/session/MemberSession.h"
+#include "core/store/DataManage.h"
+
+#include "platform/ActivityIndicator.h"
+#include "platform/Animation.h"
+#include "platform/AppInfo.h"
+#include "platform/Font.h"
+#include "platform/HUD.h"
+#include "platform/ImageView.h"
+#include "platform/Json.h"
+#include "platform/Label.h"
+#include "platform/Log.h"
+#include "platform/ProgressView.h"
+#include "platform/Reachability.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+#include "platform/ViewController.h"
+#include "platform/WebUserAgent.h"
+#include "platform/Window.h"
+
+#include <QtCore/QMetaObject>
+
+namespace {
+
+constexpr int kMaxGuideImages = 6;
+
+} // namespace
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate()
+{
+    if (platform::Application::shared().delegate() == this)
+        platform::Application::shared().setDelegate(nullptr);
+}
+
+AppDelegate *AppDelegate::shared()
+{
+    return dynamic_cast<AppDelegate *>(platform::Application::shared().delegate());
+}
+
+bool AppDelegate::hasLogined() const
+{
+    return MemberSession::shared().hasLogined();
+}
+
+void AppDelegate::setHasLogined(bool hasLogined)
+{
+    MemberSession::shared().setHasLogined(hasLogined);
+}
+
+void AppDelegate::runService(const QString &step, const std::function<void()> &service)
+{
+    note(step);
+    if (service)
+        service();
+}
+
+bool AppDelegate::didFinishLaunching(const QVariantMap &options)
+{
+    Q_UNUSED(options);
+    note(QStringLiteral("resetBadges"));
+    resetBadges();
+
+    note(QStringLiteral("startReachabilityMonitoring"));
+    platform::Reachability::shared().startMonitoring();
+
+    note(QStringLiteral("makeWindow"));
+    m_window = std::make_unique<ui::Window>();
+    m_window->setWindowTitle(QStringLiteral("Brimvale"));
+    m_window->setBackgroundBrush(Qt::white);
+    m_window->makeKey();
+    m_window->show();
+
+    note(QStringLiteral("bvAppNavigation"));
+    ui::ViewController *main = ScreenRegistry::shared().create(QStringLiteral("MainViewController"));
+    if (!main) {
+        platform::Log::line(QStringLiteral("No main screen is registered"));
+        main = new ui::ViewController;
+    }
+    m_bvAppNavigation = new KWNavigationController(main);
+    m_bvAppNavigation->setNavigationBarHidden(true);
+
+    note(QStringLiteral("initParameters"));
+    initParameters();
+
+    note(QStringLiteral("setRootViewController"));
+    ui::setRootViewController(m_window.get(), m_bvAppNavigation);
+
+    note(QStringLiteral("scheduleGuidance"));
+    QPointer<AppDelegate> self(this);
+    platform::Scheduler::instance().after(kGuideDelay, [self] {
+        if (self)
+            self->addGuidanceView();
+    });
+
+    note(QStringLiteral("add_startImage"));
+    add_startImage();
+
+    runService(QStringLiteral("sendDeviceInfoToServer"), ShellServices::shared().sendDeviceInfoToServer);
+    runService(QStringLiteral("checkVersion"), ShellServices::shared().checkVersion);
+
+    note(QStringLiteral("statusBar"));
+    m_statusBarHidden = false;
+    m_statusBarStyle = StatusBarStyle::LightContent;
+
+    note(QStringLiteral("crashReporter"));
+    CustomCrashReporter::startReporting();
+    return true;
+}
+
+void AppDelegate::initParameters()
+{
+    setHasLogined(false);
+    m_isWeatherDataOK = false;
+    note(QStringLiteral("imageDownloader"));
+    m_imageDownloader = KWImageDownloader::initDownloader();
+    note(QStringLiteral("initRCIM"));
+    initRCIM();
+    runService(QStringLiteral("initAppParams"), ShellServices::shared().initAppParams);
+    runService(QStringLiteral("initSinaWeibo"), ShellServices::shared().initSinaWeibo);
+    runService(QStringLiteral("initWeixin"), ShellServices::shared().initWeixin);
+    note(QStringLiteral("initUpload"));
+    initUpload();
+    note(QStringLiteral("initSqlitDataBase"));
+    initSqlitDataBase();
+    note(QStringLiteral("resetWebViewUserAgent"));
+    resetWebViewUserAgent();
+    runService(QStringLiteral("initNotification"), ShellServices::shared().initNotification);
+    note(QStringLiteral("initDefaultCity"));
+    initDefaultCity();
+}
+
+void AppDelegate::resetBadges()
+{
+    if (ShellServices::shared().resetPushBadge)
+        ShellServices::shared().resetPushBadge();
+    platform::Application::shared().setApplicationIconBadgeNumber(0);
+}
+
+void AppDelegate::initUpload()
+{
+    configureProgressView();
+}
+
+void AppDelegate::initSqlitDataBase()
+{
+    DataManage &store = DataManage::shareDataManage();
+    store.createTableName(DataManage::kReplyCacheTable);
+    store.createCollectTableName(DataManage::kCollectTable);
+    store.createFavouriteTable();
+}
+
+void AppDelegate::resetWebViewUserAgent()
+{
+    const QString agent = platform::WebUserAgent::defaultText()
+        + QStringLiteral(" BrimvaleAPP.%1 %2 (Brimvale iOS %3)")
+              .arg(platform::json::text(Json_Decoder::get_systemAppId()),
+                   platform::AppInfo::current().shortVersion(), Json_Decoder::get_systemBrimvaleVersion());
+    platform::UserDefaults::standard().registerDefaults({ { QStringLiteral("UserAgent"), agent } });
+}
+
+void AppDelegate::initDefaultCity()
+{
+    auto &services = ShellServices::shared();
+    const QVariantList cities = platform::UserDefaults::standard().arrayForKey(QStringLiteral("weather_city"));
+    if (cities.isEmpty()) {
+        runService(QStringLiteral("startLocating"), [&services] {
+            if (services.startLocating)
+                services.startLocating();
+        });
+        runService(QStringLiteral("requestLocationPermission"), services.requestLocationPermission);
+    }
+    note(QStringLiteral("initWeatherView"));
+    if (!m_weatherView && services.makeWeatherView)
+        m_weatherView = services.makeWeatherView();
+}
+
+void AppDelegate::add_startImage()
+{
+    const QSizeF screen = m_window->screenSize();
+    const QString name = QStringLiteral("Default-%1h.png").arg(int(screen.height()));
+    const QImage image = UIImageExtend::imageFromContentWithFileName(name);
+    m_startImage = new ui::ImageView(image.isNull() ? ui::Image() : ui::Image(image, image.devicePixelRatio()));
+    m_startImage->setBackgroundColor(Qt::transparent);
+    m_startImage->setFrame(QRectF(QPointF(0, 0), screen));
+    m_window->overlay(QStringLiteral("splash"))->addSubview(m_startImage);
+
+    const QJsonValue splash = Json_Decoder::get_systemConfigure().value(QStringLiteral("splash"));
+    const double size = platform::json::doubleValue(platform::json::valueForKeyPath(splash, QStringLiteral("splashCopyRightTextSize")));
+    const double width = m_startImage->width();
+    const double height = m_startImage->height();
+    auto *copyright = new ui::Label(QRectF(0, height - 40 - size + 4, width, size + 4));
+    copyright->setText(platform::json::textOrEmpty(platform::json::valueForKeyPath(splash, QStringLiteral("splashCopyRightText"))));
+    copyright->setTextColor(
+        Json_Decoder::get_colorWithDic(platform::json::valueForKeyPath(splash, QStringLiteral("splashCopyRightTextColor"))).color);
+    copyright->setFont(ui::Font::systemFont(size > 0 ? size : 1));
+    copyright->setBackgroundColor(Qt::transparent);
+    copyright->setTextAlignment(ui::TextAlignment::Center);
+    m_startImage->addSubview(copyright);
+
+    QPointer<AppDelegate> self(this);
+    platform::Scheduler::instance().after(kSplashSeconds, [self] {
+        if (!self)
+            return;
+        self->startImage_end_callback();
+        self->note(QStringLiteral("autoLogin"));
+        MemberSession::shared().autoLogin();
+    });
+}
+
+void AppDelegate::startImage_end_callback()
+{
+    note(QStringLiteral("startImage_end_callback"));
+    QPointer<ui::ImageView> splash = m_startImage;
+    if (!splash)
+        return;
+    const QJsonValue kind = platform::json::valueForKeyPath(Json_Decoder::get_systemConfigure(),
+                                                            QStringLiteral("splash.splashFinishAnim"));
+    const int animation = int(platform::json::integerValue(kind));
+    const QSizeF screen = m_window->screenSize();
+    ui::animate(
+        kSplashFinishSeconds,
+        [splash, animation, screen] {
+            switch (animation) {
+            case 1:
+                splash->setAlpha(0);
+                break;
+            case 2:
+                splash->setFrame(QRectF(-screen.width(), 0, screen.width(), screen.height()));
+                break;
+            case 3:
+                splash->setFrame(QRectF(screen.width(), 0, screen.width(), screen.height()));
+                break;
+            case 4:
+                splash->setTransform(QTransform::fromScale(1.5, 1.5));
+                splash->setAlpha(0);
+                break;
+            default:
+                break;
+            }
+        },
+        [splash](bool) {
+            if (!splash)
+                return;
+            splash->removeFromSuperview();
+            splash->deleteLater();
+        });
+}
+
+void AppDelegate::addGuidanceView()
+{
+    note(QStringLiteral("addGuidanceView"));
+    int guideImages = 0;
+    while (guideImages < kMaxGuideImages
+           && !UIImageExtend::imageFromContentWithFileName(QStringLiteral("guide_%1.png").arg(guideImages + 1)).isNull())
+        ++guideImages;
+    if (guideImages == 0)
+        return;
+    auto &defaults = platform::UserDefaults::standard();
+    const QString bundleVersion = platform::AppInfo::current().buildVersion();
+    if (defaults.stringForKey(QStringLiteral("APP_VERSION")) == bundleVersion)
+        return;
+    defaults.setString(QStringLiteral("APP_VERSION"), bundleVersion);
+
+    note(QStringLiteral("showGuidance"));
+    defaults.setString(QStringLiteral("pelto_currentbg_url"), QStringLiteral("pelto_defaultbg_key"));
+    ui::ViewController *root = ui::rootViewController(m_window.get());
+    ui::ViewController *guide = ScreenRegistry::shared().create(QStringLiteral("GuidanceViewController"));
+    if (!guide || !root) {
+        delete guide;
+        return;
+    }
+    root->addChildViewController(guide);
+    root->view()->addSubview(guide->view());
+    guide->didMoveToParentViewController(root);
+}
+
+void AppDelegate::configureProgressView()
+{
+    if (m_viewUpload)
+        return;
+    const QSizeF screen = m_window ? m_window->screenSize() : ui::Window::defaultScreenSize();
+    m_viewUpload = new ui::View(QRectF(QPointF(0, 0), screen));
+    m_viewUpload->setBackgroundColor(QColor(0, 0, 0, 80));
+    auto *box = new ui::View(QRectF((screen.width() - 200) / 2, (screen.height() - 100) / 2, 200, 100));
+    box->setBackgroundColor(QColor(0, 0, 0, 200));
+    box->setCornerRadius(8);
+    m_viewUpload->addSubview(box);
+    m_actiUpload = new ui::ActivityIndicator(ui::ActivityIndicator::Style::White);
+    m_actiUpload->setFrame(QRectF(90, 14, 20, 20));
+    box->addSubview(m_actiUpload);
+    m_lblUpload = new ui::Label(QRectF(10, 40, 180, 20));
+    m_lblUpload->setText(QStringLiteral("提交中..."));
+    m_lblUpload->setTextColor(Qt::white);
+    m_lblUpload->setFont(ui::Font::systemFont(14));
+    m_lblUpload->setTextAlignment(ui::TextAlignment::Center);
+    box->addSubview(m_lblUpload);
+    m_pgsUpload = new ui::ProgressView(QRectF(20, 74, 160, 2));
+    box->addSubview(m_pgsUpload);
+}
+
+void AppDelegate::hideProgressView(const QString &text)
+{
+    if (!m_viewUpload)
+        return;
+    if (text.isEmpty()) {
+        m_viewUpload->removeFromSuperview();
+        return;
+    }
+    m_lblUpload->setText(text);
+    QPointer<ui::View> overlay = m_viewUpload;
+    platform::Scheduler::instance().after(2.0, [overlay] {
+        if (overlay)
+            overlay->removeFromSuperview();
+    });
+}
+
+void AppDelegate::didBecomeActive()
+{
+    resetBadges();
+}
+
+void AppDelegate::willTerminate()
+{
+    platform::UserDefaults::standard().setString(QStringLiteral("im_token"), QString(""));
+    platform::UserDefaults::standard().synchronize();
+}
+
+bool AppDelegate::openURL(const QUrl &url)
+{
+    Q_UNUSED(url);
+    return false;
+}
+
+bool AppDelegate::popToViewControllerIfContainss(const QList<const QMetaObject *> &classes, bool animated)
+{
+    if (classes.isEmpty() || !m_bvAppNavigation)
+        return false;
+    for (ui::ViewController *screen : m_bvAppNavigation->viewControllers()) {
+        if (classes.contains(screen->metaObject())) {
+            m_bvAppNavigation->popToViewController(screen, animated);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AppDelegate::popToViewControllerIfContains(const QMetaObject *screenClass, bool animated)
+{
+    if (!screenClass || !m_bvAppNavigation)
+        return false;
+    for (ui::ViewController *screen : m_bvAppNavigation->viewControllers()) {
+        if (screen->metaObject()->inherits(screenClass)) {
+            m_bvAppNavigation->popToViewController(screen, animated);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AppDelegate::containsViewController(const QMetaObject *screenClass) const
+{
+    if (!screenClass || !m_bvAppNavigation)
+        return false;
+    for (ui::ViewController *screen : m_bvAppNavigation->viewControllers()) {
+        if (screen->metaObject()->inherits(screenClass))
+            return true;
+    }
+    return false;
+}
+
+void AppDelegate::showAlert(const QString &title, const QString &subtitle)
+{
+    ui::Window *target = m_window ? m_window.get() : ui::Window::keyWindow();
+    if (!target)
+        return;
+    ui::View *layer = target->overlay(QStringLiteral("hud"));
+    auto *hud = new ui::HUD(layer);
+    hud->setMode(ui::HUD::Mode::Text);
+    hud->setLabelText(title.isNull() ? QString("") : title);
+    hud->setDetailsLabelText(subtitle.isNull() ? QString("") : subtitle);
+    hud->setRemoveFromSuperViewOnHide(true);
+    layer->addSubview(hud);
+    hud->show(true);
+    hud->hide(true, kNoticeSeconds);
+}

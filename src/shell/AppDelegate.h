@@ -1,0 +1,134 @@
+#pragma once
+
+#include "shell/KWNavigationController.h"
+
+#include "platform/ActivityIndicator.h"
+#include "platform/Application.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
+#include "platform/ProgressView.h"
+#include "platform/View.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointF>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariantList>
+
+#include <memory>
+
+class KWImageDownloader;
+struct QMetaObject;
+
+namespace ui {
+class Window;
+} // namespace ui
+
+// The application delegate: runs the launch sequence, owns the window and the root navigation
+// controller, and is the hub other screens reach through AppDelegate::shared().
+//
+// Every launch step is recorded in launchLog() by its name, in the order it ran.
+class AppDelegate : public QObject, public platform::ApplicationDelegate {
+    Q_OBJECT
+public:
+    static constexpr double kGuideDelay = 0.05;
+    static constexpr double kSplashSeconds = 1.2;
+    static constexpr double kSplashFinishSeconds = 0.5;
+    static constexpr double kNoticeSeconds = 2.0;
+
+    enum class StatusBarStyle { Default, LightContent };
+
+    AppDelegate();
+    ~AppDelegate() override;
+
+    // The application's delegate when it is an AppDelegate.
+    static AppDelegate *shared();
+
+    bool didFinishLaunching(const QVariantMap &options) override;
+    void didBecomeActive() override;
+    void willResignActive() override {}
+    void willTerminate() override;
+    bool openURL(const QUrl &url) override;
+
+    void initParameters();
+    void initRCIM() {}
+    void initUpload();
+    void initSqlitDataBase();
+    void resetWebViewUserAgent();
+    void initDefaultCity();
+    void add_startImage();
+    void startImage_end_callback();
+    void addGuidanceView();
+
+    // The post-upload overlay.
+    void configureProgressView();
+    // Empty text: the overlay goes at once; other text is shown, and the overlay goes 2 s later.
+    void hideProgressView(const QString &text);
+
+    // Hub.
+    ui::Window *window() const { return m_window.get(); }
+    KWNavigationController *bvAppNavigation() const { return m_bvAppNavigation.data(); }
+    bool hasLogined() const;
+    void setHasLogined(bool hasLogined);
+    KWImageDownloader *imageDownloader() const { return m_imageDownloader.get(); }
+    // The app-wide weather widget; nullptr before it is built.
+    ui::View *returnWeatherView() const { return m_weatherView.data(); }
+    ui::ImageView *startImage() const { return m_startImage.data(); }
+
+    bool isWeatherDataOK() const { return m_isWeatherDataOK; }
+    void setIsWeatherDataOK(bool ok) { m_isWeatherDataOK = ok; }
+    QPointF locationCoordinate() const { return m_locationCoordinate; }
+    void setLocationCoordinate(const QPointF &coordinate) { m_locationCoordinate = coordinate; }
+    QString locationName() const { return m_locationName; }
+    void setLocationName(const QString &name) { m_locationName = name; }
+    QString locationCity() const { return m_locationCity; }
+    void setLocationCity(const QString &city) { m_locationCity = city; }
+    QString appWeatherCity() const { return m_appWeatherCity; }
+    void setAppWeatherCity(const QString &city) { m_appWeatherCity = city; }
+    QVariantList locationWeatherArray() const { return m_locationWeatherArray; }
+    void setLocationWeatherArray(const QVariantList &list) { m_locationWeatherArray = list; }
+
+    ui::View *viewUpload() const { return m_viewUpload.data(); }
+    ui::ActivityIndicator *actiUpload() const { return m_actiUpload.data(); }
+    ui::Label *lblUpload() const { return m_lblUpload.data(); }
+    ui::ProgressView *pgsUpload() const { return m_pgsUpload.data(); }
+
+    // Pops the root stack to the lowest screen whose class is exactly one of `classes`.
+    bool popToViewControllerIfContainss(const QList<const QMetaObject *> &classes, bool animated);
+    // Pops to the lowest screen of that class or a subclass.
+    bool popToViewControllerIfContains(const QMetaObject *screenClass, bool animated);
+    bool containsViewController(const QMetaObject *screenClass) const;
+    // A two-second text notice over the window.
+    void showAlert(const QString &title, const QString &subtitle);
+
+    StatusBarStyle statusBarStyle() const { return m_statusBarStyle; }
+    bool isStatusBarHidden() const { return m_statusBarHidden; }
+
+    QStringList launchLog() const { return m_launchLog; }
+
+private:
+    void note(const QString &step) { m_launchLog << step; }
+    void resetBadges();
+    void runService(const QString &step, const std::function<void()> &service);
+
+    std::unique_ptr<ui::Window> m_window;
+    QPointer<KWNavigationController> m_bvAppNavigation;
+    std::unique_ptr<KWImageDownloader> m_imageDownloader;
+    QPointer<ui::ImageView> m_startImage;
+    QPointer<ui::View> m_weatherView;
+    QPointer<ui::View> m_viewUpload;
+    QPointer<ui::ActivityIndicator> m_actiUpload;
+    QPointer<ui::Label> m_lblUpload;
+    QPointer<ui::ProgressView> m_pgsUpload;
+    bool m_isWeatherDataOK { false };
+    QPointF m_locationCoordinate { -200, -200 };
+    QString m_locationName;
+    QString m_locationCity;
+    QString m_appWeatherCity;
+    QVariantList m_locationWeatherArray;
+    StatusBarStyle m_statusBarStyle { StatusBarStyle::Default };
+    bool m_statusBarHidden { true };
+    QStringList m_launchLog;
+};

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "shell/KWCommentOnViewDelegate.h"
+
+#include "platform/ActivityIndicator.h"
+#include "platform/HUD.h"
+#include "platform/Image.h"
+#include "platform/ImageView.h"
+#include "shell/CommentSheet.h"
+#include "shell/SharePanel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ViewController.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtGui/QColor>
+
+#include <functional>
+#include <variant>
+
+namespace ui {
+class Button;
+class Label;
+} // namespace ui
+
+// The base of almost every screen: its own top bar (the root navigation controller's bar is
+// hidden) configured from the module of idString(), the loading logo and tip views, the
+// two-second notice, and the share and comment entry points.
+//
+// Module ids: a null QString means "no id" (nil); any other text, the empty one included, is
+// looked up and may name no module.
+class QBCommonViewController : public ui::ViewController, public KWCommentOnViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kTopViewTag = 2000;
+    static constexpr int kTitleTag = 1003;
+    static constexpr int kSubtitleTag = 1004;
+    static constexpr int kLeftButtonTag = 11002;
+    static constexpr int kRightButtonTag = 11003;
+    static constexpr int kTitleAnchorTag = 9982;
+    static constexpr double kNoticeSeconds = 2.0;
+
+    // A configured title: nothing, a text or a packaged image.
+    using NavBarTitle = std::variant<std::monostate, QString, ui::Image>;
+
+    QBCommonViewController();
+    ~QBCommonViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool shouldAutorotate() const override { return false; }
+    ui::InterfaceOrientations supportedInterfaceOrientations() const override
+    {
+        return ui::InterfaceOrientationPortrait;
+    }
+
+    QString idString() const { return m_idString; }
+    void setIdString(const QString &idString) { m_idString = idString; }
+    // The root navigation controller holds exactly one screen.
+    bool isRootScreen() const;
+    // True for the weather screen, which never carries the weather widget or the avatar.
+    virtual bool isWeatherListScreen() const { return false; }
+
+    // Top bar.
+    void configureTopView();
+    void configureTopNavView();
+    void configureTopViewWithOutNavContents();
+    void configureTopViewWithDefaultView();
+    void configureTopContents();
+    void configureTopContentsInView();
+    ui::Label *configureTitleLabel();
+    ui::Label *configureTitleLabelInView();
+    ui::View *topView() const;
+    // The button of that tag inside the top view, else inside the screen's view.
+    ui::Button *leftButton() const;
+    ui::Button *rightButton() const;
+    double headerViewHeight() const { return m_headerViewHeight; }
+    double headerContentsHeight() const { return m_headerContentsHeight; }
+
+    void setHeaderTitle(const QString &title);
+    void setHeaderTitle(const ui::Image &image);
+    void setHeaderTitle(ui::Button *button);
+    void setHeaderTitle(ui::View *view);
+    void setHeaderTitle(const NavBarTitle &title);
+    QString headerSubtitle() const { return m_headerSubtitle; }
+    void setHeaderSubtitle(const QString &subtitle);
+    double headerTitleMaxWidth() const { return m_headerTitleMaxWidth; }
+    void setHeaderTitleMaxWidth(double width) { m_headerTitleMaxWidth = width; }
+    NavBarTitle getNavBarTitle(const QString &moduleId) const;
+
+    void setHeaderViewBgColor(const QJsonObject &colorDic, bool isBlur);
+    void setHeaderViewBgColor(const QString &hex, double alpha, bool isBlur);
+    void setNavBarBackgroundColorWithId(const QString &moduleId);
+    void setDefaultNavColorAndString();
+    void setDefaultNavColorAndStringNotSetNavColor();
+    void setViewBackgroundColorWithId(const QString &moduleId);
+    QColor navColor() const { return m_navColor; }
+    void setNavColor(const QColor &color) { m_navColor = color; }
+    QString navColorString() const { return m_navColorString; }
+
+    void setNavButtonComponentWithId(const QString &moduleId);
+    void resetTopLeftButton(const ui::Image &normal, const ui::Image &highlighted);
+    void resetTopRightButton(const ui::Image &normal, const ui::Image &highlighted);
+    void resetTopLeftButtonWithOutEdge(const ui::Image &normal, const ui::Image &highlighted);
+    void resetTopRightButtonWithOutEdge(const ui::Image &normal, const ui::Image &highlighted);
+    virtual void didTopLeftButtonTouched(ui::Button *sender);
+    virtual void didTopRightButtonTouched(ui::Button *sender);
+    // Refreshes the root screen's avatar and new-message dot ("qb_hasLogin").
+    virtual void userDidLogin();
+    // The new-message dot of the right button (one per screen), or nullptr.
+    ui::View *newMessageDot() const { return m_newMessageDot.data(); }
+
+    // Notices and tips.
+    void addNoticeHUD();
+    ui::HUD *viewNoticeHUD() const { return m_viewNoticeHUD.data(); }
+    void showNoticeWithTitle(const QString &title, const QString &subTitle);
+    // A title that is not text is shown as its text form.
+    void showAlert(const QVariant &title, const QString &message);
+    void showNetworkErrorAlert();
+    void addLoadingLogo_OnView(ui::View *host);
+    void addLoadingLogoOnBelowerView(ui::View *sibling);
+    void removeLoadingLogoView();
+    void stopActivityAnimating();
+    void addNoDataOnView(ui::View *host);
+    void addFailLogoOnView(ui::View *host);
+    void addNoNetOnView(ui::View *host);
+    void removeNoDataLogoView();
+    void removeFailLogoView();
+    void removeAllTipView();
+    // The tip buttons' action; list and detail screens reload their content here.
+    virtual void reloadLocalViewData() {}
+    void addHUDViewWithView(ui::View *host);
+    void showLoadingHUD();
+    void hideLoadingHUD();
+    ui::HUD *viewLoadingHUD() const { return m_viewLoadingHUD.data(); }
+    ui::ImageView *imgvLogo() const { return m_imgvLogo.data(); }
+    ui::ActivityIndicator *activity() const { return m_activity.data(); }
+    ui::View *nodataView() const { return m_nodataView.data(); }
+    ui::View *failLoadDataView() const { return m_failLoadDataView.data(); }
+    ui::View *noNetView() const { return m_noNetView.data(); }
+
+    // Share and comment entry points. The image is a picture, the text of a picture URL, or
+    // nothing.
+    void showShareViewWithShareInfo(const QString &title, const QString &brief, const QString &url,
+                                    const QVariant &image);
+    SharePanel *shareView() const { return m_shareView.data(); }
+    void pushCommentViewControllerWithId(const QString &contentId, const QString &idString);
+    void pushCommentViewControllerWithId(const QString &contentId);
+    void showCommentViewWithId(const QString &contentId, const QString &commentHostUrl,
+                               const QString &commentTitle);
+    void showCommentViewWithId(const QString &contentId, const QString &commentHostUrl,
+                               const QString &commentTitle, const QString &type);
+    void showCommentViewWithId(const QString &contentId, const QString &replyCommentId,
+                               const QString &commentHostUrl, const QString &commentTitle,
+                               const QString &type, const QString &commentType);
+    CommentSheet *kwCommentOnView() const { return m_kwCommentOnView.data(); }
+    void commentOnViewShowMessage(const QVariant &title, const QString &message) override;
+    void commentOnViewInitData() override;
+    void commentOnViewpushViewController(ui::ViewController *controller) override { Q_UNUSED(controller); }
+    virtual void commentSuccessFounction() {}
+    void keyboardWillShow(const platform::Notification &notification);
+    void keyboardWillHide(const platform::Notification &notification);
+
+    // The packaged image of that name at its point size (null when missing).
+    static ui::Image packagedImage(const QString &name);
+
+protected:
+    // The right-button kind of the module of idString() (0 when there is none).
+    int rightKind() const;
+    int leftKind() const;
+
+private:
+    enum class TopViewKind { NavigationBar, NavigationBarOutsideButtons, PlainView };
+    enum class Placement { InTopView, InScreenView };
+
+    void buildTopView(TopViewKind kind);
+    void buildButtons(Placement placement);
+    ui::Label *buildTitleLabel(ui::View *container);
+    ui::View *titleSlot() const;
+    void placeTitleView(ui::View *view);
+    void showButtonsByDepth();
+    void refreshAvatar();
+    void setUserImages();
+    void applyThemeColour(bool paint);
+    ui::View *makeTipView(const QString &picture, const QString &message, const QString &buttonTitle);
+    void placeTip(ui::View *tip, ui::View *host, bool belowTopView);
+    void openCommentSheet(const std::function<void(CommentSheet *)> &configure);
+
+    QString m_idString;
+    QString m_headerSubtitle;
+    double m_headerViewHeight { 64 };
+    double m_headerContentsHeight { 44 };
+    double m_headerTitleMaxWidth { 0 };
+    double m_loadingInterval { 0 };
+    QColor m_navColor;
+    QString m_navColorString;
+    QPointer<ui::HUD> m_viewNoticeHUD;
+    QPointer<ui::HUD> m_viewLoadingHUD;
+    QPointer<ui::ImageView> m_imgvLogo;
+    QPointer<ui::ActivityIndicator> m_activity;
+    QPointer<ui::View> m_nodataView;
+    QPointer<ui::View> m_failLoadDataView;
+    QPointer<ui::View> m_noNetView;
+    QPointer<ui::View> m_newMessageDot;
+    QPointer<SharePanel> m_shareView;
+    QPointer<CommentSheet> m_kwCommentOnView;
+    platform::ObserverToken m_loginObserver;
+    platform::ObserverToken m_keyboardShowObserver;
+    platform::ObserverToken m_keyboardHideObserver;
+};

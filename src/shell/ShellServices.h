@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+
+class CommentSheet;
+class SharePanel;
+
+namespace ui {
+class NavigationController;
+class View;
+} // namespace ui
+
+// Operations of later subsystems that the shell calls. Each library installs its own from its
+// registration function; an operation nobody installed is skipped (the shell says so where it
+// matters).
+class ShellServices {
+public:
+    static ShellServices &shared();
+
+    // Device registration and launch statistics; the version check; the phone-registration
+    // switch; the Sina Weibo client; WeChat registration; remote notifications and the push
+    // service.
+    std::function<void()> sendDeviceInfoToServer;
+    std::function<void()> checkVersion;
+    std::function<void()> initAppParams;
+    std::function<void()> initSinaWeibo;
+    std::function<void()> initWeixin;
+    std::function<void()> initNotification;
+    // Sets the push service's installation badge to 0 and saves it when possible.
+    std::function<void()> resetPushBadge;
+
+    // Weather: starts the location service (true when location services are enabled), asks for
+    // when-in-use permission, builds the app-wide widget once (returns it).
+    std::function<bool()> startLocating;
+    std::function<void()> requestLocationPermission;
+    std::function<ui::View *()> makeWeatherView;
+
+    // Sharing: a new share panel for the screen (share delegate) presenting on the controller.
+    std::function<SharePanel *(ui::NavigationController *controller)> makeSharePanel;
+    // Whether the WeChat and QQ apps can take a share.
+    std::function<bool()> isWXAppInstalled;
+    std::function<bool()> isQQInstalled;
+
+    // Content: a new comment input sheet covering the screen, not yet in a view.
+    std::function<CommentSheet *()> makeCommentSheet;
+
+    void resetForTesting() { *this = ShellServices(); }
+
+private:
+    ShellServices() = default;
+    ShellServices &operator=(const ShellServices &) = default;
+};

@@ -1,0 +1,334 @@
+#include "ShellFixture.h"
+
+#include "content/KWCommentOnView.h"
+#include "content/KWCommentOnViewController.h"
+#include "share/ShareView.h"
+#include "shell/DetailCommonViewController.h"
+#include "shell/QBCommonViewController.h"
+
+#include "platform/Button.h"
+#include "platform/HUD.h"
+#include "platform/ImageView.h"
+#include "platform/Keyboard.h"
+#include "platform/Label.h"
+#include "platform/NavigationBar.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Window.h"
+
+namespace shelltest {
+namespace {
+
+// A module screen: the calling order of the module screens' viewDidLoad.
+class ModuleScreen : public QBCommonViewController {
+public:
+    explicit ModuleScreen(const QString &moduleId) { setIdString(moduleId); }
+    void viewDidLoad() override
+    {
+        QBCommonViewController::viewDidLoad();
+        configureTopView();
+        setNavBarBackgroundColorWithId(idString());
+        setViewBackgroundColorWithId(idString());
+        setHeaderTitle(getNavBarTitle(idString()));
+        setNavButtonComponentWithId(idString());
+    }
+};
+
+class BaseScreenTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        launch();
+        advance(2);
+    }
+
+    KWNavigationController *navigation() { return m_app->bvAppNavigation(); }
+
+    // Replaces the root screen with `screen` and shows it.
+    ModuleScreen *showRoot(ModuleScreen *screen)
+    {
+        navigation()->setViewControllers({ screen });
+        advance(0.1);
+        screen->view();
+        return screen;
+    }
+
+    ModuleScreen *push(ModuleScreen *screen)
+    {
+        navigation()->pushViewController(screen, false);
+        advance(0.1);
+        return screen;
+    }
+};
+
+TEST_F(BaseScreenTest, RootScreen_TopBarFromTheModule)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen("1"));
+    ui::View *top = screen->view()->viewWithTag(QBCommonViewController::kTopViewTag);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->superview(), screen->view());
+    EXPECT_EQ(top->frame(), QRectF(0, 0, 375, 64));
+    auto *bar = qobject_cast<ui::NavigationBar *>(top);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->barTintColor(), QColor(0xd0, 0x02, 0x1b));
+    EXPECT_EQ(screen->navColor(), QColor(0xd0, 0x02, 0x1b));
+    EXPECT_EQ(screen->navColorString(), "d0021b");
+    EXPECT_EQ(screen->view()->backgroundColor(), QColor(0xf5, 0xf5, 0xf5));
+
+    // Module 1 has an image title, the weather widget on the left and the user on the right.
+    auto *title = qobject_cast<ui::ImageView *>(top->viewWithTag(QBCommonViewController::kTitleTag));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->frame(), QRectF((375 - 132) / 2.0, 25, 132, 34));
+    EXPECT_FALSE(title->image().isNull());
+    ui::Button *left = screen->leftButton();
+    ui::Button *right = screen->rightButton();
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->tag(), QBCommonViewController::kLeftButtonTag);
+    EXPECT_EQ(right->tag(), QBCommonViewController::kRightButtonTag);
+    EXPECT_EQ(left->superview(), top);
+    EXPECT_EQ(left->frame(), QRectF(0, 20, 54, 44));
+    EXPECT_EQ(right->frame(), QRectF(325, 20, 44, 44));
+    EXPECT_FALSE(left->isHidden());
+    EXPECT_TRUE(left->image().isNull());
+    EXPECT_FALSE(right->isHidden());
+    EXPECT_FALSE(right->image().isNull());
+    EXPECT_EQ(m_app->returnWeatherView()->superview(), left);
+}
+
+TEST_F(BaseScreenTest, PushedScreen_BackButtonAndNoRightButton)
+{
+    showRoot(new ModuleScreen("1"));
+    ModuleScreen *pushed = push(new ModuleScreen("2"));
+    ASSERT_EQ(navigation()->viewControllers().size(), 2);
+    ui::Button *left = pushed->leftButton();
+    ui::Button *right = pushed->rightButton();
+    ASSERT_TRUE(left && right);
+    EXPECT_FALSE(left->isHidden());
+    EXPECT_FALSE(left->image().isNull());
+    EXPECT_TRUE(right->isHidden());
+    // Module 2 has a text title.
+    auto *title = qobject_cast<ui::Label *>(pushed->view()->viewWithTag(QBCommonViewController::kTitleTag));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "视频");
+    EXPECT_EQ(title->textColor(), QColor(Qt::white));
+    EXPECT_DOUBLE_EQ(title->frame().center().x(), 375 / 2.0);
+    EXPECT_EQ(title->frame().y(), 20);
+
+    left->onTouchUpInside();
+    advance(0.5);
+    EXPECT_EQ(navigation()->viewControllers().size(), 1);
+}
+
+TEST_F(BaseScreenTest, TextTitle_CutToTheWidestAndPadded)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen(QString()));
+    EXPECT_DOUBLE_EQ(screen->headerTitleMaxWidth(), 375 - 110);
+    // The menu's title for no module.
+    auto *label = qobject_cast<ui::Label *>(screen->view()->viewWithTag(QBCommonViewController::kTitleTag));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "柏谷新闻");
+    const double measured = ui::Label::measure("柏谷新闻", label->font(), screen->headerTitleMaxWidth(), 1).width();
+    EXPECT_NEAR(label->frame().width(), measured + 4, 0.01);
+
+    screen->setHeaderTitle(QString(60, QChar(u'宽')));
+    EXPECT_DOUBLE_EQ(label->frame().width(), screen->headerTitleMaxWidth());
+    EXPECT_DOUBLE_EQ(label->frame().center().x(), 375 / 2.0);
+
+    // An image title later replaced by a text shows the text in a new label.
+    screen->setHeaderTitle(QBCommonViewController::packagedImage("bv_nav_title_logo.png"));
+    EXPECT_NE(qobject_cast<ui::ImageView *>(screen->view()->viewWithTag(QBCommonViewController::kTitleTag)), nullptr);
+    screen->setHeaderTitle(QStringLiteral("网页"));
+    auto *text = qobject_cast<ui::Label *>(screen->topView()->viewWithTag(QBCommonViewController::kTitleTag));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "网页");
+}
+
+TEST_F(BaseScreenTest, ButtonKinds_MenuPostsDrawerHooksAndUnknownModuleHidesBoth)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen("5"));
+    EXPECT_FALSE(screen->leftButton()->isHidden());
+    EXPECT_TRUE(screen->rightButton()->isHidden());
+
+    ModuleScreen *unknown = showRoot(new ModuleScreen("no-such-module"));
+    EXPECT_TRUE(unknown->leftButton()->isHidden());
+    EXPECT_TRUE(unknown->rightButton()->isHidden());
+
+    // Module 2: settings on the right, a tap pushes the settings screen.
+    ModuleScreen *video = showRoot(new ModuleScreen("2"));
+    video->rightButton()->onTouchUpInside();
+    advance(0.5);
+    ASSERT_EQ(navigation()->viewControllers().size(), 2);
+    EXPECT_EQ(QString(navigation()->topViewController()->metaObject()->className()), "SettingViewController");
+}
+
+TEST_F(BaseScreenTest, UserDidLogin_OneDotHoweverOftenTheNotificationComes)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen("1"));
+    MemberSession::shared().setHasLogined(true);
+    platform::UserDefaults::standard().setInteger("newMessage", 3);
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.post(MemberSession::kHasLoginNotification);
+    center.post(MemberSession::kHasLoginNotification);
+    ui::Button *right = screen->rightButton();
+    ui::View *dot = screen->newMessageDot();
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->superview(), right);
+    EXPECT_EQ(dot->frame(), QRectF(right->width() - 15, 10, 8, 8));
+    EXPECT_EQ(dot->backgroundColor(), QColor(0xfa, 0, 0));
+    int dots = 0;
+    for (ui::View *child : right->subviews())
+        dots += child->frame().size() == QSizeF(8, 8) ? 1 : 0;
+    EXPECT_EQ(dots, 1);
+}
+
+TEST_F(BaseScreenTest, DestroyedScreen_ReceivesNoNotification)
+{
+    {
+        auto *screen = new ModuleScreen("1");
+        screen->view();
+        delete screen;
+    }
+    platform::NotificationCenter::defaultCenter().post(MemberSession::kHasLoginNotification);
+    SUCCEED();
+}
+
+TEST_F(BaseScreenTest, Tips_ReplaceEachOther)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen("1"));
+    ui::View *host = screen->view();
+    screen->addFailLogoOnView(host);
+    ASSERT_NE(screen->failLoadDataView(), nullptr);
+    EXPECT_EQ(screen->failLoadDataView()->superview(), host);
+    // Below the top bar.
+    EXPECT_LT(host->subviews().indexOf(screen->failLoadDataView()), host->subviews().indexOf(screen->topView()));
+    screen->addNoDataOnView(host);
+    EXPECT_EQ(screen->failLoadDataView()->superview(), nullptr);
+    EXPECT_EQ(screen->nodataView()->superview(), host);
+    screen->addNoDataOnView(host);
+    EXPECT_EQ(host->subviews().count(screen->nodataView()), 1);
+    EXPECT_EQ(screen->nodataView()->center(), QPointF(host->width() / 2, host->height() / 2));
+    EXPECT_EQ(screen->nodataView()->size(), QSizeF(160, 190));
+
+    screen->addLoadingLogo_OnView(host);
+    EXPECT_EQ(screen->nodataView()->superview(), nullptr);
+    EXPECT_EQ(screen->imgvLogo()->superview(), host);
+    screen->addNoNetOnView(host);
+    EXPECT_EQ(screen->imgvLogo()->superview(), nullptr);
+    EXPECT_EQ(screen->noNetView()->superview(), host);
+    screen->removeAllTipView();
+    EXPECT_EQ(screen->noNetView()->superview(), nullptr);
+}
+
+TEST_F(BaseScreenTest, Tips_ShowTheirTextsAndTheThemeColouredButton)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen("1"));
+    screen->addNoDataOnView(screen->view());
+    QStringList texts;
+    for (ui::View *child : screen->nodataView()->subviews()) {
+        if (auto text = child->shownText())
+            texts << *text;
+    }
+    EXPECT_EQ(texts, (QStringList { "暂时没内容,稍后重试!", "刷新看看" }));
+}
+
+TEST_F(BaseScreenTest, NetworkErrorNotice_DisappearsAfterTwoSeconds)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen("1"));
+    screen->showNetworkErrorAlert();
+    ui::HUD *hud = screen->viewNoticeHUD();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->isShowing());
+    EXPECT_EQ(hud->labelText(), "网络连接错误");
+    EXPECT_EQ(hud->detailsLabelText(), "请检查网络链接后重试");
+    EXPECT_EQ(screen->view()->subviews().last(), hud);
+    advance(1.9);
+    EXPECT_TRUE(hud->isShowing());
+    advance(1.0);
+    EXPECT_FALSE(hud->isShowing());
+}
+
+TEST_F(BaseScreenTest, Notice_NumberTitleShownAsTextAndEmptyNoticeNotShown)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen("1"));
+    screen->showAlert(QVariant(), QString());
+    EXPECT_FALSE(screen->viewNoticeHUD()->isShowing());
+    screen->showAlert(QVariant(404), QStringLiteral("x"));
+    EXPECT_TRUE(screen->viewNoticeHUD()->isShowing());
+    EXPECT_EQ(screen->viewNoticeHUD()->labelText(), "404");
+}
+
+TEST_F(BaseScreenTest, LoadingHUD_StaysAtLeastHalfASecond)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen("1"));
+    screen->addHUDViewWithView(screen->view());
+    screen->showLoadingHUD();
+    advance(0.2);
+    screen->hideLoadingHUD();
+    advance(0.25);
+    EXPECT_TRUE(screen->viewLoadingHUD()->isShowing());
+    advance(0.1);
+    EXPECT_FALSE(screen->viewLoadingHUD()->isShowing());
+}
+
+TEST_F(BaseScreenTest, SharePanel_MaskFromKeysAndInstalledApps)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen("1"));
+    screen->showShareViewWithShareInfo("标题", "摘要", "", QVariant());
+    auto *first = qobject_cast<ShareView *>(screen->shareView());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->shareModel(), 0xC1);
+    EXPECT_EQ(first->platformTitles(), (QStringList { "新浪微博", "邮件分享", "短信分享" }));
+    EXPECT_TRUE(first->isShow());
+    EXPECT_EQ(first->shareUrl(), "");
+    EXPECT_EQ(first->shareTitle(), "标题");
+
+    ShellServices::shared().isWXAppInstalled = [] { return true; };
+    screen->showShareViewWithShareInfo("标题", "摘要", "h", QVariant());
+    auto *second = qobject_cast<ShareView *>(screen->shareView());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->shareModel(), 0xCD);
+    EXPECT_EQ(second->shareUrl(), "h");
+    EXPECT_EQ(second->shareRow(), 4);
+}
+
+TEST_F(BaseScreenTest, CommentSheet_OpensOverTheWindowAndFollowsTheKeyboard)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen("1"));
+    screen->showCommentViewWithId("c-9", QString(), QString());
+    auto *sheet = qobject_cast<KWCommentOnView *>(screen->kwCommentOnView());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->cIdStr(), "c-9");
+    EXPECT_EQ(sheet->commentDelegate(), screen);
+    EXPECT_EQ(sheet->superview(), m_app->window()->overlay("sheet"));
+
+    platform::NotificationCenter::defaultCenter().post(
+        ui::Keyboard::WillShowNotification, nullptr,
+        { { ui::Keyboard::FrameEndKey, QRectF(0, 667 - 250, 375, 250) } });
+    advance(0.4);
+    EXPECT_DOUBLE_EQ(sheet->inputBar()->frame().y(), 667 - 250 - KWCommentOnView::kBarHeight);
+    EXPECT_DOUBLE_EQ(sheet->overlayView()->alpha(), 0.5);
+}
+
+TEST_F(BaseScreenTest, CommentList_PushedWithTheContentAndModuleIds)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen("1"));
+    screen->pushCommentViewControllerWithId("c-1", "1");
+    advance(0.5);
+    auto *list = qobject_cast<KWCommentOnViewController *>(navigation()->topViewController());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->idStr(), "c-1");
+    EXPECT_EQ(list->idString(), "1");
+}
+
+TEST_F(BaseScreenTest, DetailScreen_KeepsItsIds)
+{
+    DetailCommonViewController detail;
+    detail.setDetailIdStr("901");
+    detail.setModuleId("1");
+    EXPECT_EQ(detail.detailIdStr(), "901");
+    EXPECT_EQ(detail.moduleId(), "1");
+}
+
+} // namespace
+} // namespace shelltest

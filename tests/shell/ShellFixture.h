@@ -1,0 +1,158 @@
+#pragma once
+
+#include "account/AccountRegistration.h"
+#include "content/ContentRegistration.h"
+#include "settings/SettingsRegistration.h"
+#include "share/ShareRegistration.h"
+#include "shell/AppDelegate.h"
+#include "shell/KWNavigationController.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/ShellRegistration.h"
+#include "shell/ShellServices.h"
+#include "weather/WeatherRegistration.h"
+
+#include "core/config/ConfigurationFiles.h"
+#include "core/crash/CKCrashReporter.h"
+#include "core/session/MemberSession.h"
+#include "core/store/DataBase.h"
+
+#include "platform/AppInfo.h"
+#include "platform/Application.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Reachability.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+
+#include "support/TestSupport.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace shelltest {
+
+// Registers every library's screens and services as the program does.
+inline void registerLibraries()
+{
+    ScreenRegistry::shared().resetForTesting();
+    ShellServices::shared().resetForTesting();
+    registerShellScreens();
+    registerContentScreens();
+    registerShareServices();
+    registerAccountScreens();
+    registerSettingsScreens();
+    registerWeatherServices();
+}
+
+// A copy of the sample package's configuration (the images shared by a link), editable per
+// test, a fresh home, and a launched or launchable application delegate.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousPackage = platform::Paths::packageDir();
+        m_previousHome = platform::Paths::home();
+        platform::Scheduler::instance().reset();
+        platform::Paths::setHome(testsupport::makeTempDir());
+        platform::UserDefaults::standard().resetForTesting();
+        platform::Reachability::shared().resetForTesting();
+        platform::Application::shared().resetForTesting();
+        DataBase::closeDefalt();
+        makePackage(WithGuideImages::Yes);
+        registerLibraries();
+        MemberSession::shared().setHasLogined(false);
+        platform::Log::setSink([this](const QString &line) { m_lines << line; });
+    }
+
+    void TearDown() override
+    {
+        platform::Log::setSink(nullptr);
+        finishApp();
+        CKCrashReporter::resetForTesting();
+        DataBase::closeDefalt();
+        platform::Scheduler::instance().reset();
+        ConfigurationFiles::clearCache();
+        platform::Paths::setPackageDir(m_previousPackage);
+        platform::Paths::setHome(m_previousHome);
+        platform::UserDefaults::standard().resetForTesting();
+        platform::AppInfo::current().resetForTesting();
+        MemberSession::shared().setHasLogined(false);
+    }
+
+    enum class WithGuideImages { Yes, No };
+
+    void makePackage(WithGuideImages guide)
+    {
+        m_package = testsupport::makeTempDir();
+        const QString source = QStringLiteral(BV_PACKAGE_DIR);
+        QDir(m_package).mkpath(QStringLiteral("ConfigureFiles"));
+        for (const QString &name : QDir(source + QStringLiteral("/ConfigureFiles")).entryList(QDir::Files))
+            QFile::copy(source + QStringLiteral("/ConfigureFiles/") + name, m_package + QStringLiteral("/ConfigureFiles/") + name);
+        QFile::copy(source + QStringLiteral("/Info.json"), m_package + QStringLiteral("/Info.json"));
+        if (guide == WithGuideImages::Yes) {
+            QFile::link(source + QStringLiteral("/Images"), m_package + QStringLiteral("/Images"));
+        } else {
+            QDir(m_package).mkpath(QStringLiteral("Images"));
+            for (const QString &name : QDir(source + QStringLiteral("/Images")).entryList(QDir::Files)) {
+                if (!name.startsWith(QStringLiteral("guide_")))
+                    QFile::link(source + QStringLiteral("/Images/") + name, m_package + QStringLiteral("/Images/") + name);
+            }
+        }
+        platform::Paths::setPackageDir(m_package);
+        platform::AppInfo::current().resetForTesting();
+        ConfigurationFiles::clearCache();
+    }
+
+    // Rewrites one member of a section of system.json.
+    void setSystemValue(const QString &section, const QString &key, const QJsonValue &value)
+    {
+        const QString path = m_package + QStringLiteral("/ConfigureFiles/system.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonObject part = root.value(section).toObject();
+        part.insert(key, value);
+        root.insert(section, part);
+        QFile::remove(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(root).toJson());
+        file.close();
+        ConfigurationFiles::clearCache();
+    }
+
+    AppDelegate &launch()
+    {
+        m_app = std::make_unique<AppDelegate>();
+        platform::Application::shared().setDelegate(m_app.get());
+        platform::Application::shared().dispatchDidFinishLaunching();
+        return *m_app;
+    }
+
+    void finishApp()
+    {
+        if (!m_app)
+            return;
+        platform::Application::shared().setDelegate(nullptr);
+        m_app.reset();
+        // Deferred deletions of views and screens.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static void advance(double seconds) { platform::Scheduler::instance().advance(seconds); }
+
+    std::unique_ptr<AppDelegate> m_app;
+    QString m_package;
+    QString m_previousPackage;
+    QString m_previousHome;
+    QStringList m_lines;
+};
+
+} // namespace shelltest
