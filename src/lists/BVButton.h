@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Button.h"
+
+#include <functional>
+
+// A button that runs a block when tapped and takes its backgrounds from hex colours or
+// packaged images.
+class BVButton : public ui::Button {
+    Q_OBJECT
+public:
+    using ClickAction = std::function<void(BVButton *button)>;
+
+    explicit BVButton(const QRectF &frame = QRectF());
+    QString className() const override { return QStringLiteral("BVButton"); }
+
+    // Replaces an earlier action.
+    void setClickAction(ClickAction action);
+    void touchClick();
+    void setBackgroundColor(const QString &normalHex, const QString &highlightHex);
+    void setBackgroundImage(const QString &normalName, const QString &highlightName);
+
+private:
+    ClickAction m_clickAction;
+    bool m_registered { false };
+};

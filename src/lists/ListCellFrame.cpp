@@ -1,0 +1,243 @@
+#include "lists/ListCellFrame.h"
+
+#include "core/config/Json_Decoder.h"
+#include "core/config/UIColorExtend.h"
+#include "core/config/UIImageExtend.h"
+#include "lists/BVExtensionView.h"
+#include "lists/KWHighlightedLabel.h"
+#include "lists/ListStyle.h"
+#include "lists/NewsListModel.h"
+#include "platform/Animation.h"
+#include "platform/Font.h"
+#include "platform/ImageView.h"
+#include "platform/layout/LayoutPriority.h"
+
+using namespace ui;
+namespace st = lists::style;
+
+const QString ListCellFrame::kPanelP1 = QStringLiteral("H:|-(marginLeft)-[_viewContentBackground]-(marginRight)-|");
+const QString ListCellFrame::kPanelP2 = QStringLiteral("H:|-(left)-[_viewContentBackground]-(right)-|");
+const QString ListCellFrame::kPanelP3 = QStringLiteral("H:|-(left)-[_viewContentBackground]-(right@750)-|");
+const QString ListCellFrame::kDividerD1 = QStringLiteral("H:|-(dividerLeft)-[_viewSeparator]-(dividerRight)-|");
+const QString ListCellFrame::kDividerD2 = QStringLiteral("H:|-(dividerLeft)-[_viewSeparator]-(dividerRight@750)-|");
+const QString ListCellFrame::kVerticalV1 = QStringLiteral("V:|[_viewContentBackground][_viewSeparator(height)]|");
+const QString ListCellFrame::kVerticalV2 =
+    QStringLiteral("V:|[_viewContentBackground]-(0@750)-[_viewSeparator(height)]|");
+const QString ListCellFrame::kVerticalV3 =
+    QStringLiteral("V:|[_viewContentBackground]-(0@500)-[_viewSeparator(height)]|");
+
+ListCellFrame::ListCellFrame(const Look &look, const QString &reuseIdentifier)
+    : TableViewCell(TableViewCellStyle::Default, reuseIdentifier), m_look(look)
+{
+    setSelectionStyle(TableViewCellSelectionStyle::None);
+    if (look.clearBackground)
+        setBackgroundColor(Qt::transparent);
+    m_panel = new ImageView();
+    m_panel->setContentHuggingPriority(1000, LayoutAxis::Vertical);
+    m_panel->setContentCompressionResistancePriority(1000, LayoutAxis::Vertical);
+    m_panel->setTranslatesAutoresizingMaskIntoConstraints(false);
+    contentView()->addSubview(m_panel);
+    m_title = new Label();
+    m_title->setTextAlignment(TextAlignment::Left);
+    m_title->setBackgroundColor(Qt::transparent);
+    m_title->setLineSpacing(3);
+    m_title->setContentHuggingPriority(1000, LayoutAxis::Vertical);
+    m_title->setContentCompressionResistancePriority(1000, LayoutAxis::Vertical);
+    m_title->setLineBreakMode(look.titleLineBreak);
+    m_title->setTranslatesAutoresizingMaskIntoConstraints(false);
+    m_panel->addSubview(m_title);
+    m_separator = new KWHighlightedLabel();
+    m_separator->setTranslatesAutoresizingMaskIntoConstraints(false);
+    contentView()->addSubview(m_separator);
+    m_extension = new BVExtensionView();
+    m_extension->setTranslatesAutoresizingMaskIntoConstraints(false);
+    m_panel->addSubview(m_extension);
+    m_views = { { QStringLiteral("_viewContentBackground"), m_panel },
+                { QStringLiteral("_lblTitle"), m_title },
+                { QStringLiteral("_viewSeparator"), m_separator },
+                { QStringLiteral("_viewExtension"), m_extension } };
+}
+
+ListCellFrame::~ListCellFrame() = default;
+
+void ListCellFrame::addPictureView(ImageView *picture, const QString &name)
+{
+    picture->setBackgroundColor(Qt::transparent);
+    picture->setTranslatesAutoresizingMaskIntoConstraints(false);
+    m_panel->insertSubviewBelow(picture, m_title);
+    m_views[name] = picture;
+}
+
+ListCellFrame::PanelLook ListCellFrame::lookOf(const QJsonValue &dictionary)
+{
+    PanelLook look;
+    const ColorPattern colour = Json_Decoder::get_colorWithDic(dictionary);
+    look.colour = colour.color;
+    look.pattern = colour.pattern;
+    const QJsonObject object = dictionary.toObject();
+    const QJsonValue drawable = object.value(QLatin1String("drawable"));
+    if (!st::flag(object, QStringLiteral("isRepeat")) && drawable.isString() && drawable.toString().size() > 1) {
+        const QString name = drawable.toString();
+        const QImage image = UIImageExtend::imageFromContentWithFileName(name);
+        if (!image.isNull()) {
+            const Image plain(image, UIImageExtend::scaleForFileName(name));
+            const QSizeF size = plain.size();
+            const double v = size.height() / 2 - 3;
+            const double h = size.width() / 2 - 3;
+            look.image = plain.resizableImage(EdgeInsets(v, h, v, h));
+        }
+    }
+    return look;
+}
+
+void ListCellFrame::showLook(const PanelLook &look)
+{
+    if (!look.image.isNull()) {
+        m_panel->setImage(look.image);
+        return;
+    }
+    m_panel->setImage(Image());
+    if (!look.pattern.isNull())
+        m_panel->setBackgroundPattern(Image(look.pattern));
+    else {
+        m_panel->clearBackgroundPattern();
+        m_panel->setBackgroundColor(look.colour);
+    }
+}
+
+void ListCellFrame::configureListUI(const QJsonObject &style)
+{
+    if (m_dictConfigure)
+        return;
+    m_dictConfigure = style;
+    m_normal = lookOf(style.value(QLatin1String("itemNorBg")));
+    m_touched = lookOf(style.value(QLatin1String("itemPreBg")));
+    const QJsonObject title = st::object(style, QStringLiteral("title"));
+    const QJsonObject titleColour = st::object(title, QStringLiteral("textColor"));
+    // Without "alpha" the title is transparent, as the style files have it.
+    m_title->setTextColor(UIColorExtend::hexChangeFloat(st::text(titleColour.value(QLatin1String("color"))),
+                                                        st::number(titleColour, QStringLiteral("alpha"))));
+    m_titleSize = st::number(title, QStringLiteral("textSize"));
+    if (m_titleSize > 0)
+        m_title->setFont(Font::systemFont(m_titleSize));
+    m_title->setNumberOfLines(qMax(0, int(st::integer(title, QStringLiteral("lineNum")))));
+    m_extension->configureUI(st::object(style, QStringLiteral("extendLayout")));
+    configureConstraintsAtOnce();
+    m_ssManager.loadSupperScriptWithViews({ firstBadgeView(), m_panel, contentView() },
+                                          style.value(QLatin1String("corners")));
+}
+
+double ListCellFrame::metric(const QString &name) const
+{
+    const auto found = m_metrics.find(name);
+    return found == m_metrics.end() ? 0 : found->second;
+}
+
+void ListCellFrame::installInPanel(const QString &format)
+{
+    VisualFormat::install(m_panel, format, m_metrics, m_views);
+}
+
+void ListCellFrame::configureConstraintsAtOnce()
+{
+    if (m_didSetupConstraints)
+        return;
+    const QJsonObject &style = *m_dictConfigure;
+    const QJsonObject divider = st::object(style, QStringLiteral("divider"));
+    const double marginLeft = st::number(style, QStringLiteral("itemMarginLeft"));
+    const double marginRight = st::number(style, QStringLiteral("itemMarginRight"));
+    m_metrics = {
+        { QStringLiteral("marginLeft"), marginLeft },
+        { QStringLiteral("marginRight"), marginRight },
+        { QStringLiteral("left"), marginLeft },
+        { QStringLiteral("right"), marginRight },
+        { QStringLiteral("dividerLeft"), st::number(divider, QStringLiteral("marginLeft")) },
+        { QStringLiteral("dividerRight"), st::number(divider, QStringLiteral("marginRight")) },
+        { QStringLiteral("height"), st::number(divider, QStringLiteral("height")) },
+        { QStringLiteral("paddingTop"), st::number(style, QStringLiteral("itemPaddingTop")) },
+        { QStringLiteral("paddingLeft"), st::number(style, QStringLiteral("itemPaddingLeft")) },
+        { QStringLiteral("paddingBottom"), st::number(style, QStringLiteral("itemPaddingBottom")) },
+        { QStringLiteral("paddingRight"), st::number(style, QStringLiteral("itemPaddingRight")) },
+    };
+    VisualFormat::install(contentView(), m_look.panelFormat, m_metrics, m_views);
+    const QJsonObject bg = st::object(divider, QStringLiteral("bg"));
+    // Without "alpha" the divider is transparent, as the style files have it.
+    m_separator->setPersistentBackgroundColor(UIColorExtend::hexChangeFloat(
+        st::text(bg.value(QLatin1String("color"))), st::number(bg, QStringLiteral("alpha"))));
+    VisualFormat::install(contentView(), m_look.dividerFormat, m_metrics, m_views);
+    VisualFormat::install(contentView(), m_look.verticalFormat, m_metrics, m_views);
+
+    const bool withTitle = hasTitle();
+    if (!withTitle)
+        m_title->removeFromSuperview();
+    const double inner = st::screenWidth() - marginLeft - marginRight - metric(QStringLiteral("paddingLeft"))
+        - metric(QStringLiteral("paddingRight"));
+    m_titleMaxWidth = inner - titleReserve();
+    m_extension->setMaxWidth(inner - extensionReserve());
+    installInnerLayout(withTitle);
+    m_extension->configureConstraintsAtOnce();
+    if (withTitle)
+        m_title->setPreferredMaxLayoutWidth(m_titleMaxWidth);
+    m_didSetupConstraints = true;
+}
+
+void ListCellFrame::loadListUIData(const NewsListModel *item)
+{
+    if (!item)
+        return;
+    m_title->setText(item->titleStr);
+    m_extension->loadData(item->extenDic);
+    m_ssManager.loadSupperScriptData(item->dataDict.value_or(QJsonObject()));
+}
+
+void ListCellFrame::fillPicture(ImageView *picture, const Image &image, bool animated)
+{
+    if (!picture)
+        return;
+    if (picture->isHidden()) {
+        picture->setImage(Image());
+        return;
+    }
+    picture->setImage(image);
+    if (animated) {
+        picture->setAlpha(0);
+        animate(0.5, [picture] { picture->setAlpha(1); });
+    } else {
+        picture->setAlpha(1);
+    }
+}
+
+void ListCellFrame::fillImage(const Image &image, bool animated)
+{
+    fillPicture(imgvIndexPic(), image, animated);
+}
+
+void ListCellFrame::setSelected(bool selected, bool animated)
+{
+    TableViewCell::setSelected(selected, animated);
+    if (!selected && m_dictConfigure)
+        showLook(m_normal);
+}
+
+void ListCellFrame::setHighlighted(bool highlighted, bool animated)
+{
+    TableViewCell::setHighlighted(highlighted, animated);
+    if (m_dictConfigure)
+        showLook(highlighted ? m_touched : m_normal);
+}
+
+void ListCellFrame::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    if (m_title->superview())
+        m_title->setPreferredMaxLayoutWidth(m_titleMaxWidth);
+    contentView()->setNeedsLayout();
+    contentView()->layoutIfNeeded();
+}
+
+double ListCellFrame::compressedHeight(double width)
+{
+    return contentView()
+        ->systemLayoutSizeFittingSize(QSizeF(width, 0), LayoutPriority::Required, LayoutPriority::FittingSizeLevel)
+        .height();
+}

@@ -1,0 +1,132 @@
+#include "lists/ListUI1BasedCell.h"
+
+#include "lists/BVExtensionView.h"
+#include "lists/ListStyle.h"
+#include "platform/ImageView.h"
+#include "platform/layout/LayoutAnchor.h"
+
+using namespace ui;
+namespace st = lists::style;
+
+namespace {
+constexpr double kPictureGap = 8;
+
+ListCellFrame::Look style1Look()
+{
+    ListCellFrame::Look look;
+    look.clearBackground = true;
+    look.titleLineBreak = LineBreakMode::TruncatingTail;
+    look.panelFormat = ListCellFrame::kPanelP2;
+    look.dividerFormat = ListCellFrame::kDividerD1;
+    look.verticalFormat = ListCellFrame::kVerticalV1;
+    return look;
+}
+} // namespace
+
+ListUI1BasedCell::ListUI1BasedCell(const QString &reuseIdentifier) : ListCellFrame(style1Look(), reuseIdentifier)
+{
+    m_picture = new ImageView();
+    m_picture->setContentMode(ContentMode::ScaleAspectFit);
+    addPictureView(m_picture, QStringLiteral("_imgvIndexPic"));
+}
+
+double ListUI1BasedCell::pictureReserve() const
+{
+    const QJsonObject picture = st::object(*dictConfigure(), QStringLiteral("indexPic"));
+    if (!st::flag(picture, QStringLiteral("isVisiable")))
+        return 0;
+    return st::number(picture, QStringLiteral("width")) + kPictureGap;
+}
+
+double ListUI1BasedCell::titleReserve() const
+{
+    const int arrangement = int(st::integer(*dictConfigure(), QStringLiteral("style")));
+    return arrangement == 2 || arrangement == 3 ? 0 : pictureReserve();
+}
+
+double ListUI1BasedCell::extensionReserve() const
+{
+    return pictureReserve();
+}
+
+void ListUI1BasedCell::installInnerLayout(bool withTitle)
+{
+    const QJsonObject &style = *dictConfigure();
+    const QJsonObject pictureStyle = st::object(style, QStringLiteral("indexPic"));
+    const bool visible = st::flag(pictureStyle, QStringLiteral("isVisiable"));
+    const double pictureHeight = st::number(pictureStyle, QStringLiteral("height"));
+    const double pictureWidth = visible ? st::number(pictureStyle, QStringLiteral("width")) : 0;
+    const double gap = visible ? kPictureGap : 0;
+    m_sizeIndexPic = QSizeF(st::number(pictureStyle, QStringLiteral("width")), pictureHeight);
+    m_picture->setHidden(!visible);
+    m_arrangement = int(st::integer(style, QStringLiteral("style")));
+
+    const double pT = metric(QStringLiteral("paddingTop"));
+    const double pL = metric(QStringLiteral("paddingLeft"));
+    const double pB = metric(QStringLiteral("paddingBottom"));
+    const double pR = metric(QStringLiteral("paddingRight"));
+    View *panel = viewContentBackground();
+    View *picture = m_picture;
+    View *title = lblTitle();
+    View *extension = viewExtension();
+    std::vector<LayoutConstraintPtr> all;
+    auto add = [&all](const LayoutConstraintPtr &constraint, double priority = 1000) {
+        constraint->setPriority(priority);
+        all.push_back(constraint);
+    };
+    // Picture: its height, at its top, and at least pB above the panel's bottom.
+    add(picture->widthAnchor().constraintEqualToConstant(pictureWidth));
+    add(picture->heightAnchor().constraintEqualToConstant(pictureHeight));
+    add(panel->bottomAnchor().constraintGreaterThanOrEqualTo(picture->bottomAnchor(), pB), 750);
+
+    if (withTitle && (m_arrangement == 2 || m_arrangement == 3)) {
+        add(title->leftAnchor().constraintEqualTo(panel->leftAnchor(), pL));
+        add(panel->rightAnchor().constraintEqualTo(title->rightAnchor(), pR));
+        add(title->topAnchor().constraintEqualTo(panel->topAnchor(), pT));
+        add(picture->topAnchor().constraintEqualTo(title->bottomAnchor(), 8));
+        add(extension->topAnchor().constraintEqualTo(picture->topAnchor()));
+        if (m_arrangement == 2) {
+            add(picture->leftAnchor().constraintEqualTo(panel->leftAnchor(), pL));
+            add(extension->leftAnchor().constraintEqualTo(picture->rightAnchor(), gap));
+            add(panel->rightAnchor().constraintEqualTo(extension->rightAnchor(), pR));
+        } else {
+            add(extension->leftAnchor().constraintEqualTo(panel->leftAnchor(), pL));
+            add(picture->leftAnchor().constraintEqualTo(extension->rightAnchor(), gap));
+            add(panel->rightAnchor().constraintEqualTo(picture->rightAnchor(), pR));
+        }
+    } else if (withTitle) {
+        if (m_arrangement == 1) {
+            add(title->leftAnchor().constraintEqualTo(panel->leftAnchor(), pL));
+            add(picture->leftAnchor().constraintEqualTo(title->rightAnchor(), gap));
+            add(panel->rightAnchor().constraintEqualTo(picture->rightAnchor(), pR));
+        } else {
+            add(picture->leftAnchor().constraintEqualTo(panel->leftAnchor(), pL));
+            add(title->leftAnchor().constraintEqualTo(picture->rightAnchor(), gap));
+            add(panel->rightAnchor().constraintEqualTo(title->rightAnchor(), pR));
+        }
+        add(picture->topAnchor().constraintEqualTo(panel->topAnchor(), pT));
+        add(title->topAnchor().constraintEqualTo(panel->topAnchor(), pT));
+        add(extension->leftAnchor().constraintEqualTo(title->leftAnchor()));
+        add(extension->rightAnchor().constraintEqualTo(title->rightAnchor()));
+        add(extension->topAnchor().constraintEqualTo(title->bottomAnchor(), 4), 250);
+    } else {
+        if (m_arrangement == 1 || m_arrangement == 3) {
+            add(extension->leftAnchor().constraintEqualTo(panel->leftAnchor(), pL));
+            add(picture->leftAnchor().constraintEqualTo(extension->rightAnchor(), gap));
+            add(panel->rightAnchor().constraintEqualTo(picture->rightAnchor(), pR));
+        } else {
+            add(picture->leftAnchor().constraintEqualTo(panel->leftAnchor(), pL));
+            add(extension->leftAnchor().constraintEqualTo(picture->rightAnchor(), gap));
+            add(panel->rightAnchor().constraintEqualTo(extension->rightAnchor(), pR));
+        }
+        add(picture->topAnchor().constraintEqualTo(panel->topAnchor(), pT));
+        add(extension->topAnchor().constraintEqualTo(picture->topAnchor()));
+    }
+    // A height from the rows ("showType" 2) may end above the bottom padding; otherwise the
+    // extension fills down to it.
+    if (viewExtension()->showType() == 2)
+        add(panel->bottomAnchor().constraintGreaterThanOrEqualTo(extension->bottomAnchor(), pB));
+    else
+        add(panel->bottomAnchor().constraintEqualTo(extension->bottomAnchor(), pB));
+    LayoutConstraint::activate(all);
+}
