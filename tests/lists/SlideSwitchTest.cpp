@@ -1,0 +1,97 @@
+#include "lists/KWCoveredTableView.h"
+#include "lists/SUNSlideSwitchView.h"
+
+#include "platform/Button.h"
+#include "platform/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class Tabs : public SUNSlideSwitchViewDelegate {
+public:
+    explicit Tabs(const QStringList &titles)
+    {
+        for (const QString &title : titles) {
+            auto table = std::make_unique<KWCoveredTableView>(QRectF(0, 0, 375, 600));
+            table->setTitle(title);
+            pages.push_back(std::move(table));
+        }
+    }
+    unsigned numberOfTab(SUNSlideSwitchView *) override { return static_cast<unsigned>(pages.size()); }
+    ui::View *slideSwitchViewViewOfTab(SUNSlideSwitchView *, unsigned index) override { return pages.at(index).get(); }
+    void slideSwitchViewDidselectTab(SUNSlideSwitchView *, unsigned index) override { selected.push_back(static_cast<int>(index)); }
+
+    std::vector<std::unique_ptr<KWCoveredTableView>> pages;
+    std::vector<int> selected;
+};
+
+class SlideSwitchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view.setColumnHeight(40);
+        view.itemTextSize = 15;
+        view.itemMargin = 10;
+        view.shadowImagePosition = SUNSlideSwitchView::Underline;
+        view.shadowImageColor = Qt::red;
+        view.setSlideSwitchViewDelegate(&tabs);
+        view.buildUI();
+        view.layoutIfNeeded();
+    }
+    void TearDown() override
+    {
+        view.setSlideSwitchViewDelegate(nullptr);
+        platform::Scheduler::instance().advance(2);
+        for (auto &page : tabs.pages) {
+            page->removeFromSuperview();
+            page->setParent(nullptr);
+        }
+    }
+
+    Tabs tabs { { QStringLiteral("要闻"), QStringLiteral("本地"), QStringLiteral("视频") } };
+    SUNSlideSwitchView view { QRectF(0, 0, 375, 667) };
+};
+
+TEST_F(SlideSwitchTest, BuildShowsOneTitlePerTableAndSelectsTheFirst)
+{
+    ASSERT_EQ(view.viewArray().size(), 3);
+    EXPECT_EQ(view.buttonForTab(1)->title(), QStringLiteral("本地"));
+    EXPECT_TRUE(view.buttonForTab(0)->isSelected());
+    EXPECT_EQ(tabs.selected, std::vector<int>({ 0 }));
+    EXPECT_DOUBLE_EQ(view.markerView()->frame().x(), 0);
+}
+
+TEST_F(SlideSwitchTest, TapOnTitleMovesMarkerAndPagesThenTellsDelegate)
+{
+    view.buttonForTab(2)->onTouchUpInside();
+    EXPECT_EQ(view.userSelectedChannelID(), 102);
+    EXPECT_FALSE(view.buttonForTab(0)->isSelected());
+    platform::Scheduler::instance().advance(1);
+    EXPECT_EQ(tabs.selected.back(), 2);
+    EXPECT_DOUBLE_EQ(view.rootScrollView()->contentOffset().x(), 750);
+    const QRectF third = view.buttonForTab(2)->frame();
+    EXPECT_DOUBLE_EQ(view.markerView()->frame().x(), third.x() - 10);
+}
+
+TEST_F(SlideSwitchTest, TapOnSelectedTitleDoesNotTellDelegate)
+{
+    view.buttonForTab(0)->onTouchUpInside();
+    platform::Scheduler::instance().advance(1);
+    EXPECT_EQ(tabs.selected, std::vector<int>({ 0 }));
+}
+
+TEST_F(SlideSwitchTest, SwipeToNextPageSelectsItsTitle)
+{
+    view.rootScrollView()->dragTo(QPointF(200, 0));
+    view.rootScrollView()->releaseDrag(QPointF(800, 0));
+    platform::Scheduler::instance().advance(3);
+    EXPECT_EQ(view.userSelectedChannelID(), 101);
+    EXPECT_TRUE(view.buttonForTab(1)->isSelected());
+    EXPECT_EQ(tabs.selected.back(), 1);
+}
+
+} // namespace

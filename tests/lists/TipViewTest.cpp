@@ -1,0 +1,81 @@
+#include "lists/BVTipView.h"
+
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
+#include "platform/Paths.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TipViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::Paths::setPackageDir(QStringLiteral(BV_PACKAGE_DIR)); }
+};
+
+TEST_F(TipViewTest, EachKindShowsItsTextPictureAndButton)
+{
+    const struct {
+        qint64 type;
+        QString text;
+        QString button;
+        bool buttonShown;
+    } cases[] = {
+        { BVTipView::LoginNeeded, QStringLiteral("登录后才能使用"), QStringLiteral("登录"), true },
+        { BVTipView::Empty, QStringLiteral("暂时没有数据,请稍候重试"), QStringLiteral("刷新看看"), true },
+        { BVTipView::NoNetwork, QStringLiteral("未连接到网络,请稍候重试"), QStringLiteral("刷新看看"), true },
+        { BVTipView::Forbidden, QStringLiteral("你已被禁用此功能"), QString(), false },
+    };
+    for (const auto &c : cases) {
+        BVTipView tip(QRectF(0, 0, 375, 600), c.type, QColor(), {});
+        EXPECT_EQ(tip.laTip()->text(), c.text);
+        EXPECT_FALSE(tip.ivTip()->image().isNull()) << c.type;
+        EXPECT_EQ(!tip.btnOperation()->isHidden(), c.buttonShown);
+        if (c.buttonShown)
+            EXPECT_EQ(tip.btnOperation()->title(), c.button);
+    }
+}
+
+TEST_F(TipViewTest, ButtonHidesTheTipAndCallsBackWithTheKind)
+{
+    qint64 seen = -1;
+    BVTipView tip(QRectF(0, 0, 375, 600), BVTipView::NoNetwork, Qt::red,
+                  [&seen](BVTipView *, qint64 type) { seen = type; });
+    tip.btnOperation()->onTouchUpInside();
+    EXPECT_TRUE(tip.isHidden());
+    EXPECT_EQ(seen, BVTipView::NoNetwork);
+    tip.showByType(BVTipView::Empty);
+    EXPECT_FALSE(tip.isHidden());
+}
+
+TEST_F(TipViewTest, WithoutCallbackTheTipStays)
+{
+    BVTipView tip(QRectF(0, 0, 375, 600), BVTipView::Empty, QColor(), {});
+    tip.btnOperation()->onTouchUpInside();
+    EXPECT_FALSE(tip.isHidden());
+    EXPECT_EQ(tip.themeColor(), QColor(Qt::black));
+}
+
+TEST_F(TipViewTest, ButtonIsAsWideAsTheCentredText)
+{
+    BVTipView tip(QRectF(0, 0, 375, 600), BVTipView::Empty, QColor(), {});
+    const QRectF label = tip.laTip()->frame();
+    EXPECT_NEAR(label.center().x(), 187.5, 0.5);
+    EXPECT_DOUBLE_EQ(tip.btnOperation()->frame().width(), label.width());
+    EXPECT_DOUBLE_EQ(tip.btnOperation()->frame().top(), label.bottom() + 10);
+    EXPECT_DOUBLE_EQ(tip.ivTip()->frame().bottom(), label.top() - 10);
+}
+
+TEST_F(TipViewTest, UnknownKindOnlyShowsAgain)
+{
+    BVTipView tip(QRectF(0, 0, 375, 600), BVTipView::Empty, QColor(), {});
+    tip.setHidden(true);
+    tip.showByType(7);
+    EXPECT_FALSE(tip.isHidden());
+    EXPECT_EQ(tip.tipType(), 7);
+    EXPECT_EQ(tip.laTip()->text(), QStringLiteral("暂时没有数据,请稍候重试"));
+}
+
+} // namespace
