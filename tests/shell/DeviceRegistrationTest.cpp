@@ -86,13 +86,19 @@ TEST_F(DeviceRegistrationTest, RegistrationAndStatisticsCarryExactlyTheirFields)
 
 TEST_F(DeviceRegistrationTest, InstallIsSentUntilTheFirstSuccessThenOmitted)
 {
-    m_server->setErrorReply(QStringLiteral("/brimvale/activate"), 5, QStringLiteral("busy"));
+    m_server->addRoute(QStringLiteral("POST"), QStringLiteral("/brimvale/activate"),
+                       [](server::ServerRequest &, server::ServerState &state) {
+                           if (state.value(QStringLiteral("test"), QStringLiteral("busy")).toBool())
+                               return server::error(5, QStringLiteral("busy"));
+                           return server::ok();
+                       });
+    m_server->state().setValue(QStringLiteral("test"), QStringLiteral("busy"), true);
     DeviceRegistration::shared().sendStartApplicationToServer();
     ASSERT_TRUE(waitForRequests(QStringLiteral("/brimvale/activate"), 1));
     settle();
     EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(QStringLiteral("firstInstall_register")));
 
-    m_server->clearSwitches(QStringLiteral("/brimvale/activate"));
+    m_server->state().setValue(QStringLiteral("test"), QStringLiteral("busy"), false);
     DeviceRegistration::shared().sendStartApplicationToServer();
     ASSERT_TRUE(waitForRequests(QStringLiteral("/brimvale/activate"), 2));
     ASSERT_TRUE(waitFor([] { return platform::UserDefaults::standard().boolForKey(QStringLiteral("firstInstall_register")); }));
