@@ -373,7 +373,9 @@ void QBCommonViewController::setHeaderTitle(const QString &title)
         label = configureTitleLabel();
     }
     label->setText(title);
-    const QSizeF measured = ui::Label::measure(title, label->font(), m_headerTitleMaxWidth, 1);
+    // Measured on one unbounded line, so a long title is cut to the widest rather than to its
+    // last whole character.
+    const QSizeF measured = ui::Label::measure(title, label->font(), 100000, 1);
     double width = qMin(measured.width(), m_headerTitleMaxWidth);
     if (width <= m_headerTitleMaxWidth - 4)
         width += 4;

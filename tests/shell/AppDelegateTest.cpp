@@ -96,7 +96,8 @@ struct SplashCase {
 TEST_F(AppDelegateTest, Splash_EachFinishAnimationEndsAndTheSplashGoes)
 {
     const SplashCase cases[] = {
-        { 1, 0, 0, 1 }, { 2, 1, -375, 1 }, { 3, 1, 375, 1 }, { 4, 0, 0, 1.5 }, { 0, 1, 0, 1 }, { 7, 1, 0, 1 },
+        // The frame of the grown splash is its bounding box: 1.5 times as wide, about the same centre.
+        { 1, 0, 0, 1 }, { 2, 1, -375, 1 }, { 3, 1, 375, 1 }, { 4, 0, -93.75, 1.5 }, { 0, 1, 0, 1 }, { 7, 1, 0, 1 },
     };
     for (const SplashCase &c : cases) {
         SCOPED_TRACE(c.animation);
@@ -144,15 +145,16 @@ TEST_F(AppDelegateTest, Guide_ShownOncePerBundleVersion)
     EXPECT_EQ(root->childViewControllers().first()->view()->superview(), root->view());
     finishApp();
 
-    launch();
+    AppDelegate &second = launch();
     advance(0.1);
-    EXPECT_EQ(FakeGuide::s_made, 1);
+    EXPECT_TRUE(second.launchLog().contains("addGuidanceView"));
+    EXPECT_FALSE(second.launchLog().contains("showGuidance"));
     finishApp();
 
     platform::AppInfo::current().setBuildVersion("2");
-    launch();
+    AppDelegate &third = launch();
     advance(0.1);
-    EXPECT_EQ(FakeGuide::s_made, 2);
+    EXPECT_TRUE(third.launchLog().contains("showGuidance"));
     EXPECT_EQ(defaults.stringForKey("APP_VERSION"), "2");
 }
 
