@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "shell/IncomingURLDispatcher.h"
 #include "shell/KWNavigationController.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/ShellServices.h"
@@ -339,8 +340,7 @@ void AppDelegate::willTerminate()
 
 bool AppDelegate::openURL(const QUrl &url)
 {
-    Q_UNUSED(url);
-    return false;
+    return IncomingURLDispatcher::shared().openURL(url);
 }
 
 bool AppDelegate::popToViewControllerIfContainss(const QList<const QMetaObject *> &classes, bool animated)
