@@ -1,19 +1,55 @@
 #include "shell/MainViewController.h"
 
-#include "core/config/Json_Decoder.h"
+#include "shell/AppDelegate.h"
+#include "shell/CMTabBarController.h"
+#include "shell/KWNavigationController.h"
+#include "shell/MoreMenuViewController.h"
+#include "shell/Navigator.h"
+#include "shell/NoConnectModuleViewController.h"
+#include "shell/QBCommonViewController.h"
 
-#include "platform/Json.h"
-#include "platform/View.h"
+#include "core/config/Json_Decoder.h"
 
 void MainViewController::viewDidLoad()
 {
-    QBCommonViewController::viewDidLoad();
+    ui::ViewController::viewDidLoad();
+    configureMainViewControllers();
+}
+
+void MainViewController::setTabBarItemImageWithId(const QString &moduleId, ui::ViewController &screen)
+{
+    NoConnectModuleViewController::setTabBarItemImageWithId(moduleId, screen);
+}
+
+void MainViewController::configureMainViewControllers()
+{
     const QList<PlistModuleListModel> modules = Json_Decoder::get_modulesConfigure();
-    if (!modules.isEmpty())
-        setIdString(modules.first().moduleIdStr());
-    configureTopView();
-    setNavBarBackgroundColorWithId(idString());
-    setViewBackgroundColorWithId(idString());
-    setHeaderTitle(getNavBarTitle(idString()));
-    setNavButtonComponentWithId(idString());
+    auto *tabBarController = new CMTabBarController;
+    m_tabBarController = tabBarController;
+
+    const int tabModules = modules.size() < kMoreThreshold ? int(modules.size()) : kTabsBeforeMore;
+    QList<ui::ViewController *> screens;
+    for (int i = 0; i < tabModules; ++i) {
+        const QString moduleId = modules.at(i).moduleIdStr();
+        ui::ViewController *screen = Navigator::viewControllerWithModuleId(moduleId);
+        if (auto *common = dynamic_cast<QBCommonViewController *>(screen))
+            common->setIdString(moduleId);
+        setTabBarItemImageWithId(moduleId, *screen);
+        screens << screen;
+    }
+    if (modules.size() >= kMoreThreshold) {
+        auto *more = new MoreMenuViewController;
+        more->setMoreArray(modules.mid(kTabsBeforeMore));
+        MoreMenuViewController::setMoreTabBarItemImages(*more);
+        screens << more;
+    }
+    tabBarController->setViewControllers(screens);
+
+    ui::NavigationController *navigation = nullptr;
+    if (AppDelegate *app = AppDelegate::shared())
+        navigation = app->bvAppNavigation();
+    if (!navigation)
+        navigation = navigationController();
+    if (navigation)
+        navigation->setViewControllers({ tabBarController });
 }

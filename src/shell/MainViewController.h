@@ -1,13 +1,32 @@
 #pragma once
 
-#include "shell/QBCommonViewController.h"
+#include "shell/CMTabBarController.h"
 
-// The root screen of the root navigation controller. For now a stand-in that shows the first
-// module's top bar over the configured background; the tab bar container replaces it.
-class MainViewController : public QBCommonViewController {
+#include "platform/View.h"
+#include "platform/ViewController.h"
+
+#include <QtCore/QPointer>
+
+class CMTabBarController;
+
+// The first screen of the root navigation controller. When its view loads it builds the tab bar
+// container from the module list and puts that in its own place as the only screen.
+class MainViewController : public ui::ViewController {
     Q_OBJECT
 public:
+    // Fewer modules than this are all tabs; otherwise 4 tabs and the More tab.
+    static constexpr int kMoreThreshold = 6;
+    static constexpr int kTabsBeforeMore = 4;
+
     MainViewController() = default;
 
     void viewDidLoad() override;
+    void configureMainViewControllers();
+    CMTabBarController *tabBarController() const { return m_tabBarController.data(); }
+
+    // The screen's tab icons ("module_<id>.png" and its "_press" form) and its integer tag.
+    static void setTabBarItemImageWithId(const QString &moduleId, ui::ViewController &screen);
+
+private:
+    QPointer<CMTabBarController> m_tabBarController;
 };

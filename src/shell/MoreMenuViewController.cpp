@@ -1,6 +1,7 @@
 #include "shell/MoreMenuViewController.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/CMTabBarController.h"
 #include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
 
@@ -50,7 +51,11 @@ ui::NavigationController *rootNavigationOf(const ui::ViewController &screen)
     AppDelegate *app = AppDelegate::shared();
     if (app && app->bvAppNavigation())
         return app->bvAppNavigation();
-    return screen.navigationController();
+    if (ui::NavigationController *own = screen.navigationController())
+        return own;
+    // Tab screens are not children of the tab container; it is the one on the root stack.
+    CMTabBarController *tabs = CMTabBarController::sharedTabBarController();
+    return tabs ? tabs->navigationController() : nullptr;
 }
 
 } // namespace
