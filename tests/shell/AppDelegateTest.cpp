@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "shell/CMTabBarController.h"
 #include "shell/MainViewController.h"
 
 #include "platform/Application.h"
@@ -51,7 +52,8 @@ TEST_F(AppDelegateTest, Launch_RootNavigationHoldsTheMainScreenWithItsBarHidden)
     ASSERT_NE(navigation, nullptr);
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     ASSERT_EQ(navigation->viewControllers().size(), 1);
-    EXPECT_NE(qobject_cast<MainViewController *>(navigation->viewControllers().first()), nullptr);
+    // The main screen hands its place to the tab bar container it builds.
+    EXPECT_NE(qobject_cast<CMTabBarController *>(navigation->viewControllers().first()), nullptr);
     EXPECT_EQ(ui::rootViewController(app.window()), navigation);
     EXPECT_EQ(app.statusBarStyle(), AppDelegate::StatusBarStyle::LightContent);
     EXPECT_FALSE(app.isStatusBarHidden());
@@ -141,8 +143,10 @@ TEST_F(AppDelegateTest, Guide_ShownOncePerBundleVersion)
     EXPECT_EQ(defaults.stringForKey("APP_VERSION"), "1");
     EXPECT_EQ(defaults.stringForKey("pelto_currentbg_url"), "pelto_defaultbg_key");
     ui::ViewController *root = ui::rootViewController(first.window());
-    ASSERT_EQ(root->childViewControllers().size(), 1);
-    EXPECT_EQ(root->childViewControllers().first()->view()->superview(), root->view());
+    ASSERT_FALSE(root->childViewControllers().isEmpty());
+    auto *guide = root->childViewControllers().last();
+    EXPECT_NE(dynamic_cast<FakeGuide *>(guide), nullptr);
+    EXPECT_EQ(guide->view()->superview(), root->view());
     finishApp();
 
     AppDelegate &second = launch();

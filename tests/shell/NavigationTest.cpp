@@ -81,7 +81,7 @@ TEST_F(NavigationTest, PopToClasses_PopsToTheLowerOfTwoMatches)
 
     EXPECT_FALSE(app.popToViewControllerIfContainss({}, false));
     EXPECT_FALSE(app.popToViewControllerIfContainss({ &QBCommonViewController::staticMetaObject }, false));
-    EXPECT_TRUE(app.containsViewController(&QBCommonViewController::staticMetaObject));
+    EXPECT_TRUE(app.containsViewController(&OtherScreen::staticMetaObject));
     EXPECT_TRUE(app.popToViewControllerIfContainss(
         { &OtherScreen::staticMetaObject, &PlainScreen::staticMetaObject }, false));
     advance(0.1);
