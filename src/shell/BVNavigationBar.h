@@ -23,7 +23,7 @@ public:
 };
 
 // The newer screens' own bar: menus added in code, 15 points apart, a title or title image in
-// the 44-point content band, a background from a colour specification, and a colour layer that
+// the 44-point content band, a background from a configured colour object, and a colour layer that
 // makes a translucent bar show the exact theme colour.
 class BVNavigationBar : public ui::NavigationBar {
     Q_OBJECT
