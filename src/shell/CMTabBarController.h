@@ -10,7 +10,8 @@
 // The main screen's tab container: the selected screen's view lies full-screen under the
 // CMTabBar, views are swapped on selection, and the appearance callbacks are passed on by hand.
 // The tab screens are owned by the container but are not its child controllers; they push
-// through the root navigation controller.
+// through the root navigation controller. The tab bar belongs to the view tree, which a closing
+// window deletes before the controllers, so the container only watches it.
 class CMTabBarController : public ui::ViewController, public CMTabBarDelegate {
     Q_OBJECT
 public:
@@ -43,6 +44,6 @@ private:
     QList<ui::ViewController *> m_viewControllers;
     QList<ui::ViewController *> m_hasLoadView;
     bool m_firstAppear { false };
-    CMTabBar *m_tabBar { nullptr };
+    QPointer<CMTabBar> m_tabBar;
     static QPointer<CMTabBarController> s_shared;
 };

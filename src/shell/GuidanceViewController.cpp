@@ -183,6 +183,7 @@ void GuidanceViewController::configureGuideView()
     m_pageController = GuidePageIndicator::create(QRectF(80, H - 40, W - 160, 30));
     if (!m_pageController)
         return;
+    m_pageIndicatorView = m_pageController->indicatorView();
     m_pageController->setPaddingScale(2);
     m_pageController->indicatorView()->setBackgroundColor(Qt::transparent);
     m_pageController->setPages(count);
@@ -250,8 +251,8 @@ void GuidanceViewController::scrollViewDidScroll(ui::ScrollView &scrollView)
     const float a = std::fabs(d);
     const double t = W > 0 ? a / W : 0;
 
-    if (m_pageController)
-        m_pageController->setCurrentPage(pageIndex(x, W));
+    if (GuidePageIndicator *indicator = pageController())
+        indicator->setCurrentPage(pageIndex(x, W));
 
     ui::View *prev = scrollView.viewWithTag(kPageTagBase - 1 + P);
     ui::View *cur = scrollView.viewWithTag(kPageTagBase + P);

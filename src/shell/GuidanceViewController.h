@@ -2,16 +2,14 @@
 
 #include "shell/QBCommonViewController.h"
 
+#include "platform/ImageView.h"
 #include "platform/ScrollView.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 
 class GuidePageIndicator;
-
-namespace ui {
-class ImageView;
-}
 
 // The guide: up to six packaged pages ("guide_1.png" …) paged horizontally over an optional
 // background, with a page indicator and a page transition, all chosen by system.json's "guide".
@@ -42,7 +40,8 @@ public:
     ui::ScrollView *scrollerView() const { return m_scrollerView; }
     ui::ImageView *backgroundView() const { return m_backgroundView; }
     ui::ImageView *secBackgroundView() const { return m_secBackgroundView; }
-    GuidePageIndicator *pageController() const { return m_pageController; }
+    // The indicator while its view lives.
+    GuidePageIndicator *pageController() const { return m_pageIndicatorView ? m_pageController : nullptr; }
     bool isAndmite() const { return m_isAndmite; }
 
     // The page nearest to a horizontal offset, counted from 0.
@@ -65,10 +64,12 @@ private:
 
     QJsonObject m_guideDic;
     QList<ui::Image> m_imageArray;
-    ui::ScrollView *m_scrollerView { nullptr };
-    ui::ImageView *m_backgroundView { nullptr };
-    ui::ImageView *m_secBackgroundView { nullptr };
+    // Views of the tree, which may go before this screen: watched, not owned.
+    QPointer<ui::ScrollView> m_scrollerView;
+    QPointer<ui::ImageView> m_backgroundView;
+    QPointer<ui::ImageView> m_secBackgroundView;
     GuidePageIndicator *m_pageController { nullptr };
+    QPointer<ui::View> m_pageIndicatorView;
     bool m_isAndmite { false };
     qint32 m_startScrollerPageNum { 0 };
     float m_startScrollerOffset_x { 0 };

@@ -8,9 +8,11 @@
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 
 // The More tab: the modules from the fifth on, one 65-point row each; a tap pushes the module's
-// screen. Its top bar comes from the menu's "more" section.
+// screen. Its top bar comes from the menu's "more" section. The table belongs to the view tree
+// (deleted before this screen when the window closes), so the screen only watches it.
 class MoreMenuViewController : public QBCommonViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate {
@@ -48,7 +50,7 @@ private:
     int moreLeftKind() const;
     int moreRightKind() const;
 
-    ui::TableView *m_moreTableView { nullptr };
+    QPointer<ui::TableView> m_moreTableView;
     QJsonObject m_moreDic;
     QList<PlistModuleListModel> m_moreArray;
     double m_tabbarHeight { 0 };

@@ -122,8 +122,7 @@ TEST_F(MainScreenTest, FiveModulesAreAllTabs)
     EXPECT_EQ(tabs->tabBar()->labelsOfButton(4).first()->text(), QStringLiteral("模块5"));
 }
 
-// Disabled: selecting the More tab and pushing a row corrupts the heap; to be found.
-TEST_F(MainScreenTest, DISABLED_SixModulesGiveFourTabsAndTheMoreTab)
+TEST_F(MainScreenTest, SixModulesGiveFourTabsAndTheMoreTab)
 {
     writeMainUi(6);
     CMTabBarController *tabs = openMainScreen();
@@ -156,6 +155,25 @@ TEST_F(MainScreenTest, DISABLED_SixModulesGiveFourTabsAndTheMoreTab)
     ASSERT_EQ(m_navigation->viewControllers().size(), 2);
     EXPECT_EQ(dynamic_cast<QBCommonViewController *>(m_navigation->topViewController())->idString(),
               QStringLiteral("6"));
+}
+
+// A closing window deletes the view tree before the screens: the container and the More tab
+// must let go of the tab bar and the table instead of touching them from their destructors.
+TEST_F(MainScreenTest, ScreensLetGoOfTheirViewsWhenTheViewTreeGoesFirst)
+{
+    writeMainUi(6);
+    CMTabBarController *tabs = openMainScreen();
+    ASSERT_NE(tabs, nullptr);
+    auto *more = dynamic_cast<MoreMenuViewController *>(tabs->viewControllers().last());
+    ASSERT_NE(more, nullptr);
+    ui::test::tap(tabs->tabBar()->buttons().at(4));
+    advance(0);
+    ASSERT_NE(more->moreTableView(), nullptr);
+
+    delete m_navigation->view();
+    EXPECT_EQ(tabs->tabBar(), nullptr);
+    EXPECT_EQ(more->moreTableView(), nullptr);
+    m_window.reset();
 }
 
 TEST_F(MainScreenTest, OddTabHeightIsRaisedByOne)
