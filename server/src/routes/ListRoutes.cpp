@@ -5,6 +5,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace server {
@@ -63,7 +64,7 @@ qsizetype pageStart(const ServerRequest &request)
 
 int scaledSide(int side, int from, int to)
 {
-    return int(std::lround(double(side) * to / from));
+    return std::max(1, int(std::lround(double(side) * to / from)));
 }
 
 } // namespace
