@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -14,6 +15,8 @@
 #include <httplib.h>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace server;
 
@@ -267,6 +270,9 @@ TEST_F(ListRoutesTest, ItemsCarryWhatTheStyleFilesShowAndRoute)
             kindsSeen.insert(kind);
             EXPECT_FALSE(item.value("title").toString().isEmpty());
             EXPECT_TRUE(item.value("styleType").isDouble());
+            const QJsonObject picture = item.value("indexPic").toObject();
+            for (const char *part : { "host", "dir", "filepath", "filename", "width", "height" })
+                EXPECT_TRUE(picture.contains(part)) << part;
 
             const QString outlink = item.value("outlink").toString();
             const QString detailId = kind == "vote" ? idText(item.value("contentSourceId")) : id;
