@@ -1,0 +1,7 @@
+#include "lists/TMQuiltViewCell.h"
+
+TMQuiltViewCell::TMQuiltViewCell(const QString &reuseIdentifier) : m_reuseIdentifier(reuseIdentifier)
+{
+}
+
+TMQuiltViewCell::~TMQuiltViewCell() = default;
