@@ -1,10 +1,178 @@
 #pragma once
 
-#include "shell/StandInScreen.h"
+#include "core/config/PlistModuleListModel.h"
+#include "lists/ColumnModel.h"
+#include "lists/KWCoveredTableView.h"
+#include "lists/ListUI1Page.h"
+#include "lists/KWRefreshTableHeaderView.h"
+#include "lists/SUNSlideSwitchView.h"
+#include "lists/SliderCell_component.h"
+#include "platform/TableView.h"
+#include "shell/QBCommonViewController.h"
 
-// The list screen of a "listUI" module. A stand-in until its library is built: the module's top bar and the screen's name.
-class ListUI1 : public StandInScreen {
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+// The screen of a "listUI" module: the module's items as one list, or split into columns shown
+// as tabs of a column strip with one covered table per column; configured component sections
+// (a carousel and other component cells) above the main list; pull-down refresh and pull-up
+// load-more; first pages and the column list kept in the reply cache; taps routed by the
+// Navigator. The look comes from ConfigureFiles/module_<id>_style.json.
+//
+// Create it by name ("ListUI1" in the ScreenRegistry, or Navigator::viewControllerWithModuleId)
+// or directly: `auto *screen = new ListUI1; screen->setIdString("1");`. Everything starts when
+// its view loads.
+class ListUI1 : public QBCommonViewController,
+                public ui::TableViewDataSource,
+                public ui::TableViewDelegate,
+                public KWRefreshTableHeaderDelegate,
+                public SUNSlideSwitchViewDelegate,
+                public SliderCellDelegate {
     Q_OBJECT
 public:
-    ListUI1() : StandInScreen(QStringLiteral("ListUI1")) {}
+    static inline const QString kCellIdentifier = QStringLiteral("CellIdentifier");
+    static inline const QString kSliderItemName = QStringLiteral("Slider");
+
+    // Where the rows of a page that was just shown came from.
+    enum class PageSource { Cache, Server, NextPage };
+    // Which end of a table a load belongs to.
+    enum class LoadEnd { Top, Bottom };
+
+    ListUI1();
+    ~ListUI1() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // Runs after a page has been applied to a column and its table reloaded (the rows are
+    // laid out at that moment). The first page of a fresh cache entry is applied while the
+    // view loads, so a caller that sets this before the view loads sees it from the cache.
+    std::function<void(KWCoveredTableView *table, PageSource source)> onPageShown;
+
+    // Column mode: columns are configured and the column list is not empty.
+    bool isColumnMode() const;
+    bool hasColumn() const { return m_hasColumn; }
+    int selectNum() const { return m_selectNum; }
+    const QList<std::shared_ptr<ColumnModel>> &columnsArray() const { return m_columnsArray; }
+    const std::shared_ptr<ColumnModel> &oneColumn() const { return m_oneColumn; }
+    QList<KWCoveredTableView *> tableViewArray() const;
+    // The table of the selected tab.
+    KWCoveredTableView *currentTableView() const { return m_newTableView.data(); }
+    SUNSlideSwitchView *slideSwitchView() const { return m_slideSwitchView.data(); }
+    const QJsonObject &listConfigureDic() const { return m_listConfigureDic; }
+    const QList<QJsonObject> &componentArray() const { return m_componentArray; }
+    const std::optional<PlistModuleListModel> &itemModel() const { return m_itemModel; }
+    QList<SliderCell_component *> sliderCellArray() const;
+    // The column a table shows (the column at its tag in column mode, else the single list).
+    ColumnModel *currentColumnWithTableViewTag(int tag) const;
+
+    // Loading.
+    void localDataLoading();
+    void createTableView();
+    void createTableViewNoColumn();
+    void downloadColumnData();
+    void downloadNewsIdDataWithIndex(int index, bool isSelect);
+    void downloadMoreNewsIdDataWithIndex(int index);
+    void downloadNewsData(bool isSelect);
+    void downloadMoreNewsData();
+    void mmcolumnParestJson(const QList<ListUI1Page::Column> &columns);
+    void refreshData();
+    void refreshMoreData();
+    void doneLoadingTableViewData(KWRefreshTableHeaderView *view);
+    void reloadLocalViewData() override;
+
+    // SUNSlideSwitchViewDelegate
+    unsigned numberOfTab(SUNSlideSwitchView *view) override;
+    ui::View *slideSwitchViewViewOfTab(SUNSlideSwitchView *view, unsigned index) override;
+    void slideSwitchViewDidselectTab(SUNSlideSwitchView *view, unsigned index) override;
+
+    // KWRefreshTableHeaderDelegate
+    void refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view) override;
+    std::optional<bool> refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view) override;
+    std::optional<QDateTime> refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *view) override;
+
+    // TableViewDataSource
+    int numberOfSections(ui::TableView &tableView) override;
+    int numberOfRows(ui::TableView &tableView, int section) override;
+    ui::TableViewCell *cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+
+    // TableViewDelegate
+    double heightForRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+    double heightForHeader(ui::TableView &tableView, int section) override;
+    double heightForFooter(ui::TableView &tableView, int section) override;
+    void didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+    void scrollViewDidScroll(ui::ScrollView &scrollView) override;
+    void scrollViewDidEndDragging(ui::ScrollView &scrollView, bool willDecelerate) override;
+
+    // SliderCellDelegate
+    void didSelectImage(qint64 index, const NewsListModelPtr &model) override;
+
+private:
+    // The column a request was made for: the single list, or a column by its id (a columns
+    // reply makes new column objects, so the id is what survives).
+    struct PageTarget {
+        bool singleList { true };
+        QString columnId;
+    };
+    enum class ApplyMode { Replace, Append };
+
+    PageTarget targetForIndex(int index) const;
+    PageTarget targetForTable(const KWCoveredTableView *table) const;
+    // The column and table a target names now; nullptr when it no longer exists.
+    ColumnModel *columnFor(const PageTarget &target) const;
+    KWCoveredTableView *tableFor(const PageTarget &target) const;
+    KWCoveredTableView *tableOwning(const KWRefreshTableHeaderView *view) const;
+    KWCoveredTableView *coveredTable(ui::ScrollView &scrollView) const;
+
+    void rebuildTables();
+    KWCoveredTableView *makeTable(const QRectF &frame, double topCoverHeight, const QString &title, int tag);
+    void discardTables();
+    void prepareStrip();
+
+    void downloadFirstPage(const PageTarget &target, bool isSelect);
+    void downloadNextPage(const PageTarget &target);
+    void onFirstPageReply(const PageTarget &target, const QString &url, const QJsonValue &reply);
+    void onNextPageReply(const PageTarget &target, const QJsonValue &reply);
+    void onPageFailure(const PageTarget &target, LoadEnd end);
+    void onMalformedPage(const PageTarget &target, const QString &url, LoadEnd end);
+    void applyPage(const PageTarget &target, const ListUI1Page &page, ApplyMode mode, PageSource source);
+    void finishLoading(KWCoveredTableView *table, LoadEnd end);
+
+    static bool hasContent(const ColumnModel *column);
+    // Tips go only to the table on screen; removing takes away what stands on `table`.
+    void showNoNetTip(KWCoveredTableView *table);
+    void showLoadingTip(KWCoveredTableView *table);
+    void showFailTip(KWCoveredTableView *table);
+    void showNoDataTip(KWCoveredTableView *table);
+    void removeTipsOn(KWCoveredTableView *table);
+
+    void routeItem(const NewsListModel *item);
+    void loadMainPicture(ui::TableViewCell *cell, ui::TableView &tableView, const ui::IndexPath &indexPath,
+                         const NewsListModel &item);
+    const NewsListModelList *componentItems(const ColumnModel *column, int section) const;
+    ui::TableViewCell *offscreenCell(const QString &identifier, const std::function<ui::TableViewCell *()> &make);
+    double fittingHeight(ui::TableViewCell *cell, double width) const;
+    QSizeF indexPicSize() const;
+
+    int m_selectNum { 0 };
+    std::shared_ptr<ColumnModel> m_oneColumn;
+    std::optional<PlistModuleListModel> m_itemModel;
+    QPointer<SUNSlideSwitchView> m_slideSwitchView;
+    QPointer<KWCoveredTableView> m_newTableView;
+    QList<std::shared_ptr<ColumnModel>> m_columnsArray;
+    QList<QPointer<KWCoveredTableView>> m_tableViewArray;
+    QJsonObject m_listConfigureDic;
+    bool m_hasColumn { false };
+    QList<QPointer<SliderCell_component>> m_sliderCellArray;
+    QList<QJsonObject> m_componentArray;
+    std::map<QString, std::unique_ptr<ui::TableViewCell>> m_offscreenCells;
 };

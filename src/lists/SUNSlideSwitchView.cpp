@@ -11,6 +11,7 @@
 
 #include <QtCore/QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -93,6 +94,10 @@ void SUNSlideSwitchView::buildUI()
         m_viewArray.append(page);
         m_rootScrollView->addSubview(page);
     }
+    // A rebuild keeps the selected tab; with fewer pages now it falls back to the last one.
+    if (!m_viewArray.isEmpty())
+        m_userSelectedChannelID = std::clamp<qint64>(m_userSelectedChannelID, FirstButtonTag,
+                                                     FirstButtonTag + m_viewArray.size() - 1);
     createNameButtons();
     if (m_delegate)
         m_delegate->slideSwitchViewDidselectTab(this, static_cast<unsigned>(m_userSelectedChannelID - FirstButtonTag));
@@ -139,7 +144,7 @@ void SUNSlideSwitchView::createNameButtons()
                 selectNameButton(guard);
         };
         m_topScrollView->addSubview(button);
-        if (i == 0) {
+        if (FirstButtonTag + i == m_userSelectedChannelID) {
             placeMarker(button);
             button->setSelected(true);
         }
