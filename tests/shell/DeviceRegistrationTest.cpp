@@ -1,3 +1,4 @@
+#include "InFlightRequests.h"
 #include "PushTestSupport.h"
 
 #include "core/RequestFixture.h"
@@ -30,6 +31,7 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_TRUE(shelltest::finishRequestsInFlight());
         pushtest::resetAll();
         m_window.reset();
         platform::Application::shared().resetForTesting();
@@ -84,9 +86,7 @@ TEST_F(DeviceRegistrationTest, RegistrationAndStatisticsCarryExactlyTheirFields)
     EXPECT_EQ(form(m_server->requests(QStringLiteral("/brimvale/activate")).first()), expectedStatistics);
 }
 
-// Disabled: passes alone but fails after the other shell tests (the flag is already set when it
-// starts); the leak between tests is not found yet.
-TEST_F(DeviceRegistrationTest, DISABLED_InstallIsSentUntilTheFirstSuccessThenOmitted)
+TEST_F(DeviceRegistrationTest, InstallIsSentUntilTheFirstSuccessThenOmitted)
 {
     m_server->addRoute(QStringLiteral("POST"), QStringLiteral("/brimvale/activate"),
                        [](server::ServerRequest &, server::ServerState &state) {

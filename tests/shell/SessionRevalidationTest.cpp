@@ -1,3 +1,4 @@
+#include "InFlightRequests.h"
 #include "ShellFixture.h"
 
 #include "core/RequestFixture.h"
@@ -22,6 +23,7 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_TRUE(shelltest::finishRequestsInFlight());
         platform::Application::shared().setDelegate(nullptr);
         m_app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InFlightRequests.h"
+
 #include "account/AccountRegistration.h"
 #include "content/ContentRegistration.h"
 #include "settings/SettingsRegistration.h"
@@ -73,6 +75,7 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_TRUE(finishRequestsInFlight());
         platform::Log::setSink(nullptr);
         finishApp();
         CKCrashReporter::resetForTesting();
