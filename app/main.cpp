@@ -1,11 +1,6 @@
-#include "account/AccountRegistration.h"
-#include "content/ContentRegistration.h"
-#include "settings/SettingsRegistration.h"
-#include "share/ShareRegistration.h"
+#include "AppRegistration.h"
+
 #include "shell/AppDelegate.h"
-#include "shell/PushRegistration.h"
-#include "shell/ShellRegistration.h"
-#include "weather/WeatherRegistration.h"
 
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -18,18 +13,6 @@
 #include <QtWidgets/QApplication>
 
 namespace {
-
-// Every library's screens and services, before the launch sequence asks for any of them.
-void registerLibraries()
-{
-    registerShellScreens();
-    registerPushServices();
-    registerContentScreens();
-    registerShareServices();
-    registerAccountScreens();
-    registerSettingsScreens();
-    registerWeatherServices();
-}
 
 // Reports the first painted frame (the start-up benchmark waits for this line) and quits.
 class FirstFrameWatcher : public QObject {
@@ -89,7 +72,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    registerLibraries();
+    registerAllLibraries();
     AppDelegate delegate;
     auto &application = platform::Application::shared();
     application.setDelegate(&delegate);

@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the shell's own screens ("MainViewController") with the ScreenRegistry.
+// Registers the shell's own screens ("MainViewController", "GuidanceViewController") with the
+// ScreenRegistry.
 void registerShellScreens();
