@@ -15,6 +15,8 @@ TMQuiltView::TMQuiltView(const QRectF &frame) : ui::ScrollView(frame)
             handleTap();
     });
     addGestureRecognizer(m_tap);
+    // Sizing the grid lays it out; a new grid starts laid out for its frame.
+    resetView();
 }
 
 TMQuiltView::~TMQuiltView()

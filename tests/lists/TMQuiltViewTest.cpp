@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 using ui::IndexPath;
@@ -404,6 +403,7 @@ TEST_F(QuiltViewTest, QuiltView_WithoutDataSourceIsATitledPageThatScrollsItsOwne
     auto *quilt = new TMQuiltView(QRectF(0, 0, 375, 600));
     quilt->setTitleStr(QStringLiteral("注册"));
     root->addSubview(quilt);
+    EXPECT_EQ(quilt->contentSize(), QSizeF(375, 10));
     quilt->reloadData();
     quilt->layoutIfNeeded();
 
