@@ -220,7 +220,10 @@ void Label::setAttributedText(const QString &text, const QList<TextRun> &runs)
 
 void Label::setFont(const QFont &font)
 {
-    m_style.font = Font::normalized(font);
+    const QFont normalized = Font::normalized(font);
+    if (normalized == m_style.font)
+        return;
+    m_style.font = normalized;
     changed();
 }
 
@@ -244,36 +247,50 @@ void Label::setHighlighted(bool highlighted)
 
 void Label::setTextAlignment(TextAlignment alignment)
 {
+    if (alignment == m_style.alignment)
+        return;
     m_style.alignment = alignment;
     changed();
 }
 
 void Label::setNumberOfLines(int lines)
 {
+    if (std::max(0, lines) == m_style.numberOfLines)
+        return;
     m_style.numberOfLines = std::max(0, lines);
     changed();
 }
 
 void Label::setLineBreakMode(LineBreakMode mode)
 {
+    if (mode == m_style.lineBreakMode)
+        return;
     m_style.lineBreakMode = mode;
     changed();
 }
 
 void Label::setLineSpacing(qreal spacing)
 {
+    if (spacing == m_style.lineSpacing)
+        return;
     m_style.lineSpacing = spacing;
     changed();
 }
 
 void Label::setStrikeThrough(bool strike)
 {
+    if (strike == m_style.strikeThrough)
+        return;
     m_style.strikeThrough = strike;
     changed();
 }
 
 void Label::setPreferredMaxLayoutWidth(qreal width)
 {
+    // Setting the same width again (as layouts do on every pass) must not mark the layout:
+    // the pass that set it would otherwise never settle.
+    if (width == m_preferredMaxLayoutWidth)
+        return;
     m_preferredMaxLayoutWidth = width;
     invalidateIntrinsicContentSize();
 }

@@ -4,6 +4,7 @@
 #include "platform/GestureRecognizer.h"
 #include "platform/Image.h"
 #include "platform/Layer.h"
+#include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/Window.h"
 
@@ -11,8 +12,10 @@
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QGraphicsScene>
 
+#include <QtCore/QSet>
 #include <QtCore/QtMath>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -40,6 +43,36 @@ void scheduleLayoutPass(View *root)
     if (s_layoutPass.isPending())
         return;
     s_layoutPass = platform::Scheduler::instance().after(0, [] { View::runPendingLayouts(); });
+}
+
+constexpr int kMaxLayoutPasses = 8;
+std::uint64_t s_layoutPassCount = 0;
+
+// The first view of the subtree still marked after the last pass, depth first.
+const View *stillMarked(const View *view)
+{
+    if (view->needsLayout())
+        return view;
+    for (const View *child : view->subviews()) {
+        if (const View *found = stillMarked(child))
+            return found;
+    }
+    return nullptr;
+}
+
+void reportUnsettledLayout(const View *root)
+{
+    // Once per kind of view: a tree that never settles would otherwise report at every paint.
+    static QSet<QString> reported;
+    const View *culprit = stillMarked(root);
+    const QString name = culprit ? culprit->className() : root->className();
+    if (reported.contains(name))
+        return;
+    reported.insert(name);
+    platform::Log::line(QStringLiteral("Layout of %1 did not settle after %2 passes: %3 keeps asking for layout.")
+                            .arg(root->className())
+                            .arg(kMaxLayoutPasses)
+                            .arg(name));
 }
 
 bool nearlyEqual(qreal a, qreal b) { return std::abs(a - b) < 1e-9; }
@@ -613,39 +646,61 @@ void View::markSubtreeNeedsLayout()
 
 void View::layoutIfNeeded()
 {
-    layoutSubtree();
+    // Layouts may mark views again (a wrapping label measured at its new width, a frame set by
+    // a superview's layout); passes repeat until the tree settles. The rounds are counted here,
+    // over the whole subtree, and never per level: per-level rounds multiply with the depth of
+    // the tree. A tree that keeps marking itself stops after a bounded number of passes.
+    for (int pass = 0; pass < kMaxLayoutPasses && (m_subtreeNeedsLayout || m_needsLayout); ++pass) {
+        ++s_layoutPassCount;
+        layoutSubtree();
+    }
+    if (m_subtreeNeedsLayout || m_needsLayout)
+        reportUnsettledLayout(this);
 }
 
 void View::layoutSubtree()
 {
-    // A layout may mark its own subtree again; a few rounds settle it without looping forever.
-    for (int round = 0; round < 4 && (m_subtreeNeedsLayout || m_needsLayout); ++round) {
-        m_subtreeNeedsLayout = false;
-        if (m_needsLayout) {
-            m_needsLayout = false;
-            if (s_constraintLayoutHook)
-                s_constraintLayoutHook(this);
-            layoutSubviews();
-        }
-        const QList<View *> children = m_subviews;
-        for (View *child : children) {
-            if (child->superview() == this)
-                child->layoutSubtree();
-        }
+    m_subtreeNeedsLayout = false;
+    if (m_needsLayout) {
+        m_needsLayout = false;
+        if (s_constraintLayoutHook)
+            s_constraintLayoutHook(this);
+        layoutSubviews();
+    }
+    const QList<View *> children = m_subviews;
+    for (View *child : children) {
+        if (child->superview() == this && (child->m_subtreeNeedsLayout || child->m_needsLayout))
+            child->layoutSubtree();
     }
 }
 
-void View::runPendingLayouts()
+std::uint64_t View::layoutPassCount()
+{
+    return s_layoutPassCount;
+}
+
+void View::runPendingLayouts(const QList<View *> &alsoThese)
 {
     std::vector<QPointer<View>> roots;
     roots.swap(dirtyRoots());
-    for (const QPointer<View> &root : roots) {
-        if (!root)
-            continue;
-        View *top = root.data();
-        while (View *parent = top->superview())
-            top = parent;
-        top->layoutSubtree();
+    // Each tree once, however often it was marked: a tree that does not settle gets one
+    // bounded run here, not one per mark.
+    std::vector<QPointer<View>> tops;
+    auto addTop = [&tops](View *view) {
+        if (!view)
+            return;
+        while (View *parent = view->superview())
+            view = parent;
+        if (std::find(tops.begin(), tops.end(), view) == tops.end())
+            tops.emplace_back(view);
+    };
+    for (const QPointer<View> &root : roots)
+        addTop(root.data());
+    for (View *view : alsoThese)
+        addTop(view);
+    for (const QPointer<View> &top : tops) {
+        if (top)
+            top->layoutIfNeeded();
     }
 }
 
@@ -873,16 +928,26 @@ void View::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWid
         else
             painter->fillRect(rect, m_presentation.backgroundColor);
     }
+    // Clipping to the bounds covers the view's own content too (an aspect-filled picture),
+    // not only its subviews.
+    painter->save();
+    if (m_clipsToBounds) {
+        if (rounded)
+            painter->setClipPath(path, Qt::IntersectClip);
+        else
+            painter->setClipRect(rect, Qt::IntersectClip);
+    }
     if (!m_layerContents.isNull()) {
         painter->save();
         if (rounded)
-            painter->setClipPath(path);
+            painter->setClipPath(path, Qt::IntersectClip);
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         const QSizeF contentSize = m_layerContents.deviceIndependentSize();
         painter->drawImage(rectForContentMode(m_contentMode, contentSize, rect), m_layerContents);
         painter->restore();
     }
     draw(painter, rect);
+    painter->restore();
     if (m_borderWidth > 0 && m_borderColor.isValid() && m_borderColor.alpha() > 0) {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);

@@ -10,6 +10,7 @@
 #include <QtGui/QTransform>
 #include <QtWidgets/QGraphicsObject>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -274,9 +275,12 @@ public:
     QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
-    // Runs every pending layout of the views in `scene`-less trees and scenes alike (the
-    // window calls it before painting).
-    static void runPendingLayouts();
+    // Runs every pending layout of the views in `scene`-less trees and scenes alike, and of
+    // the trees of `alsoThese` (the window calls it before painting). Each tree runs once.
+    static void runPendingLayouts(const QList<View *> &alsoThese = {});
+    // Layout passes run so far (each pass walks a marked subtree once). Passes repeat while
+    // layouts mark views again, at most 8 per layoutIfNeeded().
+    static std::uint64_t layoutPassCount();
 
 protected:
     // Draws the view's own content inside `rect` (its bounds), over the background.

@@ -206,11 +206,12 @@ bool Window::scrollWheel(const QPointF &point, const QPointF &delta)
 
 void Window::layoutIfNeeded()
 {
-    View::runPendingLayouts();
+    const std::uint64_t before = View::layoutPassCount();
+    QList<View *> trees = overlays();
     if (m_rootView)
-        m_rootView->layoutIfNeeded();
-    for (View *container : overlays())
-        container->layoutIfNeeded();
+        trees.prepend(m_rootView.data());
+    View::runPendingLayouts(trees);
+    m_lastLayoutPassCount = int(View::layoutPassCount() - before);
 }
 
 QImage Window::renderToImage(qreal scale)

@@ -62,6 +62,9 @@ public:
 
     // Runs pending layouts (painting does this too).
     void layoutIfNeeded();
+    // The layout passes the last layoutIfNeeded() ran over the whole window; a tree that keeps
+    // marking itself stops after a bounded number (see View::layoutPassCount).
+    int lastLayoutPassCount() const { return m_lastLayoutPassCount; }
     // The screen as pixels at `scale` (0: screenScale()); works without a display.
     QImage renderToImage(qreal scale = 0);
     bool saveScreenshot(const QString &path, qreal scale = 0);
@@ -85,6 +88,7 @@ private:
     QGraphicsScene *m_scene { nullptr };
     QSizeF m_screenSize;
     qreal m_screenScale { 2 };
+    int m_lastLayoutPassCount { 0 };
     QPointer<View> m_rootView;
     std::map<QString, QPointer<View>> m_overlays;
     TouchDispatcher m_dispatcher;

@@ -36,7 +36,7 @@ QJsonObject galleryStyle(int arrangement)
         "corners": {"showType": 2,
             "corner1": {"superscript_id": 1, "onFather": 2, "position": 2, "fatherScale": 0.12, "hwScale": 0.5,
                         "marginTop": 2, "marginRight": 2, "text": "独家", "textSize": 10,
-                        "textColor": {"color": "ffffff"}, "icon": "picflow_title_bg.png"}}
+                        "textColor": {"color": "ffffff"}, "icon": "bv_corner_red.png"}}
     })").arg(arrangement).toUtf8()).object();
 }
 
@@ -91,5 +91,6 @@ TEST_F(CellGallery, OneCellOfEachStyle)
     if (!path.isEmpty()) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         EXPECT_TRUE(window.saveScreenshot(path));
+        EXPECT_TRUE(window.saveTreeDump(path + QStringLiteral(".json")));
     }
 }

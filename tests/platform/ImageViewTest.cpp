@@ -4,6 +4,7 @@
 #include "platform/Slider.h"
 #include "platform/Switch.h"
 #include "platform/TestInput.h"
+#include "platform/Window.h"
 #include "platform/ProgressView.h"
 
 #include "support/TestSupport.h"
@@ -37,6 +38,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ContentModeCase { ContentMode::ScaleAspectFill, QRectF(-50, 0, 200, 100) },
                       ContentModeCase { ContentMode::Center, QRectF(30, 40, 40, 20) },
                       ContentModeCase { ContentMode::TopLeft, QRectF(0, 0, 40, 20) }));
+
+TEST(ImageView, AspectFillStaysInsideTheBoundsWhenClipping)
+{
+    // A 4:3 picture filling a 2:1 view spills above and below unless the view clips.
+    Window window(QSizeF(100, 100));
+    auto *root = new View();
+    root->setBackgroundColor(Qt::white);
+    window.setRootView(root);
+    auto makePicture = [root](qreal x, bool clips) {
+        auto *picture = new ImageView(QRectF(x, 40, 40, 20));
+        picture->setImage(Image::fromColor(Qt::blue, QSizeF(40, 30)));
+        picture->setContentMode(ContentMode::ScaleAspectFill);
+        picture->setClipsToBounds(clips);
+        root->addSubview(picture);
+    };
+    makePicture(0, true);
+    makePicture(50, false);
+    const QImage image = window.renderToImage(1);
+    EXPECT_EQ(image.pixelColor(20, 50), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(20, 35), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(70, 35), QColor(Qt::blue));
+}
 
 TEST(Image, ScaleFromTheFileNameAndNineSliceDrawing)
 {
