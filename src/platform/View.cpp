@@ -46,7 +46,6 @@ void scheduleLayoutPass(View *root)
 }
 
 constexpr int kMaxLayoutPasses = 8;
-std::uint64_t s_layoutPassCount = 0;
 
 // The first view of the subtree still marked after the last pass, depth first.
 const View *stillMarked(const View *view)
@@ -644,18 +643,18 @@ void View::markSubtreeNeedsLayout()
     scheduleLayoutPass(top);
 }
 
-void View::layoutIfNeeded()
+int View::layoutIfNeeded()
 {
     // Layouts may mark views again (a wrapping label measured at its new width, a frame set by
     // a superview's layout); passes repeat until the tree settles. The rounds are counted here,
     // over the whole subtree, and never per level: per-level rounds multiply with the depth of
     // the tree. A tree that keeps marking itself stops after a bounded number of passes.
-    for (int pass = 0; pass < kMaxLayoutPasses && (m_subtreeNeedsLayout || m_needsLayout); ++pass) {
-        ++s_layoutPassCount;
+    int pass = 0;
+    for (; pass < kMaxLayoutPasses && (m_subtreeNeedsLayout || m_needsLayout); ++pass)
         layoutSubtree();
-    }
     if (m_subtreeNeedsLayout || m_needsLayout)
         reportUnsettledLayout(this);
+    return pass;
 }
 
 void View::layoutSubtree()
@@ -674,34 +673,44 @@ void View::layoutSubtree()
     }
 }
 
-std::uint64_t View::layoutPassCount()
-{
-    return s_layoutPassCount;
-}
-
-void View::runPendingLayouts(const QList<View *> &alsoThese)
+int View::runPendingLayouts(const QList<View *> &alsoThese)
 {
     std::vector<QPointer<View>> roots;
     roots.swap(dirtyRoots());
+    auto topOf = [](View *view) {
+        while (View *parent = view->superview())
+            view = parent;
+        return view;
+    };
     // Each tree once, however often it was marked: a tree that does not settle gets one
     // bounded run here, not one per mark.
     std::vector<QPointer<View>> tops;
-    auto addTop = [&tops](View *view) {
-        if (!view)
-            return;
-        while (View *parent = view->superview())
-            view = parent;
-        if (std::find(tops.begin(), tops.end(), view) == tops.end())
-            tops.emplace_back(view);
+    auto addTop = [&](View *view) {
+        View *top = topOf(view);
+        if (std::find(tops.begin(), tops.end(), top) == tops.end())
+            tops.emplace_back(top);
     };
-    for (const QPointer<View> &root : roots)
-        addTop(root.data());
-    for (View *view : alsoThese)
-        addTop(view);
-    for (const QPointer<View> &top : tops) {
-        if (top)
-            top->layoutIfNeeded();
+    for (const QPointer<View> &root : roots) {
+        if (root)
+            addTop(root.data());
     }
+    std::vector<View *> named;
+    for (View *view : alsoThese) {
+        if (view) {
+            addTop(view);
+            named.push_back(topOf(view));
+        }
+    }
+    int passes = 0;
+    for (const QPointer<View> &top : tops) {
+        if (!top)
+            continue;
+        const bool isNamed = std::find(named.begin(), named.end(), top.data()) != named.end();
+        const int run = top->layoutIfNeeded();
+        if (isNamed)
+            passes += run;
+    }
+    return passes;
 }
 
 QSizeF View::sizeThatFits(const QSizeF &size) const

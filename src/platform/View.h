@@ -10,7 +10,6 @@
 #include <QtGui/QTransform>
 #include <QtWidgets/QGraphicsObject>
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -155,8 +154,9 @@ public:
     // Marks the view; the layout runs on the scheduler's next turn, before the next paint, or
     // at layoutIfNeeded(), whichever comes first (several marks coalesce into one pass).
     void setNeedsLayout();
-    // Runs the pending layout of this view and its subtree now.
-    void layoutIfNeeded();
+    // Runs the pending layout of this view and its subtree now; returns the passes it took
+    // (0 when nothing was pending).
+    int layoutIfNeeded();
     bool needsLayout() const { return m_needsLayout; }
     virtual QSizeF sizeThatFits(const QSizeF &size) const;
     void sizeToFit();
@@ -277,10 +277,8 @@ public:
 
     // Runs every pending layout of the views in `scene`-less trees and scenes alike, and of
     // the trees of `alsoThese` (the window calls it before painting). Each tree runs once.
-    static void runPendingLayouts(const QList<View *> &alsoThese = {});
-    // Layout passes run so far (each pass walks a marked subtree once). Passes repeat while
-    // layouts mark views again, at most 8 per layoutIfNeeded().
-    static std::uint64_t layoutPassCount();
+    // Returns the passes run over the trees of `alsoThese`.
+    static int runPendingLayouts(const QList<View *> &alsoThese = {});
 
 protected:
     // Draws the view's own content inside `rect` (its bounds), over the background.

@@ -206,12 +206,10 @@ bool Window::scrollWheel(const QPointF &point, const QPointF &delta)
 
 void Window::layoutIfNeeded()
 {
-    const std::uint64_t before = View::layoutPassCount();
     QList<View *> trees = overlays();
     if (m_rootView)
         trees.prepend(m_rootView.data());
-    View::runPendingLayouts(trees);
-    m_lastLayoutPassCount = int(View::layoutPassCount() - before);
+    m_lastLayoutPassCount = View::runPendingLayouts(trees);
 }
 
 QImage Window::renderToImage(qreal scale)

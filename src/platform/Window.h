@@ -62,8 +62,8 @@ public:
 
     // Runs pending layouts (painting does this too).
     void layoutIfNeeded();
-    // The layout passes the last layoutIfNeeded() ran over the whole window; a tree that keeps
-    // marking itself stops after a bounded number (see View::layoutPassCount).
+    // The layout passes the last layoutIfNeeded() ran over the window's own trees (root view
+    // and overlays); a tree that keeps marking itself stops after a bounded number.
     int lastLayoutPassCount() const { return m_lastLayoutPassCount; }
     // The screen as pixels at `scale` (0: screenScale()); works without a display.
     QImage renderToImage(qreal scale = 0);

@@ -1,5 +1,6 @@
 // With BV_CELL_GALLERY=<path> set, renders one cell of each style (Chinese titles, extension
-// rows, badges) into a PNG for review; otherwise checks only that the cells stack up.
+// rows, badges) into a PNG (and its tree dump beside it) for review; otherwise checks only that
+// the cells stack up and their layout settles.
 #include "ListTestSupport.h"
 
 #include "lists/ListUI1BasedCell.h"
@@ -54,8 +55,6 @@ class CellGallery : public ListTest {};
 
 TEST_F(CellGallery, OneCellOfEachStyle)
 {
-    if (qEnvironmentVariableIsEmpty("BV_CELL_GALLERY"))
-        GTEST_SKIP() << "set BV_CELL_GALLERY=<png path> to render the gallery";
     const std::vector<std::pair<std::function<ListCellFrame *()>, QString>> cells {
         { [] { return new ListUI1BasedCell(); }, QStringLiteral("列表样式一：图片在左，标题与扩展行在右") },
         { [] { return new ListUI2BasedCell(); }, QStringLiteral("列表样式二：大图在上，标题在下") },
@@ -87,6 +86,11 @@ TEST_F(CellGallery, OneCellOfEachStyle)
         y += height;
     }
     window.layoutIfNeeded();
+    // The cells settle at once: layouts that keep asking for more end in a handful of passes.
+    EXPECT_LE(window.lastLayoutPassCount(), 3);
+    window.layoutIfNeeded();
+    EXPECT_EQ(window.lastLayoutPassCount(), 0);
+    EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
     const QString path = qEnvironmentVariable("BV_CELL_GALLERY");
     if (!path.isEmpty()) {
         QDir().mkpath(QFileInfo(path).absolutePath());
