@@ -54,6 +54,12 @@ ui::Image buttonImage(const QString &name)
                      image.scale());
 }
 
+void setButtonImages(ui::Button *button, const ui::Image &normal, const ui::Image &highlighted)
+{
+    button->setImage(normal);
+    button->setImage(highlighted, ui::ControlStateHighlighted);
+}
+
 QString textOf(const QJsonObject &dic, const QString &key)
 {
     return platform::json::textOrEmpty(dic.value(key));
@@ -268,27 +274,30 @@ void QBCommonViewController::buildButtons(Placement placement)
         return;
     ui::View *container = placement == Placement::InTopView ? top : view();
     const double y = top->height() - m_headerContentsHeight;
-    if (!container->viewWithTag(kLeftButtonTag)) {
-        auto *left = new ui::Button(QRectF(0, y, 54, m_headerContentsHeight));
-        left->setTag(kLeftButtonTag);
-        const ui::Image back = buttonImage(kBackNormal);
-        left->setImage(back);
-        left->setImage(back, ui::ControlStateHighlighted);
-        left->setImageEdgeInsets(ui::EdgeInsets { 11, 16, 11, 16 });
-        left->setAutoresizingMask(ui::FlexibleRightMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
-        left->onTouchUpInside = [this, left] { didTopLeftButtonTouched(left); };
-        container->addSubview(left);
-    }
-    if (!container->viewWithTag(kRightButtonTag)) {
-        auto *right = new ui::Button(QRectF(view()->width() - 50, y, 44, m_headerContentsHeight));
-        right->setTag(kRightButtonTag);
-        right->setImage(buttonImage(kUserNormal));
-        right->setImage(buttonImage(kUserHighlighted), ui::ControlStateHighlighted);
-        right->setImageEdgeInsets(ui::EdgeInsets { 11, 11, 11, 11 });
-        right->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
-        right->onTouchUpInside = [this, right] { didTopRightButtonTouched(right); };
-        container->addSubview(right);
-    }
+    const ui::Image back = buttonImage(kBackNormal);
+    addTopButton(container, Side::Left, QRectF(0, y, 54, m_headerContentsHeight), back, back,
+                 ui::EdgeInsets { 11, 16, 11, 16 });
+    addTopButton(container, Side::Right, QRectF(view()->width() - 50, y, 44, m_headerContentsHeight),
+                 buttonImage(kUserNormal), buttonImage(kUserHighlighted), ui::EdgeInsets { 11, 11, 11, 11 });
+}
+
+void QBCommonViewController::addTopButton(ui::View *container, Side side, const QRectF &frame, const ui::Image &normal,
+                                          const ui::Image &highlighted, const ui::EdgeInsets &insets)
+{
+    const int tag = side == Side::Left ? kLeftButtonTag : kRightButtonTag;
+    if (container->viewWithTag(tag))
+        return;
+    auto *button = new ui::Button(frame);
+    button->setTag(tag);
+    setButtonImages(button, normal, highlighted);
+    button->setImageEdgeInsets(insets);
+    const ui::AutoresizingMask outerMargin = side == Side::Left ? ui::FlexibleRightMargin : ui::FlexibleLeftMargin;
+    button->setAutoresizingMask(outerMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
+    if (side == Side::Left)
+        button->onTouchUpInside = [this, button] { didTopLeftButtonTouched(button); };
+    else
+        button->onTouchUpInside = [this, button] { didTopRightButtonTouched(button); };
+    container->addSubview(button);
 }
 
 ui::Label *QBCommonViewController::buildTitleLabel(ui::View *container)
@@ -326,22 +335,24 @@ ui::Label *QBCommonViewController::configureTitleLabelInView()
     return buildTitleLabel(view());
 }
 
+ui::Button *QBCommonViewController::topButton(Side side) const
+{
+    const int tag = side == Side::Left ? kLeftButtonTag : kRightButtonTag;
+    ui::View *top = topView();
+    ui::View *found = top ? top->viewWithTag(tag) : nullptr;
+    if (!found && isViewLoaded())
+        found = const_cast<QBCommonViewController *>(this)->view()->viewWithTag(tag);
+    return qobject_cast<ui::Button *>(found);
+}
+
 ui::Button *QBCommonViewController::leftButton() const
 {
-    ui::View *top = topView();
-    ui::View *found = top ? top->viewWithTag(kLeftButtonTag) : nullptr;
-    if (!found && isViewLoaded())
-        found = const_cast<QBCommonViewController *>(this)->view()->viewWithTag(kLeftButtonTag);
-    return qobject_cast<ui::Button *>(found);
+    return topButton(Side::Left);
 }
 
 ui::Button *QBCommonViewController::rightButton() const
 {
-    ui::View *top = topView();
-    ui::View *found = top ? top->viewWithTag(kRightButtonTag) : nullptr;
-    if (!found && isViewLoaded())
-        found = const_cast<QBCommonViewController *>(this)->view()->viewWithTag(kRightButtonTag);
-    return qobject_cast<ui::Button *>(found);
+    return topButton(Side::Right);
 }
 
 void QBCommonViewController::showButtonsByDepth()
@@ -640,10 +651,8 @@ void QBCommonViewController::setNavButtonComponentWithId(const QString &moduleId
             left->setHidden(true);
         break;
     case 1:
-        if (left) {
-            left->setImage(ui::Image());
-            left->setImage(ui::Image(), ui::ControlStateHighlighted);
-        }
+        if (left)
+            setButtonImages(left, ui::Image(), ui::Image());
         break;
     case 2:
         resetTopLeftButton(buttonImage(kMenuNormal), buttonImage(kMenuHighlighted));
@@ -670,42 +679,36 @@ void QBCommonViewController::setNavButtonComponentWithId(const QString &moduleId
     }
 }
 
+void QBCommonViewController::resetTopButton(Side side, const ui::Image &normal, const ui::Image &highlighted,
+                                            Insets insets)
+{
+    ui::Button *button = topButton(side);
+    if (!button)
+        return;
+    if (insets == Insets::None)
+        button->setImageEdgeInsets(ui::EdgeInsets {});
+    setButtonImages(button, normal, highlighted);
+    button->setHidden(false);
+}
+
 void QBCommonViewController::resetTopLeftButton(const ui::Image &normal, const ui::Image &highlighted)
 {
-    if (ui::Button *left = leftButton()) {
-        left->setImage(normal);
-        left->setImage(highlighted, ui::ControlStateHighlighted);
-        left->setHidden(false);
-    }
+    resetTopButton(Side::Left, normal, highlighted, Insets::Kept);
 }
 
 void QBCommonViewController::resetTopRightButton(const ui::Image &normal, const ui::Image &highlighted)
 {
-    if (ui::Button *right = rightButton()) {
-        right->setImage(normal);
-        right->setImage(highlighted, ui::ControlStateHighlighted);
-        right->setHidden(false);
-    }
+    resetTopButton(Side::Right, normal, highlighted, Insets::Kept);
 }
 
 void QBCommonViewController::resetTopLeftButtonWithOutEdge(const ui::Image &normal, const ui::Image &highlighted)
 {
-    if (ui::Button *left = leftButton()) {
-        left->setImageEdgeInsets(ui::EdgeInsets {});
-        left->setImage(normal);
-        left->setImage(highlighted, ui::ControlStateHighlighted);
-        left->setHidden(false);
-    }
+    resetTopButton(Side::Left, normal, highlighted, Insets::None);
 }
 
 void QBCommonViewController::resetTopRightButtonWithOutEdge(const ui::Image &normal, const ui::Image &highlighted)
 {
-    if (ui::Button *right = rightButton()) {
-        right->setImageEdgeInsets(ui::EdgeInsets {});
-        right->setImage(normal);
-        right->setImage(highlighted, ui::ControlStateHighlighted);
-        right->setHidden(false);
-    }
+    resetTopButton(Side::Right, normal, highlighted, Insets::None);
 }
 
 void QBCommonViewController::didTopLeftButtonTouched(ui::Button *sender)
@@ -749,10 +752,8 @@ void QBCommonViewController::didTopRightButtonTouched(ui::Button *sender)
 
 void QBCommonViewController::setUserImages()
 {
-    if (ui::Button *right = rightButton()) {
-        right->setImage(buttonImage(kUserNormal));
-        right->setImage(buttonImage(kUserHighlighted), ui::ControlStateHighlighted);
-    }
+    if (ui::Button *right = rightButton())
+        setButtonImages(right, buttonImage(kUserNormal), buttonImage(kUserHighlighted));
 }
 
 void QBCommonViewController::refreshAvatar()

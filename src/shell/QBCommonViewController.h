@@ -3,6 +3,7 @@
 #include "shell/KWCommentOnViewDelegate.h"
 
 #include "platform/ActivityIndicator.h"
+#include "platform/Geometry.h"
 #include "platform/HUD.h"
 #include "platform/Image.h"
 #include "platform/ImageView.h"
@@ -13,6 +14,7 @@
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
+#include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
@@ -176,9 +178,17 @@ protected:
 private:
     enum class TopViewKind { NavigationBar, NavigationBarOutsideButtons, PlainView };
     enum class Placement { InTopView, InScreenView };
+    enum class Side { Left, Right };
+    // Whether a reset keeps the button's image insets or lets the image fill the button.
+    enum class Insets { Kept, None };
 
     void buildTopView(TopViewKind kind);
     void buildButtons(Placement placement);
+    // Adds the side's button to the container unless it has one already.
+    void addTopButton(ui::View *container, Side side, const QRectF &frame, const ui::Image &normal,
+                      const ui::Image &highlighted, const ui::EdgeInsets &insets);
+    ui::Button *topButton(Side side) const;
+    void resetTopButton(Side side, const ui::Image &normal, const ui::Image &highlighted, Insets insets);
     ui::Label *buildTitleLabel(ui::View *container);
     ui::View *titleSlot() const;
     void placeTitleView(ui::View *view);

@@ -15,6 +15,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Window.h"
 
+#include <functional>
+
 namespace shelltest {
 namespace {
 
@@ -93,6 +95,46 @@ TEST_F(BaseScreenTest, RootScreen_TopBarFromTheModule)
     EXPECT_FALSE(right->isHidden());
     EXPECT_FALSE(right->image().isNull());
     EXPECT_EQ(m_app->returnWeatherView()->superview(), left);
+}
+
+TEST_F(BaseScreenTest, TopButtons_InsetsMarginsAndResets)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen("1"));
+    ui::Button *left = screen->leftButton();
+    ui::Button *right = screen->rightButton();
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->imageEdgeInsets(), ui::EdgeInsets(11, 16, 11, 16));
+    EXPECT_EQ(right->imageEdgeInsets(), ui::EdgeInsets(11, 11, 11, 11));
+    const ui::AutoresizingMask vertical = ui::FlexibleTopMargin | ui::FlexibleBottomMargin;
+    EXPECT_EQ(left->autoresizingMask(), ui::FlexibleRightMargin | vertical);
+    EXPECT_EQ(right->autoresizingMask(), ui::FlexibleLeftMargin | vertical);
+
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QImage blue(8, 8, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    const ui::Image normal(red);
+    const ui::Image highlighted(blue);
+    struct Case {
+        std::function<void()> reset;
+        ui::Button *button;
+        ui::EdgeInsets insetsAfter;
+    };
+    const Case cases[] = {
+        { [&] { screen->resetTopLeftButton(normal, highlighted); }, left, ui::EdgeInsets(11, 16, 11, 16) },
+        { [&] { screen->resetTopRightButton(normal, highlighted); }, right, ui::EdgeInsets(11, 11, 11, 11) },
+        { [&] { screen->resetTopLeftButtonWithOutEdge(normal, highlighted); }, left, ui::EdgeInsets() },
+        { [&] { screen->resetTopRightButtonWithOutEdge(normal, highlighted); }, right, ui::EdgeInsets() },
+    };
+    for (const Case &c : cases) {
+        c.button->setHidden(true);
+        c.button->setImage(ui::Image());
+        c.reset();
+        EXPECT_FALSE(c.button->isHidden()) << c.button->tag();
+        EXPECT_EQ(c.button->image(), normal) << c.button->tag();
+        EXPECT_EQ(c.button->image(ui::ControlStateHighlighted), highlighted) << c.button->tag();
+        EXPECT_EQ(c.button->imageEdgeInsets(), c.insetsAfter) << c.button->tag();
+    }
 }
 
 TEST_F(BaseScreenTest, PushedScreen_BackButtonAndNoRightButton)
