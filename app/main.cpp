@@ -6,23 +6,37 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+#include "platform/View.h"
 #include "platform/Window.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QEvent>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
-// Reports the first painted frame (the start-up benchmark waits for this line) and quits.
+// Reports the first painted frame that shows what a start-up benchmark waits for (anything at
+// all, or the rows of a list), then quits.
 class FirstFrameWatcher : public QObject {
+public:
+    FirstFrameWatcher(QString line, std::function<bool()> shown) : m_line(std::move(line)), m_shown(std::move(shown)) {}
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            platform::Scheduler::instance().post([] {
-                platform::Log::line(QStringLiteral("first frame painted"));
+            // The frame is painted once the event has been handled; what it showed is still
+            // in the tree on the next turn.
+            platform::Scheduler::instance().post([this] {
+                if (m_seen || !m_shown())
+                    return;
+                m_seen = true;
+                platform::Log::line(m_line);
                 QApplication::exit(0);
             });
         }
@@ -30,8 +44,35 @@ protected:
     }
 
 private:
+    QString m_line;
+    std::function<bool()> m_shown;
     bool m_seen { false };
 };
+
+bool isShown(const ui::View *view)
+{
+    for (; view; view = view->superview()) {
+        if (view->isHidden() || view->alpha() <= 0)
+            return false;
+    }
+    return true;
+}
+
+// Whether a table on screen shows at least one row.
+bool showsTableRows(ui::View *view)
+{
+    if (!view || view->isHidden())
+        return false;
+    if (auto *table = qobject_cast<ui::TableView *>(view); table && isShown(table)) {
+        const QRectF visible = table->bounds();
+        for (ui::TableViewCell *cell : table->visibleCells()) {
+            if (isShown(cell) && cell->frame().intersects(visible))
+                return true;
+        }
+    }
+    const QList<ui::View *> children = view->subviews();
+    return std::any_of(children.begin(), children.end(), showsTableRows);
+}
 
 } // namespace
 
@@ -58,7 +99,10 @@ int main(int argc, char **argv)
                                              QStringLiteral("SECONDS"));
     const QCommandLineOption firstFrameOption(QStringLiteral("first-frame"),
                                               QStringLiteral("Print a line when the first frame is painted, then quit."));
-    parser.addOptions({ packageOption, homeOption, screenshotOption, dumpTreeOption, quitAfterOption, firstFrameOption });
+    const QCommandLineOption firstRowsOption(QStringLiteral("first-rows"),
+                                             QStringLiteral("Print a line when the first list rows are painted, then quit."));
+    parser.addOptions({ packageOption, homeOption, screenshotOption, dumpTreeOption, quitAfterOption, firstFrameOption,
+                        firstRowsOption });
     parser.process(app);
 
     platform::Paths::setHome(parser.isSet(homeOption) ? parser.value(homeOption) : platform::Paths::defaultHome());
@@ -80,9 +124,13 @@ int main(int argc, char **argv)
     application.dispatchDidBecomeActive();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&application] { application.dispatchWillTerminate(); });
     ui::Window &window = *delegate.window();
-    FirstFrameWatcher firstFrame;
+    FirstFrameWatcher firstFrame(QStringLiteral("first frame painted"), [] { return true; });
+    FirstFrameWatcher firstRows(QStringLiteral("first list rows painted"),
+                                [&window] { return showsTableRows(window.rootView()); });
     if (parser.isSet(firstFrameOption))
         window.viewport()->installEventFilter(&firstFrame);
+    if (parser.isSet(firstRowsOption))
+        window.viewport()->installEventFilter(&firstRows);
 
     const QString screenshotPath = parser.value(screenshotOption);
     const QString treePath = parser.value(dumpTreeOption);

@@ -1,8 +1,17 @@
-// Cold start of the application to its first painted frame (the splash), against a bare Qt
-// window process to its first frame, measured alternately in the same run. Each start is a
-// new process; the time runs from the process start to the line it prints after its first
-// paint. Prints both medians and their ratio.
+// Cold start of the application to its first painted frame (the splash), and to the first
+// frame that shows the rows of its first list tab from the reply cache, each against a bare Qt
+// window process to its first frame, measured alternately in the same run. Each start is a new
+// process; the time runs from the process start to the line it prints after that paint. The
+// list runs use a home whose reply cache one earlier run filled from the in-process sample
+// server (the splash still covers the rows for its fixed time; the rows are painted under it).
+// Prints the medians and their ratios.
+#include "SampleServer.h"
+
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
@@ -49,8 +58,8 @@ int runBareWindow(int argc, char **argv)
     return app.exec();
 }
 
-// Milliseconds from the start to the first-frame line, or -1.
-double timeToFirstFrame(const QString &program, const QStringList &arguments)
+// Milliseconds from the start to the line, or -1.
+double timeToLine(const QString &program, const QStringList &arguments, const QByteArray &line)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -62,7 +71,7 @@ double timeToFirstFrame(const QString &program, const QStringList &arguments)
         if (!process.waitForReadyRead(kTimeoutMs - int(timer.elapsed())))
             break;
         output += process.readAll();
-        if (output.contains("first frame painted")) {
+        if (output.contains(line)) {
             const double ms = double(timer.nsecsElapsed()) / 1e6;
             process.waitForFinished(kTimeoutMs);
             return ms;
@@ -70,8 +79,36 @@ double timeToFirstFrame(const QString &program, const QStringList &arguments)
     }
     process.kill();
     process.waitForFinished();
-    std::fprintf(stderr, "no first frame from %s: %s\n", qPrintable(program), output.constData());
+    std::fprintf(stderr, "no \"%s\" from %s: %s\n", line.constData(), qPrintable(program), output.constData());
     return -1;
+}
+
+double timeToFirstFrame(const QString &program, const QStringList &arguments)
+{
+    return timeToLine(program, arguments, "first frame painted");
+}
+
+// A copy of the sample package whose client API points at `base`.
+bool copyPackage(const QString &target, const QString &base)
+{
+    const QDir source(QStringLiteral(BV_PACKAGE_DIR));
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = target + u'/' + source.relativeFilePath(from);
+        QDir().mkpath(QFileInfo(to).path());
+        if (!QFile::copy(from, to))
+            return false;
+    }
+    QFile system(target + QStringLiteral("/ConfigureFiles/system.json"));
+    if (!system.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray text = system.readAll();
+    system.close();
+    text.replace("http://127.0.0.1:8765", base.toUtf8());
+    if (!system.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return system.write(text) == text.size();
 }
 
 double median(std::vector<double> values)
@@ -111,5 +148,41 @@ int main(int argc, char **argv)
     std::printf("  bare Qt window: %.1f ms\n", bareMedian);
     std::printf("  application:    %.1f ms\n", appMedian);
     std::printf("  ratio:          %.2f\n", bareMedian > 0 ? appMedian / bareMedian : 0.0);
+
+    // The list rows from the cache: one start fills the cache from the server, the measured
+    // starts find every first page fresh there.
+    server::SampleServer server;
+    QTemporaryDir listPackage;
+    QTemporaryDir listHome;
+    if (server.start(0) == 0 || !copyPackage(listPackage.path(), server.baseUrl())) {
+        std::fprintf(stderr, "could not start the sample server or copy the package\n");
+        return 1;
+    }
+    const QStringList listArguments { QStringLiteral("--package"), listPackage.path(), QStringLiteral("--home"),
+                                      listHome.path() };
+    QProcess warm;
+    warm.start(appPath, listArguments + QStringList { QStringLiteral("--quit-after"), QStringLiteral("4") });
+    if (!warm.waitForFinished(kTimeoutMs) || warm.exitCode() != 0) {
+        std::fprintf(stderr, "the warming start failed: %s\n", warm.readAll().constData());
+        return 1;
+    }
+    std::vector<double> bareForRows;
+    std::vector<double> rows;
+    for (int run = 0; run < kRuns; ++run) {
+        const double bareMs = timeToFirstFrame(self, { QStringLiteral("--bare-window") });
+        const double rowsMs = timeToLine(appPath, listArguments + QStringList { QStringLiteral("--first-rows") },
+                                         "first list rows painted");
+        if (bareMs < 0 || rowsMs < 0)
+            return 1;
+        bareForRows.push_back(bareMs);
+        rows.push_back(rowsMs);
+    }
+    server.stop();
+    const double bareRowsMedian = median(bareForRows);
+    const double rowsMedian = median(rows);
+    std::printf("cold start to the first list rows painted from the cache, median of %d runs\n", kRuns);
+    std::printf("  bare Qt window: %.1f ms\n", bareRowsMedian);
+    std::printf("  application:    %.1f ms\n", rowsMedian);
+    std::printf("  ratio:          %.2f\n", bareRowsMedian > 0 ? rowsMedian / bareRowsMedian : 0.0);
     return 0;
 }

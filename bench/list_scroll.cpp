@@ -1,0 +1,176 @@
+// Frames of the news list screen while it scrolls: module 1 of the sample package (columns,
+// carousel, component rows, pictures, badges and extension rows) against the in-process
+// sample server. Each frame moves the selected table's offset, lays the screen out and paints
+// the whole window offscreen at 2x. Prints the median, 90th percentile and worst frame.
+#include "SampleServer.h"
+
+#include "core/config/ConfigurationFiles.h"
+#include "lists/KWCoveredTableView.h"
+#include "lists/ListCellRegistry.h"
+#include "lists/ListUI1.h"
+#include "lists/ListsRegistration.h"
+#include "shell/KWNavigationController.h"
+
+#include "platform/Device.h"
+#include "platform/Paths.h"
+#include "platform/Scheduler.h"
+#include "platform/View.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsScene>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kFrames = 600;
+constexpr double kStep = 23.5;
+
+// A copy of the sample package whose client API points at `base`.
+bool copyPackage(const QString &target, const QString &base)
+{
+    const QDir source(QStringLiteral(BV_PACKAGE_DIR));
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = target + u'/' + source.relativeFilePath(from);
+        QDir().mkpath(QFileInfo(to).path());
+        if (!QFile::copy(from, to))
+            return false;
+    }
+    QFile system(target + QStringLiteral("/ConfigureFiles/system.json"));
+    if (!system.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray text = system.readAll();
+    system.close();
+    text.replace("http://127.0.0.1:8765", base.toUtf8());
+    if (!system.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return system.write(text) == text.size();
+}
+
+// Spins the event loop (replies arrive in real time) and the virtual clock until `done`.
+bool spinUntil(const std::function<bool()> &done, int limitMs = 60000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        platform::Scheduler::instance().advance(0.05);
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    auto &scheduler = platform::Scheduler::instance();
+    scheduler.useVirtualClock();
+
+    server::SampleServer server;
+    if (server.start(0) == 0) {
+        std::fprintf(stderr, "the sample server could not listen\n");
+        return 1;
+    }
+    QTemporaryDir home;
+    QTemporaryDir package;
+    if (!copyPackage(package.path(), server.baseUrl())) {
+        std::fprintf(stderr, "could not copy the sample package\n");
+        return 1;
+    }
+    platform::Paths::setHome(home.path());
+    platform::Paths::setPackageDir(package.path());
+    ConfigurationFiles::clearCache();
+    platform::Device::current().setScreenSize(QSizeF(375, 667));
+    registerListsScreens();
+    registerListCells();
+
+    auto window = std::make_unique<ui::Window>(QSizeF(375, 667));
+    auto *screen = new ListUI1;
+    screen->setIdString(QStringLiteral("1"));
+    ui::setRootViewController(window.get(), new KWNavigationController(screen));
+    screen->view();
+
+    // The first column's first two pages, then the pictures they ask for.
+    auto rows = [screen] {
+        KWCoveredTableView *table = screen->currentTableView();
+        return table ? screen->numberOfRows(*table, int(screen->componentArray().size())) : 0;
+    };
+    if (!spinUntil([&] { return screen->isColumnMode() && rows() >= 20 && !screen->currentTableView()->topReloading(); })) {
+        std::fprintf(stderr, "the list did not load: %d tables, column mode %d, %d rows\n",
+                     int(screen->tableViewArray().size()), int(screen->isColumnMode()), rows());
+        return 1;
+    }
+    screen->refreshMoreData();
+    spinUntil([&] { return rows() >= 40 && !screen->currentTableView()->bottomReloading(); });
+    KWCoveredTableView *table = screen->currentTableView();
+    table->setContentOffset(QPointF(0, 0));
+
+    const QSizeF size = window->screenSize();
+    QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QGraphicsScene *scene = window->scene();
+    auto frame = [&](double y) {
+        table->setContentOffset(QPointF(0, y));
+        ui::View::runPendingLayouts();
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        scene->render(&painter, QRectF(QPointF(0, 0), image.size()), QRectF(QPointF(0, 0), size));
+    };
+
+    // One pass down the list loads every picture; they arrive before the measured frames.
+    const double maxOffset = std::max(0.0, table->contentSize().height() - table->frame().height());
+    for (double y = 0; y <= maxOffset; y += kStep)
+        frame(y);
+    spinUntil([] { return false; }, 1500);
+
+    std::vector<double> times;
+    times.reserve(kFrames);
+    double y = 0;
+    QElapsedTimer timer;
+    for (int i = 0; i < kFrames; ++i) {
+        y += kStep;
+        if (y > maxOffset)
+            y = 0;
+        timer.start();
+        frame(y);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+
+    std::printf("news list screen, %d frames scrolling %d rows at 2x\n", kFrames, rows());
+    std::printf("  median: %.2f ms\n", percentile(times, 0.5));
+    std::printf("  p90:    %.2f ms\n", percentile(times, 0.9));
+    std::printf("  worst:  %.2f ms\n", percentile(times, 1.0));
+
+    ui::setRootViewController(window.get(), nullptr);
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    server.stop();
+    return 0;
+}
