@@ -40,7 +40,9 @@
 
 namespace shelltest {
 
-// Registers every library's screens and services as the program does.
+// Registers the shell's screens and the stand-in libraries' screens and services, as the program
+// does, but neither push services nor the lists, media, community and chat screens: module screens
+// here are the tests' own, and nothing reaches a server unless a test asks for it.
 inline void registerLibraries()
 {
     ScreenRegistry::shared().resetForTesting();
