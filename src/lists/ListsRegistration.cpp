@@ -1,6 +1,7 @@
 #include "lists/ListsRegistration.h"
 
 #include "lists/BrimvalePageController.h"
+#include "lists/ListCellRegistry.h"
 #include "lists/ListUI1.h"
 
 #include "shell/GuidePageIndicator.h"
@@ -9,5 +10,6 @@
 void registerListsScreens()
 {
     ScreenRegistry::shared().registerScreen(QStringLiteral("ListUI1"), [] { return new ListUI1; });
+    registerListCells();
     GuidePageIndicator::setFactory([](const QRectF &frame) { return new BrimvalePageController(frame); });
 }
