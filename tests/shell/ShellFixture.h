@@ -101,6 +101,7 @@ protected:
         for (const QString &name : QDir(source + QStringLiteral("/ConfigureFiles")).entryList(QDir::Files))
             QFile::copy(source + QStringLiteral("/ConfigureFiles/") + name, m_package + QStringLiteral("/ConfigureFiles/") + name);
         QFile::copy(source + QStringLiteral("/Info.json"), m_package + QStringLiteral("/Info.json"));
+        pointApiAtClosedPort();
         if (guide == WithGuideImages::Yes) {
             QFile::link(source + QStringLiteral("/Images"), m_package + QStringLiteral("/Images"));
         } else {
@@ -113,6 +114,20 @@ protected:
         platform::Paths::setPackageDir(m_package);
         platform::AppInfo::current().resetForTesting();
         ConfigurationFiles::clearCache();
+    }
+
+    // The client API of the copy goes to a port nothing listens on, so a sample server that a
+    // developer runs on the package's own port never answers these tests.
+    void pointApiAtClosedPort()
+    {
+        QFile file(m_package + QStringLiteral("/ConfigureFiles/system.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        text.replace("http://127.0.0.1:8765", "http://127.0.0.1:1");
+        QFile::remove(file.fileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
     }
 
     // Rewrites one member of a section of system.json.
