@@ -1,6 +1,7 @@
 #include "lists/SUNSlideSwitchView.h"
 
 #include "lists/KWCoveredTableView.h"
+#include "lists/TMQuiltView.h"
 #include "platform/Animation.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
@@ -77,6 +78,20 @@ ui::Button *SUNSlideSwitchView::buttonForTab(int index) const
     return qobject_cast<ui::Button *>(m_topScrollView->viewWithTag(FirstButtonTag + index));
 }
 
+namespace {
+
+// The tab title a page supplies; a null text for a view that cannot be a page.
+QString pageTitle(const ui::View *page)
+{
+    if (const auto *table = qobject_cast<const KWCoveredTableView *>(page))
+        return table->title().isNull() ? QStringLiteral("") : table->title();
+    if (const auto *grid = qobject_cast<const TMQuiltView *>(page))
+        return grid->titleStr().isNull() ? QStringLiteral("") : grid->titleStr();
+    return QString();
+}
+
+} // namespace
+
 void SUNSlideSwitchView::buildUI()
 {
     for (ui::View *page : m_rootScrollView->subviews()) {
@@ -88,8 +103,8 @@ void SUNSlideSwitchView::buildUI()
     const unsigned count = m_delegate ? m_delegate->numberOfTab(this) : 0;
     for (unsigned i = 0; i < count; ++i) {
         ui::View *page = m_delegate->slideSwitchViewViewOfTab(this, i);
-        // Only tables carry a tab title; anything else is left out.
-        if (!qobject_cast<KWCoveredTableView *>(page))
+        // Only tables and grids carry a tab title; anything else is left out.
+        if (pageTitle(page).isNull())
             continue;
         m_viewArray.append(page);
         m_rootScrollView->addSubview(page);
@@ -108,6 +123,8 @@ void SUNSlideSwitchView::buildUI()
 void SUNSlideSwitchView::createNameButtons()
 {
     for (ui::View *view : m_topScrollView->subviews()) {
+        if (m_topScrollView->isScrollIndicator(view))
+            continue;
         view->removeFromSuperview();
         view->deleteLater();
     }
@@ -125,8 +142,7 @@ void SUNSlideSwitchView::createNameButtons()
     double x = itemMargin;
     double total = itemMargin;
     for (int i = 0; i < pageCount; ++i) {
-        const auto *table = qobject_cast<KWCoveredTableView *>(m_viewArray.at(i));
-        const QString title = table ? table->title() : QString();
+        const QString title = pageTitle(m_viewArray.at(i));
         double w = std::min(ui::Label::measure(title, font, stripWidth, 1).width(), stripWidth);
         if (averageLayout)
             w = (frame().width() - 2 * itemMargin * pageCount) / pageCount;

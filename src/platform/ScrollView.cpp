@@ -56,7 +56,7 @@ ScrollView::ScrollView(const QRectF &frame) : View(frame)
 
     m_verticalIndicator = new View();
     m_horizontalIndicator = new View();
-    for (View *indicator : { m_verticalIndicator, m_horizontalIndicator }) {
+    for (View *indicator : { m_verticalIndicator.data(), m_horizontalIndicator.data() }) {
         indicator->setBackgroundColor(QColor(0, 0, 0, 90));
         indicator->setCornerRadius(kIndicatorWidth / 2);
         indicator->setUserInteractionEnabled(false);
@@ -193,12 +193,12 @@ void ScrollView::setShowsHorizontalScrollIndicator(bool shows)
 
 bool ScrollView::isVerticalScrollIndicatorVisible() const
 {
-    return !m_verticalIndicator->isHidden();
+    return m_verticalIndicator && !m_verticalIndicator->isHidden();
 }
 
 bool ScrollView::isHorizontalScrollIndicatorVisible() const
 {
-    return !m_horizontalIndicator->isHidden();
+    return m_horizontalIndicator && !m_horizontalIndicator->isHidden();
 }
 
 bool ScrollView::canScrollHorizontally() const

@@ -4,6 +4,7 @@
 #include "platform/View.h"
 
 #include <QtCore/QPointF>
+#include <QtCore/QPointer>
 #include <QtCore/QSizeF>
 
 #include <functional>
@@ -146,6 +147,11 @@ public:
     // Whether an indicator is on screen now (shown while the content moves).
     bool isVerticalScrollIndicatorVisible() const;
     bool isHorizontalScrollIndicatorVisible() const;
+    // Whether `view` is one of the scroll view's own indicators (they live among its subviews).
+    bool isScrollIndicator(const View *view) const
+    {
+        return view && (view == m_verticalIndicator || view == m_horizontalIndicator);
+    }
 
     // The pan that drags the content; other code may observe it or require it to fail.
     PanGestureRecognizer *panGestureRecognizer() const { return m_pan; }
@@ -249,8 +255,9 @@ private:
     double m_lastTick { 0 };
     std::shared_ptr<platform::Timer> m_timer;
 
-    View *m_verticalIndicator { nullptr };
-    View *m_horizontalIndicator { nullptr };
+    // Subviews like any other, so code that empties the scroll view may delete them.
+    QPointer<View> m_verticalIndicator;
+    QPointer<View> m_horizontalIndicator;
     double m_indicatorsVisibleUntil { 0 };
 };
 

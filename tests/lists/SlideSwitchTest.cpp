@@ -1,10 +1,15 @@
 #include "lists/KWCoveredTableView.h"
 #include "lists/SUNSlideSwitchView.h"
+#include "lists/TMQuiltView.h"
 
 #include "platform/Button.h"
 #include "platform/Scheduler.h"
 
+#include <QtCore/QCoreApplication>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <vector>
@@ -95,3 +100,54 @@ TEST_F(SlideSwitchTest, SwipeToNextPageSelectsItsTitle)
 }
 
 } // namespace
+
+namespace {
+
+// Pages of every kind the strip may be handed: a table, a grid and a plain view.
+class MixedPages : public SUNSlideSwitchViewDelegate {
+public:
+    MixedPages()
+    {
+        table.setTitle(QStringLiteral("要闻"));
+        grid.setTitleStr(QStringLiteral("图片"));
+    }
+    unsigned numberOfTab(SUNSlideSwitchView *) override { return 3; }
+    ui::View *slideSwitchViewViewOfTab(SUNSlideSwitchView *, unsigned index) override
+    {
+        return index == 0 ? static_cast<ui::View *>(&table) : index == 1 ? static_cast<ui::View *>(&grid) : &plain;
+    }
+    void slideSwitchViewDidselectTab(SUNSlideSwitchView *, unsigned) override {}
+
+    KWCoveredTableView table { QRectF(0, 0, 375, 600) };
+    TMQuiltView grid { QRectF(0, 0, 375, 600) };
+    ui::View plain;
+};
+
+} // namespace
+
+TEST(SlideSwitchPages, GridsAreTitledPagesAndRebuildsKeepTheStripsOwnIndicators)
+{
+    MixedPages pages;
+    SUNSlideSwitchView view(QRectF(0, 0, 375, 667));
+    view.setColumnHeight(40);
+    view.setSlideSwitchViewDelegate(&pages);
+    view.buildUI();
+    view.buildUI();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_EQ(view.viewArray().size(), 2);
+    EXPECT_EQ(view.buttonForTab(1)->title(), QStringLiteral("图片"));
+    const QList<ui::View *> strip = view.topScrollView()->subviews();
+    EXPECT_EQ(std::count_if(strip.begin(), strip.end(),
+                            [&](ui::View *child) { return view.topScrollView()->isScrollIndicator(child); }),
+              2);
+    // Moving the strip repositions its indicators, which must still be alive.
+    view.setColumnHeight(44);
+    view.layoutIfNeeded();
+
+    view.setSlideSwitchViewDelegate(nullptr);
+    for (ui::View *page : { static_cast<ui::View *>(&pages.table), static_cast<ui::View *>(&pages.grid) }) {
+        page->removeFromSuperview();
+        page->setParent(nullptr);
+    }
+}
