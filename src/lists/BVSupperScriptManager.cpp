@@ -146,8 +146,8 @@ void BVSupperScriptManager::supperScriptViewDidClearConstraintsConstant(BVSupper
         rules.horizontal->setConstant(0);
     if (rules.width->isActive())
         rules.width->setActive(false);
+    // The changed constraints mark the badge's host for layout; laying it out here, once per
+    // hidden badge and item, would only repeat what the next pass does.
     if (!rules.zeroWidth->isActive())
         rules.zeroWidth->setActive(true);
-    if (View *parent = view->superview())
-        parent->layoutIfNeeded();
 }

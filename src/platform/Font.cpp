@@ -1,6 +1,8 @@
 #include "platform/Font.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QFontDatabase>
+#include <QtGui/QGuiApplication>
 
 #include <cmath>
 
@@ -17,6 +19,25 @@ bool mapsToDefault(const QString &family)
                                       QStringLiteral("stheitisc"), QStringLiteral("system"),
                                       QStringLiteral(".sfuitext"), QStringLiteral("sans-serif") };
     return family.isEmpty() || mapped.contains(family.toLower());
+}
+
+// Whether the font database has the family. Asking the database resolves aliases through
+// fontconfig on every call, which is far dearer than the text layout it serves; the answers are
+// kept until the database changes (application fonts added or removed).
+bool hasFamily(const QString &family)
+{
+    static QHash<QString, bool> known;
+    static bool watching = false;
+    if (!watching && qGuiApp) {
+        watching = true;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { known.clear(); });
+    }
+    const auto found = known.constFind(family);
+    if (found != known.constEnd())
+        return *found;
+    const bool has = QFontDatabase::hasFamily(family);
+    known.insert(family, has);
+    return has;
 }
 
 int pixelsFor(qreal size)
@@ -63,7 +84,7 @@ QFont Font::fontWithName(const QString &name, qreal size)
         italic = style.contains(QLatin1String("italic")) || style.contains(QLatin1String("oblique"));
     }
     QFont font = systemFont(size, weight);
-    if (!mapsToDefault(family) && QFontDatabase::hasFamily(family))
+    if (!mapsToDefault(family) && hasFamily(family))
         font.setFamilies({ family, defaultFamily() });
     font.setItalic(italic);
     return font;
@@ -75,7 +96,7 @@ QFont Font::normalized(const QFont &font)
     if (font.pixelSize() <= 0)
         result.setPixelSize(pixelsFor(font.pointSizeF() > 0 ? font.pointSizeF() : 17));
     const QString family = font.family();
-    if (mapsToDefault(family) || !QFontDatabase::hasFamily(family))
+    if (family == defaultFamily() || mapsToDefault(family) || !hasFamily(family))
         result.setFamilies({ defaultFamily() });
     else
         result.setFamilies({ family, defaultFamily() });

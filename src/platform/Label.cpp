@@ -198,6 +198,7 @@ void Label::changed()
 {
     m_cached.reset();
     m_cachedWidth = -2;
+    m_measured.clear();
     invalidateIntrinsicContentSize();
     update();
 }
@@ -310,7 +311,17 @@ QSizeF Label::textSize(qreal width) const
         return QSizeF(0, 0);
     if (m_cached && m_cachedWidth == width)
         return m_cached->size();
-    return TextBlock(m_text, m_style, width).size();
+    // The engines ask for the same few widths again and again (fitting and laying out, its own
+    // width and the wrap width); laying the text out is the costly part.
+    for (const auto &[measuredWidth, size] : m_measured) {
+        if (measuredWidth == width)
+            return size;
+    }
+    const QSizeF size = TextBlock(m_text, m_style, width).size();
+    if (m_measured.size() >= kMeasuredWidths)
+        m_measured.erase(m_measured.begin());
+    m_measured.emplace_back(width, size);
+    return size;
 }
 
 QSizeF Label::sizeThatFits(const QSizeF &size) const

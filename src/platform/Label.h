@@ -6,6 +6,8 @@
 #include <QtGui/QTextLayout>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -122,6 +124,9 @@ private:
     qreal m_preferredMaxLayoutWidth { 0 };
     mutable std::unique_ptr<TextBlock> m_cached;
     mutable qreal m_cachedWidth { -2 };
+    // Text sizes measured at a few widths since the text or style last changed.
+    static constexpr std::size_t kMeasuredWidths = 4;
+    mutable std::vector<std::pair<qreal, QSizeF>> m_measured;
 };
 
 } // namespace ui

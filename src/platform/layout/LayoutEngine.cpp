@@ -134,8 +134,11 @@ void LayoutEngine::clearSlot(Slot &slot)
     slot = Slot();
 }
 
-void LayoutEngine::setSlot(Slot &slot, const Expression &variables, Relation relation, double constant,
-                           double priority, const QString &label)
+// The terms and the label are made only when the slot is (re)created: later passes change
+// nothing but the constant, and building either on every pass was most of a pass's cost.
+template <typename MakeTerms, typename MakeLabel>
+void LayoutEngine::setSlot(Slot &slot, const MakeTerms &variables, Relation relation, double constant,
+                           double priority, const MakeLabel &label)
 {
     if (!slot.constraint.isNull() && slot.priority == priority && slot.relation == relation) {
         if (slot.wanted == constant)
@@ -155,8 +158,8 @@ void LayoutEngine::setSlot(Slot &slot, const Expression &variables, Relation rel
         return;
     }
     clearSlot(slot);
-    slot.constraint = Constraint(variables, relation, Expression(constant), priority);
-    slot.constraint.setLabel(label);
+    slot.constraint = Constraint(variables(), relation, Expression(constant), priority);
+    slot.constraint.setLabel(label());
     slot.priority = priority;
     slot.relation = relation;
     slot.added = m_solver.addConstraint(slot.constraint);
@@ -220,15 +223,21 @@ void LayoutEngine::pinFrame(Record &record, const QRectF &frame, View *parent)
         record.pinnedParent = parent;
     }
     const double priority = LayoutPriority::StrongestOptional;
-    const QString name = LayoutConstraint::viewName(record.view.data());
-    setSlot(record.pins[0], Expression(record.left) - Expression(parentRecord->left), Relation::Equal, frame.x(),
-            priority, name + QStringLiteral(".left (frame)"));
-    setSlot(record.pins[1], Expression(record.top) - Expression(parentRecord->top), Relation::Equal, frame.y(),
-            priority, name + QStringLiteral(".top (frame)"));
-    setSlot(record.pins[2], Expression(record.width), Relation::Equal, frame.width(), priority,
-            name + QStringLiteral(".width (frame)"));
-    setSlot(record.pins[3], Expression(record.height), Relation::Equal, frame.height(), priority,
-            name + QStringLiteral(".height (frame)"));
+    auto name = [&record](const char *what) {
+        return LayoutConstraint::viewName(record.view.data()) + QLatin1String(what);
+    };
+    setSlot(
+        record.pins[0], [&] { return Expression(record.left) - Expression(parentRecord->left); }, Relation::Equal,
+        frame.x(), priority, [&] { return name(".left (frame)"); });
+    setSlot(
+        record.pins[1], [&] { return Expression(record.top) - Expression(parentRecord->top); }, Relation::Equal,
+        frame.y(), priority, [&] { return name(".top (frame)"); });
+    setSlot(
+        record.pins[2], [&] { return Expression(record.width); }, Relation::Equal, frame.width(), priority,
+        [&] { return name(".width (frame)"); });
+    setSlot(
+        record.pins[3], [&] { return Expression(record.height); }, Relation::Equal, frame.height(), priority,
+        [&] { return name(".height (frame)"); });
 }
 
 void LayoutEngine::walk(View *view)
@@ -300,19 +309,28 @@ void LayoutEngine::install(const LayoutConstraintPtr &constraint)
     installed.second = second;
     installed.epoch = m_epoch;
 
-    Expression variables = expressionFor(*firstRecord, constraint->firstAttribute());
-    if (secondRecord)
-        variables -= expressionFor(*secondRecord, constraint->secondAttribute()) * constraint->multiplier();
     Relation relation = Relation::Equal;
     if (constraint->relation() == LayoutRelation::GreaterThanOrEqual)
         relation = Relation::GreaterOrEqual;
     else if (constraint->relation() == LayoutRelation::LessThanOrEqual)
         relation = Relation::LessOrEqual;
     const double priority = std::clamp(constraint->priority(), 1.0, LayoutPriority::Required);
-    if (installed.slot.constraint.isNull() || installed.slot.priority != priority)
-        setSlot(installed.slot, variables, relation, constraint->constant(), priority, constraint->description());
-    else
-        setSlot(installed.slot, Expression(), relation, constraint->constant(), priority, QString());
+    // An installed constraint only follows its constant: its terms are built once.
+    if (!installed.slot.constraint.isNull() && installed.slot.priority == priority
+        && installed.slot.relation == relation) {
+        setSlot(
+            installed.slot, [] { return Expression(); }, relation, constraint->constant(), priority,
+            [] { return QString(); });
+        return;
+    }
+    auto terms = [&] {
+        Expression variables = expressionFor(*firstRecord, constraint->firstAttribute());
+        if (secondRecord)
+            variables -= expressionFor(*secondRecord, constraint->secondAttribute()) * constraint->multiplier();
+        return variables;
+    };
+    setSlot(installed.slot, terms, relation, constraint->constant(), priority,
+            [&constraint] { return constraint->description(); });
 }
 
 void LayoutEngine::updateIntrinsic(Record &record)
@@ -332,7 +350,6 @@ void LayoutEngine::updateIntrinsic(Record &record)
                                 state ? state->hugging[1] : LayoutPriority::DefaultLow };
     const double compression[2] = { state ? state->compression[0] : LayoutPriority::DefaultHigh,
                                     state ? state->compression[1] : LayoutPriority::DefaultHigh };
-    const QString name = LayoutConstraint::viewName(view);
     for (int axis = 0; axis < 2; ++axis) {
         const double metric = axis == 0 ? record.intrinsicSize.width() : record.intrinsicSize.height();
         Slot &atLeast = record.intrinsic[axis * 2];
@@ -343,16 +360,19 @@ void LayoutEngine::updateIntrinsic(Record &record)
             continue;
         }
         const Variable &dimension = axis == 0 ? record.width : record.height;
-        const QString what = name + (axis == 0 ? QStringLiteral(".width") : QStringLiteral(".height"));
+        auto terms = [&dimension] { return Expression(dimension); };
+        auto what = [view, axis](const char *rule) {
+            return LayoutConstraint::viewName(view) + (axis == 0 ? QLatin1String(".width") : QLatin1String(".height"))
+                + QLatin1String(rule);
+        };
         auto setAtLeast = [&] {
-            setSlot(atLeast, Expression(dimension), Relation::GreaterOrEqual, metric,
+            setSlot(atLeast, terms, Relation::GreaterOrEqual, metric,
                     std::clamp(compression[axis], 1.0, LayoutPriority::Required),
-                    what + QStringLiteral(" >= intrinsic (compression resistance)"));
+                    [&] { return what(" >= intrinsic (compression resistance)"); });
         };
         auto setAtMost = [&] {
-            setSlot(atMost, Expression(dimension), Relation::LessOrEqual, metric,
-                    std::clamp(hugging[axis], 1.0, LayoutPriority::Required),
-                    what + QStringLiteral(" <= intrinsic (content hugging)"));
+            setSlot(atMost, terms, Relation::LessOrEqual, metric, std::clamp(hugging[axis], 1.0, LayoutPriority::Required),
+                    [&] { return what(" <= intrinsic (content hugging)"); });
         };
         // Growing: raise the maximum first; shrinking: lower the minimum first.
         const bool growing = !atMost.constraint.isNull() && metric > -atMost.constraint.expression().constant();
@@ -373,24 +393,27 @@ void LayoutEngine::sync()
     m_solver.setReportsFailures(false);
     m_natives.clear();
     Record &rootRecord = record(root, Kind::Root, nullptr);
+    auto rootName = [root](const char *what) { return LayoutConstraint::viewName(root) + QLatin1String(what); };
+    auto left = [&rootRecord] { return Expression(rootRecord.left); };
+    auto top = [&rootRecord] { return Expression(rootRecord.top); };
+    auto width = [&rootRecord] { return Expression(rootRecord.width); };
+    auto height = [&rootRecord] { return Expression(rootRecord.height); };
     if (m_rootOrigin[0].constraint.isNull()) {
-        const QString name = LayoutConstraint::viewName(root);
-        setSlot(m_rootOrigin[0], Expression(rootRecord.left), Relation::Equal, 0, LayoutPriority::Required,
-                name + QStringLiteral(".left (root)"));
-        setSlot(m_rootOrigin[1], Expression(rootRecord.top), Relation::Equal, 0, LayoutPriority::Required,
-                name + QStringLiteral(".top (root)"));
+        setSlot(m_rootOrigin[0], left, Relation::Equal, 0, LayoutPriority::Required,
+                [&] { return rootName(".left (root)"); });
+        setSlot(m_rootOrigin[1], top, Relation::Equal, 0, LayoutPriority::Required,
+                [&] { return rootName(".top (root)"); });
     }
-    const QString rootName = LayoutConstraint::viewName(root);
     if (m_mode == Mode::Layout) {
-        setSlot(rootRecord.pins[2], Expression(rootRecord.width), Relation::Equal, root->width(),
-                LayoutPriority::StrongestOptional, rootName + QStringLiteral(".width (bounds)"));
-        setSlot(rootRecord.pins[3], Expression(rootRecord.height), Relation::Equal, root->height(),
-                LayoutPriority::StrongestOptional, rootName + QStringLiteral(".height (bounds)"));
+        setSlot(rootRecord.pins[2], width, Relation::Equal, root->width(), LayoutPriority::StrongestOptional,
+                [&] { return rootName(".width (bounds)"); });
+        setSlot(rootRecord.pins[3], height, Relation::Equal, root->height(), LayoutPriority::StrongestOptional,
+                [&] { return rootName(".height (bounds)"); });
     } else {
-        setSlot(rootRecord.pins[2], Expression(rootRecord.width), Relation::Equal, m_target.width(),
-                clampPriority(m_horizontalPriority), rootName + QStringLiteral(".width (fitting)"));
-        setSlot(rootRecord.pins[3], Expression(rootRecord.height), Relation::Equal, m_target.height(),
-                clampPriority(m_verticalPriority), rootName + QStringLiteral(".height (fitting)"));
+        setSlot(rootRecord.pins[2], width, Relation::Equal, m_target.width(), clampPriority(m_horizontalPriority),
+                [&] { return rootName(".width (fitting)"); });
+        setSlot(rootRecord.pins[3], height, Relation::Equal, m_target.height(), clampPriority(m_verticalPriority),
+                [&] { return rootName(".height (fitting)"); });
     }
     walk(root);
 

@@ -118,8 +118,9 @@ private:
     void install(const LayoutConstraintPtr &constraint);
     void retryPending();
     Expression expressionFor(const Record &record, LayoutAttribute attribute) const;
-    void setSlot(Slot &slot, const Expression &variables, Relation relation, double constant,
-                 double priority, const QString &label);
+    template <typename MakeTerms, typename MakeLabel>
+    void setSlot(Slot &slot, const MakeTerms &variables, Relation relation, double constant, double priority,
+                 const MakeLabel &label);
     void clearSlot(Slot &slot);
     Record *find(View *view) const;
     QRectF frameInRoot(View *view) const;
