@@ -232,7 +232,6 @@ TEST_F(ListFailureTest, MissingConfiguration_SendsNothingAndNeverPutsNullIntoAnA
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         makePackage(m_server->baseUrl());
-        withoutCornerBadges();
     }
 }
 

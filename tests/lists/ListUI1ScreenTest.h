@@ -2,7 +2,6 @@
 
 #include "core/RequestFixture.h"
 
-#include "core/config/ConfigurationFiles.h"
 
 #include "core/store/DataManage.h"
 #include "lists/Component_Founction.h"
@@ -25,7 +24,6 @@
 #include "platform/Window.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -57,7 +55,6 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        withoutCornerBadges();
         platform::Device::current().setScreenSize(QSizeF(375, 667));
         platform::Scheduler::instance().setTimeZone(QTimeZone::utc());
         platform::Scheduler::instance().setNow(kStart);
@@ -83,39 +80,6 @@ protected:
         ScreenRegistry::shared().resetForTesting();
         platform::Device::current().resetForTesting();
         ServerTest::TearDown();
-    }
-
-    // The corner badges are the cells' business and are tested with them; the screen tests run
-    // on style files without them.
-    void withoutCornerBadges()
-    {
-        std::function<QJsonValue(const QJsonValue &)> strip = [&strip](const QJsonValue &value) -> QJsonValue {
-            if (value.isArray()) {
-                QJsonArray array;
-                for (const QJsonValue &element : value.toArray())
-                    array.append(strip(element));
-                return array;
-            }
-            if (!value.isObject())
-                return value;
-            QJsonObject object;
-            const QJsonObject source = value.toObject();
-            for (auto it = source.begin(); it != source.end(); ++it) {
-                if (it.key() != QLatin1String("corners"))
-                    object.insert(it.key(), strip(it.value()));
-            }
-            return object;
-        };
-        const QString folder = m_package + QStringLiteral("/ConfigureFiles/");
-        for (const QString &name : QDir(folder).entryList({ QStringLiteral("module_*_style.json") })) {
-            QFile file(folder + name);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            const QJsonValue style = QJsonDocument::fromJson(file.readAll()).object();
-            file.close();
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(QJsonDocument(strip(style).toObject()).toJson());
-        }
-        ConfigurationFiles::clearCache();
     }
 
     // Loads the module's list screen in the window.
