@@ -6,12 +6,9 @@
 // server (the splash still covers the rows for its fixed time; the rows are painted under it).
 // Prints the medians and their ratios.
 #include "SampleServer.h"
+#include "support/PackageFiles.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QDirIterator>
-#include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
@@ -24,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -88,33 +86,33 @@ double timeToFirstFrame(const QString &program, const QStringList &arguments)
     return timeToLine(program, arguments, "first frame painted");
 }
 
-// A copy of the sample package whose client API points at `base`.
-bool copyPackage(const QString &target, const QString &base)
-{
-    const QDir source(QStringLiteral(BV_PACKAGE_DIR));
-    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        const QString to = target + u'/' + source.relativeFilePath(from);
-        QDir().mkpath(QFileInfo(to).path());
-        if (!QFile::copy(from, to))
-            return false;
-    }
-    QFile system(target + QStringLiteral("/ConfigureFiles/system.json"));
-    if (!system.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray text = system.readAll();
-    system.close();
-    text.replace("http://127.0.0.1:8765", base.toUtf8());
-    if (!system.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return system.write(text) == text.size();
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Starts a bare window and `start` alternately, kRuns times, and prints both medians and their
+// ratio under `title`. False when a start gave no time.
+bool compareWithBareWindow(const char *title, const QString &self, const std::function<double()> &start)
+{
+    std::vector<double> bare;
+    std::vector<double> app;
+    for (int run = 0; run < kRuns; ++run) {
+        const double bareMs = timeToFirstFrame(self, { QStringLiteral("--bare-window") });
+        const double appMs = start();
+        if (bareMs < 0 || appMs < 0)
+            return false;
+        bare.push_back(bareMs);
+        app.push_back(appMs);
+    }
+    const double bareMedian = median(bare);
+    const double appMedian = median(app);
+    std::printf("%s, median of %d runs\n", title, kRuns);
+    std::printf("  bare Qt window: %.1f ms\n", bareMedian);
+    std::printf("  application:    %.1f ms\n", appMedian);
+    std::printf("  ratio:          %.2f\n", bareMedian > 0 ? appMedian / bareMedian : 0.0);
+    return true;
 }
 
 } // namespace
@@ -130,31 +128,21 @@ int main(int argc, char **argv)
     const QString appPath = QStringLiteral(BV_APP_PATH);
     const QString package = QStringLiteral(BV_PACKAGE_DIR);
 
-    std::vector<double> bare;
-    std::vector<double> shell;
-    for (int run = 0; run < kRuns; ++run) {
+    // Each run starts on a fresh home.
+    const bool firstFrameOk = compareWithBareWindow("cold start to first frame", self, [&] {
         QTemporaryDir home;
-        const double bareMs = timeToFirstFrame(self, { QStringLiteral("--bare-window") });
-        const double appMs = timeToFirstFrame(appPath, { QStringLiteral("--package"), package, QStringLiteral("--home"),
-                                                         home.path(), QStringLiteral("--first-frame") });
-        if (bareMs < 0 || appMs < 0)
-            return 1;
-        bare.push_back(bareMs);
-        shell.push_back(appMs);
-    }
-    const double bareMedian = median(bare);
-    const double appMedian = median(shell);
-    std::printf("cold start to first frame, median of %d runs\n", kRuns);
-    std::printf("  bare Qt window: %.1f ms\n", bareMedian);
-    std::printf("  application:    %.1f ms\n", appMedian);
-    std::printf("  ratio:          %.2f\n", bareMedian > 0 ? appMedian / bareMedian : 0.0);
+        return timeToFirstFrame(appPath, { QStringLiteral("--package"), package, QStringLiteral("--home"), home.path(),
+                                           QStringLiteral("--first-frame") });
+    });
+    if (!firstFrameOk)
+        return 1;
 
     // The list rows from the cache: one start fills the cache from the server, the measured
     // starts find every first page fresh there.
     server::SampleServer server;
     QTemporaryDir listPackage;
     QTemporaryDir listHome;
-    if (server.start(0) == 0 || !copyPackage(listPackage.path(), server.baseUrl())) {
+    if (server.start(0) == 0 || !testsupport::copyPackage(package, listPackage.path(), server.baseUrl())) {
         std::fprintf(stderr, "could not start the sample server or copy the package\n");
         return 1;
     }
@@ -166,23 +154,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the warming start failed: %s\n", warm.readAll().constData());
         return 1;
     }
-    std::vector<double> bareForRows;
-    std::vector<double> rows;
-    for (int run = 0; run < kRuns; ++run) {
-        const double bareMs = timeToFirstFrame(self, { QStringLiteral("--bare-window") });
-        const double rowsMs = timeToLine(appPath, listArguments + QStringList { QStringLiteral("--first-rows") },
-                                         "first list rows painted");
-        if (bareMs < 0 || rowsMs < 0)
-            return 1;
-        bareForRows.push_back(bareMs);
-        rows.push_back(rowsMs);
-    }
+    const bool rowsOk = compareWithBareWindow("cold start to the first list rows painted from the cache", self, [&] {
+        return timeToLine(appPath, listArguments + QStringList { QStringLiteral("--first-rows") }, "first list rows painted");
+    });
     server.stop();
-    const double bareRowsMedian = median(bareForRows);
-    const double rowsMedian = median(rows);
-    std::printf("cold start to the first list rows painted from the cache, median of %d runs\n", kRuns);
-    std::printf("  bare Qt window: %.1f ms\n", bareRowsMedian);
-    std::printf("  application:    %.1f ms\n", rowsMedian);
-    std::printf("  ratio:          %.2f\n", bareRowsMedian > 0 ? rowsMedian / bareRowsMedian : 0.0);
-    return 0;
+    return rowsOk ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // sample server. Each frame moves the selected table's offset, lays the screen out and paints
 // the whole window offscreen at 2x. Prints the median, 90th percentile and worst frame.
 #include "SampleServer.h"
+#include "support/PackageFiles.h"
 
 #include "core/config/ConfigurationFiles.h"
 #include "lists/KWCoveredTableView.h"
@@ -18,10 +19,7 @@
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -38,29 +36,6 @@ namespace {
 
 constexpr int kFrames = 600;
 constexpr double kStep = 23.5;
-
-// A copy of the sample package whose client API points at `base`.
-bool copyPackage(const QString &target, const QString &base)
-{
-    const QDir source(QStringLiteral(BV_PACKAGE_DIR));
-    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        const QString to = target + u'/' + source.relativeFilePath(from);
-        QDir().mkpath(QFileInfo(to).path());
-        if (!QFile::copy(from, to))
-            return false;
-    }
-    QFile system(target + QStringLiteral("/ConfigureFiles/system.json"));
-    if (!system.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray text = system.readAll();
-    system.close();
-    text.replace("http://127.0.0.1:8765", base.toUtf8());
-    if (!system.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return system.write(text) == text.size();
-}
 
 // Spins the event loop (replies arrive in real time) and the virtual clock until `done`.
 bool spinUntil(const std::function<bool()> &done, int limitMs = 60000)
@@ -99,7 +74,7 @@ int main(int argc, char **argv)
     }
     QTemporaryDir home;
     QTemporaryDir package;
-    if (!copyPackage(package.path(), server.baseUrl())) {
+    if (!testsupport::copyPackage(QStringLiteral(BV_PACKAGE_DIR), package.path(), server.baseUrl())) {
         std::fprintf(stderr, "could not copy the sample package\n");
         return 1;
     }

@@ -13,6 +13,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 
+#include "support/PackageFiles.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -75,15 +76,7 @@ protected:
         for (const QString &name : { QStringLiteral("Info.json"), QStringLiteral("BVApp.db"),
                                      QStringLiteral("content_api.json") })
             QFile::copy(source + u'/' + name, m_package + u'/' + name);
-        QFile system(m_package + QStringLiteral("/ConfigureFiles/system.json"));
-        ASSERT_TRUE(system.open(QIODevice::ReadOnly));
-        QByteArray text = system.readAll();
-        system.close();
-        text.replace("http://127.0.0.1:8765", base.toUtf8());
-        QFile::remove(system.fileName());
-        ASSERT_TRUE(system.open(QIODevice::WriteOnly));
-        system.write(text);
-        system.close();
+        ASSERT_TRUE(testsupport::pointApiAt(m_package, base));
         platform::Paths::setPackageDir(m_package);
         ConfigurationFiles::clearCache();
     }

@@ -15,17 +15,11 @@ protected:
     // Removes one member of a section of the package's system.json.
     void removeSystemValue(const QString &section, const QString &key)
     {
-        const QString path = m_package + QStringLiteral("/ConfigureFiles/system.json");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-        file.close();
-        QJsonObject part = root.value(section).toObject();
-        part.remove(key);
-        root.insert(section, part);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QJsonDocument(root).toJson());
-        file.close();
+        ASSERT_TRUE(testsupport::editSystemJson(m_package, [&](QJsonObject &root) {
+            QJsonObject part = root.value(section).toObject();
+            part.remove(key);
+            root.insert(section, part);
+        }));
         ConfigurationFiles::clearCache();
     }
 

@@ -26,6 +26,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 
+#include "support/PackageFiles.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/QCoreApplication>
@@ -101,7 +102,9 @@ protected:
         for (const QString &name : QDir(source + QStringLiteral("/ConfigureFiles")).entryList(QDir::Files))
             QFile::copy(source + QStringLiteral("/ConfigureFiles/") + name, m_package + QStringLiteral("/ConfigureFiles/") + name);
         QFile::copy(source + QStringLiteral("/Info.json"), m_package + QStringLiteral("/Info.json"));
-        pointApiAtClosedPort();
+        // The client API goes to a port nothing listens on, so a sample server that a developer
+        // runs on the package's own port never answers these tests.
+        ASSERT_TRUE(testsupport::pointApiAt(m_package, QStringLiteral("http://127.0.0.1:1")));
         if (guide == WithGuideImages::Yes) {
             QFile::link(source + QStringLiteral("/Images"), m_package + QStringLiteral("/Images"));
         } else {
@@ -116,35 +119,14 @@ protected:
         ConfigurationFiles::clearCache();
     }
 
-    // The client API of the copy goes to a port nothing listens on, so a sample server that a
-    // developer runs on the package's own port never answers these tests.
-    void pointApiAtClosedPort()
-    {
-        QFile file(m_package + QStringLiteral("/ConfigureFiles/system.json"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QByteArray text = file.readAll();
-        file.close();
-        text.replace("http://127.0.0.1:8765", "http://127.0.0.1:1");
-        QFile::remove(file.fileName());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
     // Rewrites one member of a section of system.json.
     void setSystemValue(const QString &section, const QString &key, const QJsonValue &value)
     {
-        const QString path = m_package + QStringLiteral("/ConfigureFiles/system.json");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-        file.close();
-        QJsonObject part = root.value(section).toObject();
-        part.insert(key, value);
-        root.insert(section, part);
-        QFile::remove(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(root).toJson());
-        file.close();
+        ASSERT_TRUE(testsupport::editSystemJson(m_package, [&](QJsonObject &root) {
+            QJsonObject part = root.value(section).toObject();
+            part.insert(key, value);
+            root.insert(section, part);
+        }));
         ConfigurationFiles::clearCache();
     }
 

@@ -1,0 +1,71 @@
+#pragma once
+
+// Copies and edits of the sample application package for tests and benchmarks (header-only, so
+// benchmarks can use it without the test framework).
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QString>
+
+#include <functional>
+
+namespace testsupport {
+
+inline QString systemJsonPath(const QString &package)
+{
+    return package + QStringLiteral("/ConfigureFiles/system.json");
+}
+
+// Rewrites a file; the old one is removed first, since copies of package files may be
+// read-only or links.
+inline bool rewriteFile(const QString &path, const QByteArray &text)
+{
+    QFile::remove(path);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// Points every address of the package's client API ("http://127.0.0.1:8765") at `base`.
+inline bool pointApiAt(const QString &package, const QString &base)
+{
+    QFile file(systemJsonPath(package));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray text = file.readAll();
+    file.close();
+    text.replace("http://127.0.0.1:8765", base.toUtf8());
+    return rewriteFile(file.fileName(), text);
+}
+
+// Changes system.json through `edit`.
+inline bool editSystemJson(const QString &package, const std::function<void(QJsonObject &)> &edit)
+{
+    QFile file(systemJsonPath(package));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    edit(root);
+    return rewriteFile(file.fileName(), QJsonDocument(root).toJson());
+}
+
+// A full copy of the package folder `source` in `target`, its client API pointed at `base`.
+inline bool copyPackage(const QString &source, const QString &target, const QString &base)
+{
+    const QDir from(source);
+    QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString to = target + u'/' + from.relativeFilePath(file);
+        if (!QDir().mkpath(QFileInfo(to).path()) || !QFile::copy(file, to))
+            return false;
+    }
+    return pointApiAt(target, base);
+}
+
+} // namespace testsupport
