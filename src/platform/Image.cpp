@@ -9,6 +9,15 @@ namespace ui {
 
 Image::Image(const QImage &image, qreal scale) : m_image(image), m_scale(scale > 0 ? scale : 1)
 {
+    if (m_image.isNull() || m_image.devicePixelRatio() == m_scale)
+        return;
+    // Setting the ratio on a shared image copies every pixel (a decoded picture is still held by
+    // whoever handed it over). A second image over the same pixels, which keeps the first alive,
+    // changes only its own metadata.
+    auto *pixels = new QImage(image);
+    m_image = QImage(pixels->constBits(), pixels->width(), pixels->height(), pixels->bytesPerLine(), pixels->format(),
+                     [](void *held) { delete static_cast<QImage *>(held); }, pixels);
+    m_image.setColorTable(pixels->colorTable());
     m_image.setDevicePixelRatio(m_scale);
 }
 

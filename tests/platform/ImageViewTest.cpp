@@ -81,6 +81,23 @@ TEST(Image, ScaleFromTheFileNameAndNineSliceDrawing)
     EXPECT_EQ(QColor(canvas.pixel(99, 39)), QColor(Qt::blue));
 }
 
+TEST(Image, ScaledImageOfASharedPictureKeepsItsPixelsWhenTheOriginalChanges)
+{
+    QImage picture(40, 20, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    const ui::Image image(picture, 2);
+    EXPECT_EQ(image.size(), QSizeF(20, 10));
+    EXPECT_EQ(image.image().devicePixelRatio(), 2);
+    EXPECT_EQ(picture.devicePixelRatio(), 1);
+
+    picture.fill(Qt::blue);
+    EXPECT_EQ(image.image().pixelColor(5, 5), QColor(Qt::red));
+    QImage edited = image.image();
+    edited.fill(Qt::green);
+    EXPECT_EQ(image.image().pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(edited.devicePixelRatio(), 2);
+}
+
 TEST(ImageView, AnimationImagesStepWithTheClock)
 {
     ImageView view(QRectF(0, 0, 10, 10));
