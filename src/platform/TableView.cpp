@@ -113,23 +113,20 @@ void TableView::setSectionFooterHeight(double height)
 
 void TableView::setTableHeaderView(View *view)
 {
-    if (view == m_tableHeaderView)
-        return;
-    delete m_tableHeaderView;
-    m_tableHeaderView = view;
-    if (view)
-        addSubview(view);
-    m_geometryValid = false;
-    setNeedsLayout();
-    layoutIfNeeded();
+    replaceTableEdgeView(m_tableHeaderView, view);
 }
 
 void TableView::setTableFooterView(View *view)
 {
-    if (view == m_tableFooterView)
+    replaceTableEdgeView(m_tableFooterView, view);
+}
+
+void TableView::replaceTableEdgeView(View *&slot, View *view)
+{
+    if (view == slot)
         return;
-    delete m_tableFooterView;
-    m_tableFooterView = view;
+    delete slot;
+    slot = view;
     if (view)
         addSubview(view);
     m_geometryValid = false;

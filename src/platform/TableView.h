@@ -228,6 +228,8 @@ public:
     void touchesCancelled(const Touch &touch) override;
 
 private:
+    // The table header or footer view slot: the old view goes, the new one is laid out at once.
+    void replaceTableEdgeView(View *&slot, View *view);
     struct SectionViews {
         View *header { nullptr };
         View *footer { nullptr };
