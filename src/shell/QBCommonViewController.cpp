@@ -958,37 +958,33 @@ void QBCommonViewController::placeTip(ui::View *tip, ui::View *host, bool belowT
         host->addSubview(tip);
 }
 
-void QBCommonViewController::addNoDataOnView(ui::View *host)
+void QBCommonViewController::showTip(QPointer<ui::View> &tip, ui::View *host, const QString &picture,
+                                     const QString &message, const QString &buttonTitle, bool belowTopView)
 {
     if (!host)
         return;
     removeAllTipView();
-    if (!m_nodataView)
-        m_nodataView = makeTipView(QStringLiteral("bv_loading_empty.png"), QStringLiteral("暂时没内容,稍后重试!"),
-                                   QStringLiteral("刷新看看"));
-    placeTip(m_nodataView, host, false);
+    if (!tip)
+        tip = makeTipView(picture, message, buttonTitle);
+    placeTip(tip, host, belowTopView);
+}
+
+void QBCommonViewController::addNoDataOnView(ui::View *host)
+{
+    showTip(m_nodataView, host, QStringLiteral("bv_loading_empty.png"), QStringLiteral("暂时没内容,稍后重试!"),
+            QStringLiteral("刷新看看"), false);
 }
 
 void QBCommonViewController::addFailLogoOnView(ui::View *host)
 {
-    if (!host)
-        return;
-    removeAllTipView();
-    if (!m_failLoadDataView)
-        m_failLoadDataView = makeTipView(QStringLiteral("bv_loading_fail.png"), QStringLiteral("网络不给力,稍后重试!"),
-                                         QStringLiteral("点击重试"));
-    placeTip(m_failLoadDataView, host, true);
+    showTip(m_failLoadDataView, host, QStringLiteral("bv_loading_fail.png"), QStringLiteral("网络不给力,稍后重试!"),
+            QStringLiteral("点击重试"), true);
 }
 
 void QBCommonViewController::addNoNetOnView(ui::View *host)
 {
-    if (!host)
-        return;
-    removeAllTipView();
-    if (!m_noNetView)
-        m_noNetView = makeTipView(QStringLiteral("bv_loading_fail.png"), QStringLiteral("未连接到网络,稍后重试!"),
-                                  QStringLiteral("点击重试"));
-    placeTip(m_noNetView, host, true);
+    showTip(m_noNetView, host, QStringLiteral("bv_loading_fail.png"), QStringLiteral("未连接到网络,稍后重试!"),
+            QStringLiteral("点击重试"), true);
 }
 
 void QBCommonViewController::removeNoDataLogoView()

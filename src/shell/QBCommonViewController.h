@@ -198,6 +198,9 @@ private:
     void applyThemeColour(bool paint);
     ui::View *makeTipView(const QString &picture, const QString &message, const QString &buttonTitle);
     void placeTip(ui::View *tip, ui::View *host, bool belowTopView);
+    // Clears the tips and shows `tip` (made on first use) on `host`.
+    void showTip(QPointer<ui::View> &tip, ui::View *host, const QString &picture, const QString &message,
+                 const QString &buttonTitle, bool belowTopView);
     void openCommentSheet(const std::function<void(CommentSheet *)> &configure);
 
     QString m_idString;
