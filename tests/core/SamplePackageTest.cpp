@@ -1,3 +1,5 @@
+#include "ConfigFixture.h"
+
 #include "core/config/BVConfig.h"
 #include "core/config/BVListConfig.h"
 #include "core/config/ConfigurationFiles.h"
@@ -17,25 +19,14 @@ namespace {
 
 namespace json = platform::json;
 
-class SamplePackage : public ::testing::Test {
+// The sample package itself, read-only.
+class SamplePackage : public configtest::TempPackageTest {
 protected:
     void SetUp() override
     {
-        m_previousPackage = platform::Paths::packageDir();
+        TempPackageTest::SetUp();
         platform::Paths::setPackageDir(QStringLiteral(BV_PACKAGE_DIR));
         ConfigurationFiles::clearCache();
-        BVConfig::resetForTesting();
-        platform::Log::setSink([this](const QString &line) { m_lines << line; });
-    }
-
-    void TearDown() override
-    {
-        platform::Log::setSink(nullptr);
-        platform::Device::current().setScreenSize(QSizeF(platform::Device::defaultWidth,
-                                                         platform::Device::defaultHeight));
-        BVConfig::resetForTesting();
-        ConfigurationFiles::clearCache();
-        platform::Paths::setPackageDir(m_previousPackage);
     }
 
     // Every packaged image name a colour object ("drawable") or a list style ("icon") names.
@@ -56,11 +47,6 @@ protected:
             collectImageNames(*it, names);
         }
     }
-
-    QStringList m_lines;
-
-private:
-    QString m_previousPackage;
 };
 
 TEST_F(SamplePackage, LoadsWithoutAConsoleLine)
