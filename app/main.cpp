@@ -12,38 +12,33 @@
 #include "platform/Window.h"
 
 #include <QtCore/QCommandLineParser>
-#include <QtCore/QEvent>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
 // Reports the first painted frame that shows what a start-up benchmark waits for (anything at
 // all, or the rows of a list), then quits.
-class FirstFrameWatcher : public QObject {
+class FirstFrameWatcher {
 public:
-    FirstFrameWatcher(QString line, std::function<bool()> shown) : m_line(std::move(line)), m_shown(std::move(shown)) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    FirstFrameWatcher(ui::Window &window, QString line, std::function<bool()> shown)
+        : m_line(std::move(line)), m_shown(std::move(shown))
     {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            // The frame is painted once the event has been handled; what it showed is still
-            // in the tree on the next turn.
-            platform::Scheduler::instance().post([this] {
-                if (m_seen || !m_shown())
-                    return;
-                m_seen = true;
-                platform::Log::line(m_line);
-                QApplication::exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
+        QObject::connect(&window, &ui::Window::framePainted, &m_context, [this] {
+            if (m_seen || !m_shown())
+                return;
+            m_seen = true;
+            platform::Log::line(m_line);
+            // The frame may come before the event loop runs (see displayIfNeeded()).
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        });
     }
 
 private:
+    QObject m_context;
     QString m_line;
     std::function<bool()> m_shown;
     bool m_seen { false };
@@ -124,13 +119,12 @@ int main(int argc, char **argv)
     application.dispatchDidBecomeActive();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&application] { application.dispatchWillTerminate(); });
     ui::Window &window = *delegate.window();
-    FirstFrameWatcher firstFrame(QStringLiteral("first frame painted"), [] { return true; });
-    FirstFrameWatcher firstRows(QStringLiteral("first list rows painted"),
-                                [&window] { return showsTableRows(window.rootView()); });
+    std::optional<FirstFrameWatcher> watcher;
     if (parser.isSet(firstFrameOption))
-        window.viewport()->installEventFilter(&firstFrame);
-    if (parser.isSet(firstRowsOption))
-        window.viewport()->installEventFilter(&firstRows);
+        watcher.emplace(window, QStringLiteral("first frame painted"), [] { return true; });
+    else if (parser.isSet(firstRowsOption))
+        watcher.emplace(window, QStringLiteral("first list rows painted"),
+                        [&window] { return showsTableRows(window.rootView()); });
 
     const QString screenshotPath = parser.value(screenshotOption);
     const QString treePath = parser.value(dumpTreeOption);
@@ -152,6 +146,8 @@ int main(int argc, char **argv)
     else if (!screenshotPath.isEmpty() || !treePath.isEmpty())
         scheduler.post([&] { window.layoutIfNeeded(); finish(); });
 
+    // The launch's own frame comes before the work it queued.
+    window.displayIfNeeded();
     const int result = app.exec();
     application.setDelegate(nullptr);
     return result;

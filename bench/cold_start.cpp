@@ -1,9 +1,10 @@
 // Cold start of the application to its first painted frame (the splash), and to the first
 // frame that shows the rows of its first list tab from the reply cache, each against a bare Qt
 // window process to its first frame, measured alternately in the same run. Each start is a new
-// process; the time runs from the process start to the line it prints after that paint. The
-// list runs use a home whose reply cache one earlier run filled from the in-process sample
-// server (the splash still covers the rows for its fixed time; the rows are painted under it).
+// process; the time runs from the process start to the line it prints once that frame is
+// painted. The list runs use a home whose reply cache one earlier run filled from the
+// in-process sample server (the splash still covers the rows for its fixed time; the rows are
+// painted under it).
 // Prints the medians and their ratios.
 #include "SampleServer.h"
 #include "support/PackageFiles.h"
@@ -36,10 +37,8 @@ protected:
         QPainter(this).fillRect(rect(), Qt::white);
         if (!m_seen) {
             m_seen = true;
-            QTimer::singleShot(0, [] {
-                std::fprintf(stderr, "first frame painted\n");
-                QApplication::exit(0);
-            });
+            std::fprintf(stderr, "first frame painted\n");
+            QTimer::singleShot(0, [] { QApplication::exit(0); });
         }
     }
 

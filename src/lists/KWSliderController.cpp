@@ -182,17 +182,27 @@ void KWSliderController::reloadData()
         picture->setImage(packaged(QStringLiteral("400x250.png")));
         button->addSubview(picture);
         QPointer<ImageView> guardPicture(picture);
-        Component_Founction::imageFetcher()(*link, [guardButton, guardPicture](const QImage &image, bool fromCache) {
-            if (image.isNull() || !guardPicture || !guardButton)
+        auto fetch = [link = *link, guardButton, guardPicture] {
+            if (!guardPicture || !guardButton)
                 return;
-            const QSizeF size = guardPicture->size();
-            guardPicture->setImage(Image(UIImageExtend::resizeImageWithSize(image, size * 2), 2));
-            if (!fromCache) {
-                guardButton->setAlpha(0);
-                Button *target = guardButton;
-                animate(0.5, [target] { target->setAlpha(1); });
-            }
-        });
+            Component_Founction::imageFetcher()(link, [guardButton, guardPicture](const QImage &image, bool fromCache) {
+                if (image.isNull() || !guardPicture || !guardButton)
+                    return;
+                const QSizeF size = guardPicture->size();
+                guardPicture->setImage(Image(UIImageExtend::resizeImageWithSize(image, size * 2), 2));
+                if (!fromCache) {
+                    guardButton->setAlpha(0);
+                    Button *target = guardButton;
+                    animate(0.5, [target] { target->setAlpha(1); });
+                }
+            });
+        };
+        // The picture on show first; decoding the others waits a turn of the loop, so a screen
+        // being built does not wait for pictures nobody sees yet.
+        if (i == m_currentIndex)
+            fetch();
+        else
+            platform::Scheduler::instance().post(fetch);
         m_scroller->addSubview(button);
     }
 }

@@ -162,6 +162,18 @@ void ListUI1::rebuildTables()
         createTableViewNoColumn();
 }
 
+bool ListUI1::showsColumns(const QList<ListUI1Page::Column> &columns) const
+{
+    if (!isColumnMode() || columns.size() != m_columnsArray.size() || m_tableViewArray.size() != columns.size())
+        return false;
+    for (int i = 0; i < columns.size(); ++i) {
+        const ColumnModel &shown = *m_columnsArray.at(i);
+        if (!m_tableViewArray.at(i) || shown.mdlId != columns.at(i).mdlId || shown.mdlName != columns.at(i).mdlName)
+            return false;
+    }
+    return true;
+}
+
 void ListUI1::discardTables()
 {
     for (const QPointer<KWCoveredTableView> &table : std::as_const(m_tableViewArray)) {
@@ -374,6 +386,12 @@ void ListUI1::downloadColumnData()
                     platform::Log::line(QStringLiteral("栏目数据格式不对，未使用"));
                 if (columns && !columns->isEmpty()) {
                     DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, url, data);
+                    // The usual case: the server's columns are the cached ones already shown.
+                    // Their tables, rows, scroll positions and requests in flight stay.
+                    if (self->showsColumns(*columns)) {
+                        self->finishLoading(self->currentTableView(), LoadEnd::Top);
+                        return;
+                    }
                     self->mmcolumnParestJson(*columns);
                 }
             }

@@ -134,6 +134,8 @@ private:
     KWCoveredTableView *coveredTable(ui::ScrollView &scrollView) const;
 
     void rebuildTables();
+    // Whether the column tables on screen are built for exactly these columns, in this order.
+    bool showsColumns(const QList<ListUI1Page::Column> &columns) const;
     KWCoveredTableView *makeTable(const QRectF &frame, double topCoverHeight, const QString &title, int tag);
     void discardTables();
     void prepareStrip();

@@ -12,13 +12,26 @@ Image::Image(const QImage &image, qreal scale) : m_image(image), m_scale(scale >
     if (m_image.isNull() || m_image.devicePixelRatio() == m_scale)
         return;
     // Setting the ratio on a shared image copies every pixel (a decoded picture is still held by
-    // whoever handed it over). A second image over the same pixels, which keeps the first alive,
-    // changes only its own metadata.
-    auto *pixels = new QImage(image);
-    m_image = QImage(pixels->constBits(), pixels->width(), pixels->height(), pixels->bytesPerLine(), pixels->format(),
-                     [](void *held) { delete static_cast<QImage *>(held); }, pixels);
-    m_image.setColorTable(pixels->colorTable());
+    // whoever handed it over); a second image over the same pixels changes only its own.
+    m_image = sharedArea(image, image.rect());
     m_image.setDevicePixelRatio(m_scale);
+}
+
+QImage Image::sharedArea(const QImage &image, const QRect &area)
+{
+    const QRect clipped = area.intersected(image.rect());
+    if (clipped.isEmpty())
+        return {};
+    const qsizetype offset = qsizetype(clipped.x()) * image.depth();
+    if (offset % 32 != 0)
+        return image.copy(clipped);
+    auto *pixels = new QImage(image);
+    const uchar *start = pixels->constBits() + qsizetype(clipped.y()) * pixels->bytesPerLine() + offset / 8;
+    QImage shared(start, clipped.width(), clipped.height(), pixels->bytesPerLine(), pixels->format(),
+                  [](void *held) { delete static_cast<QImage *>(held); }, pixels);
+    shared.setColorTable(pixels->colorTable());
+    shared.setDevicePixelRatio(image.devicePixelRatio());
+    return shared;
 }
 
 Image Image::fromFile(const QString &path)

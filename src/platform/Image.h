@@ -22,6 +22,11 @@ public:
     // Loads a file; "name@2x.png"/"@3x" files get that scale; a missing "@2x" variant of a plain
     // name is looked up too. A null image when nothing loads.
     static Image fromFile(const QString &path);
+    // An image over the pixels of `area` (clipped to the image) that keeps `image` alive: no
+    // pixel is copied, and its own metadata (such as its device pixel ratio) can be set without
+    // touching `image`. An area whose rows cannot start there (packed sub-byte pixels, or an
+    // unaligned start) is copied instead.
+    static QImage sharedArea(const QImage &image, const QRect &area);
     // A 1-point (scaled) image of one colour, for backgrounds per state.
     static Image fromColor(const QColor &color, const QSizeF &size = QSizeF(1, 1));
 

@@ -3,6 +3,7 @@
 #include "platform/Device.h"
 #include "platform/View.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -316,6 +317,13 @@ void Window::paintEvent(QPaintEvent *event)
 {
     layoutIfNeeded();
     QGraphicsView::paintEvent(event);
+    emit framePainted();
+}
+
+void Window::displayIfNeeded()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                                    | QEventLoop::X11ExcludeTimers);
 }
 
 } // namespace ui

@@ -62,6 +62,10 @@ public:
 
     // Runs pending layouts (painting does this too).
     void layoutIfNeeded();
+    // Draws the frame the window owes now (first shown, exposed or changed) instead of after
+    // the work already queued: the window system's pending events other than input are
+    // handled, and with them events posted to the main thread; timers and sockets wait.
+    void displayIfNeeded();
     // The layout passes the last layoutIfNeeded() ran over the window's own trees (root view
     // and overlays); a tree that keeps marking itself stops after a bounded number.
     int lastLayoutPassCount() const { return m_lastLayoutPassCount; }
@@ -75,6 +79,10 @@ public:
     QJsonObject dumpTree();
     static QJsonObject dumpView(const View *view);
     bool saveTreeDump(const QString &path);
+
+signals:
+    // A frame has been painted; the view tree still shows what it painted.
+    void framePainted();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

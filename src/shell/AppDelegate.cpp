@@ -262,15 +262,17 @@ void AppDelegate::startImage_end_callback()
 void AppDelegate::addGuidanceView()
 {
     note(QStringLiteral("addGuidanceView"));
+    // The version is compared first: on every start but the first of a version the guide
+    // pictures need not be decoded at all.
+    auto &defaults = platform::UserDefaults::standard();
+    const QString bundleVersion = platform::AppInfo::current().buildVersion();
+    if (defaults.stringForKey(QStringLiteral("APP_VERSION")) == bundleVersion)
+        return;
     int guideImages = 0;
     while (guideImages < kMaxGuideImages
            && !UIImageExtend::imageFromContentWithFileName(QStringLiteral("guide_%1.png").arg(guideImages + 1)).isNull())
         ++guideImages;
     if (guideImages == 0)
-        return;
-    auto &defaults = platform::UserDefaults::standard();
-    const QString bundleVersion = platform::AppInfo::current().buildVersion();
-    if (defaults.stringForKey(QStringLiteral("APP_VERSION")) == bundleVersion)
         return;
     defaults.setString(QStringLiteral("APP_VERSION"), bundleVersion);
 

@@ -2,6 +2,8 @@
 
 #include "core/config/UIImageExtend.h"
 
+#include <QtCore/QDateTime>
+#include <QtCore/QFile>
 #include <QtGui/QPainter>
 
 namespace {
@@ -75,6 +77,29 @@ TEST_F(PackagedImages, MissingOrUndecodableVariantsFallBackInOrder)
 
     EXPECT_TRUE(UIImageExtend::imageFromContentWithFileName(QStringLiteral("absent")).isNull());
     EXPECT_TRUE(UIImageExtend::imageFromContentWithFileName(QString()).isNull());
+}
+
+TEST_F(PackagedImages, DecodedOnceAndDecodedAgainWhenTheFileChanges)
+{
+    writeImage(QStringLiteral("logo@2x.png"), QSize(20, 20), Qt::green);
+    setScreenHeight(667);
+    const QImage first = UIImageExtend::imageFromContentWithFileName(QStringLiteral("logo"));
+    EXPECT_EQ(UIImageExtend::imageFromContentWithFileName(QStringLiteral("logo")).cacheKey(), first.cacheKey());
+
+    // A file of the same length written again: only its time tells it apart.
+    writeImage(QStringLiteral("logo@2x.png"), QSize(20, 20), Qt::blue);
+    QFile file(m_dir + QStringLiteral("/Images/logo@2x.png"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    const QImage second = UIImageExtend::imageFromContentWithFileName(QStringLiteral("logo"));
+    EXPECT_EQ(second.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(second.devicePixelRatio(), 2);
+    EXPECT_EQ(first.pixelColor(0, 0), QColor(Qt::green));
+
+    // A file that has gone is not found, whatever was decoded before.
+    ASSERT_TRUE(QFile::remove(m_dir + QStringLiteral("/Images/logo@2x.png")));
+    EXPECT_TRUE(UIImageExtend::imageFromContentWithFileName(QStringLiteral("logo")).isNull());
 }
 
 TEST_F(PackagedImages, ThreeXNameOnShortScreenIsUsedAfterFailedTwoXLookup)

@@ -284,11 +284,14 @@ TEST_F(Carousel, AutoAdvanceWrapsToTheFirstPictureAndTapsReportTheItem)
     cell.loadCellWithStyleFile({}, items(3));
     KWSliderController *slider = cell.cellSliderView();
     EXPECT_EQ(slider->frame().height(), 160);
+    // The picture on show is asked for at once, the others on the next turn.
+    EXPECT_EQ(fetcher.requests.size(), 1);
+    auto &scheduler = platform::Scheduler::instance();
+    scheduler.runPending();
     EXPECT_EQ(fetcher.requests.size(), 3);
     EXPECT_EQ(slider->titleLabel()->text(), "图片0");
     EXPECT_EQ(slider->pageIndicator()->frame(), QRectF(320 - 60, slider->titleLabel()->frame().y(), 60, 20));
 
-    auto &scheduler = platform::Scheduler::instance();
     scheduler.advance(3.1);
     scheduler.advance(1);
     EXPECT_EQ(slider->currentIndex(), 1);

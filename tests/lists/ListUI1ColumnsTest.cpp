@@ -78,6 +78,34 @@ TEST_F(ListColumnsTest, CachedColumns_ShownAtOnceThenReplacedByTheServersList)
     EXPECT_EQ(DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, columnsUrl()).toArray().size(), 4);
 }
 
+TEST_F(ListColumnsTest, ServerSendsTheCachedColumns_TablesScrollAndRowsStay)
+{
+    const QJsonArray columns { QJsonObject { { "id", 101 }, { "name", "推荐" } },
+                               QJsonObject { { "id", 102 }, { "name", "要闻" } },
+                               QJsonObject { { "id", 103 }, { "name", "本地" } },
+                               QJsonObject { { "id", 104 }, { "name", "科技" } } };
+    cache(columnsUrl(), columns, kStart - 60);
+    cache(firstPageUrl("1", QStringLiteral("101")), items(20, 500, "缓存"), kStart - 60);
+    m_server->setDelay("/columns", 0.3);
+    ListUI1 *screen = open("1");
+    const QList<KWCoveredTableView *> tables = screen->tableViewArray();
+    ASSERT_EQ(tables.size(), 4);
+    const ColumnModel *first = screen->columnsArray().first().get();
+    EXPECT_EQ(mainRows(tables.first()), 20);
+    tables.first()->setContentOffset(QPointF(0, 300), false);
+
+    ASSERT_TRUE(waitFor([&] { return !m_server->requests("/columns").isEmpty(); }));
+    settle();
+    advance(1);
+    EXPECT_EQ(screen->tableViewArray(), tables);
+    EXPECT_EQ(screen->columnsArray().first().get(), first);
+    EXPECT_EQ(tables.first()->contentOffset(), QPointF(0, 300));
+    EXPECT_EQ(mainRows(tables.first()), 20);
+    EXPECT_FALSE(tables.first()->topReloading());
+    // The fresh first page was not asked for, before the reply or after it.
+    EXPECT_TRUE(m_server->requests(pagePath("1")).isEmpty());
+}
+
 TEST_F(ListColumnsTest, EmptyColumnsReply_KeepsTheCachedColumnsAndTheCache)
 {
     const QJsonArray cached { QJsonObject { { "id", 101 }, { "name", "旧推荐" } } };

@@ -11,6 +11,8 @@
 
 #include <QtGui/QPainter>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -96,6 +98,42 @@ TEST(Image, ScaledImageOfASharedPictureKeepsItsPixelsWhenTheOriginalChanges)
     edited.fill(Qt::green);
     EXPECT_EQ(image.image().pixelColor(5, 5), QColor(Qt::red));
     EXPECT_EQ(edited.devicePixelRatio(), 2);
+}
+
+TEST(Image, SharedAreaHasTheCopysPixelsAndOutlivesItsSource)
+{
+    struct Case {
+        QImage::Format format;
+        QRect area;
+        bool shares;
+    };
+    const Case cases[] = {
+        { QImage::Format_ARGB32_Premultiplied, QRect(3, 2, 10, 5), true },
+        { QImage::Format_RGB32, QRect(0, 0, 16, 8), true },
+        { QImage::Format_RGB888, QRect(4, 1, 8, 4), true },
+        { QImage::Format_RGB888, QRect(1, 1, 8, 4), false },
+        { QImage::Format_Mono, QRect(3, 0, 5, 5), false },
+        { QImage::Format_ARGB32, QRect(10, 4, 20, 20), true }, // clipped to 6 x 4
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.format));
+        auto source = std::make_unique<QImage>(16, 8, QImage::Format_ARGB32);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+                source->setPixelColor(x, y, QColor(x * 15, y * 30, 0));
+        *source = source->convertToFormat(c.format);
+        const QImage expected = source->copy(c.area.intersected(source->rect()));
+        QImage shared = ui::Image::sharedArea(*source, c.area);
+        const uchar *begin = source->constBits();
+        EXPECT_EQ(shared.constBits() >= begin && shared.constBits() < begin + source->sizeInBytes(), c.shares);
+
+        shared.setDevicePixelRatio(2);
+        EXPECT_EQ(source->devicePixelRatio(), 1);
+        source.reset();
+        shared.setDevicePixelRatio(1);
+        EXPECT_EQ(shared, expected);
+    }
+    EXPECT_TRUE(ui::Image::sharedArea(QImage(4, 4, QImage::Format_RGB32), QRect(5, 5, 2, 2)).isNull());
 }
 
 TEST(ImageView, AnimationImagesStepWithTheClock)

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
@@ -112,4 +113,29 @@ TEST(Window, WheelGoesToTheFirstViewThatTakesIt)
     scroller->addSubview(inner);
     EXPECT_TRUE(test::wheel(inner, QPointF(50, 50), QPointF(0, 40)));
     EXPECT_EQ(scroller->boundsOrigin(), QPointF(0, 40));
+}
+
+TEST(Window, DisplayIfNeededPaintsTheShownWindowBeforeQueuedTimers)
+{
+    Window window(QSizeF(375, 667));
+    auto *root = new View();
+    root->setBackgroundColor(Qt::red);
+    window.setRootView(root);
+    int frames = 0;
+    QObject::connect(&window, &Window::framePainted, [&] { ++frames; });
+    bool timerRan = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { timerRan = true; });
+    window.show();
+    timer.start(0);
+
+    window.displayIfNeeded();
+    EXPECT_EQ(frames, 1);
+    EXPECT_FALSE(timerRan);
+
+    // Nothing is owed once the frame is drawn.
+    window.displayIfNeeded();
+    EXPECT_EQ(frames, 1);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return timerRan; }, 5000));
 }

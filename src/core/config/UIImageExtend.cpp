@@ -1,10 +1,14 @@
 #include "core/config/UIImageExtend.h"
 
 #include "platform/Device.h"
+#include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
+#include <QtCore/QCache>
+#include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
 #include <QtCore/QtMath>
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
@@ -38,6 +42,49 @@ QImage drawInto(const QImage &image, const QSizeF &canvasSize, const QRectF &tar
     painter.drawImage(target, image, QRectF(QPointF(0, 0), QSizeF(image.size())));
     return canvas;
 }
+
+// Decoded package images by path. An entry stands while its file keeps its size and time.
+class PackagedImageCache {
+public:
+    static PackagedImageCache &shared()
+    {
+        static PackagedImageCache s_cache;
+        return s_cache;
+    }
+
+    QImage image(const QFileInfo &file)
+    {
+        const QString path = file.absoluteFilePath();
+        const qint64 size = file.size();
+        const QDateTime modified = file.lastModified();
+        {
+            QMutexLocker lock(&m_mutex);
+            if (const Entry *entry = m_entries.object(path); entry && entry->size == size && entry->modified == modified)
+                return entry->image;
+        }
+        QImage image(path);
+        if (image.isNull())
+            return image;
+        image.setDevicePixelRatio(UIImageExtend::scaleForFileName(path));
+        QMutexLocker lock(&m_mutex);
+        m_entries.insert(path, new Entry { size, modified, image }, costOf(image));
+        return image;
+    }
+
+private:
+    struct Entry {
+        qint64 size;
+        QDateTime modified;
+        QImage image;
+    };
+
+    // In kilobytes; a picture larger than the whole cache is not kept.
+    static qsizetype costOf(const QImage &image) { return std::max<qsizetype>(1, image.sizeInBytes() / 1024); }
+    static constexpr qsizetype kMaxCostKb = 32 * 1024;
+
+    QMutex m_mutex;
+    QCache<QString, Entry> m_entries { kMaxCostKb };
+};
 
 } // namespace
 
@@ -76,14 +123,12 @@ QStringList UIImageExtend::candidateFileNames(const QString &name, qreal screenH
 
 QImage UIImageExtend::loadPackagedImage(const QString &fileName)
 {
-    const QString path = platform::Paths::packageFile(QStringLiteral("Images/") + fileName);
-    if (!QFileInfo(path).isFile())
+    const QFileInfo file(platform::Paths::packageFile(QStringLiteral("Images/") + fileName));
+    if (!file.isFile())
         return {};
-    QImage image(path);
-    if (!image.isNull())
-        image.setDevicePixelRatio(scaleForFileName(fileName));
-    return image;
+    return PackagedImageCache::shared().image(file);
 }
+
 
 QImage UIImageExtend::imageFromContentWithFileName(const QString &name)
 {
@@ -168,8 +213,9 @@ QImage UIImageExtend::resizeImageWithSize(const QImage &image, const QSizeF &siz
 {
     if (image.isNull())
         return {};
-    // The rectangle is in points but is cut from the pixels as it stands.
-    QImage result = image.copy(centreCropRect(pointSize(image), size).toAlignedRect());
+    // The rectangle is in points but is cut from the pixels as it stands. The cut shares the
+    // pixels of the picture it is cut from.
+    QImage result = ui::Image::sharedArea(image, centreCropRect(pointSize(image), size).toAlignedRect());
     result.setDevicePixelRatio(1);
     return result;
 }
@@ -180,7 +226,7 @@ QImage UIImageExtend::resizeLocalImageWithSize(const QImage &image, const QSizeF
         return {};
     const QRectF rect = centreCropRect(pointSize(image), size);
     const QRectF doubled(rect.x() * 2, rect.y() * 2, rect.width() * 2, rect.height() * 2);
-    QImage result = image.copy(doubled.toAlignedRect());
+    QImage result = ui::Image::sharedArea(image, doubled.toAlignedRect());
     result.setDevicePixelRatio(1);
     return result;
 }

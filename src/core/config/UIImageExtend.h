@@ -8,7 +8,9 @@
 
 // The images shipped in the package's "Images" folder, and the few transforms the screens need.
 // An image's scale is its devicePixelRatio: its size in points is deviceIndependentSize().
-// Every operation returns a new image (a null QImage for "nothing") and keeps no state.
+// Every operation returns a new image (a null QImage for "nothing"). Decoded package images
+// are kept in memory (a bounded cache checked against each file's size and time) since screens
+// ask for the same icons, placeholders and backgrounds over and over.
 class UIImageExtend {
 public:
     // The packaged image best suited to the screen height: on screens taller than 667 points
