@@ -30,6 +30,7 @@
 #include "platform/Window.h"
 
 #include <QtCore/QMetaObject>
+#include <QtCore/QThreadPool>
 
 namespace {
 
@@ -82,6 +83,7 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &options)
     m_window->setBackgroundBrush(Qt::white);
     m_window->makeKey();
     m_window->show();
+    prefetchStartImage();
 
     note(QStringLiteral("bvAppNavigation"));
     ui::ViewController *main = ScreenRegistry::shared().create(QStringLiteral("MainViewController"));
@@ -187,11 +189,25 @@ void AppDelegate::initDefaultCity()
         m_weatherView = services.makeWeatherView();
 }
 
+QString AppDelegate::startImageName() const
+{
+    return QStringLiteral("Default-%1h.png").arg(int(m_window->screenSize().height()));
+}
+
+// The launch picture is decoded on a worker while the screens are built, so add_startImage()
+// finds it in the packaged image cache (the first decode also loads Qt's image readers).
+void AppDelegate::prefetchStartImage()
+{
+    QThreadPool::globalInstance()->start(
+        [name = startImageName(), height = m_window->screenSize().height()] {
+            UIImageExtend::imageFromContentWithFileName(name, height);
+        });
+}
+
 void AppDelegate::add_startImage()
 {
     const QSizeF screen = m_window->screenSize();
-    const QString name = QStringLiteral("Default-%1h.png").arg(int(screen.height()));
-    const QImage image = UIImageExtend::imageFromContentWithFileName(name);
+    const QImage image = UIImageExtend::imageFromContentWithFileName(startImageName());
     m_startImage = new ui::ImageView(image.isNull() ? ui::Image() : ui::Image(image, image.devicePixelRatio()));
     m_startImage->setBackgroundColor(Qt::transparent);
     m_startImage->setFrame(QRectF(QPointF(0, 0), screen));

@@ -59,6 +59,8 @@ public:
     void resetWebViewUserAgent();
     void initDefaultCity();
     void add_startImage();
+    QString startImageName() const;
+    void prefetchStartImage();
     void startImage_end_callback();
     void addGuidanceView();
 

@@ -4,6 +4,9 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
+#include <QtCore/QFuture>
+#include <QtCore/QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtGui/QPainter>
 
 namespace {
@@ -100,6 +103,23 @@ TEST_F(PackagedImages, DecodedOnceAndDecodedAgainWhenTheFileChanges)
     // A file that has gone is not found, whatever was decoded before.
     ASSERT_TRUE(QFile::remove(m_dir + QStringLiteral("/Images/logo@2x.png")));
     EXPECT_TRUE(UIImageExtend::imageFromContentWithFileName(QStringLiteral("logo")).isNull());
+}
+
+TEST_F(PackagedImages, LookupsFromWorkersAndTheMainThreadMeet)
+{
+    writeImage(QStringLiteral("splash@2x.png"), QSize(40, 80), Qt::green);
+    QThreadPool pool;
+    QList<QFuture<QImage>> lookups;
+    for (int i = 0; i < 4; ++i)
+        lookups.append(QtConcurrent::run(&pool, [] { return UIImageExtend::imageFromContentWithFileName("splash", 667); }));
+    const QImage here = UIImageExtend::imageFromContentWithFileName(QStringLiteral("splash"), 667);
+    for (QFuture<QImage> &lookup : lookups) {
+        const QImage image = lookup.result();
+        EXPECT_EQ(image.size(), QSize(40, 80));
+        EXPECT_EQ(image.devicePixelRatio(), 2);
+        EXPECT_EQ(image.pixelColor(20, 40), QColor(Qt::green));
+    }
+    EXPECT_EQ(here.pixelColor(0, 0), QColor(Qt::green));
 }
 
 TEST_F(PackagedImages, ThreeXNameOnShortScreenIsUsedAfterFailedTwoXLookup)

@@ -129,11 +129,14 @@ QImage UIImageExtend::loadPackagedImage(const QString &fileName)
     return PackagedImageCache::shared().image(file);
 }
 
-
 QImage UIImageExtend::imageFromContentWithFileName(const QString &name)
 {
-    const qreal height = platform::Device::current().screenSize().height();
-    for (const QString &candidate : candidateFileNames(name, height)) {
+    return imageFromContentWithFileName(name, platform::Device::current().screenSize().height());
+}
+
+QImage UIImageExtend::imageFromContentWithFileName(const QString &name, qreal screenHeight)
+{
+    for (const QString &candidate : candidateFileNames(name, screenHeight)) {
         QImage image = loadPackagedImage(candidate);
         if (!image.isNull())
             return image;

@@ -17,6 +17,8 @@ public:
     // B@3x.png, B@2x.png, then the name itself; otherwise B@2x.png, then the name. A name
     // without ".png" in it gets ".png" appended first.
     static QImage imageFromContentWithFileName(const QString &name);
+    // The same for a given screen height; safe on any thread.
+    static QImage imageFromContentWithFileName(const QString &name, qreal screenHeight);
     // The file names imageFromContentWithFileName() tries, in order, for a screen height.
     static QStringList candidateFileNames(const QString &name, qreal screenHeight);
     // A file at the top level of the package, scale 1.
