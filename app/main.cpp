@@ -12,6 +12,7 @@
 #include "platform/Window.h"
 
 #include <QtCore/QCommandLineParser>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
@@ -32,8 +33,9 @@ public:
                 return;
             m_seen = true;
             platform::Log::line(m_line);
-            // The frame may come before the event loop runs (see displayIfNeeded()).
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            // The frame may come before the event loop runs (see displayIfNeeded(), which
+            // leaves timers to the loop).
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         });
     }
 
