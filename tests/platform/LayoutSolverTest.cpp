@@ -139,7 +139,7 @@ TEST(LayoutSolver, UnsatisfiableRequiredConstraintIsReportedAndLeftOut)
     solver.addConstraint(Constraint(x, Relation::GreaterOrEqual, 10));
     solver.addConstraint(Constraint(y, Relation::Equal, x));
     Constraint bad(y, Relation::LessOrEqual, 5);
-    bad.setLabel(QStringLiteral("y <= 5 (badge)"));
+    bad.setLabel([] { return QStringLiteral("y <= 5 (badge)"); });
     EXPECT_FALSE(solver.addConstraint(bad));
     EXPECT_FALSE(solver.hasConstraint(bad));
     ASSERT_EQ(log.lines.size(), 1);

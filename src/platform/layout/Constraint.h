@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 
 namespace ui::layout {
@@ -31,9 +32,9 @@ public:
     double priority() const { return m_data->priority; }
     bool isRequired() const { return m_data->priority >= LayoutPriority::Required; }
 
-    // Shown in the console when the constraint cannot be satisfied.
-    const QString &label() const { return m_data->label; }
-    void setLabel(const QString &label) { m_data->label = label; }
+    // Shown in the console when the constraint cannot be satisfied; the text is made only then.
+    QString label() const { return m_data->label ? m_data->label() : QString(); }
+    void setLabel(std::function<QString()> label) { m_data->label = std::move(label); }
     QString description() const;
 
     const void *id() const { return m_data.get(); }
@@ -45,7 +46,7 @@ private:
         Expression expression;
         Relation relation { Relation::Equal };
         double priority { LayoutPriority::Required };
-        QString label;
+        std::function<QString()> label;
     };
     std::shared_ptr<Data> m_data;
 };

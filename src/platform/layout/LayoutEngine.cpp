@@ -134,8 +134,10 @@ void LayoutEngine::clearSlot(Slot &slot)
     slot = Slot();
 }
 
-// The terms and the label are made only when the slot is (re)created: later passes change
-// nothing but the constant, and building either on every pass was most of a pass's cost.
+// The terms and the label's source are made only when the slot is (re)created: later passes
+// change nothing but the constant, and building either on every pass was most of a pass's
+// cost. The label's text is made only when a failure is reported, so its source holds what it
+// reads by value.
 template <typename MakeTerms, typename MakeLabel>
 void LayoutEngine::setSlot(Slot &slot, const MakeTerms &variables, Relation relation, double constant,
                            double priority, const MakeLabel &label)
@@ -223,8 +225,8 @@ void LayoutEngine::pinFrame(Record &record, const QRectF &frame, View *parent)
         record.pinnedParent = parent;
     }
     const double priority = LayoutPriority::StrongestOptional;
-    auto name = [&record](const char *what) {
-        return LayoutConstraint::viewName(record.view.data()) + QLatin1String(what);
+    const auto name = [&record](const char *what) {
+        return [view = record.view, what] { return LayoutConstraint::viewName(view.data()) + QLatin1String(what); };
     };
     setSlot(
         record.pins[0], [&] { return Expression(record.left) - Expression(parentRecord->left); }, Relation::Equal,
@@ -320,7 +322,7 @@ void LayoutEngine::install(const LayoutConstraintPtr &constraint)
         && installed.slot.relation == relation) {
         setSlot(
             installed.slot, [] { return Expression(); }, relation, constraint->constant(), priority,
-            [] { return QString(); });
+            [] { return std::function<QString()>(); });
         return;
     }
     auto terms = [&] {
@@ -330,7 +332,12 @@ void LayoutEngine::install(const LayoutConstraintPtr &constraint)
         return variables;
     };
     setSlot(installed.slot, terms, relation, constraint->constant(), priority,
-            [&constraint] { return constraint->description(); });
+            [&constraint] {
+                return [source = std::weak_ptr<LayoutConstraint>(constraint)] {
+                    const LayoutConstraintPtr held = source.lock();
+                    return held ? held->description() : QString();
+                };
+            });
 }
 
 void LayoutEngine::updateIntrinsic(Record &record)
@@ -361,9 +368,11 @@ void LayoutEngine::updateIntrinsic(Record &record)
         }
         const Variable &dimension = axis == 0 ? record.width : record.height;
         auto terms = [&dimension] { return Expression(dimension); };
-        auto what = [view, axis](const char *rule) {
-            return LayoutConstraint::viewName(view) + (axis == 0 ? QLatin1String(".width") : QLatin1String(".height"))
-                + QLatin1String(rule);
+        const auto what = [view, axis](const char *rule) {
+            return [view = QPointer<View>(view), axis, rule] {
+                return LayoutConstraint::viewName(view.data())
+                    + (axis == 0 ? QLatin1String(".width") : QLatin1String(".height")) + QLatin1String(rule);
+            };
         };
         auto setAtLeast = [&] {
             setSlot(atLeast, terms, Relation::GreaterOrEqual, metric,
@@ -393,7 +402,11 @@ void LayoutEngine::sync()
     m_solver.setReportsFailures(false);
     m_natives.clear();
     Record &rootRecord = record(root, Kind::Root, nullptr);
-    auto rootName = [root](const char *what) { return LayoutConstraint::viewName(root) + QLatin1String(what); };
+    const auto rootName = [root](const char *what) {
+        return [root = QPointer<View>(root), what] {
+            return LayoutConstraint::viewName(root.data()) + QLatin1String(what);
+        };
+    };
     auto left = [&rootRecord] { return Expression(rootRecord.left); };
     auto top = [&rootRecord] { return Expression(rootRecord.top); };
     auto width = [&rootRecord] { return Expression(rootRecord.width); };
