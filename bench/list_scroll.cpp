@@ -15,16 +15,13 @@
 #include "platform/Device.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
-#include "platform/View.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
-#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QGraphicsScene>
 
 #include <algorithm>
 #include <cstdio>
@@ -106,17 +103,10 @@ int main(int argc, char **argv)
     KWCoveredTableView *table = screen->currentTableView();
     table->setContentOffset(QPointF(0, 0));
 
-    const QSizeF size = window->screenSize();
-    QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
-    QGraphicsScene *scene = window->scene();
+    QImage image((window->screenSize() * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
     auto frame = [&](double y) {
         table->setContentOffset(QPointF(0, y));
-        ui::View::runPendingLayouts();
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        scene->render(&painter, QRectF(QPointF(0, 0), image.size()), QRectF(QPointF(0, 0), size));
+        window->renderInto(image);
     };
 
     // One pass down the list loads every picture; they arrive before the measured frames.

@@ -40,22 +40,13 @@ Image pictureImage(const QImage &image)
     return Image(image, 2);
 }
 
-// Completion rule: fill only while the cell is off screen or still shows the row.
 void fetchInto(TableViewCell *cell, TableView *table, const IndexPath &indexPath, const QString &url,
                std::function<void(const Image &, bool animated)> fill)
 {
-    QPointer<TableViewCell> guardCell(cell);
-    QPointer<TableView> guardTable(table);
-    Component_Founction::imageFetcher()(url, [=](const QImage &image, bool fromCache) {
-        if (image.isNull() || !guardCell)
-            return;
-        if (guardTable) {
-            const std::optional<IndexPath> now = guardTable->indexPathForCell(guardCell);
-            if (now && *now != indexPath)
-                return;
-        }
-        fill(pictureImage(image), !fromCache);
-    });
+    auto fillScaled = [fill = std::move(fill)](const QImage &image, bool animated) {
+        fill(pictureImage(image), animated);
+    };
+    Component_Founction::fetchPictureInto(cell, table, indexPath, url, fillScaled);
 }
 
 QString pictureUrl(const QString &host, const QString &dir, const QString &filepath, const QString &filename,
@@ -188,6 +179,24 @@ void Component_Founction::loadCellWithModel(const NewsListModel &model, const In
 void Component_Founction::setImageFetcher(ImageFetcher fetcher)
 {
     fetcherSlot() = std::move(fetcher);
+}
+
+// Completion rule: fill only while the cell is off screen or still shows the row.
+void Component_Founction::fetchPictureInto(TableViewCell *cell, TableView *table, const IndexPath &indexPath,
+                                           const QString &url, std::function<void(const QImage &, bool animated)> fill)
+{
+    QPointer<TableViewCell> guardCell(cell);
+    QPointer<TableView> guardTable(table);
+    imageFetcher()(url, [=](const QImage &image, bool fromCache) {
+        if (image.isNull() || !guardCell)
+            return;
+        if (guardTable) {
+            const std::optional<IndexPath> now = guardTable->indexPathForCell(guardCell);
+            if (now && *now != indexPath)
+                return;
+        }
+        fill(image, !fromCache);
+    });
 }
 
 Component_Founction::ImageFetcher Component_Founction::imageFetcher()

@@ -48,6 +48,11 @@ public:
     static void loadCellWithModel(const NewsListModel &model, const ui::IndexPath &indexPath,
                                   ui::TableViewCell *cell, ui::TableView *table);
 
+    // Fetches a row's picture for a cell: `fill` gets the image (pixels at twice the points)
+    // unless it is null, the cell has gone, or the cell now shows another row.
+    static void fetchPictureInto(ui::TableViewCell *cell, ui::TableView *table, const ui::IndexPath &indexPath,
+                                 const QString &url, std::function<void(const QImage &image, bool animated)> fill);
+
     static void setImageFetcher(ImageFetcher fetcher);
     static ImageFetcher imageFetcher();
     // The packaged placeholder "100x100.png".

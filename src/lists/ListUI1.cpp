@@ -923,23 +923,15 @@ void ListUI1::loadMainPicture(ui::TableViewCell *cell, ui::TableView &tableView,
     const QString url = CommonFun::setImageUrl(item.hostStr, item.dirStr, item.filepathStr, item.filenameStr, size);
     if (url.isEmpty())
         return;
-    QPointer<ui::TableViewCell> guardCell(cell);
-    QPointer<ui::TableView> guardTable(&tableView);
-    Component_Founction::imageFetcher()(url, [guardCell, guardTable, indexPath, size](const QImage &image, bool fromCache) {
-        if (image.isNull() || !guardCell)
-            return;
-        if (guardTable) {
-            const std::optional<ui::IndexPath> now = guardTable->indexPathForCell(guardCell);
-            if (now && *now != indexPath)
-                return;
-        }
+    auto fill = [guardCell = QPointer<ui::TableViewCell>(cell), size](const QImage &image, bool animated) {
         auto *listCell = dynamic_cast<ListUICell *>(guardCell.data());
         if (!listCell)
             return;
         const QImage cut = size.width() > 0 && size.height() > 0 ? UIImageExtend::resizeImageWithSize(image, size) : image;
         // Pictures are requested at twice their point size.
-        listCell->fillImage(ui::Image(cut, 2), !fromCache);
-    });
+        listCell->fillImage(ui::Image(cut, 2), animated);
+    };
+    Component_Founction::fetchPictureInto(cell, &tableView, indexPath, url, fill);
 }
 
 ui::TableViewCell *ListUI1::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)

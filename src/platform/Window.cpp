@@ -217,14 +217,18 @@ QImage Window::renderToImage(qreal scale)
 {
     if (scale <= 0)
         scale = m_screenScale;
-    layoutIfNeeded();
     QImage image((m_screenSize * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    renderInto(image);
+    return image;
+}
+
+void Window::renderInto(QImage &image)
+{
+    layoutIfNeeded();
     image.fill(Qt::black);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     m_scene->render(&painter, QRectF(QPointF(0, 0), image.size()), bounds(), Qt::IgnoreAspectRatio);
-    painter.end();
-    return image;
 }
 
 bool Window::saveScreenshot(const QString &path, qreal scale)

@@ -71,6 +71,9 @@ public:
     int lastLayoutPassCount() const { return m_lastLayoutPassCount; }
     // The screen as pixels at `scale` (0: screenScale()); works without a display.
     QImage renderToImage(qreal scale = 0);
+    // Paints the screen over the whole of `image` (its size sets the scale), after the pending
+    // layouts; an image painted frame after frame is allocated once.
+    void renderInto(QImage &image);
     bool saveScreenshot(const QString &path, qreal scale = 0);
 
     // The view tree: {"class", "tag", "frame" [x, y, w, h] in window coordinates, "hidden",

@@ -1,4 +1,5 @@
 #include "InFlightRequests.h"
+#include "MainScreenWindow.h"
 
 #include "AppRegistration.h"
 
@@ -72,17 +73,7 @@ protected:
         return screen && fresh && typeid(*screen) == typeid(*fresh);
     }
 
-    CMTabBarController *openMainScreen()
-    {
-        m_window = std::make_unique<ui::Window>(QSizeF(375, 667));
-        m_navigation = new ui::NavigationController(new MainViewController);
-        m_navigation->setNavigationBarHidden(true);
-        ui::setRootViewController(m_window.get(), m_navigation);
-        advance(0);
-        return m_navigation->viewControllers().size() == 1
-            ? dynamic_cast<CMTabBarController *>(m_navigation->viewControllers().first())
-            : nullptr;
-    }
+    CMTabBarController *openMainScreen() { return shelltest::openMainScreen(m_window, m_navigation); }
 
     std::unique_ptr<ui::Window> m_window;
     ui::NavigationController *m_navigation { nullptr };

@@ -1,3 +1,4 @@
+#include "MainScreenWindow.h"
 #include "RouterFixture.h"
 
 #include "shell/CMTabBar.h"
@@ -90,18 +91,7 @@ protected:
         writeConfig(QStringLiteral("main_ui"), json.toUtf8());
     }
 
-    // The main screen on a root navigation controller shown in a window.
-    CMTabBarController *openMainScreen()
-    {
-        m_window = std::make_unique<ui::Window>(QSizeF(375, 667));
-        m_navigation = new ui::NavigationController(new MainViewController);
-        m_navigation->setNavigationBarHidden(true);
-        ui::setRootViewController(m_window.get(), m_navigation);
-        advance(0);
-        if (m_navigation->viewControllers().size() != 1)
-            return nullptr;
-        return dynamic_cast<CMTabBarController *>(m_navigation->viewControllers().first());
-    }
+    CMTabBarController *openMainScreen() { return shelltest::openMainScreen(m_window, m_navigation); }
 
     static QColor colourOfFirstLabel(CMTabBar *bar, int index) { return bar->labelsOfButton(index).first()->textColor(); }
 

@@ -9,6 +9,8 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
+#include <QtCore/QSet>
+#include <QtCore/QWaitCondition>
 #include <QtCore/QtMath>
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
@@ -43,7 +45,9 @@ QImage drawInto(const QImage &image, const QSizeF &canvasSize, const QRectF &tar
     return canvas;
 }
 
-// Decoded package images by path. An entry stands while its file keeps its size and time.
+// Decoded package images by path. An entry stands while its file keeps its size and time. A
+// file being decoded on one thread is waited for on another (the launch picture is decoded on
+// a worker while the main thread may ask for it), not decoded twice.
 class PackagedImageCache {
 public:
     static PackagedImageCache &shared()
@@ -57,17 +61,21 @@ public:
         const QString path = file.absoluteFilePath();
         const qint64 size = file.size();
         const QDateTime modified = file.lastModified();
-        {
-            QMutexLocker lock(&m_mutex);
-            if (const Entry *entry = m_entries.object(path); entry && entry->size == size && entry->modified == modified)
-                return entry->image;
-        }
-        QImage image(path);
-        if (image.isNull())
-            return image;
-        image.setDevicePixelRatio(UIImageExtend::scaleForFileName(path));
         QMutexLocker lock(&m_mutex);
-        m_entries.insert(path, new Entry { size, modified, image }, costOf(image));
+        while (m_decoding.contains(path))
+            m_decoded.wait(&m_mutex);
+        if (const Entry *entry = m_entries.object(path); entry && entry->size == size && entry->modified == modified)
+            return entry->image;
+        m_decoding.insert(path);
+        lock.unlock();
+        QImage image(path);
+        if (!image.isNull())
+            image.setDevicePixelRatio(UIImageExtend::scaleForFileName(path));
+        lock.relock();
+        m_decoding.remove(path);
+        if (!image.isNull())
+            m_entries.insert(path, new Entry { size, modified, image }, costOf(image));
+        m_decoded.wakeAll();
         return image;
     }
 
@@ -83,6 +91,8 @@ private:
     static constexpr qsizetype kMaxCostKb = 32 * 1024;
 
     QMutex m_mutex;
+    QWaitCondition m_decoded;
+    QSet<QString> m_decoding;
     QCache<QString, Entry> m_entries { kMaxCostKb };
 };
 
