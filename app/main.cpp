@@ -3,6 +3,7 @@
 #include "shell/AppDelegate.h"
 
 #include "platform/Application.h"
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
@@ -105,6 +106,9 @@ int main(int argc, char **argv)
     platform::Paths::setHome(parser.isSet(homeOption) ? parser.value(homeOption) : platform::Paths::defaultHome());
     if (parser.isSet(packageOption))
         platform::Paths::setPackageDir(parser.value(packageOption));
+    // A kill while a store was being replaced leaves its temporary file; nothing is writing yet.
+    for (const QString &folder : { platform::Paths::documents(), platform::Paths::library(), platform::Paths::tmp() })
+        platform::AtomicFile::removeLeftovers(folder);
 
     bool quitAfterOk = true;
     const double quitAfter = parser.isSet(quitAfterOption) ? parser.value(quitAfterOption).toDouble(&quitAfterOk) : -1;

@@ -17,7 +17,7 @@ enum class EmptyData {
 
 // Misbehaviour of one route (keyed by its pattern or by an exact path), for tests of slow,
 // failing, malformed and empty replies. Applied in this order: delay, drop, HTTP status, error
-// code, empty data, malformed body.
+// code, empty data, malformed body, cut body.
 struct RouteSwitches {
     double delaySeconds { 0 };        // real time, before anything is answered; cut short by stop()
     bool dropConnection { false };    // close the connection without a byte of reply
@@ -26,12 +26,13 @@ struct RouteSwitches {
     QString msg;
     EmptyData emptyData { EmptyData::Off }; // envelope: data emptied; other JSON: the document; bytes: empty body
     bool malformedBody { false };     // a truncated JSON text under application/json
+    std::optional<int> cutBodyAt;     // the whole body's Content-Length, then only this many bytes and a close
     int times { 0 };                  // applies to the next `times` requests only; 0 = until reset
 
     bool isEmpty() const
     {
         return delaySeconds <= 0 && !dropConnection && httpStatus == 0 && !code
-            && emptyData == EmptyData::Off && !malformedBody;
+            && emptyData == EmptyData::Off && !malformedBody && !cutBodyAt;
     }
 };
 

@@ -167,6 +167,7 @@ QJsonObject switchesJson(const RouteSwitches &switches)
         { QStringLiteral("status"), switches.httpStatus },
         { QStringLiteral("empty"), emptyDataName(switches.emptyData) },
         { QStringLiteral("malformed"), switches.malformedBody },
+        { QStringLiteral("cut"), switches.cutBodyAt ? *switches.cutBodyAt : -1 },
         { QStringLiteral("times"), switches.times },
     };
     if (switches.code) {
@@ -311,6 +312,7 @@ void SampleServer::Impl::handle(const httplib::Request &raw, httplib::Response &
     ServerRequest request = makeRequest(raw);
 
     ServerReply reply = ServerReply::httpError(500);
+    std::optional<int> cutAt;
     if (request.path.startsWith(QLatin1String(ControlPrefix))) {
         reply = control(request);
     } else {
@@ -362,6 +364,8 @@ void SampleServer::Impl::handle(const httplib::Request &raw, httplib::Response &
                 reply = ServerReply::raw(R"({"code":0,"msg":"","data":{"list":[{"id":)",
                                          QStringLiteral("application/json; charset=utf-8"), reply.httpStatus());
             }
+            if (switches)
+                cutAt = switches->cutBodyAt;
         }
     }
 
@@ -369,7 +373,18 @@ void SampleServer::Impl::handle(const httplib::Request &raw, httplib::Response &
     for (const auto &[name, value] : reply.headers())
         response.set_header(name.toStdString(), value.toStdString());
     const QByteArray body = reply.body();
-    response.set_content(body.constData(), size_t(body.size()), reply.contentType().toStdString());
+    if (cutAt && *cutAt < body.size()) {
+        const QByteArray sent = body.left(qMax(0, *cutAt));
+        response.set_content_provider(size_t(body.size()), reply.contentType().toStdString(),
+                                      [sent](size_t offset, size_t, httplib::DataSink &sink) {
+                                          if (offset < size_t(sent.size()))
+                                              sink.write(sent.constData() + offset, size_t(sent.size()) - offset);
+                                          // Nothing more: the connection closes short of the announced length.
+                                          return offset < size_t(sent.size());
+                                      });
+    } else {
+        response.set_content(body.constData(), size_t(body.size()), reply.contentType().toStdString());
+    }
 
     std::function<void(const QString &)> sink;
     {
@@ -404,7 +419,7 @@ ServerReply SampleServer::Impl::answer(ServerRequest &request, const CompiledRou
 }
 
 // Switches and the log for the standalone server, where no test holds the object:
-//   /__control/switch?route=/columns&delay=2&drop=1&status=500&code=7&msg=...&empty=auto|array|object|null&malformed=1&times=1
+//   /__control/switch?route=/columns&delay=2&drop=1&status=500&code=7&msg=...&empty=auto|array|object|null&malformed=1&cut=8192&times=1
 //   /__control/clear?route=/columns    /__control/reset    /__control/requests    /__control/clear-log
 //   /__control/reset-state
 ServerReply SampleServer::Impl::control(const ServerRequest &request)
@@ -429,6 +444,8 @@ ServerReply SampleServer::Impl::control(const ServerRequest &request)
                 set.emptyData = kind;
         }
         set.malformedBody = request.param(QStringLiteral("malformed")) == QLatin1String("1");
+        if (request.hasParam(QStringLiteral("cut")))
+            set.cutBodyAt = request.param(QStringLiteral("cut")).toInt();
         set.times = request.param(QStringLiteral("times")).toInt();
         switches.insert(route, set);
         return ok(switchesJson(set));
@@ -663,6 +680,13 @@ void SampleServer::setMalformedBody(const QString &routeOrPath)
 {
     RouteSwitches set = switches(routeOrPath);
     set.malformedBody = true;
+    setSwitches(routeOrPath, set);
+}
+
+void SampleServer::setCutBody(const QString &routeOrPath, int bytes)
+{
+    RouteSwitches set = switches(routeOrPath);
+    set.cutBodyAt = bytes;
     setSwitches(routeOrPath, set);
 }
 

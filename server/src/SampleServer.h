@@ -60,6 +60,8 @@ public:
     void setErrorReply(const QString &routeOrPath, int code, const QString &msg);
     void setEmptyData(const QString &routeOrPath, EmptyData kind = EmptyData::Auto);
     void setMalformedBody(const QString &routeOrPath);
+    // The reply announces its whole length but the connection closes after `bytes` bytes.
+    void setCutBody(const QString &routeOrPath, int bytes);
     void clearSwitches(const QString &routeOrPath);
     void resetSwitches();
 

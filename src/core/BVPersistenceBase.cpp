@@ -26,18 +26,18 @@ void BVPersistenceBase::openFile(const QString &path)
 {
     m_documnetPath = path;
     m_documnetsDic = PropertyList::readDictionary(path);
-    bool secretInFile = false;
+    m_secretsInFile = false;
     for (const QString &key : secretKeys()) {
         if (m_documnetsDic.contains(key)) {
             // Written in the clear by an older version: move it to the keychain below.
-            secretInFile = true;
+            m_secretsInFile = true;
             continue;
         }
         const QVariant secret = Keychain::shared().value(keychainKey(key));
         if (secret.isValid())
             m_documnetsDic.insert(key, secret);
     }
-    if (secretInFile)
+    if (m_secretsInFile)
         synchronize();
 }
 
@@ -74,16 +74,24 @@ bool BVPersistenceBase::getBoolValue(const QString &key) const
 bool BVPersistenceBase::synchronize()
 {
     QVariantMap plain = m_documnetsDic;
+    bool secretsStored = true;
     for (const QString &key : secretKeys()) {
         const QVariant secret = plain.take(key);
-        if (secret.isValid())
-            Keychain::shared().setValue(keychainKey(key), secret);
-        else
-            Keychain::shared().remove(keychainKey(key));
+        secretsStored &= secret.isValid() ? Keychain::shared().setValue(keychainKey(key), secret)
+                                          : Keychain::shared().remove(keychainKey(key));
     }
-    if (PropertyList::writeFile(m_documnetPath, plain))
+    if (!secretsStored && m_secretsInFile) {
+        // The file still holds secrets an older version wrote there; until the keychain has
+        // them, rewriting the file without them would lose them.
+        platform::Log::line(QStringLiteral("%1 not written: the keychain could not take its secrets").arg(m_documnetPath));
+        return false;
+    }
+    platform::AtomicFile::Error error;
+    if (PropertyList::writeFile(m_documnetPath, plain, PropertyList::FileAccess::Shared, &error)) {
+        m_secretsInFile = false;
         return true;
-    platform::Log::line(QStringLiteral("could not write %1").arg(m_documnetPath));
+    }
+    platform::Log::line(error.description());
     return false;
 }
 

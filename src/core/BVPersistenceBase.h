@@ -5,7 +5,9 @@
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
 
-// A key-value store kept in a property-list file, written (atomically) on every change.
+// A key-value store kept in a property-list file, written (atomically) on every change. A
+// failed write is reported on the console and leaves the file as it was; the values stay in
+// memory and the whole dictionary is written again at the next change.
 // Secret entries (secretKeys(): the member token, the chat token and the social-platform
 // authorisations) are kept in platform::Keychain instead of the file; they are read and written
 // by the same keys.
@@ -39,4 +41,6 @@ private:
 
     QString m_documnetPath;
     QVariantMap m_documnetsDic;
+    // The file on disk still holds secrets written in the clear by an older version.
+    bool m_secretsInFile { false };
 };

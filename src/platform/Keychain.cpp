@@ -42,6 +42,7 @@ void Keychain::ensureLoaded()
         return;
     m_home = home;
     m_values = PropertyList::readDictionary(keychainPath(home));
+    m_unsaved = false;
     for (const QVariant &value : std::as_const(m_values))
         registerWithLog(value);
 }
@@ -63,41 +64,48 @@ bool Keychain::contains(const QString &key)
     return m_values.contains(key);
 }
 
-void Keychain::setValue(const QString &key, const QVariant &value)
+bool Keychain::setValue(const QString &key, const QVariant &value)
 {
     ensureLoaded();
     const QVariant stored = PropertyList::normalized(value);
-    if (!stored.isValid()) {
-        remove(key);
-        return;
-    }
+    if (!stored.isValid())
+        return remove(key);
     const auto it = m_values.constFind(key);
     if (it != m_values.cend() && it.value() == stored && it.value().typeId() == stored.typeId())
-        return;
+        return m_unsaved ? save() : true;
     registerWithLog(stored);
     m_values.insert(key, stored);
-    save();
+    return save();
 }
 
-void Keychain::remove(const QString &key)
+bool Keychain::remove(const QString &key)
 {
     ensureLoaded();
-    if (m_values.remove(key) > 0)
-        save();
+    if (m_values.remove(key) > 0 || m_unsaved)
+        return save();
+    return true;
+}
+
+bool Keychain::synchronize()
+{
+    ensureLoaded();
+    return m_unsaved ? save() : true;
 }
 
 bool Keychain::save()
 {
-    if (PropertyList::writeFile(keychainPath(m_home), m_values, PropertyList::FileAccess::OwnerOnly))
-        return true;
-    Log::line(QStringLiteral("Keychain: could not write %1").arg(keychainPath(m_home)));
-    return false;
+    AtomicFile::Error error;
+    m_unsaved = !PropertyList::writeFile(keychainPath(m_home), m_values, PropertyList::FileAccess::OwnerOnly, &error);
+    if (m_unsaved)
+        Log::line(QStringLiteral("Keychain: %1; kept in memory, written again at the next change").arg(error.description()));
+    return !m_unsaved;
 }
 
 void Keychain::resetForTesting()
 {
     m_home.clear();
     m_values.clear();
+    m_unsaved = false;
 }
 
 } // namespace platform

@@ -2,15 +2,12 @@
 
 #include "platform/Json.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 #include <QtCore/QUrl>
 #include <QtCore/QXmlStreamReader>
 #include <QtCore/QXmlStreamWriter>
@@ -18,9 +15,6 @@
 #include <cmath>
 #include <limits>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -204,24 +198,6 @@ QVariant readValue(QXmlStreamReader &r, bool &ok)
     return {};
 }
 
-// Makes sure the file exists with mode 0600 before anything is written, so that the atomic
-// replacement (which copies the old file's mode) never leaves a readable copy.
-bool prepareOwnerOnly(const QString &path)
-{
-    const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir))
-        return false;
-    const QByteArray dirBytes = QFile::encodeName(dir);
-    ::chmod(dirBytes.constData(), 0700);
-    const QByteArray fileBytes = QFile::encodeName(path);
-    const int fd = ::open(fileBytes.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    ::fchmod(fd, 0600);
-    ::close(fd);
-    return true;
-}
-
 } // namespace
 
 QVariant PropertyList::normalized(const QVariant &value)
@@ -352,23 +328,12 @@ QVariantMap PropertyList::readDictionary(const QString &path)
     return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
 }
 
-bool PropertyList::writeFile(const QString &path, const QVariant &root, FileAccess access)
+bool PropertyList::writeFile(const QString &path, const QVariant &root, FileAccess access, AtomicFile::Error *error)
 {
-    if (access == FileAccess::OwnerOnly) {
-        if (!prepareOwnerOnly(path))
-            return false;
-    } else if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = toXml(root);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    const std::optional<AtomicFile::Error> failure = AtomicFile::write(path, toXml(root), access);
+    if (failure && error)
+        *error = *failure;
+    return !failure;
 }
 
 QString PropertyList::textValue(const QVariant &value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QPointF>
 #include <QtCore/QString>
@@ -14,7 +16,7 @@ namespace platform {
 // property-list stores.
 class PropertyList {
 public:
-    enum class FileAccess { Shared, OwnerOnly };
+    using FileAccess = AtomicFile::Access;
 
     // The value as it reads back after a write: maps and hashes (QJsonObject too) become
     // QVariantMap, lists become QVariantList, integers qint64, floats double, QUrl and QPointF
@@ -30,10 +32,11 @@ public:
     static QVariant readFile(const QString &path, QString *error = nullptr);
     // The file's dictionary; empty when the file is missing, unreadable or not a dictionary.
     static QVariantMap readDictionary(const QString &path);
-    // Writes atomically (a complete new file replaces the old one, synced to disk), creating the
-    // folder. OwnerOnly keeps the folder at 0700 and the file at 0600 from before the first byte.
+    // Writes through AtomicFile (a complete new file replaces the old one, synced to disk),
+    // creating the folder. OwnerOnly keeps the folder at 0700 and the file at 0600 from its first
+    // byte. On failure the old file is left as it was and `error` (when given) says why.
     static bool writeFile(const QString &path, const QVariant &root,
-                          FileAccess access = FileAccess::Shared);
+                          FileAccess access = FileAccess::Shared, AtomicFile::Error *error = nullptr);
 
     // Loose conversions of stored values, as the program has always read them: a number's text
     // form, a text's leading integer, "YES"/"1"/"true" texts as true.

@@ -63,26 +63,37 @@ void UserDefaults::ensureLoaded()
         return;
     m_path = path;
     m_values = PropertyList::readDictionary(path);
+    m_unsaved = false;
+    if (moveSecretsToKeychain())
+        save();
+}
+
+bool UserDefaults::moveSecretsToKeychain()
+{
     bool moved = false;
     for (const QString &key : secretKeys()) {
         auto it = m_values.find(key);
         if (it == m_values.end())
             continue;
-        if (!Keychain::shared().contains(key))
-            Keychain::shared().setValue(key, it.value());
+        // Until the keychain holds it, the plain file keeps its copy: nothing stored is lost.
+        const bool stored = Keychain::shared().contains(key) ? Keychain::shared().synchronize()
+                                                             : Keychain::shared().setValue(key, it.value());
+        if (!stored)
+            continue;
         m_values.erase(it);
         moved = true;
     }
-    if (moved)
-        save();
+    return moved;
 }
 
 bool UserDefaults::save()
 {
-    if (PropertyList::writeFile(m_path, m_values))
-        return true;
-    Log::line(QStringLiteral("UserDefaults: could not write %1").arg(m_path));
-    return false;
+    moveSecretsToKeychain();
+    AtomicFile::Error error;
+    m_unsaved = !PropertyList::writeFile(m_path, m_values, PropertyList::FileAccess::Shared, &error);
+    if (m_unsaved)
+        Log::line(QStringLiteral("UserDefaults: %1; kept in memory, written again at the next change").arg(error.description()));
+    return !m_unsaved;
 }
 
 QVariant UserDefaults::value(const QString &key)
@@ -119,8 +130,11 @@ void UserDefaults::setValue(const QString &key, const QVariant &value)
         return;
     }
     const auto it = m_values.constFind(key);
-    if (it != m_values.cend() && it.value() == stored && it.value().typeId() == stored.typeId())
+    if (it != m_values.cend() && it.value() == stored && it.value().typeId() == stored.typeId()) {
+        if (m_unsaved)
+            save();
         return;
+    }
     m_values.insert(key, stored);
     save();
 }
@@ -132,7 +146,7 @@ void UserDefaults::removeObjectForKey(const QString &key)
         Keychain::shared().remove(key);
         return;
     }
-    if (m_values.remove(key) > 0)
+    if (m_values.remove(key) > 0 || m_unsaved)
         save();
 }
 
@@ -204,6 +218,7 @@ void UserDefaults::resetForTesting()
     m_path.clear();
     m_values.clear();
     m_registered.clear();
+    m_unsaved = false;
     Keychain::shared().resetForTesting();
 }
 

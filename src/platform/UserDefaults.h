@@ -13,7 +13,8 @@ namespace platform {
 // The app's typed settings, persisted as a property list in
 // <home>/Library/Preferences/<bundle id>.plist. Every change is written at once (atomically,
 // synced), so a value survives a crash right after it was set; setting an unchanged value
-// writes nothing.
+// writes nothing. A write that fails (a full disk) is reported on the console and leaves the
+// file as it was; the values stay in memory and are written again at the next change.
 //
 // The secret keys (secretKeys(): the member token, the chat token, the social-platform
 // authorisations) are kept in Keychain instead of the plain file; they are read and written by
@@ -70,10 +71,14 @@ private:
     void ensureLoaded();
     QString currentPath() const;
     bool save();
+    // Moves secrets found in the plain file to the keychain; true when any moved.
+    bool moveSecretsToKeychain();
 
     QString m_path;
     QVariantMap m_values;
     QVariantMap m_registered;
+    // The file does not hold what is in memory (a write failed).
+    bool m_unsaved { false };
 };
 
 } // namespace platform

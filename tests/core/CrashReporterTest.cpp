@@ -5,8 +5,10 @@
 #include "platform/PropertyList.h"
 #include "SampleServer.h"
 #include "ServerState.h"
+#include "support/StoreFaults.h"
 #include "support/TestSupport.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -278,3 +280,40 @@ TEST(CrashReporterPaths, GenericReporterKeepsItsRecordInCaches)
 }
 
 } // namespace
+
+// A record that cannot be saved (a write failing at any step) keeps the raw record, so the next
+// launch saves and sends it; an existing record stays as it was.
+TEST_F(CrashReporterTest, RecordThatCannotBeSaved_IsKeptForTheNextLaunch)
+{
+    for (platform::AtomicFile::Step step : testsupport::kAllWriteSteps) {
+        SCOPED_TRACE(platform::AtomicFile::stepName(step));
+        ASSERT_TRUE(crashChild(QStringLiteral("abort")));
+        {
+            testsupport::WriteFault fault(step, QStringLiteral("TMPCrash"));
+            EXPECT_FALSE(reporter().hasCrashAvailable());
+            EXPECT_FALSE(QFileInfo::exists(reporter().crashPath()));
+        }
+        EXPECT_TRUE(reporter().hasCrashAvailable());
+        EXPECT_EQ(reporter().savedCrash()->value("Name").toString(), "SIGABRT");
+        reporter().removeSavedCrash();
+    }
+    EXPECT_TRUE(testsupport::leftoverFiles(m_home).isEmpty());
+}
+
+// Crashing on a really full disk leaves neither a cut-short record nor its temporary file.
+TEST_F(CrashReporterTest, CrashOnAFullDisk_LeavesNoPartialRecord)
+{
+    testsupport::SmallFileSystem disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    m_home = disk.path() + "/home";
+    platform::Paths::setHome(m_home);
+    disk.fill();
+    ASSERT_TRUE(crashChild(QStringLiteral("segv")));
+    EXPECT_FALSE(reporter().hasCrashAvailable());
+    EXPECT_TRUE(testsupport::leftoverFiles(m_home).isEmpty());
+    EXPECT_TRUE(QDir(m_home + "/tmp").entryList(QDir::Files).isEmpty());
+    disk.makeRoom();
+    ASSERT_TRUE(crashChild(QStringLiteral("segv")));
+    EXPECT_TRUE(reporter().hasCrashAvailable());
+}

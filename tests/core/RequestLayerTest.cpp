@@ -5,6 +5,7 @@
 #include "core/net/KWSystemInfoManager.h"
 #include "core/net/UrlCoding.h"
 #include "platform/WebUserAgent.h"
+#include "support/StoreFaults.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -416,6 +417,39 @@ TEST_F(RequestLayerTest, Download_WritesTheFileWhereTheCallerSays)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray(100000, 'z'));
     EXPECT_EQ(lastProgress, 100000);
+}
+
+// A body cut short or a file that cannot be written is a failure, and the caller's old file
+// stays as it was.
+TEST_F(RequestLayerTest, Download_CutShortOrUnwritable_FailsAndKeepsTheOldFile)
+{
+    addRawRoute(QStringLiteral("/file.bin"), QByteArray(100000, 'z'), QStringLiteral("application/octet-stream"));
+    const QString target = platform::Paths::documents() + QStringLiteral("/file.bin");
+    ASSERT_TRUE(testsupport::rewriteFile(target, "the old file"));
+    auto attempt = [&] {
+        bool failed = false;
+        bool done = false;
+        BVHttpTool::download(
+            url("/file.bin"), [&](const QString &, const HttpResponse &) { return target; }, {},
+            [&](int, const QString &, const QJsonValue &) { done = true; },
+            [&](int, const QString &) { failed = done = true; });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        return failed;
+    };
+    m_server->setCutBody(QStringLiteral("/file.bin"), 40000);
+    EXPECT_TRUE(attempt());
+    EXPECT_EQ(testsupport::readBytes(target), "the old file");
+    m_server->clearSwitches(QStringLiteral("/file.bin"));
+    for (platform::AtomicFile::Step step : testsupport::kAllWriteSteps) {
+        SCOPED_TRACE(platform::AtomicFile::stepName(step));
+        testsupport::WriteFault fault(step, QStringLiteral("/download-"));
+        EXPECT_TRUE(attempt());
+        EXPECT_EQ(testsupport::readBytes(target), "the old file");
+    }
+    EXPECT_TRUE(testsupport::leftoverFiles(platform::Paths::home()).isEmpty());
+    EXPECT_TRUE(QDir(platform::Paths::tmp()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(attempt());
+    EXPECT_EQ(testsupport::readBytes(target), QByteArray(100000, 'z'));
 }
 
 TEST_F(RequestLayerTest, RequestTool_HeadersAreSetByNameAndUploadsParts)

@@ -1,6 +1,7 @@
 #include "core/crash/CKCrashReporter.h"
 
 #include "core/crash/CrashSignalRecorder.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 
@@ -87,7 +88,11 @@ QString CKCrashReporter::rawRecordPath() const
 
 bool CKCrashReporter::saveCrash(QVariantMap record)
 {
-    return platform::PropertyList::writeFile(crashPath(), record);
+    platform::AtomicFile::Error error;
+    if (platform::PropertyList::writeFile(crashPath(), record, platform::PropertyList::FileAccess::Shared, &error))
+        return true;
+    platform::Log::line(QStringLiteral("crash record not saved: %1").arg(error.description()));
+    return false;
 }
 
 void CKCrashReporter::collectRawRecord()
@@ -105,8 +110,10 @@ void CKCrashReporter::collectRawRecord()
     record.insert(QStringLiteral("Name"), name);
     record.insert(QStringLiteral("Backtrace"), QVariant(backtrace).toList());
     record.insert(QStringLiteral("Hash"), md5HashOfBacktrace(backtrace, name));
-    saveCrash(record);
-    QFile::remove(rawPath);
+    // The raw record goes only once the property list holds it; a failed save tries again at
+    // the next launch.
+    if (saveCrash(record))
+        QFile::remove(rawPath);
 }
 
 bool CKCrashReporter::hasCrashAvailable()

@@ -1,5 +1,7 @@
 #include "core/crash/CrashSignalRecorder.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QtCore/QFile>
 
 #include <atomic>
@@ -215,15 +217,20 @@ public:
             const ssize_t n = ::write(m_fd, m_buffer + done, m_length - done);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
+            if (n <= 0) {
+                m_failed = true;
                 break;
+            }
             done += std::size_t(n);
         }
         m_length = 0;
     }
+    // A write fell short (a full disk): the record is incomplete.
+    bool failed() const { return m_failed; }
 
 private:
     int m_fd;
+    bool m_failed { false };
     char m_buffer[4096];
     std::size_t m_length { 0 };
 };
@@ -262,9 +269,10 @@ __attribute__((noinline)) void writeRecord(const char *name, const char *reason)
     }
     out.put("end\n");
     out.flush();
-    ::fsync(fd);
-    ::close(fd);
-    ::rename(s_tmpPath, s_rawPath);
+    // An incomplete record never replaces a complete one.
+    const bool written = !out.failed() && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(s_tmpPath, s_rawPath) != 0)
+        ::unlink(s_tmpPath);
 }
 
 long currentThreadId()
@@ -386,7 +394,9 @@ bool CrashSignalRecorder::install(const QString &rawPath)
     if (s_installed.load())
         return false;
     const QByteArray raw = QFile::encodeName(rawPath);
-    const QByteArray tmp = raw + ".partial";
+    // Named like every other temporary file of the stores, so that start-up removes one a kill
+    // left behind.
+    const QByteArray tmp = QFile::encodeName(platform::AtomicFile::temporaryPathFor(rawPath));
     if (std::size_t(tmp.size()) + 1 > kPathCapacity)
         return false;
     copyText(s_rawPath, kPathCapacity, raw.constData());

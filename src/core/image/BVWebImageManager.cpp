@@ -9,7 +9,6 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
@@ -105,9 +104,12 @@ std::shared_ptr<BVWebImageOperation> BVWebImageManager::load(const QUrl &url, Pr
         if (operation->isCancelled())
             return;
         KWDecodedImage decoded;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            decoded = KWImageDecoder::decodeAll(file.readAll());
+        if (const std::optional<QByteArray> stored = KWImageCache::readFile(path)) {
+            decoded = KWImageDecoder::decodeAll(*stored);
+            // Never shown: deleted and fetched again.
+            if (decoded.isNull())
+                QFile::remove(path);
+        }
         deliver(operation, [self, operation, decoded, key, url, progress, completion]() {
             if (!self)
                 return;
@@ -158,19 +160,20 @@ void BVWebImageManager::download(const std::shared_ptr<BVWebImageOperation> &ope
             error = failure(HttpError::httpDomain(), status.toInt(), reply->errorString());
         } else {
             data = reply->readAll();
+            if (!HttpTransfer::isWholeBody(reply, data.size())) {
+                error = KWImageDownloader::cutShortError();
+                data.clear();
+            }
         }
         const QString key = url.toString();
         const QString path = diskPath(key);
-        const QString folder = diskCachePath();
         QPointer<BVWebImageManager> self(this);
-        m_pool.start([self, operation, data, error, key, path, folder, url, completion]() {
+        m_pool.start([self, operation, data, error, key, path, url, completion]() {
             HttpError result = error;
             const KWDecodedImage decoded = KWImageDecoder::decodeAll(data);
             if (!decoded.isNull()) {
-                QDir().mkpath(folder);
-                QSaveFile file(path);
-                if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size())
-                    file.commit();
+                if (KWImageDecoder::isComplete(data))
+                    KWImageCache::writeFile(path, data);
             } else if (!result.isError()) {
                 result = failure(HttpError::networkDomain(), HttpError::kCannotDecodeContent,
                                  QStringLiteral("The downloaded data is not an image."));

@@ -42,7 +42,9 @@ private:
 //
 // A memory hit completes at once, on the calling (main) thread. Disk reads, downloads and
 // decoding run off the main thread; their results come back through the scheduler. A download
-// that answers a non-2xx status, does not decode or takes longer than timeout() fails.
+// that answers a non-2xx status, comes short of its length, does not decode or takes longer
+// than timeout() fails; only whole pictures are stored. A disk file that is empty, cut short or
+// does not decode is deleted and downloaded again.
 class BVWebImageManager : public QObject {
     Q_OBJECT
 public:

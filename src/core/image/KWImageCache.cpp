@@ -1,5 +1,7 @@
 #include "core/image/KWImageCache.h"
 
+#include "core/image/KWImageDecoder.h"
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -7,7 +9,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 
 namespace {
 
@@ -19,19 +20,23 @@ void createFolderWhenMissing(const QString &path)
         QDir().mkpath(path);
 }
 
-bool writeWholeFile(const QString &path, const QByteArray &data)
+} // namespace
+
+bool KWImageCache::writeFile(const QString &path, const QByteArray &data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // An empty file would only be a picture that failed to arrive.
+    if (data.isEmpty())
         return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
+    if (const std::optional<platform::AtomicFile::Error> error = platform::AtomicFile::write(path, data)) {
+        platform::Log::line(error->description());
         return false;
     }
-    return file.commit();
+    return true;
 }
 
-std::optional<QByteArray> readWholeFile(const QString &path)
+// A stored file that is empty or a picture cut short is deleted, so that it is fetched again
+// instead of being shown.
+std::optional<QByteArray> KWImageCache::readFile(const QString &path)
 {
     QFileInfo info(path);
     if (!info.exists() || !info.isFile())
@@ -39,8 +44,16 @@ std::optional<QByteArray> readWholeFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return file.readAll();
+    const QByteArray data = file.readAll();
+    if (data.isEmpty() || !KWImageDecoder::isComplete(data)) {
+        file.close();
+        QFile::remove(path);
+        return std::nullopt;
+    }
+    return data;
 }
+
+namespace {
 
 bool isInside(const QString &path, const QString &folder)
 {
@@ -73,12 +86,12 @@ QString KWImageCache::saveDataPath(const QString &link)
 
 bool KWImageCache::saveFileWithLink(const QString &link, const QByteArray &contents)
 {
-    return writeWholeFile(saveDataPath(link), contents);
+    return writeFile(saveDataPath(link), contents);
 }
 
 std::optional<QByteArray> KWImageCache::localImageDataWithLink(const QString &link)
 {
-    return readWholeFile(sharedFolderPath() + u'/' + savedFileName(link));
+    return readFile(sharedFolderPath() + u'/' + savedFileName(link));
 }
 
 void KWImageCache::removeFileWithLink(const QString &link)
@@ -122,7 +135,7 @@ void KWImageCache::savePlist()
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n<dict>\n\t<key>key</key>\n\t<string>value</string>\n</dict>\n</plist>\n";
-    if (writeWholeFile(platform::Paths::library() + QStringLiteral("/test.plist"), plist))
+    if (writeFile(platform::Paths::library() + QStringLiteral("/test.plist"), plist))
         platform::Log::line(QStringLiteral("save finish"));
 }
 
@@ -140,12 +153,12 @@ QString KWImageCache::dataPath(const QString &link) const
 bool KWImageCache::saveDataWithLink(const QString &link, const QByteArray &data) const
 {
     createFolderWhenMissing(directoryPath());
-    return writeWholeFile(dataPath(link), data);
+    return writeFile(dataPath(link), data);
 }
 
 std::optional<QByteArray> KWImageCache::dataWithLink(const QString &link) const
 {
-    return readWholeFile(dataPath(link));
+    return readFile(dataPath(link));
 }
 
 void KWImageCache::removeDataWithLink(const QString &link, const RemoveCompletion &completion) const

@@ -10,6 +10,9 @@
 // the link. The class operations work on the shared folder Library/Caches/ImageCache; an
 // instance works on a named folder under Library (or under Library/Caches when it may be
 // cleaned). There is no index, no expiry and no size limit: a file exists or it does not.
+// Files are written through platform::AtomicFile (a failed write keeps the old file and is
+// reported on the console); empty contents are never stored. A read that finds an empty file or
+// a picture cut short deletes it and gives nothing, so that the caller fetches it again.
 // The file operations may run on any thread.
 class KWImageCache {
 public:
@@ -27,6 +30,12 @@ public:
     static void removeFileWithLink(const QString &link);
     static void removeAllCacheFiles();
     static QString sharedFolderPath();
+
+    // The one way cache files are written and read, for the picture caches of the program: the
+    // write is atomic and refuses empty contents; the read deletes an empty or cut-short file
+    // and gives nothing for it.
+    static bool writeFile(const QString &path, const QByteArray &data);
+    static std::optional<QByteArray> readFile(const QString &path);
 
     // "ImagesNotClean" under Library, kept through the system's clean-ups.
     static KWImageCache initImageCache();

@@ -8,7 +8,84 @@ namespace {
 // What browsers show for a frame that asks for no delay at all.
 constexpr int kShortestFrameDelayMs = 100;
 
+quint32 bigEndian32(const QByteArray &data, qsizetype at)
+{
+    return (quint32(quint8(data[at])) << 24) | (quint32(quint8(data[at + 1])) << 16)
+        | (quint32(quint8(data[at + 2])) << 8) | quint32(quint8(data[at + 3]));
+}
+
+quint32 littleEndian32(const QByteArray &data, qsizetype at)
+{
+    return quint32(quint8(data[at])) | (quint32(quint8(data[at + 1])) << 8)
+        | (quint32(quint8(data[at + 2])) << 16) | (quint32(quint8(data[at + 3])) << 24);
+}
+
+// Walks the marker segments to the end-of-image marker; entropy-coded data is skipped up to
+// its next marker (0xFF followed by anything but a stuffed zero or a restart marker).
+bool jpegReachesItsEnd(const QByteArray &data)
+{
+    qsizetype at = 2;
+    const qsizetype size = data.size();
+    while (at + 1 < size) {
+        if (quint8(data[at]) != 0xFF)
+            return false;
+        const quint8 marker = quint8(data[at + 1]);
+        if (marker == 0xD9)
+            return true;
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        if (at + 3 >= size)
+            return false;
+        const qsizetype length = (qsizetype(quint8(data[at + 2])) << 8) | quint8(data[at + 3]);
+        at += 2 + length;
+        if (marker != 0xDA)
+            continue;
+        while (at + 1 < size) {
+            if (quint8(data[at]) == 0xFF) {
+                const quint8 next = quint8(data[at + 1]);
+                if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7))
+                    break;
+            }
+            ++at;
+        }
+    }
+    return false;
+}
+
+bool pngReachesItsEnd(const QByteArray &data)
+{
+    qsizetype at = 8;
+    while (at + 8 <= data.size()) {
+        const qsizetype length = bigEndian32(data, at);
+        if (data.mid(at + 4, 4) == "IEND")
+            return at + 12 <= data.size();
+        at += 12 + length;
+    }
+    return false;
+}
+
 } // namespace
+
+bool KWImageDecoder::isComplete(const QByteArray &data)
+{
+    if (data.startsWith("\xFF\xD8\xFF"))
+        return jpegReachesItsEnd(data);
+    if (data.startsWith("\x89PNG\r\n\x1A\n"))
+        return pngReachesItsEnd(data);
+    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
+        return data.endsWith('\x3B');
+    if (data.startsWith("RIFF") && data.size() >= 12 && data.mid(8, 4) == "WEBP")
+        return qsizetype(littleEndian32(data, 4)) + 8 <= data.size();
+    if (data.startsWith("BM") && data.size() >= 6)
+        return qsizetype(littleEndian32(data, 2)) <= data.size();
+    return true;
+}
 
 double KWDecodedImage::duration() const
 {

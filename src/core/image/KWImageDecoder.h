@@ -25,4 +25,7 @@ public:
     static QImage decode(const QByteArray &data);
     // Every frame; empty when the bytes are not an image.
     static KWDecodedImage decodeAll(const QByteArray &data);
+    // False for the beginning of a JPEG, PNG, GIF, WebP or BMP file without its end (a cut-short
+    // download still decodes, with a grey lower part); true for whole files and other bytes.
+    static bool isComplete(const QByteArray &data);
 };

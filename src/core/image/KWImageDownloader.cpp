@@ -6,6 +6,7 @@
 #include "platform/Scheduler.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtNetwork/QNetworkAccessManager>
@@ -57,6 +58,15 @@ HttpError transportError(QNetworkReply *reply, bool timedOut)
 
 } // namespace
 
+HttpError KWImageDownloader::cutShortError()
+{
+    HttpError error;
+    error.domain = HttpError::networkDomain();
+    error.code = kConnectionLost;
+    error.description = QStringLiteral("The network connection was lost.");
+    return error;
+}
+
 // The cache a request reads and fills: the shared folder through the class operations, or an
 // instance for a named folder.
 struct KWImageDownloader::Road {
@@ -89,6 +99,15 @@ struct KWImageDownloader::Road {
     bool save(const QString &link, const QByteArray &data) const
     {
         return shared ? KWImageCache::saveFileWithLink(link, data) : cache.saveDataWithLink(link, data);
+    }
+
+    // The link's file only (an instance's removal with an empty link would take its folder).
+    void remove(const QString &link) const
+    {
+        if (shared)
+            KWImageCache::removeFileWithLink(link);
+        else
+            QFile::remove(cache.dataPath(link));
     }
 };
 
@@ -142,6 +161,8 @@ void KWImageDownloader::downloadImage(const QString &url, const QString &pathNam
                 handler(image, nullptr, true);
             return;
         }
+        // Never shown: deleted and fetched again.
+        road.remove(url);
     }
 
     showNetworkActivityIndicator();
@@ -175,14 +196,19 @@ void KWImageDownloader::finishDownload(QNetworkReply *reply, const QString &url,
     if (!transfer)
         return;
     transfer->timeout.cancel();
-    const HttpError error = transportError(reply, transfer->timedOut);
-    const QByteArray data = error.isError() ? QByteArray() : reply->readAll();
+    HttpError error = transportError(reply, transfer->timedOut);
+    QByteArray data = error.isError() ? QByteArray() : reply->readAll();
+    if (!error.isError() && !HttpTransfer::isWholeBody(reply, data.size())) {
+        error = cutShortError();
+        data.clear();
+    }
     reply->deleteLater();
 
     m_queue.start([this, data, url, road, error, handler = std::move(handler)]() {
         QMutexLocker lock(&m_downloadLock);
         const QImage image = KWImageDecoder::decode(data);
-        if (!image.isNull() && road.save(url, data) && m_operationCount.load() == 1)
+        if (!image.isNull() && KWImageDecoder::isComplete(data) && road.save(url, data)
+            && m_operationCount.load() == 1)
             m_downloadIsFinished = true;
         performBlockOnMainThread([handler, image, error]() {
             platform::Scheduler::instance().post([handler, image, error]() {
@@ -223,8 +249,8 @@ void KWImageDownloader::finishDelegateDownload(QNetworkReply *reply)
     if (transportError(reply, transfer->timedOut).isError())
         return;
     const QByteArray data = reply->readAll();
-    // Keyed by the address the reply finally came from; only pictures are kept.
-    if (!KWImageDecoder::decode(data).isNull()
+    // Keyed by the address the reply finally came from; only whole pictures are kept.
+    if (HttpTransfer::isWholeBody(reply, data.size()) && !KWImageDecoder::decode(data).isNull() && KWImageDecoder::isComplete(data)
         && !KWImageCache::saveFileWithLink(reply->url().toString(), data))
         platform::Log::line(QStringLiteral("Progress save failed."));
     if (m_progressDelegate)

@@ -30,8 +30,11 @@ public:
 // Fetches an image by its URL: from the image file cache when the file there decodes (the
 // handler is called at once, on the calling thread, with no error reference and fromCache
 // true), otherwise from the network (the handler is called later on the main thread through the
-// scheduler, with a reference to the error variable and fromCache false). Only bytes that decode
-// as an image are stored; nothing merges requests: two requests for one URL are two downloads.
+// scheduler, with a reference to the error variable and fromCache false). Only a whole body (as
+// long as the reply said, or ended normally when it said nothing) that decodes as a complete
+// image is stored; a body cut short gives no image and a lost-connection error. A stored file
+// that is empty, cut short or does not decode is deleted and downloaded again. Nothing merges
+// requests: two requests for one URL are two downloads.
 //
 // The downloader is its own operation queue: a QNetworkAccessManager on the main thread and a
 // thread pool on which completions decode and store, one at a time under downloadLock.
@@ -89,6 +92,9 @@ public:
 
     // The lock completions hold while they decode, store and post.
     QRecursiveMutex &downloadLock() { return m_downloadLock; }
+
+    // The error a body cut short is reported with.
+    static HttpError cutShortError();
 
 private:
     struct Road;

@@ -9,6 +9,8 @@
 #include <QtCore/QUuid>
 #include <QtNetwork/QHttpMultiPart>
 
+#include <cstdio>
+
 namespace {
 
 QByteArray quoted(const QString &text)
@@ -191,8 +193,8 @@ void BVHttpTool::download(const QString &url, Destination destinationPath, Downl
         if (destination.isEmpty()) {
             destination = temporary;
         } else if (destination != temporary) {
-            QFile::remove(destination);
-            if (!QFile::rename(temporary, destination)) {
+            // rename(2) replaces the old file in one step; it stays as it was when this fails.
+            if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) != 0) {
                 QFile::remove(temporary);
                 handleFailureResultWithFailureBlock(
                     failure, { HttpError::networkDomain(), HttpError::kUnknown,

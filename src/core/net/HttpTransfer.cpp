@@ -1,5 +1,7 @@
 #include "core/net/HttpTransfer.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
 #include "platform/Reachability.h"
 #include "platform/Scheduler.h"
 
@@ -21,7 +23,8 @@ struct PendingTransfer {
     QPointer<QNetworkReply> reply;
     HttpTransfer::Completion completion;
     platform::ScheduledHandle timeoutHandle;
-    std::unique_ptr<QFile> file;
+    std::unique_ptr<platform::AtomicFile> file;
+    qint64 received { 0 };
     HttpCall call;
     bool done { false };
     bool timedOut { false };
@@ -142,12 +145,16 @@ void HttpTransfer::send(HttpCall call, Completion completion)
     pending->reply = reply;
 
     if (!call.downloadPath.isEmpty()) {
-        pending->file = std::make_unique<QFile>(call.downloadPath);
-        if (!pending->file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // The file appears only once the whole body is in it.
+        pending->file = std::make_unique<platform::AtomicFile>(call.downloadPath);
+        if (pending->file->open())
             pending->file.reset();
         connect(reply, &QNetworkReply::readyRead, reply, [pending] {
-            if (pending->file && pending->reply && pending->reply->isOpen())
-                pending->file->write(pending->reply->readAll());
+            if (pending->file && pending->reply && pending->reply->isOpen()) {
+                const QByteArray chunk = pending->reply->readAll();
+                pending->received += chunk.size();
+                pending->file->write(chunk);
+            }
         });
     }
     if (call.uploadProgress)
@@ -164,10 +171,18 @@ void HttpTransfer::send(HttpCall call, Completion completion)
         response.mediaType = mediaTypeOf(reply);
         // An aborted reply is closed; reading it would only complain.
         const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
+        std::optional<platform::AtomicFile::Error> writeError;
+        bool cutShort = false;
         if (pending->file) {
+            pending->received += rest.size();
             pending->file->write(rest);
-            pending->file->close();
-            response.filePath = downloadPath;
+            cutShort = !isWholeBody(reply, pending->received);
+            if (pending->timedOut || cutShort)
+                pending->file->cancel();
+            else if ((writeError = pending->file->commit()))
+                platform::Log::line(writeError->description());
+            else
+                response.filePath = downloadPath;
         } else {
             response.body = rest;
         }
@@ -177,7 +192,10 @@ void HttpTransfer::send(HttpCall call, Completion completion)
                       QStringLiteral("The request timed out.") };
         } else if (reply->error() != QNetworkReply::NoError && response.statusCode == 0) {
             error = transportError(reply->error(), reply->errorString());
-        } else if (!downloadPath.isEmpty() && !pending->file) {
+        } else if (cutShort) {
+            error = { HttpError::networkDomain(), HttpError::kCannotConnect,
+                      QStringLiteral("The network connection was lost.") };
+        } else if (!downloadPath.isEmpty() && (!pending->file || writeError)) {
             error = { HttpError::networkDomain(), HttpError::kUnknown,
                       QStringLiteral("The downloaded file could not be written.") };
         }
@@ -225,4 +243,13 @@ QJsonValue HttpTransfer::parseJson(const HttpResponse &response, const QStringLi
         return QJsonValue(QJsonValue::Undefined);
     }
     return document.array().first();
+}
+
+bool HttpTransfer::isWholeBody(QNetworkReply *reply, qint64 received)
+{
+    const int code = reply->error();
+    if (code != QNetworkReply::NoError && (code < 200 || (code >= 300 && code < 400)))
+        return false;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    return !length.isValid() || length.toLongLong() == received;
 }

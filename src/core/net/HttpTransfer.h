@@ -64,6 +64,8 @@ struct HttpCall {
 // transfer completes exactly once, on the main thread: with the reply, or with an error after a
 // transport failure, the time-out (on the scheduler's clock), or at once when the device is
 // offline.
+class QNetworkReply;
+
 class HttpTransfer : public QObject {
     Q_OBJECT
 public:
@@ -82,6 +84,11 @@ public:
     static QJsonValue parseJson(const HttpResponse &response, const QStringList &acceptedTypes,
                                 HttpError *error);
     static QStringList jsonMediaTypes();
+
+    // Whether a finished reply brought its whole body of `received` bytes: no network or
+    // protocol error, and as many bytes as its Content-Length said (when it said any). The
+    // content errors of an HTTP status come with a whole body.
+    static bool isWholeBody(QNetworkReply *reply, qint64 received);
 
     QNetworkAccessManager *manager() const { return m_manager; }
 

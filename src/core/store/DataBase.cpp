@@ -1,11 +1,14 @@
 #include "core/store/DataBase.h"
 
+#include "core/store/DataBaseRecovery.h"
 #include "core/store/DataManage.h"
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/Scheduler.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtSql/QSqlError>
 
@@ -21,18 +24,47 @@ QString DataBase::setUpDB()
 {
     QMutexLocker lock(&s_seedLock);
     const QString path = platform::Paths::caches() + QStringLiteral("/BVApp.db");
-    if (!QFile::exists(path)) {
-        QDir().mkpath(platform::Paths::caches());
-        QFile seed(platform::Paths::packageFile(QStringLiteral("BVApp.db")));
-        if (seed.copy(path)) {
-            // The package is read-only; the copy must be writable.
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        } else {
-            platform::Log::line(seed.errorString());
-            platform::Log::line(QStringLiteral("复制失败。。。"));
-        }
-    }
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        copySeed(path);
     return path;
+}
+
+void DataBase::copySeed(const QString &path)
+{
+    QFile seed(platform::Paths::packageFile(QStringLiteral("BVApp.db")));
+    std::optional<platform::AtomicFile::Error> error;
+    if (!seed.open(QIODevice::ReadOnly)) {
+        platform::Log::line(seed.errorString());
+    } else if ((error = platform::AtomicFile::write(path, seed.readAll()))) {
+        platform::Log::line(error->description());
+    } else {
+        return;
+    }
+    platform::Log::line(QStringLiteral("复制失败。。。"));
+}
+
+// A file that fails its check is moved aside, the seed copied again and the member's own rows
+// that can still be read carried over; the reply cache starts empty.
+void DataBase::repairIfDamaged(const QString &path)
+{
+    const std::optional<QString> problem = DataBaseRecovery::problem(path);
+    if (!problem)
+        return;
+    const std::optional<QString> aside =
+        DataBaseRecovery::moveAside(path, platform::Scheduler::instance().currentDateTime());
+    if (!aside) {
+        platform::Log::line(QStringLiteral("The local store %1 cannot be used (%2) and could not be moved aside")
+                                .arg(path, *problem));
+        return;
+    }
+    QMutexLocker lock(&s_seedLock);
+    copySeed(path);
+    QStringList kept;
+    for (const auto &[table, count] : DataBaseRecovery::carryOver(*aside, path))
+        kept << QStringLiteral("%1 %2").arg(count).arg(table);
+    platform::Log::line(QStringLiteral("The local store %1 could not be used (%2): moved to %3, a new one made from "
+                                       "the seed, rows kept: %4; the reply cache starts empty")
+                            .arg(path, *problem, *aside, kept.join(QStringLiteral(", "))));
 }
 
 QSqlDatabase DataBase::openDB()
@@ -45,6 +77,7 @@ QSqlDatabase DataBase::openDB()
         DataManage::shareDataManage().dropStatements();
         db.close();
     }
+    repairIfDamaged(path);
     db.setDatabaseName(path);
     if (!db.open())
         platform::Log::line(db.lastError().text());

@@ -1,0 +1,166 @@
+// The program itself, stopped by SIGKILL at each call that writes a file of its home during a
+// first launch (a preloaded library counts the calls and kills it at the chosen one), then
+// started again: no store is left empty and no temporary file is left behind. And the program
+// started on a damaged local store.
+#include "SampleServer.h"
+#include "platform/AtomicFile.h"
+#include "platform/PropertyList.h"
+#include "support/PackageFiles.h"
+#include "support/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Long enough for a first launch to store its settings, the reply cache and the pictures of the
+// first list; the quit itself writes the keychain.
+constexpr double kFirstLaunchSeconds = 3.0;
+// Runs at a time: they mostly wait for the network and the clock.
+constexpr int kParallelRuns = 4;
+
+class StoreKillTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(m_server.start(0), 0);
+        m_package = testsupport::makeTempDir();
+        ASSERT_TRUE(testsupport::copyPackage(QStringLiteral(BV_PACKAGE_DIR), m_package, m_server.baseUrl()));
+    }
+
+    void TearDown() override { m_server.stop(); }
+
+    // The program on `home`, quitting after `seconds`; with the kill library when `killAt` is
+    // set (0 counts the calls without killing).
+    std::unique_ptr<QProcess> start(const QString &home, double seconds, std::optional<long> killAt = std::nullopt,
+                                    const QString &countFile = QString())
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("BRIMVALE_LOG_FILE");
+        if (killAt) {
+            env.insert("LD_PRELOAD", QStringLiteral(BV_KILL_SHIM));
+            env.insert("BV_KILL_FOLDER", home);
+            env.insert("BV_KILL_AT", QString::number(*killAt));
+            if (!countFile.isEmpty())
+                env.insert("BV_KILL_COUNT_FILE", countFile);
+        }
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(QStringLiteral(BV_APP_PATH), { "--package", m_package, "--home", home, "--quit-after",
+                                                      QString::number(seconds) });
+        return process;
+    }
+
+    // Waits on the real loop, so that the in-process server keeps answering.
+    static bool finish(QProcess &process)
+    {
+        return testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60000);
+    }
+
+    // What must never be found in a home after a start: a store of no bytes, a temporary file
+    // of a store, a journal nothing rolled back.
+    static QStringList problems(const QString &home)
+    {
+        QStringList found;
+        QDirIterator it(home, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QString name = it.filePath().mid(home.size() + 1);
+            if (it.fileInfo().size() == 0)
+                found << "empty: " + name;
+            if (platform::AtomicFile::isLeftoverName(it.fileName()) || name.endsWith("-journal"))
+                found << "left behind: " + name;
+            if (name.endsWith(".plist") && !platform::PropertyList::readFile(it.filePath()).isValid())
+                found << "unreadable: " + name;
+        }
+        return found;
+    }
+
+    server::SampleServer m_server;
+    QString m_package;
+};
+
+} // namespace
+
+TEST_F(StoreKillTest, KilledAtEachWriteOfAFirstLaunch_NextStartFindsNoEmptyStoreAndNoTemporaryFile)
+{
+    const QString countFile = testsupport::makeTempDir() + "/count";
+    const QString counted = testsupport::makeTempDir();
+    auto counting = start(counted, kFirstLaunchSeconds, 0, countFile);
+    ASSERT_TRUE(finish(*counting));
+    ASSERT_EQ(counting->exitCode(), 0) << counting->readAll().toStdString();
+    QFile file(countFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const long calls = file.readAll().trimmed().toLong();
+    ASSERT_GT(calls, 10);
+    EXPECT_TRUE(problems(counted).isEmpty()) << problems(counted).join("\n").toStdString();
+    std::printf("a first launch makes %ld write calls in its home\n", calls);
+
+    int killed = 0;
+    for (long first = 1; first <= calls; first += kParallelRuns) {
+        const long last = std::min<long>(calls, first + kParallelRuns - 1);
+        std::vector<QString> homes;
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (long at = first; at <= last; ++at) {
+            homes.push_back(testsupport::makeTempDir());
+            runs.push_back(start(homes.back(), kFirstLaunchSeconds, at));
+        }
+        for (auto &run : runs) {
+            ASSERT_TRUE(finish(*run));
+            if (run->exitStatus() == QProcess::CrashExit)
+                ++killed;
+        }
+        // The next start: its start-up clears what a kill left and checks the store.
+        std::vector<std::unique_ptr<QProcess>> nextStarts;
+        for (const QString &home : homes)
+            nextStarts.push_back(start(home, 0));
+        for (std::size_t i = 0; i < nextStarts.size(); ++i) {
+            ASSERT_TRUE(finish(*nextStarts[i]));
+            EXPECT_EQ(nextStarts[i]->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(nextStarts[i]->exitCode(), 0);
+            const QStringList found = problems(homes[i]);
+            EXPECT_TRUE(found.isEmpty()) << "killed at write " << first + long(i) << ":\n"
+                                         << found.join("\n").toStdString();
+            QDir(homes[i]).removeRecursively();
+        }
+    }
+    // Timing moves a few calls from run to run; nearly every run must have been killed.
+    EXPECT_GE(killed, calls * 9 / 10);
+}
+
+TEST_F(StoreKillTest, ProgramStartsOnADamagedStoreAndMovesItAside)
+{
+    const QString home = testsupport::makeTempDir();
+    auto first = start(home, 1.5);
+    ASSERT_TRUE(finish(*first));
+    const QString store = home + "/Library/Caches/BVApp.db";
+    ASSERT_TRUE(QFileInfo(store).size() > 0);
+    QFile file(store);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.write(QByteArray(100, '\x5A'));
+    file.close();
+
+    auto next = start(home, 1.5);
+    ASSERT_TRUE(finish(*next));
+    const QString output = QString::fromUtf8(next->readAll());
+    EXPECT_EQ(next->exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("moved to " + store + ".damaged-")) << output.toStdString();
+    EXPECT_EQ(QDir(home + "/Library/Caches").entryList({ "BVApp.db.damaged-*" }).size(), 1);
+    // The new store took the list replies of this start.
+    QFile fresh(store);
+    ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fresh.read(16).startsWith("SQLite format 3"));
+    EXPECT_TRUE(problems(home).isEmpty()) << problems(home).join("\n").toStdString();
+}
