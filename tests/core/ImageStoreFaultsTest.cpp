@@ -25,7 +25,7 @@ using testsupport::WriteFault;
 
 namespace {
 
-const QString kPhoto = QStringLiteral("generated/photo-320x240-3.jpg");
+const QString kPhoto = QStringLiteral("generated/photo-640x480-3.jpg");
 
 QByteArray wholePhoto()
 {
@@ -167,7 +167,7 @@ TEST_F(ImageStoreFaultsTest, ReplyCutShortIsNeitherShownNorStored)
 // grey in its lower part). Both are fetched again and shown whole, by both caches.
 TEST_F(ImageStoreFaultsTest, EmptyAndCutShortCachedPicturesAreFetchedAgainAndShownWhole)
 {
-    const QByteArray cut = wholePhoto().left(8192);
+    const QByteArray cut = wholePhoto().left(qMin<qsizetype>(8192, wholePhoto().size() / 2));
     ASSERT_FALSE(KWImageDecoder::decode(cut).isNull());
     const QImage whole = KWImageDecoder::decode(wholePhoto());
     for (const QByteArray &left : { QByteArray(), cut }) {

@@ -63,6 +63,8 @@ protected:
     // enough to fill the later pages.
     static void fillStore()
     {
+        // This connection only: the filling need not wait for the disk.
+        QSqlQuery(DataBase::shareDataBase()).exec("PRAGMA synchronous=OFF");
         store().createFavouriteTable();
         for (int i = 1; i <= kFavourites; ++i) {
             store().saveFavouriteData(QJsonObject { { "id", QString::number(i) }, { "memberId", "1001" },
@@ -79,7 +81,7 @@ protected:
         store().insertPeltoBgImageData(DataManage::kBgImageTable, QJsonObject { { "imageName", "sky" } });
         for (int i = 0; i < 120; ++i) {
             store().insertData(DataManage::kReplyCacheTable, QStringLiteral("http://x/list?page=%1").arg(i),
-                               QJsonObject { { "data", QString(1500, u'a' + i % 26) } });
+                               QJsonObject { { "data", QString(1500, QChar(u'a' + i % 26)) } });
         }
         DataBase::closeDefalt();
     }

@@ -6,6 +6,7 @@
 //   BV_KILL_FOLDER      only calls on files under this folder count
 //   BV_KILL_AT          1-based number of the call to die at; unset or 0: never
 //   BV_KILL_COUNT_FILE  where the number of counted calls is written when the process exits
+//   BV_KILL_TRACE       when set, each counted call is printed to standard error
 
 #include <atomic>
 #include <cerrno>
@@ -73,18 +74,24 @@ bool fdIsUnder(int fd)
 }
 
 // Counts a call on the folder's files; dies when it is the chosen one.
-void counted()
+void counted(const char *call)
 {
     const long number = ++s_count;
+    static const bool s_trace = std::getenv("BV_KILL_TRACE") != nullptr;
+    if (s_trace) {
+        char line[128];
+        const int n = std::snprintf(line, sizeof line, "write call %ld: %s\n", number, call);
+        ::syscall(SYS_write, 2, line, size_t(n));
+    }
     if (number == killAt())
         ::syscall(SYS_kill, ::getpid(), SIGKILL);
 }
 
-void countIf(bool under)
-{
-    if (under)
-        counted();
-}
+#define countIf(under) \
+    do { \
+        if (under) \
+            counted(__func__); \
+    } while (0)
 
 bool writesTo(int flags)
 {

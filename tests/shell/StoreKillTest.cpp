@@ -27,7 +27,7 @@ namespace {
 // first list; the quit itself writes the keychain.
 constexpr double kFirstLaunchSeconds = 3.0;
 // Runs at a time: they mostly wait for the network and the clock.
-constexpr int kParallelRuns = 4;
+constexpr int kParallelRuns = 8;
 
 class StoreKillTest : public ::testing::Test {
 protected:
@@ -108,34 +108,49 @@ TEST_F(StoreKillTest, KilledAtEachWriteOfAFirstLaunch_NextStartFindsNoEmptyStore
     EXPECT_TRUE(problems(counted).isEmpty()) << problems(counted).join("\n").toStdString();
     std::printf("a first launch makes %ld write calls in its home\n", calls);
 
+    // Each slot kills a first launch at its call, then starts the program again on that home
+    // and looks at what is there; kParallelRuns lanes at a time.
+    struct Slot {
+        long at { 0 };
+        QString home;
+        std::unique_ptr<QProcess> process;
+        bool nextStart { false };
+    };
+    std::vector<Slot> lanes(kParallelRuns);
+    long nextCall = 1;
     int killed = 0;
-    for (long first = 1; first <= calls; first += kParallelRuns) {
-        const long last = std::min<long>(calls, first + kParallelRuns - 1);
-        std::vector<QString> homes;
-        std::vector<std::unique_ptr<QProcess>> runs;
-        for (long at = first; at <= last; ++at) {
-            homes.push_back(testsupport::makeTempDir());
-            runs.push_back(start(homes.back(), kFirstLaunchSeconds, at));
+    int busy = 0;
+    do {
+        for (Slot &slot : lanes) {
+            if (slot.process || nextCall > calls)
+                continue;
+            slot = Slot { nextCall++, testsupport::makeTempDir(), nullptr, false };
+            slot.process = start(slot.home, kFirstLaunchSeconds, slot.at);
         }
-        for (auto &run : runs) {
-            ASSERT_TRUE(finish(*run));
-            if (run->exitStatus() == QProcess::CrashExit)
-                ++killed;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return std::any_of(lanes.begin(), lanes.end(), [](const Slot &slot) {
+                return slot.process && slot.process->state() == QProcess::NotRunning;
+            });
+        }, 60000));
+        for (Slot &slot : lanes) {
+            if (!slot.process || slot.process->state() != QProcess::NotRunning)
+                continue;
+            if (!slot.nextStart) {
+                killed += slot.process->exitStatus() == QProcess::CrashExit ? 1 : 0;
+                // The next start: its start-up clears what a kill left and checks the store.
+                slot.nextStart = true;
+                slot.process = start(slot.home, 0);
+                continue;
+            }
+            EXPECT_EQ(slot.process->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(slot.process->exitCode(), 0) << slot.process->readAll().toStdString();
+            const QStringList found = problems(slot.home);
+            EXPECT_TRUE(found.isEmpty()) << "killed at write " << slot.at << ":\n" << found.join("\n").toStdString();
+            QDir(slot.home).removeRecursively();
+            slot.process.reset();
         }
-        // The next start: its start-up clears what a kill left and checks the store.
-        std::vector<std::unique_ptr<QProcess>> nextStarts;
-        for (const QString &home : homes)
-            nextStarts.push_back(start(home, 0));
-        for (std::size_t i = 0; i < nextStarts.size(); ++i) {
-            ASSERT_TRUE(finish(*nextStarts[i]));
-            EXPECT_EQ(nextStarts[i]->exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(nextStarts[i]->exitCode(), 0);
-            const QStringList found = problems(homes[i]);
-            EXPECT_TRUE(found.isEmpty()) << "killed at write " << first + long(i) << ":\n"
-                                         << found.join("\n").toStdString();
-            QDir(homes[i]).removeRecursively();
-        }
-    }
+        busy = int(std::count_if(lanes.begin(), lanes.end(), [](const Slot &slot) { return bool(slot.process); }));
+    } while (busy > 0 || nextCall <= calls);
     // Timing moves a few calls from run to run; nearly every run must have been killed.
     EXPECT_GE(killed, calls * 9 / 10);
 }

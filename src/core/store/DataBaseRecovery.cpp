@@ -142,6 +142,9 @@ QList<QPair<QString, int>> DataBaseRecovery::carryOver(const QString &damaged, c
                    [&](QSqlDatabase &from) {
         if (!from.open())
             return;
+        // Lets a file shorter than its header says be read at all (the connection is read-only,
+        // so nothing is written through it).
+        QSqlQuery(from).exec(QStringLiteral("PRAGMA writable_schema=ON"));
         withConnection(QStringLiteral("bv_store_target"), target, QString(), [&](QSqlDatabase &to) {
             if (!to.open())
                 return;
