@@ -13,6 +13,7 @@
 #include "platform/Window.h"
 
 #include <QtCore/QCommandLineParser>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
@@ -106,9 +107,14 @@ int main(int argc, char **argv)
     platform::Paths::setHome(parser.isSet(homeOption) ? parser.value(homeOption) : platform::Paths::defaultHome());
     if (parser.isSet(packageOption))
         platform::Paths::setPackageDir(parser.value(packageOption));
-    // A kill while a store was being replaced leaves its temporary file; nothing is writing yet.
-    for (const QString &folder : { platform::Paths::documents(), platform::Paths::library(), platform::Paths::tmp() })
-        platform::AtomicFile::removeLeftovers(folder);
+    // A kill while a store was being replaced leaves its temporary file. Cleared on a worker (a
+    // large picture cache takes a while to walk) beside this run's writes, which it leaves
+    // alone; the pool finishes the job before the program exits.
+    QThreadPool::globalInstance()->start([folders = QStringList { platform::Paths::documents(), platform::Paths::library(),
+                                                                  platform::Paths::tmp() }] {
+        for (const QString &folder : folders)
+            platform::AtomicFile::removeLeftovers(folder);
+    });
 
     bool quitAfterOk = true;
     const double quitAfter = parser.isSet(quitAfterOption) ? parser.value(quitAfterOption).toDouble(&quitAfterOk) : -1;

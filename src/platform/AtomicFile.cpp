@@ -7,6 +7,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -23,6 +24,19 @@ constexpr int kNameAttempts = 16;
 
 QMutex s_hookMutex;
 AtomicFile::FaultHook s_hook;
+
+// Temporary files of this process's writes in progress.
+QMutex s_inProgressMutex;
+QSet<QString> s_inProgress;
+
+void setInProgress(const QString &path, bool inProgress)
+{
+    QMutexLocker lock(&s_inProgressMutex);
+    if (inProgress)
+        s_inProgress.insert(path);
+    else
+        s_inProgress.remove(path);
+}
 
 int injectedFault(AtomicFile::Step step, const QString &path)
 {
@@ -145,14 +159,17 @@ std::optional<AtomicFile::Error> AtomicFile::open()
 
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const QString candidate = temporaryPathFor(m_path);
+        setInProgress(candidate, true);
         const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             d->fd = fd;
             d->temporaryPath = candidate;
             break;
         }
-        if (errno != EEXIST)
-            return fail(Step::Open, errno);
+        const int code = errno;
+        setInProgress(candidate, false);
+        if (code != EEXIST)
+            return fail(Step::Open, code);
     }
     if (d->fd < 0)
         return fail(Step::Open, EEXIST);
@@ -237,6 +254,7 @@ std::optional<AtomicFile::Error> AtomicFile::commit()
         return fail(Step::Rename, fault);
     if (::rename(QFile::encodeName(d->temporaryPath).constData(), QFile::encodeName(m_path).constData()) != 0)
         return fail(Step::Rename, errno);
+    setInProgress(d->temporaryPath, false);
     d->finished = true;
     d->open = false;
     syncFolder(QFileInfo(m_path).absolutePath());
@@ -249,8 +267,10 @@ void AtomicFile::cancel()
         ::close(d->fd);
         d->fd = -1;
     }
-    if (!d->temporaryPath.isEmpty() && !d->finished)
+    if (!d->temporaryPath.isEmpty() && !d->finished) {
         ::unlink(QFile::encodeName(d->temporaryPath).constData());
+        setInProgress(d->temporaryPath, false);
+    }
     d->buffer.clear();
     d->open = false;
     d->finished = true;
@@ -272,7 +292,12 @@ int AtomicFile::removeLeftovers(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (isLeftoverName(it.fileName()) && QFile::remove(path))
+        if (!isLeftoverName(it.fileName()))
+            continue;
+        // A file of a write in progress was registered before it was created and stays so until
+        // it is renamed or removed.
+        QMutexLocker lock(&s_inProgressMutex);
+        if (!s_inProgress.contains(path) && QFile::remove(path))
             ++removed;
     }
     return removed;

@@ -56,8 +56,8 @@ public:
     // program's earlier versions left beside a property list or a cached picture.
     static bool isLeftoverName(const QString &fileName);
     // Removes leftover temporary files under `folder` and its subfolders (a kill between open
-    // and rename leaves one). Call at start-up, before anything is written. Returns how many
-    // were removed.
+    // and rename leaves one). The temporary files of this process's writes in progress are
+    // never touched, so this may run on a worker beside them. Returns how many were removed.
     static int removeLeftovers(const QString &folder);
 
     // Tests: asked before each step with the target's path; a non-zero errno makes that step

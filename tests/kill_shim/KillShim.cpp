@@ -121,56 +121,60 @@ mode_t modeOf(int flags, va_list args)
     return hasMode ? mode_t(va_arg(args, int)) : 0;
 }
 
+using OpenCall = int (*)(const char *, int, ...);
+using OpenAtCall = int (*)(int, const char *, int, ...);
+
+int countedOpen(const char *name, OpenCall real, const char *path, int flags, mode_t mode)
+{
+    if (writesTo(flags) && isUnder(path))
+        counted(name);
+    return real(path, flags, mode);
+}
+
+// Relative to a folder descriptor: counted when the path is absolute (Qt and SQLite use those).
+int countedOpenAt(const char *name, OpenAtCall real, int dirfd, const char *path, int flags, mode_t mode)
+{
+    if (writesTo(flags) && path && path[0] == '/' && isUnder(path))
+        counted(name);
+    return real(dirfd, path, flags, mode);
+}
+
 } // namespace
 
 extern "C" {
 
+#define OPEN_MODE(flags) \
+    va_list args; \
+    va_start(args, flags); \
+    const mode_t mode = modeOf(flags, args); \
+    va_end(args)
+
 int open(const char *path, int flags, ...)
 {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    if (writesTo(flags))
-        countIf(isUnder(path));
-    static auto real = next<int (*)(const char *, int, ...)>("open");
-    return real(path, flags, mode);
+    OPEN_MODE(flags);
+    static auto real = next<OpenCall>("open");
+    return countedOpen("open", real, path, flags, mode);
 }
 
 int open64(const char *path, int flags, ...)
 {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    if (writesTo(flags))
-        countIf(isUnder(path));
-    static auto real = next<int (*)(const char *, int, ...)>("open64");
-    return real(path, flags, mode);
+    OPEN_MODE(flags);
+    static auto real = next<OpenCall>("open64");
+    return countedOpen("open64", real, path, flags, mode);
 }
 
 int openat(int dirfd, const char *path, int flags, ...)
 {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    if (writesTo(flags) && path && path[0] == '/')
-        countIf(isUnder(path));
-    static auto real = next<int (*)(int, const char *, int, ...)>("openat");
-    return real(dirfd, path, flags, mode);
+    OPEN_MODE(flags);
+    static auto real = next<OpenAtCall>("openat");
+    return countedOpenAt("openat", real, dirfd, path, flags, mode);
 }
 
 int openat64(int dirfd, const char *path, int flags, ...)
 {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    if (writesTo(flags) && path && path[0] == '/')
-        countIf(isUnder(path));
-    static auto real = next<int (*)(int, const char *, int, ...)>("openat64");
-    return real(dirfd, path, flags, mode);
+    OPEN_MODE(flags);
+    static auto real = next<OpenAtCall>("openat64");
+    return countedOpenAt("openat64", real, dirfd, path, flags, mode);
 }
 
 ssize_t write(int fd, const void *buffer, size_t count)

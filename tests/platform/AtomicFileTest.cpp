@@ -169,10 +169,16 @@ TEST(AtomicFile, StartUpRemovesLeftoverTemporaryFilesOnly)
         QDir().mkpath(QFileInfo(home + '/' + name).absolutePath());
         ASSERT_TRUE(writeBytes(home + '/' + name, "x"));
     }
+    // A write of this process in progress keeps its temporary file.
+    AtomicFile current(home + "/Library/Preferences/com.brimvale.app.plist");
+    ASSERT_FALSE(current.open());
     int removed = 0;
     for (const QString &folder : { "Documents", "Library", "tmp" })
         removed += AtomicFile::removeLeftovers(home + '/' + folder);
     EXPECT_EQ(removed, leftovers.size());
+    EXPECT_TRUE(QFileInfo::exists(current.temporaryPath()));
+    current.write("complete");
+    EXPECT_FALSE(current.commit());
     for (const QString &name : leftovers)
         EXPECT_FALSE(QFileInfo::exists(home + '/' + name)) << name.toStdString();
     for (const QString &name : kept)
