@@ -313,8 +313,16 @@ struct Solver::Impl {
     std::unordered_map<const void *, EditInfo> edits;
     RowMap rows;
     Objective objective;
-    std::unique_ptr<Row> artificial;
     std::vector<Symbol> infeasible;
+    // The pivots of the operation under way, so a refused one can be taken back step by step:
+    // each with the rows it substituted into (journalRows from `touched` on).
+    struct Pivot {
+        Symbol leaving;
+        Symbol entering;
+        std::size_t touched;
+    };
+    std::vector<Pivot> journal;
+    std::vector<Symbol> journalRows;
     std::uint32_t nextId { 1 };
     std::uint64_t nextSequence { 1 };
     bool reportsFailures { true };
@@ -427,25 +435,62 @@ struct Solver::Impl {
                            [](const Cell &cell) { return cell.first.kind == Kind::Dummy; });
     }
 
-    void substitute(Symbol symbol, const Row &row)
+    void substitute(Symbol symbol, const Row &row, bool journaled = false)
     {
         for (auto &entry : rows) {
-            if (entry.second.substitute(symbol, row) && entry.first.isRestricted()
-                && entry.second.constant() < 0.0)
+            if (!entry.second.substitute(symbol, row))
+                continue;
+            if (journaled)
+                journalRows.push_back(entry.first);
+            if (entry.first.isRestricted() && entry.second.constant() < 0.0)
                 infeasible.push_back(entry.first);
         }
         objective.substitute(symbol, row);
-        if (artificial)
-            artificial->substitute(symbol, row);
+    }
+
+    void clearJournal()
+    {
+        journal.clear();
+        journalRows.clear();
     }
 
     void pivot(RowMap::iterator leavingIt, Symbol entering)
     {
         const Symbol leaving = leavingIt->first;
+        journal.push_back({ leaving, entering, journalRows.size() });
         Row row = rows.take(leavingIt);
         row.solveFor(leaving, entering);
-        substitute(entering, row);
+        substitute(entering, row, true);
         rows.insert(entering, std::move(row));
+    }
+
+    // Takes back the pivots made since the journal held `mark` entries, latest first: each is
+    // the same pivot the other way round, so the tableau returns to its former basis (and the
+    // solution to its former values). The rows a pivot substituted into are the only ones
+    // that hold its leaving symbol, so taking it back costs less than the pivot itself. false
+    // only if rounding lost a pivot's cell, which leaves the tableau to be rebuilt.
+    bool undoPivots(std::size_t mark)
+    {
+        while (journal.size() > mark) {
+            const Pivot step = journal.back();
+            journal.pop_back();
+            auto it = rows.find(step.entering);
+            if (it == rows.end() || it->second.coefficientFor(step.leaving) == 0.0) {
+                clearJournal();
+                return false;
+            }
+            Row row = rows.take(it);
+            row.solveFor(step.entering, step.leaving);
+            for (std::size_t i = step.touched; i < journalRows.size(); ++i) {
+                if (Row *touched = rows.get(journalRows[i]))
+                    touched->substitute(step.leaving, row);
+            }
+            journalRows.resize(step.touched);
+            objective.substitute(step.leaving, row);
+            rows.insert(step.leaving, std::move(row));
+        }
+        infeasible.clear();
+        return true;
     }
 
     RowMap::iterator leavingRow(Symbol entering)
@@ -482,26 +527,27 @@ struct Solver::Impl {
         }
     }
 
-    bool optimizeArtificial()
+    // The parametric symbol that can take a row's basic symbol's place, moving it up (or down)
+    // from its value, with the objective kept optimal: of the cells that move it that way, the
+    // one with the least cost per unit.
+    Symbol dualEntering(const Row &row, bool up) const
     {
-        for (;;) {
-            Symbol entering;
-            for (const Cell &cell : artificial->cells()) {
-                if (cell.second < 0.0 && cell.first.kind != Kind::Dummy) {
-                    entering = cell.first;
-                    break;
-                }
+        Symbol entering;
+        double enteringCoefficient = 0.0;
+        for (const Cell &cell : row.cells()) {
+            const double coefficient = up ? cell.second : -cell.second;
+            if (coefficient <= 0.0 || cell.first.kind == Kind::Dummy)
+                continue;
+            if (!entering.isValid() || objective.ratioLess(cell.first, coefficient, entering, enteringCoefficient)) {
+                entering = cell.first;
+                enteringCoefficient = coefficient;
             }
-            if (!entering.isValid())
-                return true;
-            auto it = leavingRow(entering);
-            if (it == rows.end())
-                return false;
-            pivot(it, entering);
         }
+        return entering;
     }
 
-    // Dual simplex: restores feasibility after constants changed, keeping optimality.
+    // Dual simplex: restores feasibility after constants changed or a row came in below zero,
+    // keeping optimality.
     bool dualOptimize()
     {
         while (!infeasible.empty()) {
@@ -510,17 +556,7 @@ struct Solver::Impl {
             auto it = rows.find(leaving);
             if (it == rows.end() || nearZero(it->second.constant()) || it->second.constant() >= 0.0)
                 continue;
-            Symbol entering;
-            double enteringCoefficient = 0.0;
-            for (const Cell &cell : it->second.cells()) {
-                if (cell.second <= 0.0 || cell.first.kind == Kind::Dummy)
-                    continue;
-                if (!entering.isValid()
-                    || objective.ratioLess(cell.first, cell.second, entering, enteringCoefficient)) {
-                    entering = cell.first;
-                    enteringCoefficient = cell.second;
-                }
-            }
+            const Symbol entering = dualEntering(it->second, true);
             if (!entering.isValid()) {
                 infeasible.clear();
                 return false;
@@ -530,37 +566,36 @@ struct Solver::Impl {
         return true;
     }
 
-    bool addWithArtificialVariable(const Row &row)
+    // Adds the row of a required constraint that has no subject of its own (only restricted
+    // symbols), "0 = row", with its marker as the basic symbol: a slack may start below zero, a
+    // dummy must leave the basis at once, and the dual simplex then restores feasibility
+    // keeping the solution optimal. If it cannot, the constraint cannot hold with the required
+    // ones present; its pivots are taken back and the tableau is as it was.
+    enum class DualResult { Added, Refused, Lost };
+    DualResult addByDualSimplex(Row row, Symbol marker)
     {
-        const Symbol art = newSymbol(Kind::Slack);
-        rows.insert(art, row);
-        artificial = std::make_unique<Row>(row);
-        const bool optimized = optimizeArtificial();
-        const bool success = optimized && nearZero(artificial->constant());
-        artificial.reset();
-
-        auto it = rows.find(art);
-        if (it != rows.end()) {
-            Row artRow = rows.take(it);
-            if (artRow.cells().empty())
-                return success;
-            Symbol entering;
-            for (const Cell &cell : artRow.cells()) {
-                if (cell.first.isPivotable()) {
-                    entering = cell.first;
-                    break;
-                }
+        row.solveFor(marker);
+        rows.insert(marker, std::move(row));
+        auto it = rows.find(marker);
+        const double value = it->second.constant();
+        if (marker.kind == Kind::Dummy) {
+            Symbol entering = dualEntering(it->second, value < 0.0);
+            if (!entering.isValid() && nearZero(value))
+                entering = dualEntering(it->second, value >= 0.0);
+            if (!entering.isValid()) {
+                rows.take(it);
+                return DualResult::Refused;
             }
-            if (!entering.isValid())
-                return false;
-            artRow.solveFor(art, entering);
-            substitute(entering, artRow);
-            rows.insert(entering, std::move(artRow));
+            pivot(it, entering);
+        } else if (value < 0.0) {
+            infeasible.push_back(marker);
         }
-        for (auto &entry : rows)
-            entry.second.remove(art);
-        objective.remove(art);
-        return success;
+        if (dualOptimize())
+            return DualResult::Added;
+        if (!undoPivots(0))
+            return DualResult::Lost;
+        rows.take(rows.find(marker));
+        return DualResult::Refused;
     }
 
     void removeMarkerEffects(Symbol marker, double priority)
@@ -572,6 +607,11 @@ struct Solver::Impl {
             level.insert(marker, -1.0);
     }
 
+    // The row the marker of a constraint being removed enters, so that its row can be dropped.
+    // A basic dummy's row (only dummies, constant zero) records a required equality that
+    // repeats others; when the marker is in one, that row is taken, so the repeating equality
+    // takes over from the one removed and nothing moves. Otherwise the ratio test keeps every
+    // restricted symbol >= 0, whichever way the freed marker moves.
     RowMap::iterator markerLeavingRow(Symbol marker)
     {
         const double dmax = std::numeric_limits<double>::max();
@@ -584,6 +624,8 @@ struct Solver::Impl {
             const double coefficient = it->second.coefficientFor(marker);
             if (coefficient == 0.0)
                 continue;
+            if (it->first.kind == Kind::Dummy)
+                return it;
             if (!it->first.isRestricted()) {
                 third = it;
             } else if (coefficient < 0.0) {
@@ -608,24 +650,37 @@ struct Solver::Impl {
     }
 
     // Shifts the constraint's expression constant by delta: the marker m of the original row
-    // "expression + sign * m = 0" stands for m' + delta / sign in every row.
+    // "expression + sign * m = 0" stands for m' + delta / sign in every row. A basic dummy's
+    // row must stay at zero, so a shift that reaches one (the constraint repeats, or is
+    // repeated by, other required equalities) cannot hold: false, and nothing is changed.
     bool shiftConstant(const ConstraintInfo &info, double delta)
     {
         const double shift = delta / info.markerSign;
         const Symbol marker = info.tag.marker;
         if (Row *row = rows.get(marker)) {
+            if (marker.kind == Kind::Dummy)
+                return nearZero(shift);
             row->add(-shift);
-            if (marker.kind == Kind::Dummy && !nearZero(row->constant()))
-                return false;
             if (row->constant() < 0.0)
                 infeasible.push_back(marker);
             return true;
         }
-        for (auto &entry : rows) {
-            const double coefficient = entry.second.coefficientFor(marker);
-            if (coefficient != 0.0 && entry.second.add(coefficient * shift) < 0.0
-                && entry.first.isRestricted())
-                infeasible.push_back(entry.first);
+        static thread_local std::vector<std::pair<RowMap::iterator, double>> touched;
+        touched.clear();
+        for (auto it = rows.begin(); it != rows.end(); ++it) {
+            const double coefficient = it->second.coefficientFor(marker);
+            if (coefficient == 0.0)
+                continue;
+            if (it->first.kind == Kind::Dummy) {
+                if (!nearZero(coefficient * shift))
+                    return false;
+                continue;
+            }
+            touched.emplace_back(it, coefficient);
+        }
+        for (const auto &[it, coefficient] : touched) {
+            if (it->second.add(coefficient * shift) < 0.0 && it->first.isRestricted())
+                infeasible.push_back(it->first);
         }
         return true;
     }
@@ -639,37 +694,55 @@ struct Solver::Impl {
                                                                   : constraint.label()));
     }
 
-    bool add(const Constraint &constraint, bool rebuildOnFailure)
+    // Variables made for a refused constraint that nothing else uses.
+    void forgetUnusedVariables(const Constraint &constraint)
+    {
+        for (const Term &term : constraint.expression().terms()) {
+            auto it = variables.find(term.variable.id());
+            if (it != variables.end() && it->second.uses == 0 && !rows.get(it->second.symbol))
+                variables.erase(it);
+        }
+    }
+
+    bool refuse(const Constraint &constraint)
+    {
+        forgetUnusedVariables(constraint);
+        report(constraint);
+        return false;
+    }
+
+    bool add(const Constraint &constraint)
     {
         if (constraint.isNull() || constraints.count(constraint.id()))
             return false;
+        clearJournal();
         Tag tag;
         double markerSign = 1.0;
         Row row = createRow(constraint, tag, markerSign);
-        Symbol subject = chooseSubject(row, tag);
-        if (!subject.isValid() && allDummies(row)) {
-            if (!nearZero(row.constant())) {
-                for (const Term &term : constraint.expression().terms()) {
-                    auto it = variables.find(term.variable.id());
-                    if (it != variables.end() && it->second.uses == 0 && !rows.get(it->second.symbol))
-                        variables.erase(it);
-                }
-                report(constraint);
-                return false;
-            }
-            subject = tag.marker;
-        }
-        if (!subject.isValid()) {
-            if (!addWithArtificialVariable(row)) {
-                report(constraint);
-                if (rebuildOnFailure)
-                    rebuild();
-                return false;
-            }
-        } else {
+        const Symbol subject = chooseSubject(row, tag);
+        if (subject.isValid()) {
             row.solveFor(subject);
             substitute(subject, row);
             rows.insert(subject, std::move(row));
+        } else if (allDummies(row)) {
+            // A combination of required equalities present: it holds exactly when its constant
+            // agrees with theirs, and its dummy then records the combination (see
+            // markerLeavingRow).
+            if (!nearZero(row.constant()))
+                return refuse(constraint);
+            row.add(-row.constant());
+            row.solveFor(tag.marker);
+            rows.insert(tag.marker, std::move(row));
+        } else {
+            switch (addByDualSimplex(std::move(row), tag.marker)) {
+            case DualResult::Added:
+                break;
+            case DualResult::Lost:
+                rebuild();
+                return refuse(constraint);
+            case DualResult::Refused:
+                return refuse(constraint);
+            }
         }
         constraints.emplace(constraint.id(), ConstraintInfo { constraint, tag, markerSign, nextSequence++ });
         retainVariables(constraint);
@@ -685,6 +758,7 @@ struct Solver::Impl {
             return false;
         const ConstraintInfo info = it->second;
         constraints.erase(it);
+        clearJournal();
         if (info.tag.marker.kind == Kind::Error)
             removeMarkerEffects(info.tag.marker, constraint.priority());
         if (info.tag.other.kind == Kind::Error)
@@ -710,8 +784,8 @@ struct Solver::Impl {
         return true;
     }
 
-    // Starts over from the constraints in the order they were added; used when a failed
-    // addition left the tableau in an unknown state.
+    // Starts over from the constraints in the order they were added; only for a refusal whose
+    // pivots rounding kept from being taken back.
     void rebuild()
     {
         std::vector<Constraint> ordered;
@@ -730,9 +804,8 @@ struct Solver::Impl {
         rows.clear();
         objective.clear();
         infeasible.clear();
-        artificial.reset();
         for (const Constraint &constraint : ordered)
-            add(constraint, false);
+            add(constraint);
         for (auto it = edits.begin(); it != edits.end();) {
             if (constraints.count(it->second.constraint.id()))
                 ++it;
@@ -748,7 +821,7 @@ Solver::~Solver() = default;
 
 bool Solver::addConstraint(const Constraint &constraint)
 {
-    return d->add(constraint, true);
+    return d->add(constraint);
 }
 
 bool Solver::removeConstraint(const Constraint &constraint)
@@ -774,16 +847,19 @@ bool Solver::setExpressionConstant(const Constraint &constraint, double constant
     if (delta == 0.0)
         return true;
     const Impl::ConstraintInfo &info = it->second;
-    if (d->shiftConstant(info, delta) && d->dualOptimize()) {
-        constraint.m_data->expression.setConstant(constant);
-        return true;
-    }
-    d->infeasible.clear();
-    if (!d->shiftConstant(info, -delta) || !d->dualOptimize()) {
+    d->clearJournal();
+    if (d->shiftConstant(info, delta)) {
+        if (d->dualOptimize()) {
+            constraint.m_data->expression.setConstant(constant);
+            return true;
+        }
+        // Back to the former basis, then to the former constants.
+        if (d->undoPivots(0))
+            d->shiftConstant(info, -delta);
+        else
+            d->rebuild();
         d->infeasible.clear();
-        d->rebuild();
     }
-    d->optimize();
     if (d->reportsFailures)
         platform::Log::line(QStringLiteral("Unable to change the constant of the required constraint %1; it is kept.")
                             .arg(constraint.label().isEmpty() ? constraint.description() : constraint.label()));
@@ -796,7 +872,7 @@ bool Solver::addEditVariable(const Variable &variable, double priority)
         return false;
     const double strength = std::clamp(priority, 1.0, LayoutPriority::StrongestOptional);
     Constraint constraint(Expression(variable), Relation::Equal, Expression(0.0), strength);
-    if (!d->add(constraint, true))
+    if (!d->add(constraint))
         return false;
     d->edits.emplace(variable.id(), Impl::EditInfo { variable, constraint });
     return true;
