@@ -27,7 +27,9 @@ struct Symbol {
     Kind kind { Kind::Invalid };
 
     bool isValid() const { return kind != Kind::Invalid; }
-    // External symbols are unrestricted; every other kind is >= 0 (dummies are always 0).
+    // External symbols are unrestricted; every other kind is >= 0. Dummies (the markers of
+    // required equalities) are always 0: they never enter the basis, and one is basic only to
+    // record that its equality repeats others, in a row of dummies alone with constant 0.
     bool isRestricted() const { return kind != Kind::External; }
     bool isPivotable() const { return kind == Kind::Slack || kind == Kind::Error; }
 };
