@@ -300,6 +300,48 @@ TEST(ConstraintLayout, UnsatisfiableRequiredConstraintIsReportedWithItsViews)
     EXPECT_NEAR(box->width(), 50, 0.01);
 }
 
+// A width held both by the edges and by an equal-width constraint: their constants change
+// together, and each change alone would break the others.
+TEST(ConstraintLayout, RepeatedRequiredConstraintsChangeTogether)
+{
+    LogCapture log;
+    View root(QRectF(0, 0, 320, 100));
+    View *box = constrainedChild(&root);
+    LayoutConstraintPtr leading, width;
+    makeConstraints(box, [&](ConstraintMaker &make) {
+        leading = make.left().equalTo(&root).offset(10).constraint();
+        make.right().equalTo(&root).offset(-10);
+        width = make.width().equalTo(&root).offset(-20).constraint();
+        make.top().equalTo(&root);
+        make.height().equalTo(20);
+    });
+    root.layoutIfNeeded();
+    expectRect(box->frame(), QRectF(10, 0, 300, 20));
+    leading->setConstant(20);
+    width->setConstant(-30);
+    root.layoutIfNeeded();
+    expectRect(box->frame(), QRectF(20, 0, 290, 20));
+    width->setConstant(-10);
+    leading->setConstant(0);
+    root.layoutIfNeeded();
+    expectRect(box->frame(), QRectF(0, 0, 310, 20));
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(QLatin1Char('\n')).toStdString();
+    // A change nothing else agrees with is reported and left out; the others hold the box.
+    leading->setConstant(50);
+    root.layoutIfNeeded();
+    expectRect(box->frame(), QRectF(0, 0, 310, 20));
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines.first().contains(QStringLiteral(".left + 50"))) << log.lines.first().toStdString();
+    leading->setConstant(0);
+    root.layoutIfNeeded();
+    EXPECT_EQ(log.lines.size(), 1);
+    // Without the equal width, the edges alone hold the box.
+    width->setActive(false);
+    root.setFrame(QRectF(0, 0, 200, 100));
+    root.layoutIfNeeded();
+    expectRect(box->frame(), QRectF(0, 0, 190, 20));
+}
+
 TEST(ConstraintLayout, ViewsInDifferentTreesAreReported)
 {
     LogCapture log;

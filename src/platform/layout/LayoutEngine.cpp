@@ -174,12 +174,17 @@ void LayoutEngine::setSlot(Slot &slot, const MakeTerms &variables, Relation rela
 
 // Changes made one at a time can conflict on the way (a required maximum raised after the
 // matching minimum): what was refused is tried again until nothing more goes in, and only
-// what still fails is reported.
+// what still fails is reported. A constant the solver still refuses may only disagree with
+// another change of the pass (a width held both by the edges and by an equal width, all
+// moved at once), so its constraint leaves the solver and waits to come back with it.
 void LayoutEngine::retryPending()
 {
     auto attempt = [this](Slot &slot) {
-        if (slot.added)
-            return m_solver.setExpressionConstant(slot.constraint, -slot.wanted);
+        if (slot.added) {
+            if (m_solver.setExpressionConstant(slot.constraint, -slot.wanted))
+                return true;
+            m_solver.removeConstraint(slot.constraint);
+        }
         m_solver.setExpressionConstant(slot.constraint, -slot.wanted);
         slot.added = m_solver.addConstraint(slot.constraint);
         return slot.added;
