@@ -195,8 +195,11 @@ void Button::layoutSubviews()
     const QRectF imageRect(QPointF(x, verticalPosition(imageSize.height())) + shift(m_imageInsets), imageSize);
     const QRectF titleRect(QPointF(x + imageSize.width(), verticalPosition(titleSize.height())) + shift(m_titleInsets),
                            titleSize);
-    m_imageView->setFrame(imageRect);
-    m_titleLabel->setFrame(titleRect);
+    // A part pinned by constraints (MarginFunction) keeps the frame the constraints gave it.
+    if (m_imageView->translatesAutoresizingMaskIntoConstraints())
+        m_imageView->setFrame(imageRect);
+    if (m_titleLabel->translatesAutoresizingMaskIntoConstraints())
+        m_titleLabel->setFrame(titleRect);
 }
 
 QSizeF Button::sizeThatFits(const QSizeF &size) const

@@ -358,12 +358,27 @@ QSizeF Label::measure(const QString &text, const QFont &font, qreal width, int n
     return TextBlock(text, style, width).size();
 }
 
+void Label::setShadowColor(const QColor &color)
+{
+    m_shadowColor = color;
+    update();
+}
+
+void Label::setShadowOffset(const QSizeF &offset)
+{
+    m_shadowOffset = offset;
+    update();
+}
+
 void Label::draw(QPainter *painter, const QRectF &rect)
 {
     if (m_text.isEmpty())
         return;
     const QColor color = m_highlighted && m_highlightedTextColor.isValid() ? m_highlightedTextColor : m_textColor;
-    blockFor(rect.width()).draw(painter, rect, color);
+    const TextBlock &block = blockFor(rect.width());
+    if (m_shadowColor.isValid() && m_shadowColor.alpha() > 0)
+        block.draw(painter, rect.translated(m_shadowOffset.width(), m_shadowOffset.height()), m_shadowColor);
+    block.draw(painter, rect, color);
 }
 
 } // namespace ui

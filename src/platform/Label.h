@@ -92,6 +92,12 @@ public:
     void setLineSpacing(qreal spacing);
     bool isStrikeThrough() const { return m_style.strikeThrough; }
     void setStrikeThrough(bool strike);
+    // A copy of the text in this colour drawn under it, moved by the offset in points; none
+    // while the colour is invalid. Coloured runs of attributed text keep their colours.
+    QColor shadowColor() const { return m_shadowColor; }
+    void setShadowColor(const QColor &color);
+    QSizeF shadowOffset() const { return m_shadowOffset; }
+    void setShadowOffset(const QSizeF &offset);
     // Styled runs over the text (attributed text); cleared by setText().
     QList<TextRun> runs() const { return m_style.runs; }
     void setAttributedText(const QString &text, const QList<TextRun> &runs);
@@ -120,6 +126,8 @@ private:
     TextBlock::Style m_style;
     QColor m_textColor { Qt::black };
     QColor m_highlightedTextColor;
+    QColor m_shadowColor;
+    QSizeF m_shadowOffset { 0, -1 };
     bool m_highlighted { false };
     qreal m_preferredMaxLayoutWidth { 0 };
     mutable std::unique_ptr<TextBlock> m_cached;
