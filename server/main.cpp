@@ -4,6 +4,25 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+namespace {
+
+// The fixture members' tokens never reach the console, not even where a path carries one (the
+// community's delete address).
+void registerMemberTokens(const QString &dataDir)
+{
+    QFile file(dataDir + QStringLiteral("/member/members.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    for (const QJsonValue &member : QJsonDocument::fromJson(file.readAll()).array())
+        platform::Log::addSecretValue(member.toObject().value(QStringLiteral("accessToken")).toString());
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -29,6 +48,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    registerMemberTokens(parser.value(QStringLiteral("data")));
     server::SampleServer sampleServer(parser.value(QStringLiteral("data")));
     if (!parser.isSet(QStringLiteral("quiet")))
         sampleServer.setConsoleLog([](const QString &line) { platform::Log::line(line); });

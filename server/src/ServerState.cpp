@@ -1,5 +1,7 @@
 #include "ServerState.h"
 
+#include "CommunityStore.h"
+
 namespace server {
 
 QJsonObject ServerState::area(const QString &name) const
@@ -35,11 +37,21 @@ qint64 ServerState::nextId(const QString &counter, qint64 first)
     return it.value()++;
 }
 
+CommunityStore &ServerState::community()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_community)
+        m_community = std::make_shared<CommunityStore>();
+    return *m_community;
+}
+
 void ServerState::clear()
 {
     std::lock_guard lock(m_mutex);
     m_areas.clear();
     m_counters.clear();
+    if (m_community)
+        m_community->clear();
 }
 
 } // namespace server

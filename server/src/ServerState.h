@@ -5,10 +5,13 @@
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
 
+#include <memory>
 #include <mutex>
 #include <utility>
 
 namespace server {
+
+class CommunityStore;
 
 // What the handlers remember between requests (posted comments, likes, favourites, ...): one
 // JSON object per named area, and id counters. Handlers run on several threads at once; every
@@ -31,12 +34,17 @@ public:
     // first, first + 1, ... per counter name.
     qint64 nextId(const QString &counter, qint64 first = 1);
 
+    // The community's sections, posts, comments and likes (seeded from the fixtures on first
+    // use; see CommunityStore.h).
+    CommunityStore &community();
+
     void clear();
 
 private:
     mutable std::mutex m_mutex;
     QHash<QString, QJsonObject> m_areas;
     QHash<QString, qint64> m_counters;
+    std::shared_ptr<CommunityStore> m_community;
 };
 
 } // namespace server

@@ -1,0 +1,408 @@
+#include "CommunityStore.h"
+
+#include "ServerRequest.h"
+
+#include <QtCore/QDateTime>
+
+#include <algorithm>
+
+namespace server {
+namespace {
+
+qint64 idOf(const QJsonValue &value)
+{
+    return value.isString() ? value.toString().toLongLong() : value.toInteger();
+}
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+// What a list of likes says about a member.
+template <class Likes>
+bool likedBy(const Likes &likes, std::optional<qint64> member)
+{
+    return member && std::any_of(likes.begin(), likes.end(), [&](const auto &like) { return like.memberId == *member; });
+}
+
+} // namespace
+
+void CommunityStore::seedIfNeeded(const ServerRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_seeded)
+        seed(request);
+}
+
+void CommunityStore::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_seeded = false;
+    m_community = {};
+    m_sections = {};
+    m_members.clear();
+    m_tokens.clear();
+    m_posts.clear();
+    m_nextId = 1;
+    m_nextActivity = 1;
+}
+
+void CommunityStore::seed(const ServerRequest &request)
+{
+    m_seeded = true;
+    m_community = request.fixture(QStringLiteral("community/community.json")).toObject();
+    m_sections = request.fixture(QStringLiteral("community/sections.json")).toArray();
+
+    for (const QJsonValue &value : request.fixture(QStringLiteral("member/members.json")).toArray()) {
+        const QJsonObject object = value.toObject();
+        Member member;
+        member.id = idOf(object.value(QStringLiteral("memberId")));
+        const QString nickName = object.value(QStringLiteral("nickName")).toString();
+        member.name = nickName.isEmpty() ? object.value(QStringLiteral("memberName")).toString() : nickName;
+        member.avatar = object.value(QStringLiteral("avatar")).toObject();
+        member.mayDeleteAnyPost = object.value(QStringLiteral("members_post_del")).toInt() == 1;
+        m_members.insert(member.id, member);
+        const QString token = object.value(QStringLiteral("accessToken")).toString();
+        if (!token.isEmpty())
+            m_tokens.insert(token, member.id);
+    }
+    for (const QJsonValue &value : request.fixture(QStringLiteral("community/members.json")).toArray()) {
+        const QJsonObject object = value.toObject();
+        Member member;
+        member.id = idOf(object.value(QStringLiteral("memberId")));
+        member.name = object.value(QStringLiteral("memberName")).toString();
+        member.avatar = object.value(QStringLiteral("memberAvatar")).toObject();
+        m_members.insert(member.id, member);
+    }
+
+    qint64 lastId = 0;
+    const auto seen = [&](qint64 id) {
+        lastId = std::max(lastId, id);
+        return id;
+    };
+    const auto readLikes = [&](const QJsonArray &array) {
+        QList<Like> likes;
+        for (const QJsonValue &value : array) {
+            const QJsonObject object = value.toObject();
+            likes.append({ seen(idOf(object.value(QStringLiteral("id")))), idOf(object.value(QStringLiteral("memberId"))),
+                           object.value(QStringLiteral("createTime")).toString() });
+        }
+        return likes;
+    };
+    // The latest comment or reply time of each post orders the last-reply feed.
+    QList<QPair<QString, qint64>> lastReplies;
+    for (const QJsonValue &value : request.fixture(QStringLiteral("community/posts.json")).toArray()) {
+        const QJsonObject object = value.toObject();
+        Post post;
+        post.id = seen(idOf(object.value(QStringLiteral("id"))));
+        post.memberId = idOf(object.value(QStringLiteral("memberId")));
+        post.sectionId = idOf(object.value(QStringLiteral("sectionId")));
+        post.location = object.value(QStringLiteral("location")).toString();
+        post.createTime = object.value(QStringLiteral("createTime")).toString();
+        post.content = object.value(QStringLiteral("content")).toString();
+        post.shareNum = object.value(QStringLiteral("shareNum")).toInteger();
+        post.pictures = object.value(QStringLiteral("contentImage")).toArray();
+        post.likes = readLikes(object.value(QStringLiteral("joint")).toArray());
+        QString lastReply = post.createTime;
+        for (const QJsonValue &commentValue : object.value(QStringLiteral("comment")).toArray()) {
+            const QJsonObject commentObject = commentValue.toObject();
+            Comment comment;
+            comment.id = seen(idOf(commentObject.value(QStringLiteral("id"))));
+            comment.memberId = idOf(commentObject.value(QStringLiteral("memberId")));
+            comment.content = commentObject.value(QStringLiteral("content")).toString();
+            comment.createTime = commentObject.value(QStringLiteral("createTime")).toString();
+            comment.location = commentObject.value(QStringLiteral("location")).toString();
+            lastReply = std::max(lastReply, comment.createTime);
+            for (const QJsonValue &replyValue : commentObject.value(QStringLiteral("reply")).toArray()) {
+                const QJsonObject replyObject = replyValue.toObject();
+                Reply reply { seen(idOf(replyObject.value(QStringLiteral("id")))),
+                              idOf(replyObject.value(QStringLiteral("memberId"))),
+                              replyObject.value(QStringLiteral("content")).toString(),
+                              replyObject.value(QStringLiteral("createTime")).toString() };
+                lastReply = std::max(lastReply, reply.createTime);
+                comment.replies.append(reply);
+            }
+            for (const QJsonValue &likeValue : commentObject.value(QStringLiteral("joint")).toArray())
+                comment.likes.append({ 0, idOf(likeValue), comment.createTime });
+            post.comments.append(comment);
+        }
+        lastReplies.append({ lastReply, post.id });
+        m_posts.append(post);
+    }
+    std::sort(lastReplies.begin(), lastReplies.end());
+    for (const auto &[time, postId] : std::as_const(lastReplies))
+        findPost(postId)->activity = m_nextActivity++;
+    // Likes of comments carry no id in the fixture.
+    m_nextId = lastId + 1;
+    for (Post &post : m_posts) {
+        for (Comment &comment : post.comments) {
+            for (Like &like : comment.likes)
+                like.id = m_nextId++;
+        }
+    }
+}
+
+std::optional<CommunityStore::Member> CommunityStore::memberByToken(const QString &token) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_tokens.find(token);
+    if (token.isEmpty() || it == m_tokens.end())
+        return std::nullopt;
+    return m_members.value(it.value());
+}
+
+const CommunityStore::Post *CommunityStore::findPost(qint64 postId) const
+{
+    for (const Post &post : m_posts) {
+        if (post.id == postId)
+            return &post;
+    }
+    return nullptr;
+}
+
+CommunityStore::Post *CommunityStore::findPost(qint64 postId)
+{
+    return const_cast<Post *>(std::as_const(*this).findPost(postId));
+}
+
+CommunityStore::Comment *CommunityStore::findComment(qint64 commentId)
+{
+    for (Post &post : m_posts) {
+        for (Comment &comment : post.comments) {
+            if (comment.id == commentId)
+                return &comment;
+        }
+    }
+    return nullptr;
+}
+
+QList<const CommunityStore::Post *> CommunityStore::ordered(Order order, std::optional<qint64> sectionId) const
+{
+    QList<const Post *> posts;
+    for (const Post &post : m_posts) {
+        if (!sectionId || post.sectionId == *sectionId)
+            posts.append(&post);
+    }
+    std::stable_sort(posts.begin(), posts.end(), [order](const Post *a, const Post *b) {
+        if (order == Order::LastReply)
+            return a->activity > b->activity;
+        if (a->createTime != b->createTime)
+            return a->createTime > b->createTime;
+        return a->id > b->id;
+    });
+    return posts;
+}
+
+QJsonObject CommunityStore::memberFields(qint64 memberId) const
+{
+    const Member member = m_members.value(memberId);
+    return { { QStringLiteral("memberId"), memberId },
+             { QStringLiteral("memberName"), member.name },
+             { QStringLiteral("memberAvatar"), member.avatar } };
+}
+
+QString CommunityStore::sectionName(qint64 sectionId) const
+{
+    for (const QJsonValue &section : m_sections) {
+        if (idOf(section.toObject().value(QStringLiteral("id"))) == sectionId)
+            return section.toObject().value(QStringLiteral("name")).toString();
+    }
+    return {};
+}
+
+QJsonObject CommunityStore::likeObject(const Like &like, qint64 contentId, bool onComment) const
+{
+    QJsonObject object = memberFields(like.memberId);
+    object.insert(QStringLiteral("id"), like.id);
+    object.insert(QStringLiteral("cid"), contentId);
+    object.insert(QStringLiteral("jointType"), onComment ? QStringLiteral("vice") : QStringLiteral("main"));
+    object.insert(QStringLiteral("createTime"), like.createTime);
+    return object;
+}
+
+QJsonObject CommunityStore::replyObject(const Reply &reply, qint64 postId, qint64 commentId) const
+{
+    QJsonObject object = memberFields(reply.memberId);
+    object.insert(QStringLiteral("id"), reply.id);
+    object.insert(QStringLiteral("cid"), postId);
+    object.insert(QStringLiteral("commentFid"), commentId);
+    object.insert(QStringLiteral("commentType"), QStringLiteral("vice"));
+    object.insert(QStringLiteral("sortId"), m_community.value(QStringLiteral("sortId")));
+    object.insert(QStringLiteral("content"), reply.content);
+    return object;
+}
+
+QJsonObject CommunityStore::commentObject(const Comment &comment, qint64 postId, std::optional<qint64> viewer) const
+{
+    QJsonObject object = memberFields(comment.memberId);
+    object.insert(QStringLiteral("id"), comment.id);
+    object.insert(QStringLiteral("cid"), postId);
+    object.insert(QStringLiteral("content"), comment.content);
+    object.insert(QStringLiteral("createTime"), comment.createTime);
+    object.insert(QStringLiteral("location"), comment.location);
+    object.insert(QStringLiteral("jointNum"), comment.likes.size());
+    object.insert(QStringLiteral("commentNum"), comment.replies.size());
+    object.insert(QStringLiteral("is_joint"), likedBy(comment.likes, viewer) ? 1 : 0);
+    object.insert(QStringLiteral("commentType"), QStringLiteral("main"));
+    object.insert(QStringLiteral("sortId"), m_community.value(QStringLiteral("sortId")));
+    QJsonArray replies;
+    for (const Reply &reply : comment.replies)
+        replies.append(replyObject(reply, postId, comment.id));
+    object.insert(QStringLiteral("reply"), replies);
+    return object;
+}
+
+QJsonObject CommunityStore::postObject(const Post &post, qsizetype commentCount, std::optional<qint64> viewer) const
+{
+    QJsonObject object = memberFields(post.memberId);
+    object.insert(QStringLiteral("id"), post.id);
+    object.insert(QStringLiteral("location"), post.location);
+    object.insert(QStringLiteral("createTime"), post.createTime);
+    object.insert(QStringLiteral("content"), post.content);
+    object.insert(QStringLiteral("sectionName"), sectionName(post.sectionId));
+    object.insert(QStringLiteral("sectionId"), post.sectionId);
+    object.insert(QStringLiteral("jointNum"), post.likes.size());
+    object.insert(QStringLiteral("commentNum"), post.comments.size());
+    object.insert(QStringLiteral("is_joint"), likedBy(post.likes, viewer) ? 1 : 0);
+    object.insert(QStringLiteral("shareNum"), post.shareNum);
+    object.insert(QStringLiteral("contentImage"), post.pictures);
+    QJsonArray comments;
+    for (qsizetype i = 0; i < post.comments.size() && i < commentCount; ++i)
+        comments.append(commentObject(post.comments.at(i), post.id, viewer));
+    object.insert(QStringLiteral("comment"), comments);
+    return object;
+}
+
+QJsonObject CommunityStore::feedPage(Order order, std::optional<qint64> sectionId, qsizetype start,
+                                     std::optional<qint64> viewer) const
+{
+    std::lock_guard lock(m_mutex);
+    const QList<const Post *> posts = ordered(order, sectionId);
+    QJsonArray content;
+    for (qsizetype i = std::max<qsizetype>(start, 0); i < posts.size() && content.size() < PageSize; ++i)
+        content.append(postObject(*posts.at(i), 3, viewer));
+    return { { QStringLiteral("background"), m_community.value(QStringLiteral("background")) },
+             { QStringLiteral("avatar"), m_community.value(QStringLiteral("avatar")) },
+             { QStringLiteral("name"), m_community.value(QStringLiteral("name")) },
+             { QStringLiteral("seekhelpTotal"), posts.size() },
+             { QStringLiteral("content"), content } };
+}
+
+std::optional<QJsonObject> CommunityStore::postDetail(qint64 postId, std::optional<qint64> viewer) const
+{
+    std::lock_guard lock(m_mutex);
+    const Post *post = findPost(postId);
+    if (!post)
+        return std::nullopt;
+    QJsonObject object = postObject(*post, PageSize, viewer);
+    QJsonArray likes;
+    for (const Like &like : post->likes)
+        likes.append(likeObject(like, post->id, false));
+    object.insert(QStringLiteral("joint"), likes);
+    return object;
+}
+
+std::optional<QJsonArray> CommunityStore::comments(qint64 postId, qsizetype start, qsizetype count,
+                                                   std::optional<qint64> viewer) const
+{
+    std::lock_guard lock(m_mutex);
+    const Post *post = findPost(postId);
+    if (!post)
+        return std::nullopt;
+    QJsonArray page;
+    for (qsizetype i = std::max<qsizetype>(start, 0); i < post->comments.size() && page.size() < count; ++i)
+        page.append(commentObject(post->comments.at(i), post->id, viewer));
+    return page;
+}
+
+QJsonArray CommunityStore::sections() const
+{
+    std::lock_guard lock(m_mutex);
+    QJsonArray list;
+    for (const QJsonValue &value : m_sections) {
+        QJsonObject section = value.toObject();
+        const qint64 id = idOf(section.value(QStringLiteral("id")));
+        const auto total = std::count_if(m_posts.begin(), m_posts.end(), [id](const Post &post) { return post.sectionId == id; });
+        section.insert(QStringLiteral("seekhelp_total"), qint64(total));
+        list.append(section);
+    }
+    return list;
+}
+
+CommunityStore::Outcome CommunityStore::addComment(const Member &author, qint64 postId, std::optional<qint64> replyTo,
+                                                   const QString &content, const QString &location)
+{
+    std::lock_guard lock(m_mutex);
+    Post *post = findPost(postId);
+    if (!post)
+        return { -1, QStringLiteral("帖子不存在或已被删除"), {} };
+    post->activity = m_nextActivity++;
+    if (!replyTo) {
+        Comment comment;
+        comment.id = m_nextId++;
+        comment.memberId = author.id;
+        comment.content = content;
+        comment.createTime = now();
+        comment.location = location;
+        post->comments.append(comment);
+        return { 0, {}, commentObject(comment, post->id, author.id) };
+    }
+    for (Comment &comment : post->comments) {
+        if (comment.id == *replyTo) {
+            const Reply reply { m_nextId++, author.id, content, now() };
+            comment.replies.append(reply);
+            return { 0, {}, replyObject(reply, post->id, comment.id) };
+        }
+    }
+    return { -1, QStringLiteral("评论不存在或已被删除"), {} };
+}
+
+QList<CommunityStore::Like> *CommunityStore::likesOf(bool onComment, qint64 contentId)
+{
+    if (onComment) {
+        Comment *comment = findComment(contentId);
+        return comment ? &comment->likes : nullptr;
+    }
+    Post *post = findPost(contentId);
+    return post ? &post->likes : nullptr;
+}
+
+CommunityStore::Outcome CommunityStore::addLike(const Member &member, bool onComment, qint64 contentId)
+{
+    std::lock_guard lock(m_mutex);
+    QList<Like> *likes = likesOf(onComment, contentId);
+    if (!likes)
+        return { 2, QStringLiteral("内容不存在或已被删除"), {} };
+    if (likedBy(*likes, member.id))
+        return { 3, QStringLiteral("已经赞过了"), {} };
+    const Like like { m_nextId++, member.id, now() };
+    likes->append(like);
+    return { 0, {}, likeObject(like, contentId, onComment) };
+}
+
+CommunityStore::Outcome CommunityStore::removeLike(const Member &member, bool onComment, qint64 contentId)
+{
+    std::lock_guard lock(m_mutex);
+    QList<Like> *likes = likesOf(onComment, contentId);
+    if (!likes)
+        return { 2, QStringLiteral("内容不存在或已被删除"), {} };
+    const auto removed = likes->removeIf([&](const Like &like) { return like.memberId == member.id; });
+    if (removed == 0)
+        return { 3, QStringLiteral("还没有赞过"), {} };
+    return { 0, {}, QJsonObject() };
+}
+
+CommunityStore::Outcome CommunityStore::deletePost(const Member &member, qint64 postId)
+{
+    std::lock_guard lock(m_mutex);
+    const Post *post = findPost(postId);
+    if (!post)
+        return { 2, QStringLiteral("帖子不存在或已被删除"), {} };
+    if (post->memberId != member.id && !member.mayDeleteAnyPost)
+        return { 3, QStringLiteral("没有删除这篇帖子的权限"), {} };
+    m_posts.removeIf([postId](const Post &candidate) { return candidate.id == postId; });
+    return { 0, {}, QJsonObject() };
+}
+
+} // namespace server

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <mutex>
+#include <optional>
+
+namespace server {
+
+struct ServerRequest;
+
+// The community of the sample server: sections, and posts with their comments, replies and
+// likes. Seeded on first use from data/community/ (community.json, sections.json, posts.json and
+// members.json, the neighbours who are not app members) and member/members.json (the members who
+// sign in), then changed by what the app posts. Replies are built in the community API's object
+// formats; counts come from what is stored, and "is_joint" is 1 only for the viewer's own likes.
+// Every access takes the store's lock.
+class CommunityStore {
+public:
+    enum class Order {
+        LastReply, // by the latest comment or reply, else the creation
+        Newest,    // by creation
+    };
+    static constexpr qsizetype PageSize = 10;
+
+    struct Member {
+        qint64 id { 0 };
+        QString name;
+        QJsonObject avatar;
+        bool mayDeleteAnyPost { false };
+    };
+
+    // A refusal ({"code": code, "msg": msg}) or the data of a success.
+    struct Outcome {
+        int code { 0 };
+        QString msg;
+        QJsonValue data;
+    };
+
+    void seedIfNeeded(const ServerRequest &request);
+    // Back to the fixtures at the next request.
+    void clear();
+
+    // The member a token belongs to; none for an empty or unknown token.
+    std::optional<Member> memberByToken(const QString &token) const;
+
+    // One feed page: {"background", "avatar", "name", "seekhelpTotal", "content": posts}.
+    QJsonObject feedPage(Order order, std::optional<qint64> sectionId, qsizetype start,
+                         std::optional<qint64> viewer) const;
+    // The post in detail (first PageSize comments, every like); none when there is no such post.
+    std::optional<QJsonObject> postDetail(qint64 postId, std::optional<qint64> viewer) const;
+    std::optional<QJsonArray> comments(qint64 postId, qsizetype start, qsizetype count,
+                                       std::optional<qint64> viewer) const;
+    QJsonArray sections() const;
+
+    // A comment on the post, or a reply to one of its comments.
+    Outcome addComment(const Member &author, qint64 postId, std::optional<qint64> replyTo,
+                       const QString &content, const QString &location);
+    // A like of a post ("main") or of a comment ("vice").
+    Outcome addLike(const Member &member, bool onComment, qint64 contentId);
+    Outcome removeLike(const Member &member, bool onComment, qint64 contentId);
+    // Only the author or a member who may delete any post.
+    Outcome deletePost(const Member &member, qint64 postId);
+
+private:
+    struct Like {
+        qint64 id { 0 };
+        qint64 memberId { 0 };
+        QString createTime;
+    };
+    struct Reply {
+        qint64 id { 0 };
+        qint64 memberId { 0 };
+        QString content;
+        QString createTime;
+    };
+    struct Comment {
+        qint64 id { 0 };
+        qint64 memberId { 0 };
+        QString content;
+        QString createTime;
+        QString location;
+        QList<Reply> replies;
+        QList<Like> likes;
+    };
+    struct Post {
+        qint64 id { 0 };
+        qint64 memberId { 0 };
+        qint64 sectionId { 0 };
+        QString location;
+        QString createTime;
+        QString content;
+        qint64 shareNum { 0 };
+        QJsonArray pictures;
+        QList<Comment> comments;
+        QList<Like> likes;
+        qint64 activity { 0 }; // larger is a later comment or reply
+    };
+
+    void seed(const ServerRequest &request);
+    const Post *findPost(qint64 postId) const;
+    Post *findPost(qint64 postId);
+    Comment *findComment(qint64 commentId);
+    QList<Like> *likesOf(bool onComment, qint64 contentId);
+    QList<const Post *> ordered(Order order, std::optional<qint64> sectionId) const;
+
+    QJsonObject memberFields(qint64 memberId) const;
+    QString sectionName(qint64 sectionId) const;
+    QJsonObject likeObject(const Like &like, qint64 contentId, bool onComment) const;
+    QJsonObject replyObject(const Reply &reply, qint64 postId, qint64 commentId) const;
+    QJsonObject commentObject(const Comment &comment, qint64 postId, std::optional<qint64> viewer) const;
+    QJsonObject postObject(const Post &post, qsizetype commentCount, std::optional<qint64> viewer) const;
+
+    mutable std::mutex m_mutex;
+    bool m_seeded { false };
+    QJsonObject m_community;
+    QJsonArray m_sections;
+    QHash<qint64, Member> m_members;
+    QHash<QString, qint64> m_tokens;
+    QList<Post> m_posts;
+    qint64 m_nextId { 1 };
+    qint64 m_nextActivity { 1 };
+};
+
+} // namespace server

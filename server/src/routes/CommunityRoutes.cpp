@@ -1,0 +1,171 @@
+#include "CommunityStore.h"
+#include "RouteRegistry.h"
+
+#include <QtCore/QRegularExpression>
+
+#include <algorithm>
+
+namespace server {
+namespace {
+
+// The community API on "/seekhelp" (the community base is the client API base + "/seekhelp"),
+// over the community store of the server state. Failures answer the envelope with a non-zero
+// code and a message, as the content server does.
+
+CommunityStore &store(const ServerRequest &request, ServerState &state)
+{
+    CommunityStore &community = state.community();
+    community.seedIfNeeded(request);
+    return community;
+}
+
+std::optional<qint64> idParam(const QString &text)
+{
+    static const QRegularExpression s_id(QStringLiteral("^[0-9]{1,12}$"));
+    if (!s_id.match(text).hasMatch())
+        return std::nullopt;
+    return text.toLongLong();
+}
+
+// A missing, negative or unreadable value counts as 0.
+qsizetype countParam(const ServerRequest &request, const QString &name, qsizetype fallback)
+{
+    bool isNumber = false;
+    const qlonglong value = request.param(name).toLongLong(&isNumber);
+    return isNumber && value >= 0 ? qsizetype(value) : fallback;
+}
+
+std::optional<qint64> viewerOf(const ServerRequest &request, const CommunityStore &community)
+{
+    const std::optional<CommunityStore::Member> member = community.memberByToken(request.param(QStringLiteral("accessToken")));
+    return member ? std::optional<qint64>(member->id) : std::nullopt;
+}
+
+ServerReply answer(const CommunityStore::Outcome &outcome)
+{
+    return outcome.code == 0 ? ok(outcome.data) : error(outcome.code, outcome.msg);
+}
+
+// A feed page; "section_id" narrows it to a section ("" or an unknown id gives no posts).
+ServerReply feed(ServerRequest &request, ServerState &state, CommunityStore::Order order)
+{
+    CommunityStore &community = store(request, state);
+    std::optional<qint64> sectionId;
+    if (request.query.contains(QStringLiteral("section_id"))) {
+        sectionId = idParam(request.query.value(QStringLiteral("section_id")));
+        if (!sectionId)
+            sectionId = -1;
+    }
+    return ok(community.feedPage(order, sectionId, countParam(request, QStringLiteral("start"), 0),
+                                 viewerOf(request, community)));
+}
+
+ServerReply likeRoute(ServerRequest &request, ServerState &state, bool add)
+{
+    CommunityStore &community = store(request, state);
+    const std::optional<CommunityStore::Member> member = community.memberByToken(request.param(QStringLiteral("accessToken")));
+    if (!member)
+        return error(1, QStringLiteral("请先登录"));
+    const QString type = request.param(QStringLiteral("jointType"));
+    const std::optional<qint64> contentId = idParam(request.param(QStringLiteral("contentId")));
+    if ((type != QLatin1String("main") && type != QLatin1String("vice")) || !contentId)
+        return error(4, QStringLiteral("参数错误"));
+    const bool onComment = type == QLatin1String("vice");
+    return answer(add ? community.addLike(*member, onComment, *contentId)
+                      : community.removeLike(*member, onComment, *contentId));
+}
+
+} // namespace
+
+// The home feed's first page by last reply: /seekhelp/{appId}/latest_comment.
+BV_ROUTE("GET", "/seekhelp/([^/]+)/latest_comment")(ServerRequest &request, ServerState &state)
+{
+    return feed(request, state, CommunityStore::Order::LastReply);
+}
+
+// Pages by creation, of the home feed or of a section: /seekhelp/{appId}/seekhelp.
+BV_ROUTE("GET", "/seekhelp/([^/]+)/seekhelp")(ServerRequest &request, ServerState &state)
+{
+    return feed(request, state, CommunityStore::Order::Newest);
+}
+
+BV_ROUTE("GET", "/seekhelp/section/list/([^/]+)")(ServerRequest &request, ServerState &state)
+{
+    return ok(store(request, state).sections());
+}
+
+// Ten comments of a post from "start" on (at most 50 with "count").
+BV_ROUTE("GET", "/seekhelp/([^/]+)/comment")(ServerRequest &request, ServerState &state)
+{
+    CommunityStore &community = store(request, state);
+    const std::optional<qint64> postId = idParam(request.pathParam(1));
+    const qsizetype count = std::min<qsizetype>(countParam(request, QStringLiteral("count"), 10), 50);
+    const std::optional<QJsonArray> comments = postId
+        ? community.comments(*postId, countParam(request, QStringLiteral("start"), 0), count, viewerOf(request, community))
+        : std::nullopt;
+    if (!comments)
+        return error(2, QStringLiteral("帖子不存在或已被删除"));
+    return ok(*comments);
+}
+
+// /seekhelp/{appId}: the post in detail with "id=", else a page by last reply (with "start=" and
+// "section_id=").
+BV_ROUTE("GET", "/seekhelp/([^/]+)")(ServerRequest &request, ServerState &state)
+{
+    if (!request.query.contains(QStringLiteral("id")))
+        return feed(request, state, CommunityStore::Order::LastReply);
+    CommunityStore &community = store(request, state);
+    const std::optional<qint64> postId = idParam(request.query.value(QStringLiteral("id")));
+    const std::optional<QJsonObject> post = postId ? community.postDetail(*postId, viewerOf(request, community)) : std::nullopt;
+    if (!post)
+        return error(2, QStringLiteral("帖子不存在或已被删除"));
+    return ok(*post);
+}
+
+// A comment ("commentType" "main") on the post "contentId", or a reply to the comment
+// "commentFid"; answers the new object.
+BV_ROUTE("POST", "/seekhelp/comment/create")(ServerRequest &request, ServerState &state)
+{
+    CommunityStore &community = store(request, state);
+    const std::optional<CommunityStore::Member> member = community.memberByToken(request.param(QStringLiteral("accessToken")));
+    if (!member)
+        return error(-1, QStringLiteral("请先登录"));
+    const QString content = request.param(QStringLiteral("content"));
+    if (content.trimmed().isEmpty())
+        return error(-1, QStringLiteral("评论内容不能为空"));
+    const std::optional<qint64> postId = idParam(request.param(QStringLiteral("contentId")));
+    if (!postId)
+        return error(-1, QStringLiteral("帖子不存在或已被删除"));
+    std::optional<qint64> replyTo;
+    if (request.param(QStringLiteral("commentType")) != QLatin1String("main")) {
+        replyTo = idParam(request.param(QStringLiteral("commentFid")));
+        if (!replyTo)
+            return error(-1, QStringLiteral("评论不存在或已被删除"));
+    }
+    return answer(community.addComment(*member, *postId, replyTo, content, request.param(QStringLiteral("location"))));
+}
+
+BV_ROUTE("POST", "/seekhelp/joint/create")(ServerRequest &request, ServerState &state)
+{
+    return likeRoute(request, state, true);
+}
+
+BV_ROUTE("POST", "/seekhelp/joint/delete")(ServerRequest &request, ServerState &state)
+{
+    return likeRoute(request, state, false);
+}
+
+// The token stands in the path: /seekhelp/delete/{postId}/{token}.
+BV_ROUTE("GET", "/seekhelp/delete/([^/]+)/([^/]+)")(ServerRequest &request, ServerState &state)
+{
+    CommunityStore &community = store(request, state);
+    const std::optional<CommunityStore::Member> member = community.memberByToken(request.pathParam(2));
+    if (!member)
+        return error(1, QStringLiteral("请先登录"));
+    const std::optional<qint64> postId = idParam(request.pathParam(1));
+    if (!postId)
+        return error(2, QStringLiteral("帖子不存在或已被删除"));
+    return answer(community.deletePost(*member, *postId));
+}
+
+} // namespace server
