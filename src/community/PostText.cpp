@@ -1,0 +1,108 @@
+#include "community/PostText.h"
+
+#include <QtCore/QList>
+
+#include <unicode/regex.h>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+struct Match {
+    qsizetype start;
+    qsizetype end;
+};
+
+const icu::RegexPattern *markerPattern()
+{
+    static const std::unique_ptr<icu::RegexPattern> s_pattern = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError parseError;
+        std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
+            icu::UnicodeString(u"<div z3q_mark=\"(.*?)\" *></div>"), parseError, status));
+        return U_SUCCESS(status) ? std::move(pattern) : nullptr;
+    }();
+    return s_pattern.get();
+}
+
+// The markers of the text in order, as UTF-16 ranges.
+QList<Match> markers(const QString &text)
+{
+    QList<Match> found;
+    const icu::RegexPattern *pattern = markerPattern();
+    if (!pattern || text.isEmpty())
+        return found;
+    const icu::UnicodeString input(false, reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
+    if (U_FAILURE(status))
+        return found;
+    while (matcher->find(status) && U_SUCCESS(status)) {
+        const int32_t start = matcher->start(status);
+        const int32_t end = matcher->end(status);
+        if (U_FAILURE(status))
+            break;
+        found.append({ start, end });
+    }
+    return found;
+}
+
+bool isBlankOrTab(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+} // namespace
+
+QString PostText::marker(int index)
+{
+    return QStringLiteral("<div z3q_mark=\"pic_%1\" style=\"display:none\"></div>").arg(index);
+}
+
+QStringList PostText::segments(const QString &text)
+{
+    QStringList pieces;
+    qsizetype from = 0;
+    for (const Match &match : markers(text)) {
+        pieces.append(text.mid(from, match.start - from));
+        from = match.end;
+    }
+    pieces.append(text.mid(from));
+    return pieces;
+}
+
+QString PostText::feedText(const QString &text)
+{
+    const QStringList pieces = segments(text);
+    if (pieces.size() == 1)
+        return text;
+    const QString joined = pieces.join(u' ');
+    qsizetype first = 0;
+    qsizetype last = joined.size();
+    while (first < last && isBlankOrTab(joined.at(first)))
+        ++first;
+    while (last > first && isBlankOrTab(joined.at(last - 1)))
+        --last;
+    return joined.mid(first, last - first);
+}
+
+QString PostText::joinedText(const QString &text)
+{
+    const QStringList pieces = segments(text);
+    QString joined = pieces.first();
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        if (!pieces.at(i).isEmpty())
+            joined += u' ' + pieces.at(i);
+    }
+    return joined;
+}
+
+QString PostText::fromEditorText(const QString &editorText)
+{
+    const QStringList parts = editorText.split(QChar(0xFFFC));
+    QString content = parts.first();
+    for (qsizetype k = 1; k < parts.size(); ++k)
+        content += marker(int(k - 1)) + parts.at(k);
+    return content;
+}
