@@ -1,0 +1,177 @@
+#include "lists/ListView.h"
+
+#include "core/config/UIColorExtend.h"
+#include "core/config/UIImageExtend.h"
+#include "platform/Animation.h"
+#include "platform/Button.h"
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/GestureRecognizer.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr double kSlideDuration = 0.5;
+
+ui::Image colourImage(const QString &hex)
+{
+    return ui::Image(UIImageExtend::createImageWithColor(UIColorExtend::hexChangeFloat(hex)));
+}
+
+bool isReportTitle(const QString &title)
+{
+    return title == QStringLiteral("举报") || title == QStringLiteral("举报帖子");
+}
+
+QColor systemRed()
+{
+    return QColor(255, 59, 48);
+}
+
+} // namespace
+
+ListView::ListView(const QStringList &titles) : m_titles(titles)
+{
+    const QSizeF screen = platform::Device::current().screenSize();
+    const qreal width = screen.width();
+    const qsizetype count = m_titles.size();
+    setFrame(QRectF(0, screen.height() + sheetHeight(), width, sheetHeight()));
+    setBackgroundColor(Qt::white);
+
+    auto *dim = new ui::View(QRectF(QPointF(0, 0), screen));
+    dim->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("000000"), 0.2));
+    dim->setAlpha(0);
+    setDipView(dim);
+
+    for (qsizetype i = 0; i < count; ++i) {
+        const bool last = i == count - 1;
+        const qreal y = last ? RowHeight * qreal(i) + StripHeight : RowHeight * qreal(i);
+        auto *button = new ui::Button(QRectF(0, y, width, RowHeight));
+        button->setTitle(m_titles.at(i));
+        button->setFont(ui::Font::systemFont(17));
+        const QColor titleColour = !last && isReportTitle(m_titles.at(i)) ? systemRed() : QColor(Qt::black);
+        button->setTitleColor(titleColour);
+        button->setTitleColor(titleColour, ui::ControlStateHighlighted);
+        button->setBackgroundImage(colourImage(QStringLiteral("F4F4F4")));
+        button->setBackgroundImage(colourImage(QStringLiteral("E7E7E8")), ui::ControlStateHighlighted);
+        button->setTag(ButtonTagBase + int(i));
+        button->addAction(ui::ControlEvent::TouchUpInside, [this, button] { listViewBtnClick(button); });
+        // Hairlines part the stacked titles; the last two border the strip instead.
+        if (i < count - 2) {
+            auto *hairline = new ui::View(QRectF(0, RowHeight - 0.5, width, 0.5));
+            hairline->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("C1C1C2")));
+            button->addSubview(hairline);
+        }
+        addSubview(button);
+        m_buttons.append(button);
+    }
+    if (count > 0) {
+        auto *strip = new ui::View(QRectF(0, RowHeight * qreal(count - 1), width, StripHeight));
+        strip->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("D6D6DD")));
+        addSubview(strip);
+    }
+}
+
+ListView::~ListView()
+{
+    // A dim view never shown belongs to nobody else.
+    if (m_dipView && !m_dipView->parent())
+        delete m_dipView.data();
+}
+
+qreal ListView::sheetHeight() const
+{
+    return RowHeight * qreal(m_titles.size()) + StripHeight;
+}
+
+ListViewDelegate *ListView::delegate() const
+{
+    // A delegate that is a QObject is forgotten when it is destroyed.
+    if (m_delegateIsObject && !m_delegateObject)
+        return nullptr;
+    return m_delegate;
+}
+
+void ListView::setDelegate(ListViewDelegate *delegate)
+{
+    m_delegate = delegate;
+    m_delegateObject = dynamic_cast<QObject *>(delegate);
+    m_delegateIsObject = m_delegateObject != nullptr;
+}
+
+void ListView::setDipView(ui::View *view)
+{
+    if (m_dipView == view)
+        return;
+    if (m_dipView && !m_dipView->parent())
+        delete m_dipView.data();
+    m_dipView = view;
+    if (!view)
+        return;
+    // Taps on the dim view close the list without a choice.
+    QPointer<ListView> self(this);
+    view->addGestureRecognizer(new ui::TapGestureRecognizer([self](ui::GestureRecognizer &) {
+        if (self)
+            self->hiddenListView();
+    }));
+}
+
+ui::Button *ListView::buttonAt(int index) const
+{
+    return m_buttons.value(index);
+}
+
+void ListView::showListViewWithView(ui::Window *window)
+{
+    if (window)
+        showListViewWithView(window->overlay(QStringLiteral("sheet")));
+}
+
+void ListView::showListViewWithView(ui::View *view)
+{
+    if (!view)
+        return;
+    if (m_dipView)
+        view->addSubview(m_dipView);
+    view->addSubview(this);
+    const QRectF dimFrame = m_dipView ? m_dipView->frame() : view->bounds();
+    const qreal height = sheetHeight();
+    ui::animate(kSlideDuration, [this, dimFrame, height] {
+        if (m_dipView)
+            m_dipView->setAlpha(1);
+        setFrame(QRectF(0, dimFrame.height() - height, dimFrame.width(), height));
+    });
+}
+
+void ListView::hiddenListView()
+{
+    if (m_hiding)
+        return;
+    m_hiding = true;
+    const QRectF dimFrame = m_dipView ? m_dipView->frame() : frame();
+    const qreal height = sheetHeight();
+    QPointer<ListView> self(this);
+    ui::animate(kSlideDuration,
+                [this, dimFrame, height] {
+                    if (m_dipView)
+                        m_dipView->setAlpha(0);
+                    setFrame(QRectF(frame().x(), dimFrame.height() + height, frame().width(), height));
+                },
+                [self](bool) {
+                    if (!self)
+                        return;
+                    if (self->m_dipView) {
+                        self->m_dipView->removeFromSuperview();
+                        delete self->m_dipView.data();
+                    }
+                    self->removeFromSuperview();
+                    delete self.data();
+                });
+}
+
+void ListView::listViewBtnClick(ui::Button *button)
+{
+    hiddenListView();
+    if (ListViewDelegate *target = delegate())
+        target->listViewButtonClick(button->tag() - ButtonTagBase, this);
+}
