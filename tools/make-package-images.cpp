@@ -697,6 +697,55 @@ std::vector<Spec> specs()
     add(QStringLiteral("chatfrom_bg_normal"), QSizeF(40, 30), bubble(kWhite, false));
     add(QStringLiteral("Icon"), QSizeF(57, 57), label(kRed, QStringLiteral("柏"), kWhite, 12));
     add(QStringLiteral("Icon-60"), QSizeF(60, 60), label(kRed, QStringLiteral("柏"), kWhite, 13));
+    // The movie player's controls (white on the dark bars).
+    const QSizeF playerButton(44, 44), playerSmall(30, 30);
+    add(QStringLiteral("player_loading_logo"), QSizeF(120, 60), [](QPainter &p, const QSizeF &s) {
+        drawGlyph(p, Glyph::Video, QColor(0x99, 0x99, 0x99), QRectF(4, 6, 48, 48));
+        p.setPen(QColor(0x99, 0x99, 0x99));
+        p.setFont(font(18, true));
+        p.drawText(QRectF(52, 0, s.width() - 52, s.height()), Qt::AlignCenter, QStringLiteral("柏谷"));
+    });
+    add(QStringLiteral("player-big-back"), playerButton, glyph(Glyph::Back, kWhite, 0.6));
+    add(QStringLiteral("player-big-play"), playerButton, glyph(Glyph::Play, kWhite, 0.7));
+    add(QStringLiteral("player-big-pause"), playerButton, glyph(Glyph::Pause, kWhite, 0.7));
+    add(QStringLiteral("player-small-play"), playerSmall, glyph(Glyph::Play, kWhite, 0.8));
+    add(QStringLiteral("player-small-pause"), playerSmall, glyph(Glyph::Pause, kWhite, 0.8));
+    add(QStringLiteral("player-big-share"), playerButton, glyph(Glyph::Share, kWhite, 0.6));
+    add(QStringLiteral("player-big-comment"), playerButton, glyph(Glyph::Comment, kWhite, 0.6));
+    add(QStringLiteral("player-small-fullScreen"), playerSmall, [](QPainter &p, const QSizeF &s) {
+        p.setPen(stroke(kWhite, s.width() * 0.08));
+        const qreal a = s.width() * 0.2, b = s.width() * 0.8, c = s.width() * 0.4, d = s.width() * 0.6;
+        p.drawPolyline(QPolygonF({ { a, c }, { a, a }, { c, a } }));
+        p.drawPolyline(QPolygonF({ { d, a }, { b, a }, { b, c } }));
+        p.drawPolyline(QPolygonF({ { b, d }, { b, b }, { d, b } }));
+        p.drawPolyline(QPolygonF({ { c, b }, { a, b }, { a, d } }));
+    });
+    auto speaker = [](bool sound) {
+        return [sound](QPainter &p, const QSizeF &s) {
+            p.scale(s.width(), s.height());
+            p.setPen(Qt::NoPen);
+            p.setBrush(kWhite);
+            p.drawPolygon(QPolygonF({ { 0.22, 0.4 }, { 0.34, 0.4 }, { 0.5, 0.26 }, { 0.5, 0.74 }, { 0.34, 0.6 }, { 0.22, 0.6 } }));
+            p.setPen(stroke(kWhite, 0.05));
+            p.setBrush(Qt::NoBrush);
+            if (sound) {
+                p.drawArc(QRectF(0.42, 0.36, 0.2, 0.28), -60 * 16, 120 * 16);
+                p.drawArc(QRectF(0.4, 0.26, 0.34, 0.48), -60 * 16, 120 * 16);
+            } else {
+                p.drawLine(QPointF(0.58, 0.4), QPointF(0.76, 0.6));
+                p.drawLine(QPointF(0.76, 0.4), QPointF(0.58, 0.6));
+            }
+        };
+    };
+    add(QStringLiteral("player-big-voice"), playerButton, speaker(true));
+    add(QStringLiteral("player-big-novoice"), playerButton, speaker(false));
+    add(QStringLiteral("player-big-thumb"), QSizeF(18, 18), disc(Glyph::Square, kWhite, kWhite));
+    add(QStringLiteral("player-small-thumb"), QSizeF(14, 14), disc(Glyph::Square, kWhite, kWhite));
+    add(QStringLiteral("progress_blue"), QSizeF(6, 3), fillColour(kBlue));
+    add(QStringLiteral("progress_gray"), QSizeF(6, 3), fillColour(QColor(0x99, 0x99, 0x99)));
+    add(QStringLiteral("progress_small_blue"), QSizeF(6, 2), fillColour(kBlue));
+    add(QStringLiteral("progress_small_gray"), QSizeF(6, 2), fillColour(QColor(0x99, 0x99, 0x99)));
+
     return v;
 }
 

@@ -50,6 +50,7 @@ void Application::resetForTesting()
     m_opener = nullptr;
     m_openedURLs.clear();
     m_badgeNumber = 0;
+    m_idleTimerDisabled = false;
 }
 
 } // namespace platform

@@ -47,6 +47,10 @@ public:
     void setOpener(Opener opener) { m_opener = std::move(opener); }
     const QList<QUrl> &openedURLs() const { return m_openedURLs; }
 
+    // Whether the screen is kept from dimming (players set it while a stream plays).
+    bool isIdleTimerDisabled() const { return m_idleTimerDisabled; }
+    void setIdleTimerDisabled(bool disabled) { m_idleTimerDisabled = disabled; }
+
     int applicationIconBadgeNumber() const { return m_badgeNumber; }
     void setApplicationIconBadgeNumber(int number) { m_badgeNumber = number; }
 
@@ -59,6 +63,7 @@ private:
     Opener m_opener;
     QList<QUrl> m_openedURLs;
     int m_badgeNumber { 0 };
+    bool m_idleTimerDisabled { false };
 };
 
 } // namespace platform

@@ -39,10 +39,40 @@ void Slider::setMaximumTrackTintColor(const QColor &color)
     update();
 }
 
+void Slider::setMinimumTrackImage(const Image &image)
+{
+    m_minimumTrackImage = image;
+    update();
+}
+
+void Slider::setMaximumTrackImage(const Image &image)
+{
+    m_maximumTrackImage = image;
+    update();
+}
+
+void Slider::setThumbImage(const Image &image)
+{
+    m_thumbImage = image;
+    invalidateIntrinsicContentSize();
+    update();
+}
+
+QSizeF Slider::thumbSize() const
+{
+    return m_thumbImage.isNull() ? QSizeF(ThumbSize, ThumbSize) : m_thumbImage.size();
+}
+
+QSizeF Slider::intrinsicContentSize() const
+{
+    return QSizeF(NoIntrinsicMetric, std::max<qreal>(31, thumbSize().height()));
+}
+
 qreal Slider::valueAt(qreal x) const
 {
-    const qreal usable = std::max<qreal>(1, width() - ThumbSize);
-    const qreal fraction = std::clamp((x - bounds().x() - ThumbSize / 2) / usable, 0.0, 1.0);
+    const qreal thumb = thumbSize().width();
+    const qreal usable = std::max<qreal>(1, width() - thumb);
+    const qreal fraction = std::clamp((x - bounds().x() - thumb / 2) / usable, 0.0, 1.0);
     return m_minimum + fraction * (m_maximum - m_minimum);
 }
 
@@ -89,9 +119,33 @@ void Slider::draw(QPainter *painter, const QRectF &rect)
     painter->setRenderHint(QPainter::Antialiasing);
     const qreal fraction = m_maximum > m_minimum ? (m_value - m_minimum) / (m_maximum - m_minimum) : 0;
     const qreal cy = rect.center().y();
-    const qreal left = rect.left() + ThumbSize / 2;
-    const qreal right = rect.right() - ThumbSize / 2;
+    const QSizeF thumb = thumbSize();
+    const qreal left = rect.left() + thumb.width() / 2;
+    const qreal right = rect.right() - thumb.width() / 2;
     const qreal x = left + (right - left) * fraction;
+    if (!m_thumbImage.isNull() || !m_minimumTrackImage.isNull() || !m_maximumTrackImage.isNull()) {
+        auto track = [&](const Image &image, const QColor &tint, qreal from, qreal to) {
+            if (to <= from)
+                return;
+            if (image.isNull()) {
+                painter->fillRect(QRectF(from, cy - 1, to - from, 2), tint);
+                return;
+            }
+            const qreal h = image.size().height();
+            image.draw(painter, QRectF(from, cy - h / 2, to - from, h));
+        };
+        track(m_maximumTrackImage, m_maximumTint, x, rect.right() - 2);
+        track(m_minimumTrackImage, m_minimumTint, rect.left() + 2, x);
+        if (m_thumbImage.isNull()) {
+            painter->setPen(QPen(QColor(0, 0, 0, 40), 0.5));
+            painter->setBrush(Qt::white);
+            painter->drawEllipse(QPointF(x, cy), thumb.width() / 2 - 0.5, thumb.height() / 2 - 0.5);
+        } else {
+            m_thumbImage.draw(painter, QRectF(x - thumb.width() / 2, cy - thumb.height() / 2, thumb.width(), thumb.height()));
+        }
+        painter->restore();
+        return;
+    }
     painter->setPen(Qt::NoPen);
     painter->setBrush(m_maximumTint);
     painter->drawRoundedRect(QRectF(left, cy - 1, right - left, 2), 1, 1);
@@ -99,7 +153,7 @@ void Slider::draw(QPainter *painter, const QRectF &rect)
     painter->drawRoundedRect(QRectF(left, cy - 1, x - left, 2), 1, 1);
     painter->setPen(QPen(QColor(0, 0, 0, 40), 0.5));
     painter->setBrush(Qt::white);
-    painter->drawEllipse(QPointF(x, cy), ThumbSize / 2 - 0.5, ThumbSize / 2 - 0.5);
+    painter->drawEllipse(QPointF(x, cy), thumb.width() / 2 - 0.5, thumb.height() / 2 - 0.5);
     painter->restore();
 }
 

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "platform/Control.h"
+#include "platform/Image.h"
 
 namespace ui {
 
 // A horizontal slider: dragging the thumb (or pressing on the track) sets the value between
 // the minimum and the maximum and sends ValueChanged (continuously while dragging, or once at
-// the release when not continuous).
+// the release when not continuous). Like every control it also sends TouchDown when touched and
+// TouchUpInside, TouchUpOutside or TouchCancel when the drag ends.
+//
+// The track left of the thumb (minimum) and right of it (maximum) and the thumb are drawn from
+// images when set (each track image stretched over its part, at its own height, centred), else
+// in the tint colours.
 class Slider : public Control {
     Q_OBJECT
 public:
@@ -27,6 +33,16 @@ public:
     QColor maximumTrackTintColor() const { return m_maximumTint; }
     void setMaximumTrackTintColor(const QColor &color);
 
+    Image minimumTrackImage() const { return m_minimumTrackImage; }
+    void setMinimumTrackImage(const Image &image);
+    Image maximumTrackImage() const { return m_maximumTrackImage; }
+    void setMaximumTrackImage(const Image &image);
+    Image thumbImage() const { return m_thumbImage; }
+    void setThumbImage(const Image &image);
+
+    // No width of its own; the height of the thumb (ThumbSize without an image), at least 31.
+    QSizeF intrinsicContentSize() const override;
+
     void touchesBegan(const Touch &touch) override;
     void touchesMoved(const Touch &touch) override;
     void touchesEnded(const Touch &touch) override;
@@ -38,6 +54,7 @@ protected:
 
 private:
     qreal valueAt(qreal x) const;
+    QSizeF thumbSize() const;
     void track(const Touch &touch);
 
     qreal m_value { 0 };
@@ -47,6 +64,9 @@ private:
     bool m_changedWhileTracking { false };
     QColor m_minimumTint { 0x00, 0x7a, 0xff };
     QColor m_maximumTint { 0xb7, 0xb7, 0xb7 };
+    Image m_minimumTrackImage;
+    Image m_maximumTrackImage;
+    Image m_thumbImage;
 };
 
 } // namespace ui

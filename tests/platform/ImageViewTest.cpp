@@ -176,6 +176,53 @@ TEST(Slider, DraggingTheThumbSetsTheValue)
     EXPECT_FALSE(values.isEmpty());
 }
 
+TEST(Slider, DragEndsAreReportedAsTheirTouchEvents)
+{
+    View root(QRectF(0, 0, 300, 100));
+    auto *slider = new Slider(QRectF(0, 0, 228, 30));
+    root.addSubview(slider);
+    QStringList events;
+    const std::pair<ControlEvent, const char *> names[] = {
+        { ControlEvent::TouchDown, "down" }, { ControlEvent::TouchUpInside, "up-inside" },
+        { ControlEvent::TouchUpOutside, "up-outside" }, { ControlEvent::TouchCancel, "cancel" },
+    };
+    for (const auto &[event, name] : names)
+        slider->addAction(event, [&events, name = QString::fromLatin1(name)] { events << name; });
+    test::drag(slider, QPointF(14, 15), QPointF(114, 15), 2);
+    test::drag(slider, QPointF(14, 15), QPointF(200, 90), 2);
+    test::press(slider, QPointF(30, 15));
+    test::cancel(slider);
+    EXPECT_EQ(events, QStringList({ "down", "up-inside", "down", "up-outside", "down", "cancel" }));
+}
+
+TEST(Slider, TrackAndThumbImagesSetItsHeightAndReach)
+{
+    QImage thumb(40, 36, QImage::Format_ARGB32);
+    thumb.fill(Qt::red);
+    auto *slider = new Slider(QRectF(0, 0, 240, 36));
+    View root(QRectF(0, 0, 300, 100));
+    root.addSubview(slider);
+    EXPECT_EQ(slider->intrinsicContentSize().height(), 31);
+    slider->setThumbImage(Image(thumb, 2));
+    slider->setMinimumTrackImage(Image::fromColor(Qt::blue, QSizeF(4, 3)));
+    slider->setMaximumTrackImage(Image::fromColor(Qt::gray, QSizeF(4, 3)));
+    EXPECT_EQ(slider->intrinsicContentSize().height(), 31);
+    slider->setThumbImage(Image(thumb, 1));
+    EXPECT_EQ(slider->intrinsicContentSize(), QSizeF(View::NoIntrinsicMetric, 36));
+    // The thumb's centre travels from half its width to the width less half of it.
+    test::drag(slider, QPointF(20, 18), QPointF(120, 18), 2);
+    EXPECT_NEAR(slider->value(), 0.5, 0.01);
+
+    QImage shot(240, 36, QImage::Format_ARGB32);
+    shot.fill(Qt::white);
+    QPainter painter(&shot);
+    slider->paint(&painter, nullptr, nullptr);
+    painter.end();
+    EXPECT_EQ(shot.pixelColor(120, 18), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(30, 18), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(200, 18), QColor(Qt::gray));
+}
+
 TEST(ProgressView, ClampsProgress)
 {
     ProgressView progress(QRectF(0, 0, 100, 2));

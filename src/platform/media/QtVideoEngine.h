@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/NotificationCenter.h"
+#include "platform/View.h"
+#include "platform/media/VideoEngine.h"
+
+#include <QtCore/QPointer>
+
+class QAudioOutput;
+class QGraphicsVideoItem;
+class QMediaPlayer;
+
+namespace platform {
+
+// The picture of a video engine: the frames aspect-fit over the whole bounds, on black.
+class VideoPictureView : public ui::View {
+    Q_OBJECT
+public:
+    VideoPictureView();
+    QString className() const override { return QStringLiteral("VideoPictureView"); }
+    QGraphicsVideoItem *videoItem() const { return m_item; }
+
+protected:
+    void boundsSizeChanged(const QSizeF &oldSize) override;
+
+private:
+    QGraphicsVideoItem *m_item { nullptr };
+};
+
+// The engine over Qt Multimedia (GStreamer on Debian): QMediaPlayer, a QAudioOutput that follows
+// OutputVolume, and a QGraphicsVideoItem inside a VideoPictureView.
+//
+// Qt's media states map to the load-state bits as the players expect them: loaded and
+// buffering are playable, buffered is play-through OK and stays so until the stream stalls or
+// the source changes; the end of the media finishes with FinishReasonPlaybackEnded; the first
+// error of a source finishes with FinishReasonPlaybackError (the backend may report several).
+class QtVideoEngine : public VideoEngine {
+    Q_OBJECT
+public:
+    explicit QtVideoEngine(Output output = Output::PictureAndSound);
+    ~QtVideoEngine() override;
+
+    QUrl contentURL() const override { return m_url; }
+    void setContentURL(const QUrl &url) override;
+    void play() override;
+    void pause() override;
+    void stop() override;
+    double currentPlaybackTime() const override;
+    void setCurrentPlaybackTime(double seconds) override;
+    double duration() const override;
+    PlaybackState playbackState() const override;
+    int loadState() const override { return m_loadState; }
+    ui::View *view() override { return m_view.data(); }
+
+    QMediaPlayer *mediaPlayer() const { return m_player; }
+    // Frames handed to the picture so far (on the main thread).
+    int framesShown() const { return m_framesShown; }
+
+signals:
+    void frameShown();
+
+private:
+    void onMediaStatus(int status);
+    void setLoadState(int state);
+    void reportError(const QString &text);
+
+    QUrl m_url;
+    QMediaPlayer *m_player { nullptr };
+    QAudioOutput *m_audio { nullptr };
+    QPointer<VideoPictureView> m_view;
+    int m_loadState { 0 };
+    bool m_errorReported { false };
+    bool m_prepared { false };
+    bool m_ended { false };
+    int m_framesShown { 0 };
+    ObserverToken m_volumeObserver;
+};
+
+} // namespace platform
