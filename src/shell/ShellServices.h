@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QtCore/QString>
+
 #include <functional>
+
+class QUrl;
 
 class CommentSheet;
 class SharePanel;
@@ -43,6 +47,10 @@ public:
 
     // Content: a new comment input sheet covering the screen, not yet in a view.
     std::function<CommentSheet *()> makeCommentSheet;
+
+    // Media: presents the full-screen movie player over the root navigation controller, playing
+    // the address with the title in its top bar.
+    std::function<void(const QUrl &url, const QString &title)> presentMoviePlayer;
 
     void resetForTesting() { *this = ShellServices(); }
 
