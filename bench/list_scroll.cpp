@@ -6,7 +6,7 @@
 #include "support/PackageFiles.h"
 
 #include "core/config/ConfigurationFiles.h"
-#include "lists/KWCoveredTableView.h"
+#include "widgets/KWCoveredTableView.h"
 #include "lists/ListCellRegistry.h"
 #include "lists/ListUI1.h"
 #include "lists/ListsRegistration.h"

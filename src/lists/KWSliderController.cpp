@@ -2,7 +2,7 @@
 
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIImageExtend.h"
-#include "lists/BrimvalePageController.h"
+#include "widgets/BrimvalePageController.h"
 #include "lists/Component_Founction.h"
 #include "lists/ListStyle.h"
 #include "platform/Animation.h"

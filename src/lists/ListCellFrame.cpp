@@ -4,7 +4,7 @@
 #include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "lists/BVExtensionView.h"
-#include "lists/KWHighlightedLabel.h"
+#include "widgets/KWHighlightedLabel.h"
 #include "lists/ListStyle.h"
 #include "lists/NewsListModel.h"
 #include "platform/Animation.h"

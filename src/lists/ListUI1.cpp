@@ -7,7 +7,7 @@
 #include "core/net/KWRequest.h"
 #include "core/store/DataManage.h"
 #include "lists/Component_Founction.h"
-#include "lists/KWCoveredTableView.h"
+#include "widgets/KWCoveredTableView.h"
 #include "lists/ListCellFrame.h"
 #include "lists/ListUI1Address.h"
 #include "lists/ListUI1BasedCell.h"

@@ -2,10 +2,10 @@
 
 #include "core/config/PlistModuleListModel.h"
 #include "lists/ColumnModel.h"
-#include "lists/KWCoveredTableView.h"
+#include "widgets/KWCoveredTableView.h"
 #include "lists/ListUI1Page.h"
-#include "lists/KWRefreshTableHeaderView.h"
-#include "lists/SUNSlideSwitchView.h"
+#include "widgets/KWRefreshTableHeaderView.h"
+#include "widgets/SUNSlideSwitchView.h"
 #include "lists/SliderCell_component.h"
 #include "platform/TableView.h"
 #include "shell/QBCommonViewController.h"

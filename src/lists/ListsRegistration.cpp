@@ -1,6 +1,6 @@
 #include "lists/ListsRegistration.h"
 
-#include "lists/BrimvalePageController.h"
+#include "widgets/BrimvalePageController.h"
 #include "lists/ListCellRegistry.h"
 #include "lists/ListUI1.h"
 

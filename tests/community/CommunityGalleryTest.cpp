@@ -2,7 +2,7 @@
 // over a fixture picture and the post menu sheet into PNGs (with their tree dumps beside them)
 // for review; otherwise checks only that they lay out at once and quietly.
 #include "community/ParallaxHeaderView.h"
-#include "lists/ListView.h"
+#include "widgets/ListView.h"
 
 #include "SampleImages.h"
 

@@ -10,7 +10,7 @@
 #include "lists/NewsListModel.h"
 #include "lists/SliderCell_component.h"
 #include "platform/ImageView.h"
-#include "lists/BrimvalePageController.h"
+#include "widgets/BrimvalePageController.h"
 #include "platform/Button.h"
 #include "platform/IndexPath.h"
 #include "platform/Label.h"

@@ -1,4 +1,4 @@
-#include "lists/BrimvalePageController.h"
+#include "widgets/BrimvalePageController.h"
 #include "lists/ListsRegistration.h"
 
 #include "core/ConfigFixture.h"

@@ -3,7 +3,7 @@
 #include "ListTestSupport.h"
 
 #include "lists/BVExtensionView.h"
-#include "lists/KWHighlightedLabel.h"
+#include "widgets/KWHighlightedLabel.h"
 #include "lists/ListUI1BasedCell.h"
 #include "lists/ListUI2BasedCell.h"
 #include "lists/ListUI7BasedCell.h"

@@ -5,8 +5,8 @@
 
 #include "core/store/DataManage.h"
 #include "lists/Component_Founction.h"
-#include "lists/KWCoveredTableView.h"
-#include "lists/KWRefreshTableHeaderView.h"
+#include "widgets/KWCoveredTableView.h"
+#include "widgets/KWRefreshTableHeaderView.h"
 #include "lists/ListCellRegistry.h"
 #include "lists/ListUI1.h"
 #include "lists/ListUI1Address.h"

@@ -1,6 +1,6 @@
-#include "lists/TMQuiltView.h"
+#include "widgets/TMQuiltView.h"
 
-#include "lists/TMQuiltViewCell.h"
+#include "widgets/TMQuiltViewCell.h"
 
 #include "platform/GestureRecognizer.h"
 #include "platform/Touch.h"

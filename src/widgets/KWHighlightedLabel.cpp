@@ -1,4 +1,4 @@
-#include "lists/KWHighlightedLabel.h"
+#include "widgets/KWHighlightedLabel.h"
 
 KWHighlightedLabel::KWHighlightedLabel(const QRectF &frame) : ui::Label(frame) {}
 

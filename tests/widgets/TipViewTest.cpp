@@ -1,4 +1,4 @@
-#include "lists/BVTipView.h"
+#include "widgets/BVTipView.h"
 
 #include "platform/Button.h"
 #include "platform/Image.h"

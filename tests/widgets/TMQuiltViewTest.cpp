@@ -1,6 +1,6 @@
-#include "lists/TMQuiltView.h"
-#include "lists/TMQuiltViewCell.h"
-#include "lists/TMQuiltViewController.h"
+#include "widgets/TMQuiltView.h"
+#include "widgets/TMQuiltViewCell.h"
+#include "widgets/TMQuiltViewController.h"
 
 #include "platform/Label.h"
 #include "platform/Scheduler.h"

@@ -1,6 +1,6 @@
-#include "lists/BVTableView.h"
+#include "widgets/BVTableView.h"
 
-#include "lists/BVTipView.h"
+#include "widgets/BVTipView.h"
 #include "platform/RefreshFooter.h"
 #include "platform/RefreshHeader.h"
 #include "platform/layout/TemplateCellHeightCache.h"

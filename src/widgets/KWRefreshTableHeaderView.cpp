@@ -1,4 +1,4 @@
-#include "lists/KWRefreshTableHeaderView.h"
+#include "widgets/KWRefreshTableHeaderView.h"
 
 #include "core/DateExtend.h"
 #include "core/config/UIColorExtend.h"

@@ -1,4 +1,4 @@
-#include "lists/TMQuiltViewCell.h"
+#include "widgets/TMQuiltViewCell.h"
 
 TMQuiltViewCell::TMQuiltViewCell(const QString &reuseIdentifier) : m_reuseIdentifier(reuseIdentifier)
 {

@@ -1,4 +1,4 @@
-#include "lists/BrimvalePageController.h"
+#include "widgets/BrimvalePageController.h"
 
 #include "platform/Font.h"
 #include "platform/Label.h"

@@ -1,4 +1,4 @@
-#include "lists/BVTipView.h"
+#include "widgets/BVTipView.h"
 
 #include "core/config/UIColorExtend.h"
 #include "platform/Button.h"

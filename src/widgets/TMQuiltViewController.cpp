@@ -1,6 +1,6 @@
-#include "lists/TMQuiltViewController.h"
+#include "widgets/TMQuiltViewController.h"
 
-#include "lists/TMQuiltViewCell.h"
+#include "widgets/TMQuiltViewCell.h"
 
 TMQuiltViewController::TMQuiltViewController() = default;
 

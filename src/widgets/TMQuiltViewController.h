@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/TMQuiltView.h"
+#include "widgets/TMQuiltView.h"
 
 #include "platform/ViewController.h"
 

@@ -1,6 +1,6 @@
-#include "lists/KWCoveredTableView.h"
-#include "lists/SUNSlideSwitchView.h"
-#include "lists/TMQuiltView.h"
+#include "widgets/KWCoveredTableView.h"
+#include "widgets/SUNSlideSwitchView.h"
+#include "widgets/TMQuiltView.h"
 
 #include "platform/Button.h"
 #include "platform/Scheduler.h"

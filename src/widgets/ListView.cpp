@@ -1,4 +1,4 @@
-#include "lists/ListView.h"
+#include "widgets/ListView.h"
 
 #include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"

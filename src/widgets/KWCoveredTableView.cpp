@@ -1,6 +1,6 @@
-#include "lists/KWCoveredTableView.h"
+#include "widgets/KWCoveredTableView.h"
 
-#include "lists/KWRefreshTableHeaderView.h"
+#include "widgets/KWRefreshTableHeaderView.h"
 
 #include <algorithm>
 

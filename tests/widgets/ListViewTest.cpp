@@ -1,4 +1,4 @@
-#include "lists/ListView.h"
+#include "widgets/ListView.h"
 
 #include "platform/Button.h"
 #include "platform/Device.h"

@@ -1,4 +1,4 @@
-#include "lists/BVTextField.h"
+#include "widgets/BVTextField.h"
 
 BVTextField::BVTextField(const QRectF &frame) : ui::TextField(frame)
 {

@@ -1,4 +1,4 @@
-#include "lists/BVButton.h"
+#include "widgets/BVButton.h"
 
 #include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"

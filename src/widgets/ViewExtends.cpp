@@ -1,4 +1,4 @@
-#include "lists/ViewExtends.h"
+#include "widgets/ViewExtends.h"
 
 namespace bv {
 

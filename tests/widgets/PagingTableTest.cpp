@@ -1,5 +1,5 @@
-#include "lists/BVTableView.h"
-#include "lists/BVTipView.h"
+#include "widgets/BVTableView.h"
+#include "widgets/BVTipView.h"
 
 #include "platform/Button.h"
 #include "platform/Label.h"

@@ -1,5 +1,5 @@
-#include "lists/KWCoveredTableView.h"
-#include "lists/KWRefreshTableHeaderView.h"
+#include "widgets/KWCoveredTableView.h"
+#include "widgets/KWRefreshTableHeaderView.h"
 
 #include "platform/ActivityIndicator.h"
 #include "platform/Label.h"

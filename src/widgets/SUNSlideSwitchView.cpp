@@ -1,7 +1,7 @@
-#include "lists/SUNSlideSwitchView.h"
+#include "widgets/SUNSlideSwitchView.h"
 
-#include "lists/KWCoveredTableView.h"
-#include "lists/TMQuiltView.h"
+#include "widgets/KWCoveredTableView.h"
+#include "widgets/TMQuiltView.h"
 #include "platform/Animation.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
