@@ -1085,19 +1085,5 @@ void ListUI1::routeItem(const NewsListModel *item)
     const QString detailId = item->moduleIdStr == QLatin1String("vote") ? item->content_fromidStr : item->idStr;
     ui::ViewController *screen =
         Navigator::navigateToControllerWithOutLink(item->outlinkStr, item->moduleIdStr, detailId, idString());
-    if (!screen)
-        return;
-    AppDelegate *app = AppDelegate::shared();
-    KWNavigationController *navigation = app ? app->bvAppNavigation() : nullptr;
-    if (!navigation)
-        navigation = qobject_cast<KWNavigationController *>(navigationController());
-    if (navigation) {
-        navigation->pushViewController(screen, true);
-        return;
-    }
-    if (ui::NavigationController *plain = navigationController()) {
-        plain->pushViewController(screen, true);
-        return;
-    }
-    screen->deleteLater();
+    Navigator::show(screen, this);
 }

@@ -46,18 +46,6 @@ bool hasText(const QJsonValue &value)
     return !value.isUndefined() && !value.isNull() && !platform::json::textOrEmpty(value).isEmpty();
 }
 
-ui::NavigationController *rootNavigationOf(const ui::ViewController &screen)
-{
-    AppDelegate *app = AppDelegate::shared();
-    if (app && app->bvAppNavigation())
-        return app->bvAppNavigation();
-    if (ui::NavigationController *own = screen.navigationController())
-        return own;
-    // Tab screens are not children of the tab container; it is the one on the root stack.
-    CMTabBarController *tabs = CMTabBarController::sharedTabBarController();
-    return tabs ? tabs->navigationController() : nullptr;
-}
-
 } // namespace
 
 MoreMenuViewController::~MoreMenuViewController()
@@ -207,7 +195,7 @@ void MoreMenuViewController::didTopLeftButtonTouched(ui::Button *sender)
     Q_UNUSED(sender);
     if (moreLeftKind() != 1 || !isRootScreen())
         return;
-    ui::NavigationController *navigation = rootNavigationOf(*this);
+    ui::NavigationController *navigation = Navigator::navigationFor(this);
     ui::ViewController *weather = Navigator::navigateToWeatherControlle();
     if (navigation && weather)
         navigation->pushViewController(weather, true);
@@ -268,7 +256,7 @@ void MoreMenuViewController::didSelectRow(ui::TableView &tableView, const ui::In
     if (indexPath.row < 0 || indexPath.row >= m_moreArray.size())
         return;
     ui::ViewController *screen = Navigator::viewControllerWithModuleId(m_moreArray.at(indexPath.row).moduleIdStr());
-    if (ui::NavigationController *navigation = rootNavigationOf(*this))
+    if (ui::NavigationController *navigation = Navigator::navigationFor(this))
         navigation->pushViewController(screen, true);
     else
         delete screen;

@@ -1,6 +1,8 @@
 #include "shell/Navigator.h"
 
-#include "shell/DetailCommonViewController.h"
+#include "shell/AppDelegate.h"
+#include "shell/CMTabBarController.h"
+#include "shell/KWNavigationController.h"
 #include "shell/NoConnectModuleViewController.h"
 #include "shell/QBCommonViewController.h"
 #include "shell/ScreenInterfaces.h"
@@ -18,32 +20,68 @@ namespace {
 
 const QString kBvTarget = QStringLiteral("_bvtarget=");
 
-ui::ViewController *create(const QString &className)
+ui::ViewController *create(const ScreenRoute &route)
 {
-    if (className.isEmpty())
+    if (route.screen.isEmpty())
         return nullptr;
-    return ScreenRegistry::shared().create(className);
+    return ScreenRegistry::shared().create(route).release();
 }
 
-void setModuleIdOf(ui::ViewController *screen, const QString &moduleId)
+ui::ViewController *create(const QString &className)
 {
-    if (auto *common = dynamic_cast<QBCommonViewController *>(screen))
-        common->setIdString(moduleId);
+    return create(ScreenRoute(className));
 }
 
 ui::ViewController *detailScreen(const QString &type, const QString &detailsId, const QString &moduleId)
 {
-    ui::ViewController *screen = create(Navigator::detailScreenClass(type, moduleId));
-    if (type == QLatin1String("weather"))
-        return screen;
-    if (auto *detail = dynamic_cast<DetailCommonViewController *>(screen)) {
-        detail->setDetailIdStr(detailsId);
-        detail->setModuleId(moduleId);
-    }
-    return screen;
+    ScreenRoute route(Navigator::detailScreenClass(type, moduleId));
+    if (type != QLatin1String("weather"))
+        route.withItem(detailsId).withModule(moduleId);
+    return create(route);
 }
 
 } // namespace
+
+ui::NavigationController *Navigator::navigationFor(const ui::ViewController *from)
+{
+    AppDelegate *app = AppDelegate::shared();
+    if (app && app->bvAppNavigation())
+        return app->bvAppNavigation();
+    if (from) {
+        if (ui::NavigationController *own = from->navigationController())
+            return own;
+    }
+    // Tab screens are not children of the tab container; it is the one on the root stack.
+    CMTabBarController *tabs = CMTabBarController::sharedTabBarController();
+    return tabs ? tabs->navigationController() : nullptr;
+}
+
+bool Navigator::show(ui::ViewController *screen, ui::ViewController *from, ScreenRoute::Presentation presentation)
+{
+    if (!screen)
+        return false;
+    if (presentation == ScreenRoute::Presentation::Present && from) {
+        from->presentViewController(screen, true);
+        return true;
+    }
+    ui::NavigationController *navigation = navigationFor(from);
+    if (auto *root = qobject_cast<KWNavigationController *>(navigation)) {
+        root->pushViewController(screen, true);
+        return true;
+    }
+    if (navigation) {
+        navigation->pushViewController(screen, true);
+        return true;
+    }
+    screen->deleteLater();
+    return false;
+}
+
+ui::ViewController *Navigator::open(const ScreenRoute &route, ui::ViewController *from)
+{
+    ui::ViewController *screen = create(route);
+    return show(screen, from, route.presentation) ? screen : nullptr;
+}
 
 bool Navigator::isWebLink(const QString &link)
 {
@@ -80,15 +118,11 @@ ui::ViewController *Navigator::viewControllerWithModuleId(const QString &moduleI
     const std::optional<PlistModuleListModel> module = Json_Decoder::get_moduleWithId(moduleId);
     ui::ViewController *screen = nullptr;
     if (module) {
-        screen = create(moduleScreenClass(*module));
-        if (screen && module->uiType() == QLatin1String("h5")) {
-            if (auto *page = dynamic_cast<OutLinkScreen *>(screen)) {
-                page->setIsModuleView(true);
-                page->set_outlinkUrl(module->uiStr());
-            }
-        }
-        if (screen)
-            setModuleIdOf(screen, module->moduleIdStr());
+        ScreenRoute route(moduleScreenClass(*module));
+        route.withModule(module->moduleIdStr());
+        if (module->uiType() == QLatin1String("h5"))
+            route.withAddress(module->uiStr()).withParameters(OutLinkScreen { true });
+        screen = create(route);
     }
     if (!screen) {
         auto *placeholder = new NoConnectModuleViewController;
@@ -141,16 +175,11 @@ ui::ViewController *Navigator::navigateToControllerWithOutLink(const QString &ou
         return detailScreen(route.type, route.detailId, route.moduleId);
     case Route::Kind::WebDetail:
     case Route::Kind::WebPage: {
-        ui::ViewController *screen = create(route.kind == Route::Kind::WebDetail
-                                                ? QStringLiteral("OutLinkDetailViewController")
-                                                : QStringLiteral("OutLinkViewController"));
-        setModuleIdOf(screen, route.moduleId);
-        if (auto *page = dynamic_cast<OutLinkScreen *>(screen)) {
-            page->set_outlinkUrl(route.url);
-            if (route.kind == Route::Kind::WebPage)
-                page->setIsModuleView(false);
-        }
-        return screen;
+        const bool page = route.kind == Route::Kind::WebPage;
+        ScreenRoute screen(page ? QStringLiteral("OutLinkViewController") : QStringLiteral("OutLinkDetailViewController"));
+        screen.withModule(route.moduleId).withAddress(route.url);
+        screen.withParameters(page ? OutLinkScreen { false } : OutLinkScreen {});
+        return create(screen);
     }
     }
     return nullptr;
@@ -185,18 +214,14 @@ ui::ViewController *Navigator::getControllerWithModuleName(const QString &type, 
 
 ui::ViewController *Navigator::navigateToSettingControlle(double viewScale)
 {
-    ui::ViewController *screen = create(QStringLiteral("SettingViewController"));
-    if (auto *scaled = dynamic_cast<ViewScaleScreen *>(screen))
-        scaled->setViewScale(viewScale);
-    return screen;
+    return create(ScreenRoute(QStringLiteral("SettingViewController")).withParameters(ViewScaleScreen { viewScale }));
 }
 
 ui::ViewController *Navigator::navigateToVipLoginControlleWithBlock(std::function<void()> block)
 {
-    ui::ViewController *screen = create(QStringLiteral("LoginViewController"));
-    if (auto *login = dynamic_cast<LoginScreen *>(screen))
-        login->setLoginCompletedBlock(std::move(block));
-    return screen;
+    ScreenRoute route(QStringLiteral("LoginViewController"));
+    route.completion = block;
+    return create(route.withParameters(LoginScreen { std::move(block) }));
 }
 
 ui::ViewController *Navigator::navigateToVipCenterControlle()
@@ -209,10 +234,7 @@ ui::ViewController *Navigator::navigateToWeatherControlle()
     const QVariant cities = platform::UserDefaults::standard().value(QStringLiteral("weather_city"));
     if (cities.isValid() && !cities.isNull() && !cities.toList().isEmpty())
         return create(QStringLiteral("WeatherListViewController"));
-    ui::ViewController *screen = create(QStringLiteral("SearchViewController"));
-    if (auto *search = dynamic_cast<CitySearchScreen *>(screen))
-        search->setNotFromWeather(true);
-    return screen;
+    return create(ScreenRoute(QStringLiteral("SearchViewController")).withParameters(CitySearchScreen { true }));
 }
 
 ui::ViewController *Navigator::navigateToSubscibeControlle()

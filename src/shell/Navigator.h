@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ScreenRoute.h"
+
 #include <QtCore/QString>
 
 #include <functional>
@@ -7,8 +9,9 @@
 class PlistModuleListModel;
 
 namespace ui {
+class NavigationController;
 class ViewController;
-}
+} // namespace ui
 
 // Turns module ids, content links and content types into new screens, ready to push (the
 // caller owns them). Screens come only from the ScreenRegistry; what a name without a factory
@@ -16,6 +19,18 @@ class ViewController;
 // give nullptr. Module ids follow the base screen's rule: a null QString is "no id".
 class Navigator {
 public:
+    // Builds the route's screen and shows it from `from`: pushed on the navigation it belongs
+    // to (navigationFor), or presented by `from`. The screen, or nullptr when the name has no
+    // factory or there is nowhere to push it.
+    static ui::ViewController *open(const ScreenRoute &route, ui::ViewController *from);
+    // Pushes (or presents) a screen already made; false, and the screen deleted, when there
+    // is nowhere to push it.
+    static bool show(ui::ViewController *screen, ui::ViewController *from,
+                     ScreenRoute::Presentation presentation = ScreenRoute::Presentation::Push);
+    // Where screens opened from `from` are pushed: the root navigation controller, else the
+    // one `from` is on, else the one holding the tab bar controller.
+    static ui::NavigationController *navigationFor(const ui::ViewController *from);
+
     // What a link or content type routes to, before any screen is made.
     struct Route {
         enum class Kind { None, WebDetail, WebPage, Detail };

@@ -3,35 +3,28 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <optional>
 
-// What the router sets on screens of other libraries, which it only knows by class name. A
-// library's screen implements the interface of its road; the router reaches it by dynamic_cast.
+// What a screen of another library takes from its opener, beyond the module, item and address
+// of its route: one parameter set per screen, carried by ScreenRoute::parameters and read by the
+// screen's factory (route.parametersAs<LoginScreen>()).
 
-// A web page screen: its address and whether it is a module (tab) page.
-class OutLinkScreen {
-public:
-    virtual ~OutLinkScreen() = default;
-    virtual void set_outlinkUrl(const QString &url) = 0;
-    virtual void setIsModuleView(bool isModuleView) { Q_UNUSED(isModuleView); }
+// A web page screen: whether it is a module (tab) page; unset leaves the screen's own default.
+struct OutLinkScreen {
+    std::optional<bool> isModuleView;
 };
 
 // The sign-in screen: what runs after a successful sign-in.
-class LoginScreen {
-public:
-    virtual ~LoginScreen() = default;
-    virtual void setLoginCompletedBlock(std::function<void()> block) = 0;
+struct LoginScreen {
+    std::function<void()> loginCompletedBlock;
 };
 
 // The city search: opened because no city is saved.
-class CitySearchScreen {
-public:
-    virtual ~CitySearchScreen() = default;
-    virtual void setNotFromWeather(bool notFromWeather) = 0;
+struct CitySearchScreen {
+    bool notFromWeather { false };
 };
 
 // The settings screen, made for a view scale (1.0: the full width).
-class ViewScaleScreen {
-public:
-    virtual ~ViewScaleScreen() = default;
-    virtual void setViewScale(double viewScale) = 0;
+struct ViewScaleScreen {
+    double viewScale { 1.0 };
 };

@@ -1,5 +1,8 @@
 #include "shell/ScreenRegistry.h"
 
+#include "shell/DetailCommonViewController.h"
+#include "shell/QBCommonViewController.h"
+
 #include "platform/View.h"
 #include "platform/ViewController.h"
 
@@ -9,10 +12,37 @@ ScreenRegistry &ScreenRegistry::shared()
     return registry;
 }
 
-void ScreenRegistry::registerScreen(const QString &className, Factory factory)
+void ScreenRegistry::registerScreen(const QString &className, RouteFactory factory)
 {
     if (factory)
         m_factories[className] = std::move(factory);
+}
+
+void ScreenRegistry::registerScreen(const QString &className, Factory factory)
+{
+    if (!factory)
+        return;
+    registerScreen(className, RouteFactory([factory = std::move(factory)](const ScreenRoute &route) {
+                       std::unique_ptr<ui::ViewController> screen(factory());
+                       if (screen)
+                           applyRoute(*screen, route);
+                       return screen;
+                   }));
+}
+
+void ScreenRegistry::applyRoute(ui::ViewController &screen, const ScreenRoute &route)
+{
+    if (route.itemId) {
+        if (auto *detail = dynamic_cast<DetailCommonViewController *>(&screen)) {
+            detail->setDetailIdStr(*route.itemId);
+            detail->setModuleId(route.moduleId.value_or(QString()));
+        }
+        return;
+    }
+    if (route.moduleId) {
+        if (auto *common = dynamic_cast<QBCommonViewController *>(&screen))
+            common->setIdString(*route.moduleId);
+    }
 }
 
 bool ScreenRegistry::contains(const QString &className) const
@@ -28,10 +58,15 @@ QStringList ScreenRegistry::classNames() const
     return names;
 }
 
+std::unique_ptr<ui::ViewController> ScreenRegistry::create(const ScreenRoute &route) const
+{
+    const auto found = m_factories.find(route.screen);
+    return found == m_factories.end() ? nullptr : found->second(route);
+}
+
 ui::ViewController *ScreenRegistry::create(const QString &className) const
 {
-    const auto found = m_factories.find(className);
-    return found == m_factories.end() ? nullptr : found->second();
+    return create(ScreenRoute(className)).release();
 }
 
 void ScreenRegistry::resetForTesting()

@@ -215,7 +215,7 @@ TEST_F(ListColumnsTest, TappingARow_PushesTheRoutedScreen)
     ui::test::tap(cell);
     advance(1);
 
-    auto *detail = dynamic_cast<RecordedDetail *>(m_navigation->topViewController());
+    auto *detail = dynamic_cast<RecordedDetail *>(navigation()->topViewController());
     ASSERT_NE(detail, nullptr);
     // "livmedia#<id>#2": the video detail of that item in module 2.
     EXPECT_EQ(detail->name(), QStringLiteral("DetailsVodViewController"));

@@ -72,8 +72,7 @@ TEST_F(ListFailureTest, TransportFailure_NoticeAndOnAnEmptyColumnTheFailureTipWh
         EXPECT_EQ(requestCount(pagePath("2")), asked + 1);
         EXPECT_EQ(screen->failLoadDataView()->superview(), nullptr);
 
-        ui::setRootViewController(m_window.get(), nullptr);
-        m_window.reset();
+        closeWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DataManage::shareDataManage().deleteData(DataManage::kReplyCacheTable, firstPageUrl("2"));
     }
@@ -144,8 +143,7 @@ TEST_F(ListFailureTest, NonZeroCode_ShowsTheServersMessageAndKeepsTheList)
         // The refusal does not touch the cache.
         EXPECT_EQ(DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, firstPageUrl("2")).isObject(),
                   refusal.cached);
-        ui::setRootViewController(m_window.get(), nullptr);
-        m_window.reset();
+        closeWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -196,8 +194,7 @@ TEST_F(ListFailureTest, MalformedPageData_ShowsTheFailureTipAndIsNotCached)
         EXPECT_TRUE(m_lines.join('\n').contains(QStringLiteral("列表数据格式不对")));
         advance(1);
         EXPECT_FALSE(table->topReloading());
-        ui::setRootViewController(m_window.get(), nullptr);
-        m_window.reset();
+        closeWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -222,8 +219,7 @@ TEST_F(ListFailureTest, MissingConfiguration_SendsNothingAndNeverPutsNullIntoAnA
         EXPECT_FALSE(anyRequestContains(QStringLiteral("null")));
         EXPECT_TRUE(m_lines.join('\n').contains(QString::fromLatin1(setting.section) + u'.' + QString::fromLatin1(setting.key)));
         EXPECT_EQ(tipText(screen->failLoadDataView(), table), QStringLiteral("网络不给力,稍后重试!"));
-        ui::setRootViewController(m_window.get(), nullptr);
-        m_window.reset();
+        closeWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         makePackage(m_server->baseUrl());
     }

@@ -60,8 +60,7 @@ TEST_F(ListScreenTest, CachedFirstPage_ShownAtOnceAndAskedForOnlyWhenOlderThanTe
             EXPECT_EQ(requestCount(pagePath("2")), 0);
             EXPECT_EQ(mainRows(table), 3);
         }
-        ui::setRootViewController(m_window.get(), nullptr);
-        m_window.reset();
+        closeWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

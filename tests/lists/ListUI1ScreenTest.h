@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/RequestFixture.h"
-
+#include "support/screen/ScreenTest.h"
 
 #include "core/store/DataManage.h"
 #include "lists/Component_Founction.h"
@@ -48,17 +47,14 @@ private:
 
 // The list screen of one module in a 375 x 667 window on a root navigation controller, against
 // the in-process sample server; the clock stands at 2026-03-10 14:05:30 UTC.
-class ListScreenTest : public requesttest::ServerTest {
+class ListScreenTest : public screentest::ScreenTest {
 protected:
-    static constexpr double kStart = 1773151530; // 2026-03-10 14:05:30 UTC
-
-    void SetUp() override
+    void registerScreens() override
     {
-        ServerTest::SetUp();
-        platform::Device::current().setScreenSize(QSizeF(375, 667));
-        platform::Scheduler::instance().setTimeZone(QTimeZone::utc());
-        platform::Scheduler::instance().setNow(kStart);
-        ScreenRegistry::shared().resetForTesting();
+        screentest::addReset(QStringLiteral("list cells and pictures"), [] {
+            ListCellRegistry::shared().resetForTesting();
+            Component_Founction::setImageFetcher({});
+        });
         registerListsScreens();
         registerListCells();
         for (const QString &name : { QStringLiteral("NEWSUI1"), QStringLiteral("NEWSUI2"), QStringLiteral("NEWSUI3"),
@@ -69,45 +65,13 @@ protected:
         Component_Founction::setImageFetcher([](const QString &, Component_Founction::ImageHandler) {});
     }
 
-    void TearDown() override
-    {
-        if (m_window)
-            ui::setRootViewController(m_window.get(), nullptr);
-        m_window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        platform::Scheduler::instance().reset();
-        Component_Founction::setImageFetcher({});
-        ScreenRegistry::shared().resetForTesting();
-        platform::Device::current().resetForTesting();
-        ServerTest::TearDown();
-    }
-
     // Loads the module's list screen in the window.
     ListUI1 *open(const QString &moduleId)
     {
-        m_window = std::make_unique<ui::Window>(QSizeF(375, 667));
         m_screen = new ListUI1;
         m_screen->setIdString(moduleId);
         m_screen->onPageShown = [this](KWCoveredTableView *, ListUI1::PageSource source) { m_shown.append(source); };
-        m_navigation = new KWNavigationController(m_screen);
-        ui::setRootViewController(m_window.get(), m_navigation);
-        m_screen->view();
-        advance(0);
-        return m_screen;
-    }
-
-    // Moves the virtual clock (animations, notices, done-loading turns).
-    static void advance(double seconds) { platform::Scheduler::instance().advance(seconds); }
-
-    // Spins for network replies, running what they post on the virtual clock.
-    static bool waitFor(const std::function<bool()> &predicate, int ms = 10000)
-    {
-        return testsupport::waitUntil(
-            [&] {
-                platform::Scheduler::instance().runPending();
-                return predicate();
-            },
-            ms);
+        return show(m_screen);
     }
 
     static QString pagePath(const QString &moduleId) { return QStringLiteral("/%1/%2/listcontents").arg(kGuid, moduleId); }
@@ -231,8 +195,6 @@ protected:
         return list;
     }
 
-    std::unique_ptr<ui::Window> m_window;
-    KWNavigationController *m_navigation { nullptr };
     ListUI1 *m_screen { nullptr };
     QList<ListUI1::PageSource> m_shown;
 };

@@ -10,15 +10,11 @@
 namespace shelltest {
 
 // Screens registered under the router's class names, each remembering the name it was made for
-// and what the router set on it.
-class NamedScreen : public QBCommonViewController, public OutLinkScreen, public CitySearchScreen, public ViewScaleScreen {
+// and what the router's route gave it.
+class NamedScreen : public QBCommonViewController {
 public:
     explicit NamedScreen(const QString &name) : m_name(name) {}
     QString name() const { return m_name; }
-    void set_outlinkUrl(const QString &url) override { m_url = url; }
-    void setIsModuleView(bool isModuleView) override { m_isModuleView = isModuleView; }
-    void setNotFromWeather(bool notFromWeather) override { m_notFromWeather = notFromWeather; }
-    void setViewScale(double viewScale) override { m_viewScale = viewScale; }
 
     QString m_name;
     QString m_url;
@@ -57,7 +53,18 @@ inline void registerNamedScreens()
     for (const QString &name : detailNames())
         ScreenRegistry::shared().registerScreen(name, [name] { return new NamedDetail(name); });
     for (const QString &name : screenNames())
-        ScreenRegistry::shared().registerScreen(name, [name] { return new NamedScreen(name); });
+        ScreenRegistry::shared().registerScreen(name, [name](const ScreenRoute &route) {
+            auto screen = std::make_unique<NamedScreen>(name);
+            ScreenRegistry::applyRoute(*screen, route);
+            screen->m_url = route.address.value_or(QString());
+            if (const auto *page = route.parametersAs<OutLinkScreen>())
+                screen->m_isModuleView = page->isModuleView;
+            if (const auto *search = route.parametersAs<CitySearchScreen>())
+                screen->m_notFromWeather = search->notFromWeather;
+            if (const auto *scaled = route.parametersAs<ViewScaleScreen>())
+                screen->m_viewScale = scaled->viewScale;
+            return std::unique_ptr<ui::ViewController>(std::move(screen));
+        });
 }
 
 // The registered name of a screen made by the router ("" for another kind of screen).

@@ -106,8 +106,27 @@ QStringList HttpTransfer::jsonMediaTypes()
 
 void HttpTransfer::send(HttpCall call, Completion completion)
 {
+    start(std::move(call), std::move(completion)).release();
+}
+
+RequestHandle HttpTransfer::start(HttpCall call, Completion completion)
+{
     auto pending = std::make_shared<PendingTransfer>();
     pending->completion = std::move(completion);
+    RequestHandle handle([weak = std::weak_ptr<PendingTransfer>(pending)] {
+        const std::shared_ptr<PendingTransfer> transfer = weak.lock();
+        if (!transfer || transfer->done)
+            return;
+        transfer->done = true;
+        transfer->completion = {};
+        transfer->timeoutHandle.cancel();
+        if (transfer->file) {
+            transfer->file->cancel();
+            transfer->file.reset();
+        }
+        if (transfer->reply)
+            transfer->reply->abort();
+    });
 
     if (platform::Reachability::shared().status() == platform::Reachability::Status::NotReachable) {
         delete call.multipart;
@@ -119,7 +138,7 @@ void HttpTransfer::send(HttpCall call, Completion completion)
         platform::Scheduler::instance().post([pending, response, error] {
             pending->finish(response, error);
         });
-        return;
+        return handle;
     }
 
     QNetworkRequest request(call.url);
@@ -209,6 +228,7 @@ void HttpTransfer::send(HttpCall call, Completion completion)
         pending->timedOut = true;
         pending->reply->abort();
     });
+    return handle;
 }
 
 QJsonValue HttpTransfer::parseJson(const HttpResponse &response, const QStringList &acceptedTypes,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/net/RequestHandle.h"
+
+
 #include <QtCore/QByteArray>
 #include <QtCore/QJsonValue>
 #include <QtCore/QList>
@@ -74,6 +77,9 @@ public:
     static HttpTransfer &shared();
 
     void send(HttpCall call, Completion completion);
+    // The same, with a handle that aborts the transfer when cancelled or destroyed; the
+    // completion of a cancelled transfer never runs.
+    RequestHandle start(HttpCall call, Completion completion);
 
     // 60 seconds unless changed (tests shorten it).
     static double timeout();

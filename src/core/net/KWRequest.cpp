@@ -148,6 +148,18 @@ void KWRequest::sendRequestWithFile(const QString &file, const QString &method,
                                     const QJsonObject &parameters, Progress progress,
                                     Success success, Failure failure)
 {
+    start(file, method, parameters, std::move(progress), std::move(success), std::move(failure)).release();
+}
+
+RequestHandle KWRequest::request(const QString &file, const QString &method, const QJsonObject &parameters,
+                                 Success success, Failure failure)
+{
+    return start(file, method, parameters, {}, std::move(success), std::move(failure));
+}
+
+RequestHandle KWRequest::start(const QString &file, const QString &method, const QJsonObject &parameters,
+                               Progress progress, Success success, Failure failure)
+{
     const QString text = urlText(file);
     const QString global = parametersStringForGetMethod(m_globalParam);
     const QString own = parametersStringForGetMethod(parameters);
@@ -177,11 +189,11 @@ void KWRequest::sendRequestWithFile(const QString &file, const QString &method,
     call.downloadProgress = progress;
 
     const KWOperation operation { QString::fromLatin1(call.method), call.url, 0 };
-    HttpTransfer::shared().send(std::move(call),
-                                [operation, success, failure](const HttpResponse &response,
-                                                                    const HttpError &error) {
-                                    deliver(operation, response, error, success, failure);
-                                });
+    return HttpTransfer::shared().start(std::move(call),
+                                        [operation, success, failure](const HttpResponse &response,
+                                                                      const HttpError &error) {
+                                            deliver(operation, response, error, success, failure);
+                                        });
 }
 
 void KWRequest::postWithFile(const QString &file, const QJsonObject &parameters,

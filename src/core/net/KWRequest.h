@@ -52,6 +52,10 @@ public:
     void sendRequestWithFile(const QString &file, const QString &method,
                              const QJsonObject &parameters, Progress progress, Success success,
                              Failure failure);
+    // The same request, held by the returned handle: cancelling or destroying it aborts the
+    // transfer and neither callback runs.
+    RequestHandle request(const QString &file, const QString &method, const QJsonObject &parameters,
+                          Success success, Failure failure);
 
     void postWithFile(const QString &file, const QJsonObject &parameters, const QVariantMap &medias,
                       MediaMode mode, Progress progress, Success success, Failure failure);
@@ -71,6 +75,8 @@ public:
     KWRequest();
 
 private:
+    RequestHandle start(const QString &file, const QString &method, const QJsonObject &parameters,
+                        Progress progress, Success success, Failure failure);
     QString urlText(const QString &file) const;
     QJsonObject mergedParameters(const QJsonObject &parameters) const;
     static void deliver(const KWOperation &operation, const HttpResponse &response,

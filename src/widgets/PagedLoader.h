@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/net/HttpTransfer.h"
+#include "core/net/RequestHandle.h"
+
+#include <QtCore/QJsonValue>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The loading of a paged list, without views: the first page from the reply cache with its
+// freshness, then from the server; refresh; next pages; and one load state that a screen shows
+// with its table and its load-state view. Every reply goes to the request that asked for it:
+// a refresh, a cancel or the loader's end drops what was in flight (its transfer is aborted).
+//
+//     PagedLoader loader(
+//         [](int from) { return pageAddress(from); },                 // "" when none can be made
+//         [this](const QJsonValue &data, PagedLoader::Source source) { // the envelope's data
+//             return applyPage(data, source);                         // items added, or nullopt
+//         });
+//     loader.onStateChanged = [this](PagedLoader::State state) { showState(state); };
+//     loader.load();
+class PagedLoader {
+public:
+    enum class State {
+        Idle,    // nothing asked yet
+        Loading, // a first page is on its way and nothing is shown
+        Content, // items are shown
+        Empty,   // the server's first page had no items
+        Failed,  // the first page could not be had and nothing is shown
+        Offline, // no network and nothing is shown
+    };
+    // Where an applied page came from; a Cache or Server page replaces the items, a NextPage
+    // page is added after them.
+    enum class Source { Cache, Server, NextPage };
+
+    // The address of the page whose first item is `from` (0 for the first page); "" when no
+    // address can be made.
+    using Address = std::function<QString(int from)>;
+    // Applies a page's data (the envelope's "data"): the number of items it brings, or nullopt
+    // when the data is not a page (nothing applied).
+    using Apply = std::function<std::optional<int>(const QJsonValue &data, Source source)>;
+
+    PagedLoader(Address address, Apply apply);
+    ~PagedLoader();
+    PagedLoader(const PagedLoader &) = delete;
+    PagedLoader &operator=(const PagedLoader &) = delete;
+
+    // The first page: a stored copy is applied at once; the server is asked unless that copy is
+    // still fresh (younger than the reply cache's freshness) and `evenWhenFresh` is false.
+    void load(bool evenWhenFresh = true);
+    // The first page from the server, whatever is stored.
+    void refresh();
+    // The page after the items shown; nothing while a first page or another next page is on
+    // its way, or after the server said there is no more.
+    void loadNext();
+    // Drops whatever is on its way; the state stays.
+    void cancel();
+
+    State state() const { return m_state; }
+    int itemCount() const { return m_itemCount; }
+    bool isLoadingFirstPage() const { return m_firstPage.isActive(); }
+    bool isLoadingNextPage() const { return m_nextPage.isActive(); }
+    bool hasMore() const { return m_hasMore; }
+    // The address the first page was asked at (also its reply-cache key).
+    QString firstPageAddress() const { return m_address ? m_address(0) : QString(); }
+
+    std::function<void(State state)> onStateChanged;
+    // After a page has been applied.
+    std::function<void(Source source, int items)> onPageApplied;
+    // A reply whose envelope carries a code other than 0: the server's message.
+    std::function<void(const QString &msg)> onServerError;
+    // A transfer that failed (no network, time-out, HTTP status, a body that is not JSON).
+    std::function<void(const HttpError &error)> onTransportError;
+    // A reply that is empty or not a page: the address it came from.
+    std::function<void(const QString &address)> onMalformed;
+    // A next page without items: there is no more.
+    std::function<void()> onNoMore;
+
+private:
+    void setState(State state);
+    void requestFirstPage(const QString &address);
+    void onFirstPage(const QString &address, const QJsonValue &reply);
+    void onNextPage(const QString &address, const QJsonValue &reply);
+    // The state a first page that could not be had leaves.
+    void failFirstPage();
+
+    Address m_address;
+    Apply m_apply;
+    State m_state { State::Idle };
+    int m_itemCount { 0 };
+    bool m_hasMore { true };
+    RequestHandle m_firstPage;
+    RequestHandle m_nextPage;
+    // Cleared when the loader ends, so a reply already being delivered stops there.
+    std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
+};

@@ -1,0 +1,297 @@
+#include "support/screen/ScreenTest.h"
+
+#include "shell/KWNavigationController.h"
+#include "shell/Navigator.h"
+#include "shell/PushHandler.h"
+#include "shell/DeviceRegistration.h"
+#include "shell/IncomingURLDispatcher.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/ShellRegistration.h"
+#include "shell/ShellServices.h"
+
+#include "core/BVSettingPersistence.h"
+#include "core/BVUserPersistence.h"
+#include "core/config/BVConfig.h"
+#include "core/config/ConfigurationFiles.h"
+#include "core/crash/CKCrashReporter.h"
+#include "core/image/BVWebImageManager.h"
+#include "core/net/HttpTransfer.h"
+#include "core/session/MemberSession.h"
+#include "core/store/DataBase.h"
+
+#include "platform/AppInfo.h"
+#include "platform/Application.h"
+#include "platform/Device.h"
+#include "platform/Keychain.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Reachability.h"
+#include "platform/Scheduler.h"
+#include "platform/TestInput.h"
+#include "platform/UserDefaults.h"
+#include "platform/View.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+#include "platform/vendor/PushService.h"
+#include "platform/vendor/RemoteNotifications.h"
+#include "platform/vendor/SinaWeiboApp.h"
+#include "platform/vendor/TencentApi.h"
+#include "platform/vendor/WeChatApi.h"
+
+#include "support/PackageFiles.h"
+#include "support/TestSupport.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTimeZone>
+
+#include <map>
+
+namespace screentest {
+
+namespace {
+
+std::map<QString, std::function<void()>> &extraResets()
+{
+    static std::map<QString, std::function<void()>> resets;
+    return resets;
+}
+
+const QString &originalPackage()
+{
+    static const QString package = platform::Paths::packageDir();
+    return package;
+}
+
+const QString &originalHome()
+{
+    static const QString home = platform::Paths::home();
+    return home;
+}
+
+} // namespace
+
+void addReset(const QString &name, std::function<void()> reset)
+{
+    extraResets()[name] = std::move(reset);
+}
+
+void resetProcessServices()
+{
+    platform::Log::setSink(nullptr);
+    platform::Scheduler::instance().reset();
+    DataBase::closeDefalt();
+    ConfigurationFiles::clearCache();
+    BVConfig::resetForTesting();
+    CKCrashReporter::resetForTesting();
+    BVWebImageManager::sharedManager().resetForTesting();
+    BVUserPersistence::resetForTesting();
+    BVSettingPersistence::resetForTesting();
+    HttpTransfer::setTimeout(60);
+    platform::Paths::setPackageDir(originalPackage());
+    platform::Paths::setHome(originalHome());
+    platform::UserDefaults::standard().resetForTesting();
+    platform::Keychain::shared().resetForTesting();
+    platform::Reachability::shared().resetForTesting();
+    platform::Application::shared().resetForTesting();
+    platform::AppInfo::current().resetForTesting();
+    platform::Device::current().resetForTesting();
+    platform::vendor::PushService::shared().resetForTesting();
+    platform::vendor::RemoteNotifications::shared().resetForTesting();
+    platform::vendor::SinaWeiboApp::shared().resetForTesting();
+    platform::vendor::QQApp::shared().resetForTesting();
+    platform::vendor::WXApi::shared().resetForTesting();
+    ScreenRegistry::shared().resetForTesting();
+    ShellServices::shared().resetForTesting();
+    DeviceRegistration::shared().resetForTesting();
+    PushHandler::shared().resetForTesting();
+    IncomingURLDispatcher::shared().resetForTesting();
+    MemberSession::shared().setHasLogined(false);
+    for (const auto &entry : extraResets())
+        entry.second();
+}
+
+void ScreenTest::SetUp()
+{
+    originalPackage();
+    originalHome();
+    resetProcessServices();
+    platform::Paths::setHome(testsupport::makeTempDir());
+    platform::Device::current().setScreenSize(QSizeF(375, 667));
+    platform::Scheduler::instance().setTimeZone(QTimeZone::utc());
+    platform::Scheduler::instance().setNow(kStart);
+
+    m_server = std::make_unique<server::SampleServer>();
+    ASSERT_NE(m_server->start(0), 0);
+    makePackage(m_server->baseUrl());
+    if (HasFatalFailure())
+        return;
+
+    registerScreens();
+    platform::Log::setSink([this](const QString &line) { m_lines << line; });
+}
+
+void ScreenTest::makePackage(const QString &apiBase)
+{
+    m_package = testsupport::makeTempDir();
+    const QString source = QStringLiteral(BV_PACKAGE_DIR);
+    QDir().mkpath(m_package + QStringLiteral("/ConfigureFiles"));
+    for (const QString &name : QDir(source + QStringLiteral("/ConfigureFiles")).entryList(QDir::Files))
+        QFile::copy(source + QStringLiteral("/ConfigureFiles/") + name, m_package + QStringLiteral("/ConfigureFiles/") + name);
+    for (const QString &name : { QStringLiteral("Info.json"), QStringLiteral("BVApp.db"), QStringLiteral("content_api.json") })
+        QFile::copy(source + u'/' + name, m_package + u'/' + name);
+    QFile::link(source + QStringLiteral("/Images"), m_package + QStringLiteral("/Images"));
+    ASSERT_TRUE(testsupport::pointApiAt(m_package, apiBase));
+    platform::Paths::setPackageDir(m_package);
+    platform::AppInfo::current().resetForTesting();
+    ConfigurationFiles::clearCache();
+    BVConfig::resetForTesting();
+}
+
+void ScreenTest::closeWindow()
+{
+    if (m_window)
+        ui::setRootViewController(m_window.get(), nullptr);
+    m_window.reset();
+    m_navigation = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ScreenTest::TearDown()
+{
+    closeWindow();
+    if (m_server)
+        m_server->stop();
+    resetProcessServices();
+}
+
+void ScreenTest::registerScreens()
+{
+    registerShellScreens();
+}
+
+void ScreenTest::showRoot(ui::ViewController *screen)
+{
+    m_window = std::make_unique<ui::Window>(QSizeF(375, 667));
+    m_navigation = new KWNavigationController(screen);
+    ui::setRootViewController(m_window.get(), m_navigation);
+    screen->view();
+    advance(0);
+}
+
+ui::ViewController *ScreenTest::topScreen() const
+{
+    return m_navigation ? m_navigation->topViewController() : nullptr;
+}
+
+ui::ViewController *ScreenTest::open(const ScreenRoute &route)
+{
+    ui::ViewController *screen = Navigator::open(route, topScreen());
+    advance(0);
+    return screen;
+}
+
+void ScreenTest::advance(double seconds)
+{
+    platform::Scheduler::instance().advance(seconds);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool ScreenTest::waitFor(const std::function<bool()> &predicate, int ms)
+{
+    return testsupport::waitUntil(
+        [&] {
+            platform::Scheduler::instance().runPending();
+            return predicate();
+        },
+        ms);
+}
+
+void ScreenTest::settle(int ms)
+{
+    testsupport::waitUntil(
+        [] {
+            platform::Scheduler::instance().runPending();
+            return false;
+        },
+        ms);
+}
+
+namespace {
+
+void collectShown(ui::View *view, QList<ui::View *> &out)
+{
+    if (!view || view->isHidden() || view->alpha() <= 0.01)
+        return;
+    out << view;
+    for (ui::View *child : view->subviews())
+        collectShown(child, out);
+}
+
+} // namespace
+
+QList<ui::View *> ScreenTest::shownViews() const
+{
+    QList<ui::View *> views;
+    if (!m_window)
+        return views;
+    m_window->layoutIfNeeded();
+    collectShown(m_window->rootView(), views);
+    for (ui::View *overlay : m_window->overlays())
+        collectShown(overlay, views);
+    return views;
+}
+
+QList<ui::View *> ScreenTest::findViews(const std::function<bool(ui::View *)> &match) const
+{
+    QList<ui::View *> found;
+    for (ui::View *view : shownViews()) {
+        if (match(view))
+            found << view;
+    }
+    return found;
+}
+
+ui::View *ScreenTest::findText(const QString &text) const
+{
+    const QList<ui::View *> found = findViews([&](ui::View *view) {
+        const std::optional<QString> shown = view->shownText();
+        return shown && *shown == text;
+    });
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+bool ScreenTest::tap(ui::View *view)
+{
+    if (!m_window || !view || !shownViews().contains(view))
+        return false;
+    const QRectF visible = view->convertRectTo(view->bounds(), nullptr).intersected(m_window->bounds());
+    if (visible.isEmpty())
+        return false;
+    const QPointF point = visible.center();
+    // The view, or one of its subviews, takes the touch.
+    for (ui::View *hit = m_window->hitTest(point); hit; hit = hit->superview()) {
+        if (hit == view) {
+            ui::test::press(m_window.get(), point);
+            ui::test::release(m_window.get(), point);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScreenTest::tapText(const QString &text)
+{
+    return tap(findText(text));
+}
+
+int ScreenTest::linesContaining(const QString &text) const
+{
+    int count = 0;
+    for (const QString &line : m_lines)
+        count += line.contains(text) ? 1 : 0;
+    return count;
+}
+
+} // namespace screentest

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "SampleServer.h"
+
+#include "shell/ScreenRoute.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QSizeF>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class KWNavigationController;
+
+namespace ui {
+class View;
+class ViewController;
+class Window;
+} // namespace ui
+
+namespace screentest {
+
+// Puts every process-wide service back as a fresh process has it: the clock, home and package
+// folders, stores, configuration caches, device, reachability, application, vendor stand-ins,
+// screen registry, shell services, and whatever a test folder added with addReset().
+void resetProcessServices();
+// A reset of a service the shell does not know (a library's own registry, for example); it
+// runs in every resetProcessServices() from then on.
+void addReset(const QString &name, std::function<void()> reset);
+
+// One screen test: a fresh home, the sample server in-process on a free port, a copy of the
+// sample package whose client API points at it, the virtual clock at kStart in UTC, the
+// shell's screens registered (registerScreens() adds a folder's own), and a window with a root
+// navigation controller. Console lines are collected in m_lines.
+class ScreenTest : public ::testing::Test {
+protected:
+    static constexpr double kStart = 1773151530; // 2026-03-10 14:05:30 UTC
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Registers the screens the test opens; the default registers the shell's.
+    virtual void registerScreens();
+
+    // Shows `screen` as the only screen of the root navigation controller in the window and
+    // lets its first turn run.
+    template <class Screen>
+    Screen *show(Screen *screen)
+    {
+        showRoot(screen);
+        return screen;
+    }
+    // Opens a route as a screen opened from the top screen would (Navigator::open).
+    ui::ViewController *open(const ScreenRoute &route);
+    ui::ViewController *topScreen() const;
+    // Closes the window and deletes its screens (a later show() opens a new one).
+    void closeWindow();
+    // A fresh copy of the sample package whose client API base is `apiBase`, made the package.
+    void makePackage(const QString &apiBase);
+
+    ui::Window *window() const { return m_window.get(); }
+    KWNavigationController *navigation() const { return m_navigation; }
+
+    // Moves the virtual clock and runs the deletions asked for meanwhile.
+    static void advance(double seconds);
+    // Spins the real event loop (network replies) until the predicate holds, running what the
+    // replies post on the virtual clock.
+    static bool waitFor(const std::function<bool()> &predicate, int ms = 10000);
+    // Lets replies in flight arrive, to see that nothing else happens.
+    static void settle(int ms = 150);
+
+    // Views of the window (its root view and overlays) that are shown: not hidden, not
+    // transparent, and inside shown superviews.
+    QList<ui::View *> shownViews() const;
+    QList<ui::View *> findViews(const std::function<bool(ui::View *)> &match) const;
+    // The first shown view that shows exactly `text` (labels, buttons, fields).
+    ui::View *findText(const QString &text) const;
+    template <class View>
+    View *findView(const std::function<bool(View *)> &match = {}) const
+    {
+        for (ui::View *view : shownViews()) {
+            if (auto *typed = qobject_cast<View *>(view); typed && (!match || match(typed)))
+                return typed;
+        }
+        return nullptr;
+    }
+    // Taps the centre of the view's visible part through the window's hit testing, as a finger
+    // would: false (and no tap) when the view is not shown or something else takes the touch.
+    bool tap(ui::View *view);
+    bool tapText(const QString &text);
+
+    QString url(const QString &path) const { return m_server->url(path); }
+    int linesContaining(const QString &text) const;
+
+    std::unique_ptr<server::SampleServer> m_server;
+    QString m_package;
+    QStringList m_lines;
+
+private:
+    void showRoot(ui::ViewController *screen);
+
+    std::unique_ptr<ui::Window> m_window;
+    KWNavigationController *m_navigation { nullptr };
+};
+
+} // namespace screentest
