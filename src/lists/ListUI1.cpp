@@ -5,6 +5,7 @@
 #include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "core/net/KWRequest.h"
+#include "core/net/ReplyEnvelope.h"
 #include "core/store/DataManage.h"
 #include "lists/Component_Founction.h"
 #include "widgets/KWCoveredTableView.h"
@@ -77,11 +78,7 @@ void ListUI1::viewDidLoad()
     m_hasColumn = column.isObject() && lists::style::flag(column.toObject(), QStringLiteral("isVisiable"));
     m_itemModel = Json_Decoder::get_moduleWithId(idString());
 
-    configureTopView();
-    setHeaderTitle(getNavBarTitle(idString()));
-    setNavButtonComponentWithId(idString());
-    setNavBarBackgroundColorWithId(idString());
-    setViewBackgroundColorWithId(idString());
+    applyChrome(ModuleChrome::forModule(idString()));
     localDataLoading();
 }
 
@@ -372,15 +369,15 @@ void ListUI1::downloadColumnData()
         [self, url](const KWOperation &, const QJsonValue &reply) {
             if (!self)
                 return;
-            if (isNullReply(reply) || !reply.isObject()) {
+            const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+            if (!envelope.isObject()) {
                 platform::Log::line(QStringLiteral("返回了null对象"));
                 return;
             }
-            const QJsonObject envelope = reply.toObject();
-            if (platform::json::integerValue(envelope.value(QLatin1String("code"))) != 0) {
-                self->showAlert(platform::json::textOrEmpty(envelope.value(QLatin1String("msg"))), QString());
+            if (envelope.isServerError()) {
+                self->showAlert(envelope.msg, QString());
             } else {
-                const QJsonValue data = envelope.value(QLatin1String("data"));
+                const QJsonValue data = envelope.data;
                 const auto columns = ListUI1Page::columnsFromData(data);
                 if (!columns && platform::json::hasValue(data))
                     platform::Log::line(QStringLiteral("栏目数据格式不对，未使用"));
@@ -480,7 +477,8 @@ void ListUI1::downloadFirstPage(const PageTarget &target, bool isSelect)
 void ListUI1::onFirstPageReply(const PageTarget &target, const QString &url, const QJsonValue &reply)
 {
     KWCoveredTableView *table = tableFor(target);
-    if (isNullReply(reply)) {
+    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+    if (envelope.kind == ReplyEnvelope::Kind::Absent) {
         if (!target.singleList)
             showNetworkErrorAlert();
         if (!hasContent(columnFor(target)))
@@ -488,13 +486,12 @@ void ListUI1::onFirstPageReply(const PageTarget &target, const QString &url, con
         finishLoading(table, LoadEnd::Top);
         return;
     }
-    if (!reply.isObject()) {
+    if (!envelope.isObject()) {
         onMalformedPage(target, url, LoadEnd::Top);
         return;
     }
-    const QJsonObject envelope = reply.toObject();
-    if (platform::json::integerValue(envelope.value(QLatin1String("code"))) != 0) {
-        showAlert(platform::json::textOrEmpty(envelope.value(QLatin1String("msg"))), QString());
+    if (envelope.isServerError()) {
+        showAlert(envelope.msg, QString());
         if (!hasContent(columnFor(target)))
             showFailTip(table);
         if (table)
@@ -502,7 +499,7 @@ void ListUI1::onFirstPageReply(const PageTarget &target, const QString &url, con
         finishLoading(table, LoadEnd::Top);
         return;
     }
-    const QJsonValue data = envelope.value(QLatin1String("data"));
+    const QJsonValue data = envelope.data;
     const auto page = ListUI1Page::fromData(data, m_componentArray);
     if (!page) {
         onMalformedPage(target, url, LoadEnd::Top);
@@ -584,12 +581,12 @@ void ListUI1::downloadNextPage(const PageTarget &target)
 
 void ListUI1::onNextPageReply(const PageTarget &target, const QJsonValue &reply)
 {
-    const QJsonObject envelope = reply.toObject();
-    if (platform::json::integerValue(envelope.value(QLatin1String("code"))) != 0) {
-        showAlert(platform::json::textOrEmpty(envelope.value(QLatin1String("msg"))), QString());
+    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+    if (envelope.isServerError()) {
+        showAlert(envelope.msg, QString());
         return;
     }
-    const auto page = ListUI1Page::fromData(envelope.value(QLatin1String("data")), m_componentArray);
+    const auto page = ListUI1Page::fromData(envelope.data, m_componentArray);
     if (!page) {
         platform::Log::line(QStringLiteral("列表数据格式不对，未使用"));
         KWCoveredTableView *table = tableFor(target);

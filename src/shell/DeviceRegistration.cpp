@@ -1,5 +1,6 @@
 #include "shell/DeviceRegistration.h"
 
+#include "core/net/ReplyEnvelope.h"
 #include "core/DeviceExtend.h"
 #include "core/StringAdditions.h"
 #include "core/config/Json_Decoder.h"
@@ -34,10 +35,8 @@ platform::UserDefaults &defaults()
 // A reply that is present, not null, and carries code 0.
 bool isSuccess(const QJsonValue &reply)
 {
-    if (!reply.isObject())
-        return false;
-    const QJsonValue code = reply.toObject().value(QStringLiteral("code"));
-    return platform::json::hasValue(code) && platform::json::intValue(code) == 0;
+    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+    return envelope.isObject() && envelope.hasCode && int(envelope.code) == 0;
 }
 
 QString debugFlag()
@@ -187,7 +186,7 @@ void DeviceRegistration::handleVersionReply(const QJsonValue &reply)
 {
     if (!isSuccess(reply))
         return;
-    const QJsonValue data = reply.toObject().value(QStringLiteral("data"));
+    const QJsonValue data = ReplyEnvelope::read(reply).data;
     // The key's presence alone says the installed version is current, whatever its value.
     if (data.isObject() && data.toObject().contains(QStringLiteral("isLastVersion"))) {
         platform::Log::line(QStringLiteral("最新版本"));

@@ -68,14 +68,14 @@ void MoreMenuViewController::setMoreTabBarItemImages(ui::ViewController &screen)
     screen.tabBarItem().selectedImage = selected;
 }
 
-int MoreMenuViewController::moreLeftKind() const
+LeftButtonKind MoreMenuViewController::moreLeftKind() const
 {
-    return int(platform::json::integerValue(platform::json::valueForKeyPath(m_moreDic, QStringLiteral("navBar.navLeftComponent"))));
+    return leftButtonKindOf(platform::json::valueForKeyPath(m_moreDic, QStringLiteral("navBar.navLeftComponent")));
 }
 
-int MoreMenuViewController::moreRightKind() const
+RightButtonKind MoreMenuViewController::moreRightKind() const
 {
-    return int(platform::json::integerValue(platform::json::valueForKeyPath(m_moreDic, QStringLiteral("navBar.navRightComponent"))));
+    return rightButtonKindOf(platform::json::valueForKeyPath(m_moreDic, QStringLiteral("navBar.navRightComponent")));
 }
 
 void MoreMenuViewController::viewDidLoad()
@@ -120,11 +120,11 @@ void MoreMenuViewController::configureTopViewSelf()
         right->setHidden(false);
     const bool root = isRootScreen();
     switch (moreLeftKind()) {
-    case 0:
+    case LeftButtonKind::None:
         if (left)
             left->setHidden(true);
         break;
-    case 1:
+    case LeftButtonKind::Weather:
         if (root) {
             if (left) {
                 left->setImage(ui::Image());
@@ -134,30 +134,30 @@ void MoreMenuViewController::configureTopViewSelf()
             setButtonImages(left, QStringLiteral("bv_nav_back_nor.png"), QStringLiteral("bv_nav_back_pre.png"));
         }
         break;
-    case 2:
+    case LeftButtonKind::Menu:
         if (root)
             setButtonImages(left, QStringLiteral("bv_nav_menu_nor.png"), QStringLiteral("bv_nav_menu_pre.png"));
         else
             setButtonImages(left, QStringLiteral("bv_nav_back_nor.png"), QStringLiteral("bv_nav_back_pre.png"));
         break;
-    case 3:
+    case LeftButtonKind::Back:
         setButtonImages(left, QStringLiteral("bv_nav_back_nor.png"), QStringLiteral("bv_nav_back_pre.png"));
         break;
-    default:
+    case LeftButtonKind::Other:
         break;
     }
     switch (moreRightKind()) {
-    case 0:
+    case RightButtonKind::None:
         if (right)
             right->setHidden(true);
         break;
-    case 1:
+    case RightButtonKind::UserCenter:
         setButtonImages(right, QStringLiteral("bv_nav_user_nor.png"), QStringLiteral("bv_nav_user_pre.png"));
         break;
-    case 2:
+    case RightButtonKind::Settings:
         setButtonImages(right, QStringLiteral("bv_nav_setting_nor.png"), QStringLiteral("bv_nav_setting_pre.png"));
         break;
-    default:
+    case RightButtonKind::Other:
         break;
     }
 }
@@ -166,9 +166,9 @@ void MoreMenuViewController::viewWillAppear(bool animated)
 {
     QBCommonViewController::viewWillAppear(animated);
     AppDelegate *app = AppDelegate::shared();
-    if (moreLeftKind() == 1 && isRootScreen() && app && app->returnWeatherView() && leftButton())
+    if (moreLeftKind() == LeftButtonKind::Weather && isRootScreen() && app && app->returnWeatherView() && leftButton())
         leftButton()->addSubview(app->returnWeatherView());
-    if (moreRightKind() != 1 || !rightButton())
+    if (moreRightKind() != RightButtonKind::UserCenter || !rightButton())
         return;
     if (!MemberSession::shared().hasLogined() || !app || !app->imageDownloader()) {
         setButtonImages(rightButton(), QStringLiteral("bv_nav_user_nor.png"), QStringLiteral("bv_nav_user_pre.png"));
@@ -193,7 +193,7 @@ void MoreMenuViewController::viewWillAppear(bool animated)
 void MoreMenuViewController::didTopLeftButtonTouched(ui::Button *sender)
 {
     Q_UNUSED(sender);
-    if (moreLeftKind() != 1 || !isRootScreen())
+    if (moreLeftKind() != LeftButtonKind::Weather || !isRootScreen())
         return;
     ui::NavigationController *navigation = Navigator::navigationFor(this);
     ui::ViewController *weather = Navigator::navigateToWeatherControlle();

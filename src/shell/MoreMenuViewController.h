@@ -47,8 +47,8 @@ public:
     void didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
 
 private:
-    int moreLeftKind() const;
-    int moreRightKind() const;
+    LeftButtonKind moreLeftKind() const;
+    RightButtonKind moreRightKind() const;
 
     QPointer<ui::TableView> m_moreTableView;
     QJsonObject m_moreDic;

@@ -21,11 +21,7 @@ void NoConnectModuleViewController::viewDidLoad()
     label->setTextAlignment(ui::TextAlignment::Center);
     root->addSubview(label);
 
-    configureTopView();
-    setNavBarBackgroundColorWithId(idString());
-    setViewBackgroundColorWithId(idString());
-    setHeaderTitle(getNavBarTitle(idString()));
-    setNavButtonComponentWithId(idString());
+    applyChrome(ModuleChrome::forModule(idString()));
 
     setTabBarItemImageWithId(idString(), *this);
 }

@@ -76,11 +76,6 @@ bool presentNotEmpty(const QJsonValue &value)
     return !value.isUndefined() && !value.isNull() && !platform::json::textOrEmpty(value).isEmpty();
 }
 
-int kindOf(const QJsonValue &value)
-{
-    return int(platform::json::integerValue(value));
-}
-
 KWNavigationController *rootNavigation()
 {
     AppDelegate *app = AppDelegate::shared();
@@ -126,16 +121,16 @@ bool QBCommonViewController::isRootScreen() const
     return !navigation || navigation->viewControllers().size() == 1;
 }
 
-int QBCommonViewController::leftKind() const
+LeftButtonKind QBCommonViewController::leftKind() const
 {
     const auto module = Json_Decoder::get_moduleWithId(m_idString);
-    return module ? kindOf(module->navLeftComponent()) : 0;
+    return module ? leftButtonKindOf(module->navLeftComponent()) : LeftButtonKind::None;
 }
 
-int QBCommonViewController::rightKind() const
+RightButtonKind QBCommonViewController::rightKind() const
 {
     const auto module = Json_Decoder::get_moduleWithId(m_idString);
-    return module ? kindOf(module->navRightComponent()) : 0;
+    return module ? rightButtonKindOf(module->navRightComponent()) : RightButtonKind::None;
 }
 
 // Life cycle
@@ -161,13 +156,13 @@ void QBCommonViewController::viewWillAppear(bool animated)
                                                 [this](const platform::Notification &n) { keyboardWillHide(n); });
     if (!isRootScreen() || isWeatherListScreen())
         return;
-    if (leftKind() == 1) {
+    if (leftKind() == LeftButtonKind::Weather) {
         AppDelegate *app = AppDelegate::shared();
         ui::View *weather = app ? app->returnWeatherView() : nullptr;
         if (weather && leftButton())
             leftButton()->addSubview(weather);
     }
-    if (rightKind() == 1)
+    if (rightKind() == RightButtonKind::UserCenter)
         refreshAvatar();
 }
 
@@ -198,6 +193,15 @@ ui::View *QBCommonViewController::topView() const
             return child;
     }
     return nullptr;
+}
+
+void QBCommonViewController::applyChrome(const ModuleChrome &chrome)
+{
+    configureTopView();
+    setHeaderTitle(titleOf(chrome.title));
+    applyChromeButtons(chrome);
+    applyChromeColours(chrome);
+    applyBackground(view(), chrome.viewBackground);
 }
 
 void QBCommonViewController::configureTopView()
@@ -484,22 +488,16 @@ void QBCommonViewController::setHeaderSubtitle(const QString &subtitle)
     label->setFrame(frame);
 }
 
+QBCommonViewController::NavBarTitle QBCommonViewController::titleOf(const ModuleChrome::Title &title)
+{
+    if (!title.imageName.isEmpty())
+        return packagedImage(title.imageName);
+    return title.text;
+}
+
 QBCommonViewController::NavBarTitle QBCommonViewController::getNavBarTitle(const QString &moduleId) const
 {
-    if (moduleId.isNull()) {
-        const QJsonValue content = platform::json::valueForKeyPath(Json_Decoder::get_mainuiConfigure(),
-                                                                   QStringLiteral("navBar.titleContent"));
-        const QJsonValue drawable = platform::json::valueForKeyPath(content, QStringLiteral("drawable"));
-        if (presentNotEmpty(drawable))
-            return packagedImage(platform::json::textOrEmpty(drawable));
-        return platform::json::textOrEmpty(platform::json::valueForKeyPath(content, QStringLiteral("text")));
-    }
-    const auto module = Json_Decoder::get_moduleWithId(moduleId);
-    if (!module)
-        return QString();
-    if (!module->navBarTitleImageName().isEmpty())
-        return packagedImage(module->navBarTitleImageName());
-    return module->navBarTitleStr();
+    return titleOf(ModuleChrome::forModule(moduleId).title);
 }
 
 // Colours
@@ -561,47 +559,33 @@ void QBCommonViewController::setHeaderViewBgColor(const QString &hex, double alp
 
 void QBCommonViewController::setNavBarBackgroundColorWithId(const QString &moduleId)
 {
-    const bool blur = Json_Decoder::isSystemNavIsBlur();
-    const auto module = moduleId.isNull() ? std::nullopt : Json_Decoder::get_moduleWithId(moduleId);
-    const QJsonObject dic = module ? module->navBarBgColorDic() : QJsonObject();
-    if (dic.isEmpty()) {
-        setDefaultNavColorAndString();
-        return;
-    }
-    const QString color = textOf(dic, QStringLiteral("color"));
-    if (color.isEmpty() && textOf(dic, QStringLiteral("drawable")).isEmpty()) {
-        setDefaultNavColorAndString();
-        return;
-    }
-    setHeaderViewBgColor(dic, blur);
-    m_navColor = UIColorExtend::hexChangeFloat(color, alphaOf(dic));
-    m_navColorString = color;
-    if (color.isEmpty())
-        setDefaultNavColorAndStringNotSetNavColor();
+    applyChromeColours(ModuleChrome::forModule(moduleId));
+}
+
+void QBCommonViewController::applyChromeColours(const ModuleChrome &chrome)
+{
+    if (chrome.hasOwnBarBackground())
+        setHeaderViewBgColor(chrome.barBackground, chrome.barBlur);
+    else
+        paintThemeBar(chrome);
+    m_navColor = chrome.navColor;
+    m_navColorString = chrome.navColorString;
+}
+
+void QBCommonViewController::paintThemeBar(const ModuleChrome &chrome)
+{
+    const QJsonObject &bg = chrome.themeBarBackground;
+    const bool themeBar = !(textOf(bg, QStringLiteral("color")).isEmpty() && textOf(bg, QStringLiteral("drawable")).isEmpty());
+    setHeaderViewBgColor(themeBar ? bg : chrome.themeMainColor, chrome.barBlur);
 }
 
 void QBCommonViewController::applyThemeColour(bool paint)
 {
-    const QJsonObject menu = Json_Decoder::get_mainuiConfigure();
-    const bool blur = Json_Decoder::isSystemNavIsBlur();
-    const QJsonObject bg = platform::json::valueForKeyPath(menu, QStringLiteral("navBar.bg")).toObject();
-    const QJsonObject mainColor = menu.value(QStringLiteral("mainColor")).toObject();
-    const QString bgColor = textOf(bg, QStringLiteral("color"));
-    if (bgColor.isEmpty() && textOf(bg, QStringLiteral("drawable")).isEmpty()) {
-        if (paint)
-            setHeaderViewBgColor(mainColor, blur);
-        m_navColor = Json_Decoder::get_colorWithDic(mainColor).color;
-        m_navColorString = textOf(mainColor, QStringLiteral("color"));
-        return;
-    }
+    const ModuleChrome theme = ModuleChrome::forModule(QString());
     if (paint)
-        setHeaderViewBgColor(bg, blur);
-    m_navColor = UIColorExtend::hexChangeFloat(bgColor, alphaOf(bg));
-    m_navColorString = bgColor;
-    if (bgColor.isEmpty()) {
-        m_navColor = Json_Decoder::get_colorWithDic(mainColor).color;
-        m_navColorString = textOf(mainColor, QStringLiteral("color"));
-    }
+        paintThemeBar(theme);
+    m_navColor = theme.navColor;
+    m_navColorString = theme.navColorString;
 }
 
 void QBCommonViewController::setDefaultNavColorAndString()
@@ -616,12 +600,7 @@ void QBCommonViewController::setDefaultNavColorAndStringNotSetNavColor()
 
 void QBCommonViewController::setViewBackgroundColorWithId(const QString &moduleId)
 {
-    if (moduleId.isNull()) {
-        applyBackground(view(), Json_Decoder::get_mainuiConfigure().value(QStringLiteral("uiBg")));
-        return;
-    }
-    const auto module = Json_Decoder::get_moduleWithId(moduleId);
-    applyBackground(view(), module ? QJsonValue(module->viewBackgroundColor()) : QJsonValue());
+    applyBackground(view(), ModuleChrome::forModule(moduleId).viewBackground);
 }
 
 // Buttons
@@ -629,6 +608,13 @@ void QBCommonViewController::setViewBackgroundColorWithId(const QString &moduleI
 void QBCommonViewController::setNavButtonComponentWithId(const QString &moduleId)
 {
     if (moduleId.isNull())
+        return;
+    applyChromeButtons(ModuleChrome::forModule(moduleId));
+}
+
+void QBCommonViewController::applyChromeButtons(const ModuleChrome &chrome)
+{
+    if (chrome.moduleId.isNull())
         return;
     ui::Button *left = leftButton();
     ui::Button *right = rightButton();
@@ -642,39 +628,36 @@ void QBCommonViewController::setNavButtonComponentWithId(const QString &moduleId
             right->setHidden(true);
         return;
     }
-    const auto module = Json_Decoder::get_moduleWithId(moduleId);
-    const int leftKindValue = module ? kindOf(module->navLeftComponent()) : 0;
-    const int rightKindValue = module ? kindOf(module->navRightComponent()) : 0;
-    switch (leftKindValue) {
-    case 0:
+    switch (chrome.left) {
+    case LeftButtonKind::None:
         if (left)
             left->setHidden(true);
         break;
-    case 1:
+    case LeftButtonKind::Weather:
         if (left)
             setButtonImages(left, ui::Image(), ui::Image());
         break;
-    case 2:
+    case LeftButtonKind::Menu:
         resetTopLeftButton(buttonImage(kMenuNormal), buttonImage(kMenuHighlighted));
         break;
-    case 3:
+    case LeftButtonKind::Back:
         resetTopLeftButton(buttonImage(kBackNormal), buttonImage(kBackHighlighted));
         break;
-    default:
+    case LeftButtonKind::Other:
         break;
     }
-    switch (rightKindValue) {
-    case 0:
+    switch (chrome.right) {
+    case RightButtonKind::None:
         if (right)
             right->setHidden(true);
         break;
-    case 1:
+    case RightButtonKind::UserCenter:
         resetTopRightButton(buttonImage(kUserNormal), buttonImage(kUserHighlighted));
         break;
-    case 2:
+    case RightButtonKind::Settings:
         resetTopRightButton(buttonImage(kSettingNormal), buttonImage(kSettingHighlighted));
         break;
-    default:
+    case RightButtonKind::Other:
         break;
     }
 }
@@ -717,13 +700,13 @@ void QBCommonViewController::didTopLeftButtonTouched(ui::Button *sender)
     KWNavigationController *navigation = rootNavigation();
     if (isRootScreen()) {
         switch (leftKind()) {
-        case 1:
+        case LeftButtonKind::Weather:
             if (navigation) {
                 if (ui::ViewController *weather = ScreenRegistry::shared().create(QStringLiteral("WeatherListViewController")))
                     navigation->pushViewController(weather, true);
             }
             return;
-        case 2:
+        case LeftButtonKind::Menu:
             platform::NotificationCenter::defaultCenter().post(QStringLiteral("showLeftDraw"));
             return;
         default:
@@ -737,14 +720,14 @@ void QBCommonViewController::didTopLeftButtonTouched(ui::Button *sender)
 void QBCommonViewController::didTopRightButtonTouched(ui::Button *sender)
 {
     Q_UNUSED(sender);
-    if (isRootScreen() && leftKind() == 2) {
+    if (isRootScreen() && leftKind() == LeftButtonKind::Menu) {
         platform::NotificationCenter::defaultCenter().post(QStringLiteral("showRightDraw"));
         return;
     }
     KWNavigationController *navigation = rootNavigation();
     if (!navigation)
         return;
-    const QString screen = rightKind() == 1 ? QStringLiteral("BVUserCenterViewController")
+    const QString screen = rightKind() == RightButtonKind::UserCenter ? QStringLiteral("BVUserCenterViewController")
                                             : QStringLiteral("SettingViewController");
     if (ui::ViewController *controller = ScreenRegistry::shared().create(screen))
         navigation->pushViewController(controller, true);
@@ -795,7 +778,7 @@ void QBCommonViewController::refreshAvatar()
 
 void QBCommonViewController::userDidLogin()
 {
-    if (!isViewLoaded() || !isRootScreen() || rightKind() != 1 || isWeatherListScreen())
+    if (!isViewLoaded() || !isRootScreen() || rightKind() != RightButtonKind::UserCenter || isWeatherListScreen())
         return;
     refreshAvatar();
     if (!MemberSession::shared().hasLogined())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/KWCommentOnViewDelegate.h"
+#include "shell/ModuleChrome.h"
 
 #include "platform/ActivityIndicator.h"
 #include "platform/Geometry.h"
@@ -67,7 +68,9 @@ public:
     // True for the weather screen, which never carries the weather widget or the avatar.
     virtual bool isWeatherListScreen() const { return false; }
 
-    // Top bar.
+    // Top bar. applyChrome builds the top bar and applies a module's chrome to it in one call:
+    // title, buttons, bar colours and the screen's background.
+    void applyChrome(const ModuleChrome &chrome);
     void configureTopView();
     void configureTopNavView();
     void configureTopViewWithOutNavContents();
@@ -93,6 +96,7 @@ public:
     double headerTitleMaxWidth() const { return m_headerTitleMaxWidth; }
     void setHeaderTitleMaxWidth(double width) { m_headerTitleMaxWidth = width; }
     NavBarTitle getNavBarTitle(const QString &moduleId) const;
+    static NavBarTitle titleOf(const ModuleChrome::Title &title);
 
     void setHeaderViewBgColor(const QJsonObject &colorDic, bool isBlur);
     void setHeaderViewBgColor(const QString &hex, double alpha, bool isBlur);
@@ -105,6 +109,8 @@ public:
     QString navColorString() const { return m_navColorString; }
 
     void setNavButtonComponentWithId(const QString &moduleId);
+    void applyChromeButtons(const ModuleChrome &chrome);
+    void applyChromeColours(const ModuleChrome &chrome);
     void resetTopLeftButton(const ui::Image &normal, const ui::Image &highlighted);
     void resetTopRightButton(const ui::Image &normal, const ui::Image &highlighted);
     void resetTopLeftButtonWithOutEdge(const ui::Image &normal, const ui::Image &highlighted);
@@ -171,9 +177,9 @@ public:
     static ui::Image packagedImage(const QString &name);
 
 protected:
-    // The right-button kind of the module of idString() (0 when there is none).
-    int rightKind() const;
-    int leftKind() const;
+    // The button kinds of the module of idString() (None when there is no module).
+    RightButtonKind rightKind() const;
+    LeftButtonKind leftKind() const;
 
 private:
     enum class TopViewKind { NavigationBar, NavigationBarOutsideButtons, PlainView };
@@ -196,6 +202,7 @@ private:
     void refreshAvatar();
     void setUserImages();
     void applyThemeColour(bool paint);
+    void paintThemeBar(const ModuleChrome &chrome);
     ui::View *makeTipView(const QString &picture, const QString &message, const QString &buttonTitle);
     void placeTip(ui::View *tip, ui::View *host, bool belowTopView);
     // Clears the tips and shows `tip` (made on first use) on `host`.

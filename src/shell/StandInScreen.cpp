@@ -10,11 +10,7 @@ void StandInScreen::buildStandInView(QBCommonViewController &screen, const QStri
 {
     ui::View *root = screen.view();
     root->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
-    screen.configureTopView();
-    screen.setNavBarBackgroundColorWithId(moduleId);
-    screen.setViewBackgroundColorWithId(moduleId);
-    screen.setHeaderTitle(screen.getNavBarTitle(moduleId));
-    screen.setNavButtonComponentWithId(moduleId);
+    screen.applyChrome(ModuleChrome::forModule(moduleId));
 
     auto *label = new ui::Label(QRectF(20, root->height() / 2 - 10, root->width() - 40, 20));
     label->setTag(kCaptionTag);

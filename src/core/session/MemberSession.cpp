@@ -1,3 +1,4 @@
+#include "core/net/ReplyEnvelope.h"
 #include "core/session/MemberSession.h"
 
 #include "core/net/BVHttp.h"
@@ -146,11 +147,9 @@ void MemberSession::autoLogin()
 
 void MemberSession::handleAutoLoginReply(const QJsonValue &reply)
 {
-    const QJsonObject object = reply.toObject();
-    const QJsonValue code = object.value(QStringLiteral("code"));
-    const QJsonValue data = object.value(QStringLiteral("data"));
-    const bool hasCode = platform::json::hasValue(code);
-    const int value = hasCode ? platform::json::intValue(code) : 0;
+    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+    const QJsonValue data = envelope.data;
+    const int value = envelope.hasCode ? int(envelope.code) : 0;
     if (value != 0) {
         m_hasLogined = false;
         clearAllUserInfo();
@@ -171,9 +170,10 @@ void MemberSession::getUserMessage()
         BVHttp::clientApiBase() + QStringLiteral("/member/getmessage"), QStringLiteral("POST"),
         QJsonObject(), {},
         [](const KWOperation &, const QJsonValue &reply) {
-            const QJsonObject object = reply.toObject();
-            if (!reply.isObject() || platform::json::intValue(object.value(QStringLiteral("code"))) != 0)
+            const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+            if (!envelope.isObject() || int(envelope.code) != 0)
                 return;
+            const QJsonObject object = reply.toObject();
             defaults().setValue(QStringLiteral("newMessage"),
                                 platform::json::integerValue(platform::json::valueForKeyPath(
                                     object, QStringLiteral("data.relatemeNum"))));
