@@ -2,9 +2,11 @@
 
 #include "shell/IncomingURLDispatcher.h"
 #include "shell/KWNavigationController.h"
+#include "shell/LoadStateView.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/ShellServices.h"
 
+#include "core/config/ConfigurationFiles.h"
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIImageExtend.h"
 #include "core/crash/CustomCrashReporter.h"
@@ -99,6 +101,7 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &options)
 
     note(QStringLiteral("setRootViewController"));
     ui::setRootViewController(m_window.get(), m_bvAppNavigation);
+    showPackageProblem();
 
     note(QStringLiteral("scheduleGuidance"));
     QPointer<AppDelegate> self(this);
@@ -120,6 +123,37 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &options)
     note(QStringLiteral("crashReporter"));
     CustomCrashReporter::startReporting();
     return true;
+}
+
+QString AppDelegate::packageProblem()
+{
+    QStringList problems;
+    for (const QString &name : { QStringLiteral("system"), QStringLiteral("main_ui") }) {
+        const QString problem = ConfigurationFiles::problem(name);
+        if (!problem.isEmpty())
+            problems << problem;
+    }
+    if (problems.isEmpty() && Json_Decoder::get_modulesConfigure().isEmpty())
+        problems << QStringLiteral("Configuration file %1 has no module")
+                        .arg(ConfigurationFiles::relativePath(QStringLiteral("main_ui")));
+    return problems.join(u'\n');
+}
+
+void AppDelegate::showPackageProblem()
+{
+    const QString problem = packageProblem();
+    if (problem.isEmpty())
+        return;
+    // Above the splash and whatever the screens could build; nothing is written or repaired.
+    ui::View *layer = m_window->overlay(QStringLiteral("packageProblem"));
+    auto *backdrop = new ui::View(layer->bounds());
+    backdrop->setBackgroundColor(Qt::white);
+    backdrop->setUserInteractionEnabled(true);
+    layer->addSubview(backdrop);
+    auto *state = new LoadStateView(LoadStateView::Look::Failed);
+    state->setDetail(problem);
+    state->placeOn(backdrop);
+    m_packageProblemView = state;
 }
 
 void AppDelegate::initParameters()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/KWNavigationController.h"
+#include "shell/LoadStateView.h"
 
 #include "platform/ActivityIndicator.h"
 #include "platform/Application.h"
@@ -110,7 +111,14 @@ public:
 
     QStringList launchLog() const { return m_launchLog; }
 
+    // What keeps the package from being used (a configuration file missing or not valid JSON,
+    // no module), one line per problem naming the file; "" when the package is sound.
+    static QString packageProblem();
+    // The failure look shown over the window when the package has a problem, else nullptr.
+    LoadStateView *packageProblemView() const { return m_packageProblemView.data(); }
+
 private:
+    void showPackageProblem();
     void note(const QString &step) { m_launchLog << step; }
     void resetBadges();
     void runService(const QString &step, const std::function<void()> &service);
@@ -133,4 +141,5 @@ private:
     StatusBarStyle m_statusBarStyle { StatusBarStyle::Default };
     bool m_statusBarHidden { true };
     QStringList m_launchLog;
+    QPointer<LoadStateView> m_packageProblemView;
 };
