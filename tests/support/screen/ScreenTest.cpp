@@ -187,6 +187,13 @@ ui::ViewController *ScreenTest::topScreen() const
 
 ui::ViewController *ScreenTest::open(const ScreenRoute &route)
 {
+    if (!m_window) {
+        std::unique_ptr<ui::ViewController> root = ScreenRegistry::shared().create(route);
+        if (!root)
+            return nullptr;
+        showRoot(root.get());
+        return root.release();
+    }
     ui::ViewController *screen = Navigator::open(route, topScreen());
     advance(0);
     return screen;

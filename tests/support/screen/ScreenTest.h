@@ -54,7 +54,8 @@ protected:
         showRoot(screen);
         return screen;
     }
-    // Opens a route as a screen opened from the top screen would (Navigator::open).
+    // Opens a route as the top screen would (Navigator::open); with no window yet, the route's
+    // screen becomes the root screen of a new one.
     ui::ViewController *open(const ScreenRoute &route);
     ui::ViewController *topScreen() const;
     // Closes the window and deletes its screens (a later show() opens a new one).
