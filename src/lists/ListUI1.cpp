@@ -1007,14 +1007,17 @@ double ListUI1::heightForRow(ui::TableView &tableView, const ui::IndexPath &inde
     if (indexPath.section >= m_componentArray.size()) {
         if (!column || indexPath.row >= column->mdlNews.size())
             return 0;
-        ui::TableViewCell *cell = offscreenCell(kCellIdentifier, [this] {
-            auto *made = new ListUI1Cell(kCellIdentifier);
-            made->configureListUI(m_listConfigureDic);
-            return made;
+        const NewsListModelPtr &item = column->mdlNews.at(indexPath.row);
+        return rowHeight(item, kCellIdentifier, width, [&] {
+            ui::TableViewCell *cell = offscreenCell(kCellIdentifier, [this] {
+                auto *made = new ListUI1Cell(kCellIdentifier);
+                made->configureListUI(m_listConfigureDic);
+                return made;
+            });
+            if (auto *listCell = dynamic_cast<ListUICell *>(cell))
+                listCell->loadListUIData(item.get());
+            return fittingHeight(cell, width);
         });
-        if (auto *listCell = dynamic_cast<ListUICell *>(cell))
-            listCell->loadListUIData(column->mdlNews.at(indexPath.row).get());
-        return fittingHeight(cell, width);
     }
 
     const QJsonObject &component = m_componentArray.at(indexPath.section);
@@ -1026,12 +1029,33 @@ double ListUI1::heightForRow(ui::TableView &tableView, const ui::IndexPath &inde
         return 0;
     const NewsListModelPtr &item = items->at(indexPath.row);
     const QString identifier = Component_Founction::reuseIdentifierWithListUIMark(itemName, item->cssId, component);
-    ui::TableViewCell *cell = offscreenCell(identifier, [&] {
-        return Component_Founction::achieveCompCell(component, itemName, item->cssId, nullptr);
+    return rowHeight(item, identifier, width, [&] {
+        ui::TableViewCell *cell = offscreenCell(identifier, [&] {
+            return Component_Founction::achieveCompCell(component, itemName, item->cssId, nullptr);
+        });
+        if (auto *listCell = dynamic_cast<ListUICell *>(cell))
+            listCell->loadListUIData(item.get());
+        return fittingHeight(cell, width);
     });
-    if (auto *listCell = dynamic_cast<ListUICell *>(cell))
-        listCell->loadListUIData(item.get());
-    return fittingHeight(cell, width);
+}
+
+double ListUI1::rowHeight(const NewsListModelPtr &item, const QString &identifier, double width,
+                          const std::function<double()> &measure)
+{
+    auto found = m_rowHeights.find(item.get());
+    if (found != m_rowHeights.end()) {
+        const CachedHeight &cached = found->second;
+        if (!cached.item.expired() && cached.identifier == identifier && cached.width == width)
+            return cached.height;
+    }
+    // A list that was replaced leaves entries of items that are gone.
+    if (m_rowHeights.size() > 4096) {
+        std::erase_if(m_rowHeights, [](const auto &entry) { return entry.second.item.expired(); });
+    }
+    ++m_rowMeasureCount;
+    const double height = measure();
+    m_rowHeights[item.get()] = CachedHeight { item, identifier, width, height };
+    return height;
 }
 
 double ListUI1::heightForHeader(ui::TableView &tableView, int section)

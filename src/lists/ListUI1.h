@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 
@@ -57,6 +58,9 @@ public:
     // laid out at that moment). The first page of a fresh cache entry is applied while the
     // view loads, so a caller that sets this before the view loads sees it from the cache.
     std::function<void(KWCoveredTableView *table, PageSource source)> onPageShown;
+
+    // How many rows have been measured (a row measured once at a width is not measured again).
+    int rowMeasureCount() const { return m_rowMeasureCount; }
 
     // Column mode: columns are configured and the column list is not empty.
     bool isColumnMode() const;
@@ -163,6 +167,9 @@ private:
     const NewsListModelList *componentItems(const ColumnModel *column, int section) const;
     ui::TableViewCell *offscreenCell(const QString &identifier, const std::function<ui::TableViewCell *()> &make);
     double fittingHeight(ui::TableViewCell *cell, double width) const;
+    // The height of an item's row at a width, measured once per item, cell kind and width.
+    double rowHeight(const NewsListModelPtr &item, const QString &identifier, double width,
+                     const std::function<double()> &measure);
     QSizeF indexPicSize() const;
 
     int m_selectNum { 0 };
@@ -177,4 +184,12 @@ private:
     QList<QPointer<SliderCell_component>> m_sliderCellArray;
     QList<QJsonObject> m_componentArray;
     std::map<QString, std::unique_ptr<ui::TableViewCell>> m_offscreenCells;
+    struct CachedHeight {
+        std::weak_ptr<const NewsListModel> item;
+        QString identifier;
+        double width { 0 };
+        double height { 0 };
+    };
+    std::unordered_map<const NewsListModel *, CachedHeight> m_rowHeights;
+    int m_rowMeasureCount { 0 };
 };

@@ -26,6 +26,26 @@ TEST_F(ListScreenTest, StyleWithoutColumns_LoadsTheSingleListAndNeverAsksForColu
     EXPECT_GT(screen->numberOfRows(*table, 0), 0);
 }
 
+TEST_F(ListScreenTest, ReloadMeasuresOnlyRowsNotMeasuredAtThatWidth)
+{
+    // A fresh stored page of 200 rows: shown from the store, no request.
+    cache(firstPageUrl("2"), items(200, 5000, QStringLiteral("行")), kStart);
+    ListUI1 *screen = open("2");
+    KWCoveredTableView *table = screen->currentTableView();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(mainRows(table), 200);
+    table->setContentOffset(QPointF(0, 2000));
+    table->layoutIfNeeded();
+    const int measured = screen->rowMeasureCount();
+    EXPECT_GT(measured, 0);
+    EXPECT_LE(measured, 200 + screen->numberOfRows(*table, 0));
+    for (int i = 0; i < 2; ++i) {
+        table->reloadTableView();
+        table->layoutIfNeeded();
+    }
+    EXPECT_EQ(screen->rowMeasureCount(), measured);
+}
+
 struct CacheAge {
     double seconds;
     bool requested;
