@@ -27,6 +27,7 @@
 #include "platform/UserDefaults.h"
 
 #include "support/PackageFiles.h"
+#include "support/screen/ScreenTest.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/QCoreApplication>
@@ -62,17 +63,10 @@ class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previousPackage = platform::Paths::packageDir();
-        m_previousHome = platform::Paths::home();
-        platform::Scheduler::instance().reset();
+        screentest::resetProcessServices();
         platform::Paths::setHome(testsupport::makeTempDir());
-        platform::UserDefaults::standard().resetForTesting();
-        platform::Reachability::shared().resetForTesting();
-        platform::Application::shared().resetForTesting();
-        DataBase::closeDefalt();
         makePackage(WithGuideImages::Yes);
         registerLibraries();
-        MemberSession::shared().setHasLogined(false);
         platform::Log::setSink([this](const QString &line) { m_lines << line; });
     }
 
@@ -81,15 +75,7 @@ protected:
         EXPECT_TRUE(finishRequestsInFlight());
         platform::Log::setSink(nullptr);
         finishApp();
-        CKCrashReporter::resetForTesting();
-        DataBase::closeDefalt();
-        platform::Scheduler::instance().reset();
-        ConfigurationFiles::clearCache();
-        platform::Paths::setPackageDir(m_previousPackage);
-        platform::Paths::setHome(m_previousHome);
-        platform::UserDefaults::standard().resetForTesting();
-        platform::AppInfo::current().resetForTesting();
-        MemberSession::shared().setHasLogined(false);
+        screentest::resetProcessServices();
     }
 
     enum class WithGuideImages { Yes, No };
@@ -152,8 +138,6 @@ protected:
 
     std::unique_ptr<AppDelegate> m_app;
     QString m_package;
-    QString m_previousPackage;
-    QString m_previousHome;
     QStringList m_lines;
 };
 
