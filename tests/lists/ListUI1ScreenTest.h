@@ -1,6 +1,11 @@
 #pragma once
 
+#include "support/PackageFiles.h"
+#include "support/TestSupport.h"
 #include "support/screen/ScreenTest.h"
+
+#include "SampleServer.h"
+#include "ServerState.h"
 
 #include "core/store/DataManage.h"
 #include "lists/Component_Founction.h"
@@ -15,6 +20,8 @@
 #include "shell/ScreenRegistry.h"
 
 #include "platform/Button.h"
+#include "platform/Reachability.h"
+#include "platform/Scheduler.h"
 #include "platform/Device.h"
 #include "platform/HUD.h"
 #include "platform/Label.h"

@@ -133,7 +133,7 @@ TEST_F(PagedLoaderTest, FailuresLeaveWhatIsShownAndFailOnlyAnEmptyList)
     EXPECT_EQ(m_loader->itemCount(), 2);
     EXPECT_EQ(m_transportErrors, 2);
     // The stored page is not replaced by a failure.
-    EXPECT_EQ(DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, url(kPath))["listData"].toArray().size(), 2);
+    EXPECT_EQ(DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, url(kPath)).toObject().value(QStringLiteral("listData")).toArray().size(), 2);
 }
 
 TEST_F(PagedLoaderTest, ServerRefusalMalformedAndEmptyPages)

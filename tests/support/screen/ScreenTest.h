@@ -4,6 +4,8 @@
 
 #include "shell/ScreenRoute.h"
 
+#include "platform/Window.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
@@ -19,7 +21,7 @@ class KWNavigationController;
 namespace ui {
 class View;
 class ViewController;
-class Window;
+
 } // namespace ui
 
 namespace screentest {
