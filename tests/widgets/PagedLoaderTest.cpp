@@ -2,6 +2,8 @@
 
 #include "core/store/DataManage.h"
 
+#include "platform/View.h"
+
 #include "platform/Reachability.h"
 #include "platform/Scheduler.h"
 
