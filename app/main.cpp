@@ -4,6 +4,7 @@
 
 #include "platform/Application.h"
 #include "platform/AtomicFile.h"
+#include "platform/LocationManager.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
@@ -100,8 +101,11 @@ int main(int argc, char **argv)
                                               QStringLiteral("Print a line when the first frame is painted, then quit."));
     const QCommandLineOption firstRowsOption(QStringLiteral("first-rows"),
                                              QStringLiteral("Print a line when the first list rows are painted, then quit."));
+    const QCommandLineOption locationOption(QStringLiteral("location"),
+                                            QStringLiteral("Recorded NMEA log the device's location replays."),
+                                            QStringLiteral("FILE"));
     parser.addOptions({ packageOption, homeOption, screenshotOption, dumpTreeOption, quitAfterOption, firstFrameOption,
-                        firstRowsOption });
+                        firstRowsOption, locationOption });
     parser.process(app);
 
     platform::Paths::setHome(parser.isSet(homeOption) ? parser.value(homeOption) : platform::Paths::defaultHome());
@@ -122,6 +126,10 @@ int main(int argc, char **argv)
         platform::Log::line(QStringLiteral("--quit-after needs a number of seconds"));
         return 2;
     }
+
+    // Without a log the device has no position source: location services are off.
+    if (parser.isSet(locationOption))
+        platform::LocationManager::useNmeaLog(parser.value(locationOption));
 
     registerAllLibraries();
     AppDelegate delegate;

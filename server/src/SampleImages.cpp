@@ -108,10 +108,44 @@ void drawIcon(QPainter &painter, const QSizeF &size, const Palette &colours)
                                     QPointF(w / 2 + side * 0.5, h / 2) }));
 }
 
+// A weather symbol on a transparent ground: the variant picks sun (0), sun behind a cloud (1),
+// cloud (2), rain (3) or snow (4).
+void drawWeather(QPainter &painter, const QSizeF &size, int variant)
+{
+    const qreal w = size.width();
+    const qreal h = size.height();
+    const qreal unit = qMin(w, h);
+    const int symbol = variant % 5;
+    painter.setPen(Qt::NoPen);
+    if (symbol <= 1) {
+        painter.setBrush(QColor(0xffc93c));
+        const QPointF centre = symbol == 0 ? QPointF(w / 2, h / 2) : QPointF(w * 0.38, h * 0.38);
+        painter.drawEllipse(centre, unit * 0.24, unit * 0.24);
+    }
+    if (symbol >= 1) {
+        painter.setBrush(symbol == 1 ? QColor(0xf2f4f7) : QColor(0xc9d1dc));
+        QPainterPath cloud;
+        cloud.addEllipse(QPointF(w * 0.42, h * 0.52), unit * 0.2, unit * 0.17);
+        cloud.addEllipse(QPointF(w * 0.6, h * 0.48), unit * 0.2, unit * 0.2);
+        cloud.addRoundedRect(QRectF(w * 0.22, h * 0.52, w * 0.58, unit * 0.16), unit * 0.08, unit * 0.08);
+        painter.drawPath(cloud.simplified());
+    }
+    if (symbol >= 3) {
+        painter.setBrush(symbol == 3 ? QColor(0x4a90d9) : Qt::white);
+        for (int i = 0; i < 3; ++i) {
+            const QPointF at(w * (0.34 + i * 0.16), h * 0.8);
+            if (symbol == 3)
+                painter.drawEllipse(at, unit * 0.03, unit * 0.07);
+            else
+                painter.drawEllipse(at, unit * 0.05, unit * 0.05);
+        }
+    }
+}
+
 std::optional<SampleImages::Image> draw(const QString &name)
 {
     static const QRegularExpression s_name(
-        QStringLiteral(R"(^generated/(photo|avatar|banner|icon)-(\d{1,4})x(\d{1,4})(?:-(\d{1,2}))?\.(png|jpg|jpeg)$)"));
+        QStringLiteral(R"(^generated/(photo|avatar|banner|icon|weather)-(\d{1,4})x(\d{1,4})(?:-(\d{1,2}))?\.(png|jpg|jpeg)$)"));
     const QRegularExpressionMatch match = s_name.match(name);
     if (!match.hasMatch())
         return std::nullopt;
@@ -136,6 +170,8 @@ std::optional<SampleImages::Image> draw(const QString &name)
             drawAvatar(painter, size, colours);
         else if (kind == QLatin1String("banner"))
             drawBanner(painter, size, colours);
+        else if (kind == QLatin1String("weather"))
+            drawWeather(painter, size, match.captured(4).toInt());
         else
             drawIcon(painter, size, colours);
     }

@@ -10,7 +10,8 @@ namespace server {
 // Clean drawings made on request, so the repository holds no picture files. Names:
 //   generated/<kind>-<width>x<height>[-<variant>].<png|jpg|jpeg>
 // kind: photo (a landscape), avatar (head and shoulders), banner (stripes and a panel),
-// icon (a rounded tile with a play mark); 1..2048 points a side; the variant (0..99) picks the
+// icon (a rounded tile with a play mark), weather (a weather symbol; the variant picks which);
+// 1..2048 points a side; the variant (0..99) picks the
 // colours. The same name always gives the same bytes.
 class SampleImages {
 public:

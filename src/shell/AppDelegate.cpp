@@ -4,6 +4,7 @@
 #include "shell/KWNavigationController.h"
 #include "shell/LoadStateView.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/HomeWeatherService.h"
 #include "shell/ShellServices.h"
 
 #include "core/config/ConfigurationFiles.h"
@@ -209,18 +210,64 @@ void AppDelegate::resetWebViewUserAgent()
 
 void AppDelegate::initDefaultCity()
 {
-    auto &services = ShellServices::shared();
     const QVariantList cities = platform::UserDefaults::standard().arrayForKey(QStringLiteral("weather_city"));
     if (cities.isEmpty()) {
-        runService(QStringLiteral("startLocating"), [&services] {
-            if (services.startLocating)
-                services.startLocating();
-        });
-        runService(QStringLiteral("requestLocationPermission"), services.requestLocationPermission);
+        note(QStringLiteral("startLocating"));
+        startLocating();
+        note(QStringLiteral("requestLocationPermission"));
+        ios8StartLocatingRequest();
     }
     note(QStringLiteral("initWeatherView"));
-    if (!m_weatherView && services.makeWeatherView)
-        m_weatherView = services.makeWeatherView();
+    initWeatherView();
+}
+
+HomeWeatherService *AppDelegate::weatherService()
+{
+    if (!m_weatherService && ShellServices::shared().makeWeatherService)
+        m_weatherService = ShellServices::shared().makeWeatherService(*this);
+    return m_weatherService.get();
+}
+
+bool AppDelegate::startLocating()
+{
+    HomeWeatherService *service = weatherService();
+    return service && service->startLocating();
+}
+
+void AppDelegate::ios8StartLocatingRequest()
+{
+    if (HomeWeatherService *service = weatherService())
+        service->ios8StartLocatingRequest();
+}
+
+void AppDelegate::stopLocating()
+{
+    if (HomeWeatherService *service = weatherService())
+        service->stopLocating();
+}
+
+void AppDelegate::refreshWeatherView()
+{
+    if (HomeWeatherService *service = weatherService())
+        service->refreshWeatherView();
+}
+
+void AppDelegate::postCityForcastRequest(const QString &city)
+{
+    if (HomeWeatherService *service = weatherService())
+        service->postCityForcastRequest(city);
+}
+
+void AppDelegate::pareseWeatherData(const QJsonValue &reply)
+{
+    if (HomeWeatherService *service = weatherService())
+        service->pareseWeatherData(reply);
+}
+
+void AppDelegate::initWeatherView()
+{
+    if (HomeWeatherService *service = weatherService())
+        service->initWeatherView();
 }
 
 QString AppDelegate::startImageName() const

@@ -10,6 +10,7 @@
 #include "platform/ProgressView.h"
 #include "platform/View.h"
 
+#include <QtCore/QJsonValue>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointF>
@@ -20,6 +21,7 @@
 
 #include <memory>
 
+class HomeWeatherService;
 class KWImageDownloader;
 struct QMetaObject;
 
@@ -76,8 +78,24 @@ public:
     bool hasLogined() const;
     void setHasLogined(bool hasLogined);
     KWImageDownloader *imageDownloader() const { return m_imageDownloader.get(); }
-    // The app-wide weather widget; nullptr before it is built.
+
+    // Location and home-city weather, carried out by the weather library's service (nothing
+    // happens, and startLocating() answers false, when none is installed).
+    bool startLocating();
+    void ios8StartLocatingRequest();
+    void stopLocating();
+    void refreshWeatherView();
+    void postCityForcastRequest(const QString &city);
+    void pareseWeatherData(const QJsonValue &reply);
+    void initWeatherView();
+    // The installed service, made on first use; nullptr when none is installed.
+    HomeWeatherService *weatherService();
+    // The app-wide weather widget; nullptr before initWeatherView().
     ui::View *returnWeatherView() const { return m_weatherView.data(); }
+    void setWeatherView(ui::View *view) { m_weatherView = view; }
+    // The home city as stored: a null text when there is none.
+    QString returnWeatherCityName() const { return m_appWeatherCity; }
+    QString returnWeatherTemperature() const { return m_temp_weather; }
     ui::ImageView *startImage() const { return m_startImage.data(); }
 
     bool isWeatherDataOK() const { return m_isWeatherDataOK; }
@@ -90,6 +108,10 @@ public:
     void setLocationCity(const QString &city) { m_locationCity = city; }
     QString appWeatherCity() const { return m_appWeatherCity; }
     void setAppWeatherCity(const QString &city) { m_appWeatherCity = city; }
+    QString temp_weather() const { return m_temp_weather; }
+    void setTemp_weather(const QString &text) { m_temp_weather = text; }
+    QString image_weather() const { return m_image_weather; }
+    void setImage_weather(const QString &address) { m_image_weather = address; }
     QVariantList locationWeatherArray() const { return m_locationWeatherArray; }
     void setLocationWeatherArray(const QVariantList &list) { m_locationWeatherArray = list; }
 
@@ -137,6 +159,9 @@ private:
     QString m_locationName;
     QString m_locationCity;
     QString m_appWeatherCity;
+    QString m_temp_weather;
+    QString m_image_weather;
+    std::unique_ptr<HomeWeatherService> m_weatherService;
     QVariantList m_locationWeatherArray;
     StatusBarStyle m_statusBarStyle { StatusBarStyle::Default };
     bool m_statusBarHidden { true };

@@ -3,10 +3,13 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <memory>
 
 class QUrl;
 
+class AppDelegate;
 class CommentSheet;
+class HomeWeatherService;
 class SharePanel;
 
 namespace ui {
@@ -33,11 +36,8 @@ public:
     // Sets the push service's installation badge to 0 and saves it when possible.
     std::function<void()> resetPushBadge;
 
-    // Weather: starts the location service (true when location services are enabled), asks for
-    // when-in-use permission, builds the app-wide widget once (returns it).
-    std::function<bool()> startLocating;
-    std::function<void()> requestLocationPermission;
-    std::function<ui::View *()> makeWeatherView;
+    // Weather: the location and home-city weather service of the application delegate.
+    std::function<std::unique_ptr<HomeWeatherService>(AppDelegate &app)> makeWeatherService;
 
     // Sharing: a new share panel for the screen (share delegate) presenting on the controller.
     std::function<SharePanel *(ui::NavigationController *controller)> makeSharePanel;

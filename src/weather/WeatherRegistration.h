@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the weather screen and installs the location and widget operations the shell
-// calls at start-up.
+// Registers the weather screen and installs the location and home-city weather service the
+// application delegate forwards to.
 void registerWeatherServices();

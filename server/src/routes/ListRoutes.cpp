@@ -98,7 +98,7 @@ BV_ROUTE("GET", "/([^/]+)/([^/]+)/listcontents")(ServerRequest &request, ServerS
 // A picture at the size a cell asks for: the picture address joins a "<w>x<h>/" segment (twice
 // the cell's points, either side may be empty) in front of the file name, and the drawing is
 // made at that size; one missing side keeps the original's proportions.
-BV_ROUTE("GET", "/images/generated/(\\d{0,4})x(\\d{0,4})/(photo|avatar|banner|icon)-(\\d{1,4})x(\\d{1,4})"
+BV_ROUTE("GET", "/images/generated/(\\d{0,4})x(\\d{0,4})/(photo|avatar|banner|icon|weather)-(\\d{1,4})x(\\d{1,4})"
                 "((?:-\\d{1,2})?\\.(?:png|jpg|jpeg))")(ServerRequest &request, ServerState &)
 {
     const int originalWidth = request.pathParam(4).toInt();

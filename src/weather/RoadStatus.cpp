@@ -1,0 +1,14 @@
+#include "weather/RoadStatus.h"
+
+#include "core/config/UIImageExtend.h"
+
+#include "platform/Font.h"
+#include "platform/Image.h"
+
+RoadStatus::RoadStatus(const QRectF &frame) : ui::Button(frame)
+{
+    setBackgroundImage(ui::Image(UIImageExtend::imageFromContentWithFileName(QStringLiteral("weather_early_warning_bg.png"))));
+    setTitle(QStringLiteral("资讯"));
+    setFont(ui::Font::systemFont(36));
+    setTitleColor(Qt::white);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Button.h"
+
+// The header's "资讯" button on the early-warning background; its host attaches the action.
+class RoadStatus : public ui::Button {
+    Q_OBJECT
+public:
+    explicit RoadStatus(const QRectF &frame);
+
+    QString className() const override { return QStringLiteral("RoadStatus"); }
+};
