@@ -4,7 +4,7 @@
 
 #include "platform/Application.h"
 #include "platform/AtomicFile.h"
-#include "platform/LocationManager.h"
+#include "platform/location/LocationManager.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
