@@ -208,29 +208,30 @@ void LocationWeatherService::pareseWeatherData(const QJsonValue &reply)
         postNotification(kWeatherViewNotification);
         return;
     }
-    if (!reply.isArray() || reply.toArray().isEmpty())
+    // An error object, an empty list, or a list whose first day is no day (numbers, texts,
+    // lists): no forecast, so the widget keeps what it shows and nothing is posted.
+    if (!reply.isArray() || reply.toArray().isEmpty() || !reply.toArray().first().isObject())
         return;
     m_app.setIsWeatherDataOK(true);
-    const QJsonValue first = reply.toArray().first();
-    if (first.isObject()) {
-        const QJsonObject today = first.toObject();
-        QString name;
-        weather::readScalar(today, QStringLiteral("name"), name);
-        m_app.setAppWeatherCity(name);
-        const QJsonValue icons = today.value(QStringLiteral("icon"));
-        if (icons.isArray() && !icons.toArray().isEmpty() && icons.toArray().first().isObject()) {
-            const QJsonObject icon = icons.toArray().first().toObject();
-            QString host, dir, filepath, filename;
-            weather::readScalar(icon, QStringLiteral("host"), host);
-            weather::readScalar(icon, QStringLiteral("dir"), dir);
-            weather::readScalar(icon, QStringLiteral("filepath"), filepath);
-            weather::readScalar(icon, QStringLiteral("filename"), filename);
-            m_app.setImage_weather(host + dir + QStringLiteral("50x50/") + filepath + filename);
-        }
-        QString temperature = m_app.temp_weather();
-        weather::readScalar(today, QStringLiteral("temp"), temperature);
-        m_app.setTemp_weather(temperature);
+    const QJsonObject today = reply.toArray().first().toObject();
+    // By the scalar rule; an absent name leaves no home city, one of another type (null, a
+    // list) keeps the home city the request was for.
+    QString name = today.contains(QStringLiteral("name")) ? m_app.appWeatherCity() : QString();
+    weather::readScalar(today, QStringLiteral("name"), name);
+    m_app.setAppWeatherCity(name);
+    const QJsonValue icons = today.value(QStringLiteral("icon"));
+    if (icons.isArray() && !icons.toArray().isEmpty() && icons.toArray().first().isObject()) {
+        const QJsonObject icon = icons.toArray().first().toObject();
+        QString host, dir, filepath, filename;
+        weather::readScalar(icon, QStringLiteral("host"), host);
+        weather::readScalar(icon, QStringLiteral("dir"), dir);
+        weather::readScalar(icon, QStringLiteral("filepath"), filepath);
+        weather::readScalar(icon, QStringLiteral("filename"), filename);
+        m_app.setImage_weather(host + dir + QStringLiteral("50x50/") + filepath + filename);
     }
+    QString temperature = m_app.temp_weather();
+    weather::readScalar(today, QStringLiteral("temp"), temperature);
+    m_app.setTemp_weather(temperature);
     if (KWImageDownloader *downloader = m_app.imageDownloader(); downloader && !m_app.image_weather().isEmpty()) {
         downloader->downloadImage(m_app.image_weather(),
                                   [widget = m_widget](const QImage &image, HttpError *, bool) {

@@ -1,5 +1,6 @@
 #include "support/screen/ScreenTest.h"
 
+#include "shell/AppDelegate.h"
 #include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
 #include "shell/PushHandler.h"
@@ -112,6 +113,9 @@ void resetProcessServices()
         entry.second();
 }
 
+ScreenTest::ScreenTest() = default;
+ScreenTest::~ScreenTest() = default;
+
 void ScreenTest::SetUp()
 {
     originalPackage();
@@ -158,9 +162,27 @@ void ScreenTest::closeWindow()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+AppDelegate &ScreenTest::launchApp()
+{
+    m_app = std::make_unique<AppDelegate>();
+    platform::Application::shared().setDelegate(m_app.get());
+    platform::Application::shared().dispatchDidFinishLaunching();
+    return *m_app;
+}
+
+ui::Window *ScreenTest::window() const
+{
+    return m_app ? m_app->window() : m_window.get();
+}
+
 void ScreenTest::TearDown()
 {
     closeWindow();
+    if (m_app) {
+        platform::Application::shared().setDelegate(nullptr);
+        m_app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     if (m_server)
         m_server->stop();
     resetProcessServices();
@@ -180,14 +202,20 @@ void ScreenTest::showRoot(ui::ViewController *screen)
     advance(0);
 }
 
+KWNavigationController *ScreenTest::navigation() const
+{
+    return m_app ? m_app->bvAppNavigation() : m_navigation;
+}
+
 ui::ViewController *ScreenTest::topScreen() const
 {
-    return m_navigation ? m_navigation->topViewController() : nullptr;
+    KWNavigationController *shown = navigation();
+    return shown ? shown->topViewController() : nullptr;
 }
 
 ui::ViewController *ScreenTest::open(const ScreenRoute &route)
 {
-    if (!m_window) {
+    if (!window()) {
         std::unique_ptr<ui::ViewController> root = ScreenRegistry::shared().create(route);
         if (!root)
             return nullptr;
@@ -241,11 +269,12 @@ void collectShown(ui::View *view, QList<ui::View *> &out)
 QList<ui::View *> ScreenTest::shownViews() const
 {
     QList<ui::View *> views;
-    if (!m_window)
+    ui::Window *shown = window();
+    if (!shown)
         return views;
-    m_window->layoutIfNeeded();
-    collectShown(m_window->rootView(), views);
-    for (ui::View *overlay : m_window->overlays())
+    shown->layoutIfNeeded();
+    collectShown(shown->rootView(), views);
+    for (ui::View *overlay : shown->overlays())
         collectShown(overlay, views);
     return views;
 }
@@ -271,17 +300,18 @@ ui::View *ScreenTest::findText(const QString &text) const
 
 bool ScreenTest::tap(ui::View *view)
 {
-    if (!m_window || !view || !shownViews().contains(view))
+    ui::Window *shown = window();
+    if (!shown || !view || !shownViews().contains(view))
         return false;
-    const QRectF visible = view->convertRectTo(view->bounds(), nullptr).intersected(m_window->bounds());
+    const QRectF visible = view->convertRectTo(view->bounds(), nullptr).intersected(shown->bounds());
     if (visible.isEmpty())
         return false;
     const QPointF point = visible.center();
     // The view, or one of its subviews, takes the touch.
-    for (ui::View *hit = m_window->hitTest(point); hit; hit = hit->superview()) {
+    for (ui::View *hit = shown->hitTest(point); hit; hit = hit->superview()) {
         if (hit == view) {
-            ui::test::press(m_window.get(), point);
-            ui::test::release(m_window.get(), point);
+            ui::test::press(shown, point);
+            ui::test::release(shown, point);
             return true;
         }
     }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class AppDelegate;
 class KWNavigationController;
 
 namespace ui {
@@ -42,6 +43,9 @@ class ScreenTest : public ::testing::Test {
 protected:
     static constexpr double kStart = 1773151530; // 2026-03-10 14:05:30 UTC
 
+    ScreenTest();
+    ~ScreenTest() override;
+
     void SetUp() override;
     void TearDown() override;
 
@@ -65,8 +69,13 @@ protected:
     // A fresh copy of the sample package whose client API base is `apiBase`, made the package.
     void makePackage(const QString &apiBase);
 
-    ui::Window *window() const { return m_window.get(); }
-    KWNavigationController *navigation() const { return m_navigation; }
+    // Launches the application delegate as the program starts (its window, main screen, splash
+    // and start-up services); from then on the views, texts and taps are those of its window.
+    AppDelegate &launchApp();
+    AppDelegate *app() const { return m_app.get(); }
+
+    ui::Window *window() const;
+    KWNavigationController *navigation() const;
 
     // Moves the virtual clock and runs the deletions asked for meanwhile.
     static void advance(double seconds);
@@ -108,6 +117,7 @@ private:
 
     std::unique_ptr<ui::Window> m_window;
     KWNavigationController *m_navigation { nullptr };
+    std::unique_ptr<AppDelegate> m_app;
 };
 
 } // namespace screentest
