@@ -24,6 +24,10 @@
 #include "support/screen/ScreenTest.h"
 
 #include <QtCore/QJsonArray>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+
+#include <algorithm>
 
 #include <memory>
 #include <vector>
@@ -199,12 +203,21 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase { "OutsideEveryPlace", [] { LocationManager::useNmeaLog(testsupport::writeNmeaLog({ { 10.0, 150.0 }, { 10.00001, 150.00001 } })); } }),
     [](const ::testing::TestParamInfo<LocationCase> &info) { return std::string(info.param.name); });
 
+// Every transfer started so far has ended.
+bool allAnswered()
+{
+    const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
+    return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return reply->isFinished(); });
+}
+
 struct ReplyCase {
     const char *name;
     QByteArray body;
     std::function<void(server::SampleServer &)> arrange;
     // Whether "WeatherViewNotification" is posted (a null reply).
     bool posts { false };
+    // No answer comes before the transfer's time-out.
+    bool stalls { false };
 };
 
 const QList<ReplyCase> &hostileReplies()
@@ -224,6 +237,10 @@ const QList<ReplyCase> &hostileReplies()
         { "cut short", R"([{"name": "杭州", "temp": 30}])", [](server::SampleServer &s) { s.setCutBody(kForecastPath, 12); } },
         { "dropped connection", R"([{"name": "杭州", "temp": 30}])", [](server::SampleServer &s) { s.setDropConnection(kForecastPath); } },
         { "server error", R"([{"name": "杭州", "temp": 30}])", [](server::SampleServer &s) { s.setFailureStatus(kForecastPath, 500); } },
+        { "huge", "[" + QByteArray("\"雨\",").repeated(800000) + "0]", {} },
+        // Answered long after the transfer's time-out on the clock.
+        { "stalled", R"([{"name": "杭州", "temp": 30}])", [](server::SampleServer &s) { s.setDelay(kForecastPath, 30); },
+          false, true },
     };
     return cases;
 }
@@ -247,6 +264,9 @@ TEST_F(HomeWeatherScreenTest, HostileRepliesBeforeTheFirstGoodOne_TopBarKeepsAsk
         }
         // A dropped connection may be tried again by the network layer: at least one more.
         ASSERT_TRUE(waitFor([this, asked] { return forecastRequests() > asked; }));
+        if (reply.stalls)
+            advance(HttpTransfer::timeout());
+        ASSERT_TRUE(waitFor(allAnswered));
         settle();
         asked = forecastRequests();
         EXPECT_EQ(m_posted, reply.posts ? QStringList { HomeWeatherService::kWeatherViewNotification } : QStringList {});
@@ -291,6 +311,9 @@ TEST_F(HomeWeatherScreenTest, HostileRepliesAfterAGoodOne_TopBarKeepsTheLastWeat
         delegate.refreshWeatherView();
         // A dropped connection may be tried again by the network layer: at least one more.
         ASSERT_TRUE(waitFor([this, asked] { return forecastRequests() > asked; }));
+        if (reply.stalls)
+            advance(HttpTransfer::timeout());
+        ASSERT_TRUE(waitFor(allAnswered));
         settle();
         asked = forecastRequests();
         EXPECT_TRUE(topBarShows(QStringLiteral("杭州"), QStringLiteral("26")));
