@@ -1,6 +1,7 @@
 #include "platform/Scheduler.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 
 #include <algorithm>
@@ -8,6 +9,9 @@
 #include <cmath>
 
 namespace platform {
+
+#define BV_ASSERT_MAIN_THREAD() \
+    Q_ASSERT_X(Scheduler::isMainThread(), "Scheduler", "used off the main thread (workers use postFromAnyThread)")
 
 void ScheduledHandle::cancel()
 {
@@ -43,9 +47,54 @@ QDateTime Scheduler::currentDateTime() const
     return QDateTime::fromMSecsSinceEpoch(qint64(now() * 1000.0), m_timeZone);
 }
 
+bool Scheduler::isMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
 void Scheduler::post(Callback callback)
 {
     schedule(now(), std::move(callback));
+}
+
+void Scheduler::postFromAnyThread(Callback callback)
+{
+    if (isMainThread()) {
+        post(std::move(callback));
+        return;
+    }
+    bool wake = false;
+    {
+        std::lock_guard lock(m_incomingMutex);
+        m_incoming.push_back(std::move(callback));
+        wake = !m_wakeQueued;
+        m_wakeQueued = true;
+    }
+    // One queued wake-up per batch; posting an event is Qt's thread-safe road into the loop.
+    if (wake) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [this] { takeIncoming(); }, Qt::QueuedConnection);
+    }
+}
+
+void Scheduler::takeIncoming()
+{
+    BV_ASSERT_MAIN_THREAD();
+    std::deque<Callback> incoming;
+    {
+        std::lock_guard lock(m_incomingMutex);
+        incoming.swap(m_incoming);
+        m_wakeQueued = false;
+    }
+    for (Callback &callback : incoming)
+        schedule(now(), std::move(callback));
+}
+
+std::size_t Scheduler::pendingCount() const
+{
+    std::lock_guard lock(m_incomingMutex);
+    return m_entries.size() + m_incoming.size();
 }
 
 ScheduledHandle Scheduler::after(double seconds, Callback callback)
@@ -74,6 +123,11 @@ void Scheduler::setNow(double time)
 
 void Scheduler::reset()
 {
+    BV_ASSERT_MAIN_THREAD();
+    {
+        std::lock_guard lock(m_incomingMutex);
+        m_incoming.clear();
+    }
     m_entries.clear();
     m_order.clear();
     if (m_realTimer)
@@ -82,6 +136,7 @@ void Scheduler::reset()
 
 std::uint64_t Scheduler::schedule(double due, Callback callback)
 {
+    BV_ASSERT_MAIN_THREAD();
     const std::uint64_t id = m_nextId++;
     m_entries.emplace(id, Entry { due, id, std::move(callback) });
     m_order.insert({ { due, id }, id });
@@ -91,6 +146,7 @@ std::uint64_t Scheduler::schedule(double due, Callback callback)
 
 void Scheduler::cancel(std::uint64_t id)
 {
+    BV_ASSERT_MAIN_THREAD();
     auto it = m_entries.find(id);
     if (it == m_entries.end())
         return;
@@ -121,6 +177,7 @@ void Scheduler::advance(double seconds)
 {
     if (!m_virtual)
         return;
+    takeIncoming();
     const double target = m_virtualNow + std::max(0.0, seconds);
     while (runNextDue(target)) {
     }
@@ -146,6 +203,8 @@ void Scheduler::onRealTimer()
 {
     // Run what is due now, but not what those callbacks post for "now": that waits a turn, so
     // Qt events get their share of the loop.
+    BV_ASSERT_MAIN_THREAD();
+    takeIncoming();
     const double limit = now();
     const std::uint64_t lastId = m_nextId;
     while (!m_order.empty() && m_order.begin()->first.first <= limit && m_order.begin()->second < lastId)

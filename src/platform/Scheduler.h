@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 
 class QTimer;
@@ -32,6 +34,10 @@ private:
 // The main run loop's clock and queue. Every delay, timer and animation of the program goes
 // through here. In the program it runs on Qt's event loop and the wall clock; in tests a virtual
 // clock replaces both and advance() fires what is due, in time order.
+//
+// Threads: everything but postFromAnyThread() belongs to the main thread (the thread of the
+// QCoreApplication); debug builds assert it. A worker reaches the main thread only through
+// postFromAnyThread().
 class Scheduler {
 public:
     using Callback = std::function<void()>;
@@ -44,8 +50,15 @@ public:
     QTimeZone timeZone() const { return m_timeZone; }
     void setTimeZone(const QTimeZone &zone) { m_timeZone = zone; }
 
-    // Runs on the next turn of the loop, after work already posted.
+    // Runs on the next turn of the loop, after work already posted. Main thread only.
     void post(Callback callback);
+    // The one way from another thread to the main thread: callable from any thread; the work
+    // runs on the main thread, after what that thread posted before, in the order posted. With
+    // the real clock a queued wake-up brings it into the main loop (nothing is lost while the
+    // loop is busy: it runs when the loop turns); on the virtual clock the next advance() runs
+    // it. Called on the main thread it is post().
+    void postFromAnyThread(Callback callback);
+    static bool isMainThread();
     // Runs once `seconds` from now (0 or less: the next turn).
     ScheduledHandle after(double seconds, Callback callback);
 
@@ -61,7 +74,8 @@ public:
     void runPending() { advance(0); }
     // Drops all scheduled work (tests start from a clean queue).
     void reset();
-    std::size_t pendingCount() const { return m_entries.size(); }
+    // Scheduled work, including work posted from other threads not yet taken in.
+    std::size_t pendingCount() const;
 
 private:
     friend class Timer;
@@ -80,6 +94,8 @@ private:
     bool runNextDue(double limit);
     void armRealTimer();
     void onRealTimer();
+    // Main thread: moves the work posted from other threads into the queue, in order.
+    void takeIncoming();
 
     bool m_virtual { false };
     double m_virtualNow { 0 };
@@ -88,6 +104,10 @@ private:
     std::map<std::uint64_t, Entry> m_entries;           // by id
     std::set<std::pair<std::pair<double, std::uint64_t>, std::uint64_t>> m_order; // ((due, seq), id)
     QTimer *m_realTimer { nullptr };
+
+    mutable std::mutex m_incomingMutex;          // guards the two members below
+    std::deque<Callback> m_incoming;
+    bool m_wakeQueued { false };
 };
 
 // A timer on the scheduler: one-shot or repeating, with a readable and settable fire date,

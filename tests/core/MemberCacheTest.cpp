@@ -5,6 +5,8 @@
 
 #include <QtSql/QSqlQuery>
 
+#include <vector>
+
 namespace requesttest {
 namespace {
 
@@ -100,6 +102,69 @@ TEST(BVUserCacheModelTest, ShowNamePrefersRemarkThenNick)
     EXPECT_EQ(m.getShowName(), "nick");
     m.setNickName("");
     EXPECT_EQ(m.getShowName(), "acc");
+}
+
+// The program's own loop and clock: completions come back through the queued wake-up of the
+// main thread, never through a timer armed on the worker.
+class DatabaseQueueRealClockTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_virtualNow = platform::Scheduler::instance().now();
+        platform::Scheduler::instance().reset();
+        platform::Scheduler::instance().useRealClock();
+    }
+    void TearDown() override
+    {
+        platform::Scheduler::instance().reset();
+        platform::Scheduler::instance().useVirtualClock(m_virtualNow);
+    }
+    double m_virtualNow { 0 };
+};
+
+TEST_F(DatabaseQueueRealClockTest, TwoHundredCompletionsRunOnTheMainThreadInOrder)
+{
+    BVDatabaseQueue queue(testsupport::makeTempDir() + "/order.db");
+    queue.inDatabase([](QSqlDatabase &db) { QSqlQuery(db).exec("create table t (x integer)"); });
+    std::vector<int> completed;
+    int offMain = 0;
+    const auto queueWrite = [&](int i) {
+        queue.async(
+            [i](QSqlDatabase &db) {
+                QSqlQuery query(db);
+                query.prepare("insert into t (x) values (?)");
+                query.addBindValue(i);
+                query.exec();
+            },
+            [&completed, &offMain, i] {
+                if (!platform::Scheduler::isMainThread())
+                    ++offMain;
+                completed.push_back(i);
+            });
+    };
+    // The first half finishes on the worker while the main thread is busy waiting: nothing runs
+    // until the loop turns, and nothing is lost.
+    for (int i = 0; i < 100; ++i)
+        queueWrite(i);
+    queue.inDatabase([](QSqlDatabase &) {});
+    EXPECT_TRUE(completed.empty());
+    // The second half comes back while the loop is turning.
+    for (int i = 100; i < 200; ++i)
+        queueWrite(i);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return completed.size() == 200; }));
+    EXPECT_EQ(offMain, 0);
+    std::vector<int> expected(200);
+    for (int i = 0; i < 200; ++i)
+        expected[std::size_t(i)] = i;
+    EXPECT_EQ(completed, expected);
+    int rows = 0;
+    queue.inDatabase([&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        query.exec("select count(*) from t");
+        if (query.next())
+            rows = query.value(0).toInt();
+    });
+    EXPECT_EQ(rows, 200);
 }
 
 TEST(BVDatabaseQueueTest, AsyncResultsComeBackThroughTheScheduler)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 using platform::Scheduler;
@@ -123,6 +124,46 @@ TEST_F(SchedulerTest, SettingTheFireDateMovesTheTimer)
     s.advance(1.0);
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(timer->isValid());
+}
+
+TEST_F(SchedulerTest, WorkPostedFromAThreadRunsOnTheMainThreadAtTheNextAdvanceInOrder)
+{
+    std::vector<std::pair<int, bool>> ran;
+    s.post([&] { ran.push_back({ -1, Scheduler::isMainThread() }); });
+    std::thread worker([&] {
+        EXPECT_FALSE(Scheduler::isMainThread());
+        for (int i = 0; i < 50; ++i)
+            s.postFromAnyThread([&ran, i] { ran.push_back({ i, Scheduler::isMainThread() }); });
+    });
+    worker.join();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(s.pendingCount(), 51u);
+    s.advance(0);
+    ASSERT_EQ(ran.size(), 51u);
+    for (int i = 0; i < 51; ++i) {
+        EXPECT_EQ(ran[std::size_t(i)].first, i - 1);
+        EXPECT_TRUE(ran[std::size_t(i)].second);
+    }
+    EXPECT_EQ(s.pendingCount(), 0u);
+}
+
+TEST_F(SchedulerTest, PostFromAnyThreadOnTheMainThreadIsPost)
+{
+    std::vector<int> order;
+    s.post([&] { order.push_back(1); });
+    s.postFromAnyThread([&] { order.push_back(2); });
+    s.post([&] { order.push_back(3); });
+    s.runPending();
+    EXPECT_EQ(order, (std::vector<int> { 1, 2, 3 }));
+}
+
+TEST_F(SchedulerTest, ResetDropsWorkPostedFromThreads)
+{
+    bool ran = false;
+    std::thread([&] { s.postFromAnyThread([&] { ran = true; }); }).join();
+    s.reset();
+    s.advance(1);
+    EXPECT_FALSE(ran);
 }
 
 } // namespace

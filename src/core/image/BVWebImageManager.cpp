@@ -72,11 +72,9 @@ QString BVWebImageManager::diskPath(const QString &key) const
 
 void BVWebImageManager::deliver(const std::shared_ptr<BVWebImageOperation> &operation, std::function<void()> work)
 {
-    KWImageDownloader::performBlockOnMainThread([operation, work = std::move(work)]() {
-        platform::Scheduler::instance().post([operation, work]() {
-            if (!operation->isCancelled())
-                work();
-        });
+    platform::Scheduler::instance().postFromAnyThread([operation, work = std::move(work)]() {
+        if (!operation->isCancelled())
+            work();
     });
 }
 

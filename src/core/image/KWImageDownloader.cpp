@@ -5,10 +5,8 @@
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
-#include <QtCore/QThread>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
@@ -210,13 +208,11 @@ void KWImageDownloader::finishDownload(QNetworkReply *reply, const QString &url,
         if (!image.isNull() && KWImageDecoder::isComplete(data) && road.save(url, data)
             && m_operationCount.load() == 1)
             m_downloadIsFinished = true;
-        performBlockOnMainThread([handler, image, error]() {
-            platform::Scheduler::instance().post([handler, image, error]() {
-                HttpError variable = error;
-                if (handler)
-                    handler(image, &variable, false);
-                hideNetworkActivityIndicatorAfterDelay();
-            });
+        platform::Scheduler::instance().postFromAnyThread([handler, image, error]() {
+            HttpError variable = error;
+            if (handler)
+                handler(image, &variable, false);
+            hideNetworkActivityIndicatorAfterDelay();
         });
         --m_operationCount;
     });
@@ -279,12 +275,11 @@ bool KWImageDownloader::isNetworkActivityIndicatorVisible()
 
 void KWImageDownloader::performBlockOnMainThread(const std::function<void()> &block)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
+    if (platform::Scheduler::isMainThread()) {
         block();
         return;
     }
-    QMetaObject::invokeMethod(app, block, Qt::QueuedConnection);
+    platform::Scheduler::instance().postFromAnyThread(block);
 }
 
 void KWImageDownloader::callBlock(const std::function<void()> &block)

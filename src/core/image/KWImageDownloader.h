@@ -84,7 +84,8 @@ public:
     static void hideNetworkActivityIndicatorAfterDelay();
     static bool isNetworkActivityIndicatorVisible();
 
-    // At once when called on the main thread, else queued there without waiting.
+    // At once when called on the main thread, else queued there without waiting
+    // (Scheduler::postFromAnyThread).
     static void performBlockOnMainThread(const std::function<void()> &block);
     static void callBlock(const std::function<void()> &block);
     bool requestIsRunning(const QString &) const { return false; }

@@ -82,7 +82,7 @@ void BVDatabaseQueue::async(Work work, std::function<void()> done)
             QSqlDatabase db = QSqlDatabase::database(name, false);
             work(db);
             if (done)
-                platform::Scheduler::instance().post(done);
+                platform::Scheduler::instance().postFromAnyThread(done);
         });
     }
     m_wake.notify_one();

@@ -24,7 +24,8 @@ public:
 
     // Runs the work on the queue and waits for it.
     void inDatabase(const Work &work);
-    // Queues the work; `done` (when given) then runs on the main thread through the scheduler.
+    // Queues the work; `done` (when given) then runs on the main thread
+    // (Scheduler::postFromAnyThread), in the order the work was queued.
     void async(Work work, std::function<void()> done = {});
 
 private:
