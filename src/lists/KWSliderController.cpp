@@ -8,6 +8,7 @@
 #include "platform/Animation.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
+#include "platform/Guard.h"
 #include "platform/Image.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
@@ -172,11 +173,10 @@ void KWSliderController::reloadData()
         auto *button = new Button(QRectF(i * page.width(), 0, page.width(), page.height()));
         button->setTag(kButtonTag + i);
         QPointer<Button> guardButton(button);
-        QPointer<KWSliderController> self(this);
-        button->onTouchUpInside = [self, guardButton] {
-            if (self && guardButton)
-                self->selectImage(guardButton);
-        };
+        button->onTouchUpInside = platform::guard(this, [this, guardButton] {
+            if (guardButton)
+                selectImage(guardButton);
+        });
         auto *picture = new ImageView(QRectF(QPointF(0, 0), page));
         picture->setContentMode(ContentMode::ScaleAspectFit);
         picture->setImage(packaged(QStringLiteral("400x250.png")));
@@ -242,11 +242,7 @@ void KWSliderController::setCanScrollerAuto(bool on)
     // A missing, zero or negative interval means no automatic advance.
     if (!on || m_interval <= 0)
         return;
-    QPointer<KWSliderController> self(this);
-    m_timer = platform::Timer::scheduled(m_interval, true, [self](platform::Timer &) {
-        if (self)
-            self->autoScroller();
-    });
+    m_timer = platform::Timer::scheduled(m_interval, true, platform::guard(this, [this](platform::Timer &) { autoScroller(); }));
 }
 
 void KWSliderController::autoScroller()

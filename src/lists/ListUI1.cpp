@@ -15,6 +15,7 @@
 #include "lists/ListUI1Page.h"
 #include "lists/ListStyle.h"
 #include "lists/ListUICell.h"
+#include "platform/Guard.h"
 #include "platform/Image.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -363,19 +364,16 @@ void ListUI1::downloadColumnData()
         return;
     }
     const QString url = address.url;
-    QPointer<ListUI1> self(this);
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         url, QStringLiteral("GET"), QJsonObject(), {},
-        [self, url](const KWOperation &, const QJsonValue &reply) {
-            if (!self)
-                return;
+        platform::guard(this, [this, url](const KWOperation &, const QJsonValue &reply) {
             const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
             if (!envelope.isObject()) {
                 platform::Log::line(QStringLiteral("返回了null对象"));
                 return;
             }
             if (envelope.isServerError()) {
-                self->showAlert(envelope.msg, QString());
+                showAlert(envelope.msg, QString());
             } else {
                 const QJsonValue data = envelope.data;
                 const auto columns = ListUI1Page::columnsFromData(data);
@@ -385,24 +383,22 @@ void ListUI1::downloadColumnData()
                     DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, url, data);
                     // The usual case: the server's columns are the cached ones already shown.
                     // Their tables, rows, scroll positions and requests in flight stay.
-                    if (self->showsColumns(*columns)) {
-                        self->finishLoading(self->currentTableView(), LoadEnd::Top);
+                    if (showsColumns(*columns)) {
+                        finishLoading(currentTableView(), LoadEnd::Top);
                         return;
                     }
-                    self->mmcolumnParestJson(*columns);
+                    mmcolumnParestJson(*columns);
                 }
             }
-            self->rebuildTables();
-            self->finishLoading(self->currentTableView(), LoadEnd::Top);
-        },
-        [self](const KWOperation &, const HttpError &) {
-            if (!self)
-                return;
-            self->showNetworkErrorAlert();
-            if (!self->m_columnsArray.isEmpty())
-                self->rebuildTables();
-            self->finishLoading(self->currentTableView(), LoadEnd::Top);
-        });
+            rebuildTables();
+            finishLoading(currentTableView(), LoadEnd::Top);
+        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+            showNetworkErrorAlert();
+            if (!m_columnsArray.isEmpty())
+                rebuildTables();
+            finishLoading(currentTableView(), LoadEnd::Top);
+        }));
 }
 
 void ListUI1::mmcolumnParestJson(const QList<ListUI1Page::Column> &columns)
@@ -461,17 +457,14 @@ void ListUI1::downloadFirstPage(const PageTarget &target, bool isSelect)
         return;
     }
 
-    QPointer<ListUI1> self(this);
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         url, QStringLiteral("GET"), QJsonObject(), {},
-        [self, target, url](const KWOperation &, const QJsonValue &reply) {
-            if (self)
-                self->onFirstPageReply(target, url, reply);
-        },
-        [self, target](const KWOperation &, const HttpError &) {
-            if (self)
-                self->onPageFailure(target, LoadEnd::Top);
-        });
+        platform::guard(this, [this, target, url](const KWOperation &, const QJsonValue &reply) {
+            onFirstPageReply(target, url, reply);
+        }),
+        platform::guard(this, [this, target](const KWOperation &, const HttpError &) {
+            onPageFailure(target, LoadEnd::Top);
+        }));
 }
 
 void ListUI1::onFirstPageReply(const PageTarget &target, const QString &url, const QJsonValue &reply)
@@ -559,24 +552,20 @@ void ListUI1::downloadNextPage(const PageTarget &target)
         return;
     }
     const QString url = address.url;
-    QPointer<ListUI1> self(this);
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         url, QStringLiteral("GET"), QJsonObject(), {},
-        [self, target, url](const KWOperation &, const QJsonValue &reply) {
-            if (!self)
-                return;
+        platform::guard(this, [this, target, url](const KWOperation &, const QJsonValue &reply) {
             if (!isNullReply(reply) && !reply.isObject()) {
-                self->onMalformedPage(target, url, LoadEnd::Bottom);
+                onMalformedPage(target, url, LoadEnd::Bottom);
                 return;
             }
             if (!isNullReply(reply))
-                self->onNextPageReply(target, reply);
-            self->finishLoading(self->tableFor(target), LoadEnd::Bottom);
-        },
-        [self, target](const KWOperation &, const HttpError &) {
-            if (self)
-                self->onPageFailure(target, LoadEnd::Bottom);
-        });
+                onNextPageReply(target, reply);
+            finishLoading(tableFor(target), LoadEnd::Bottom);
+        }),
+        platform::guard(this, [this, target](const KWOperation &, const HttpError &) {
+            onPageFailure(target, LoadEnd::Bottom);
+        }));
 }
 
 void ListUI1::onNextPageReply(const PageTarget &target, const QJsonValue &reply)
@@ -645,13 +634,12 @@ void ListUI1::finishLoading(KWCoveredTableView *table, LoadEnd end)
 {
     if (!table)
         return;
-    QPointer<ListUI1> self(this);
     QPointer<KWCoveredTableView> guard(table);
     QPointer<KWRefreshTableHeaderView> view(end == LoadEnd::Top ? table->viewTopRefresh() : table->viewBottomRefresh());
-    platform::Scheduler::instance().post([self, guard, view] {
-        if (self && guard && view)
-            self->doneLoadingTableViewData(view);
-    });
+    platform::Scheduler::instance().post(platform::guard(this, [this, guard, view] {
+        if (guard && view)
+            doneLoadingTableViewData(view);
+    }));
 }
 
 void ListUI1::doneLoadingTableViewData(KWRefreshTableHeaderView *view)

@@ -3,6 +3,7 @@
 #include "platform/Animation.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
+#include "platform/Guard.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
@@ -58,11 +59,7 @@ ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle,
         button->setFont(Font::systemFont(17));
         button->setBackgroundColor(Qt::white);
         button->setBackgroundImage(Image::fromColor(QColor(0xe0, 0xe0, 0xe0)), ControlStateHighlighted);
-        QPointer<ActionSheet> self(this);
-        button->onTouchUpInside = [self, i] {
-            if (self)
-                self->dismissWithClickedButtonIndex(i, true);
-        };
+        button->onTouchUpInside = platform::guard(this, [this, i] { dismissWithClickedButtonIndex(i, true); });
         m_panel->addSubview(button);
         m_buttons.append(button);
     }

@@ -3,6 +3,7 @@
 #include "platform/Animation.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
+#include "platform/Guard.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
@@ -79,11 +80,7 @@ void AlertView::build()
         button->setTitleColor(QColor(0x00, 0x7a, 0xff));
         button->setFont(i == m_cancelIndex ? Font::boldSystemFont(17) : Font::systemFont(17));
         button->setBackgroundImage(Image::fromColor(QColor(0xe0, 0xe0, 0xe0)), ControlStateHighlighted);
-        QPointer<AlertView> self(this);
-        button->onTouchUpInside = [self, i] {
-            if (self)
-                self->dismissWithClickedButtonIndex(i, true);
-        };
+        button->onTouchUpInside = platform::guard(this, [this, i] { dismissWithClickedButtonIndex(i, true); });
         m_box->addSubview(button);
         m_buttons.append(button);
     }

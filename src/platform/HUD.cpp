@@ -3,6 +3,7 @@
 #include "platform/ActivityIndicator.h"
 #include "platform/Animation.h"
 #include "platform/Font.h"
+#include "platform/Guard.h"
 #include "platform/Label.h"
 
 namespace ui {
@@ -186,22 +187,17 @@ void HUD::hide(bool animated)
         done();
         return;
     }
-    QPointer<HUD> self(this);
-    animate(FadeDuration, [this] { setAlpha(0); }, [self](bool) {
+    animate(FadeDuration, [this] { setAlpha(0); }, platform::guard(this, [this](bool) {
         // Shown again while fading out: stay.
-        if (self && !self->m_showing)
-            self->done();
-    });
+        if (!m_showing)
+            done();
+    }));
 }
 
 void HUD::hide(bool animated, double delay)
 {
     m_hideTimer.cancel();
-    QPointer<HUD> self(this);
-    m_hideTimer = platform::Scheduler::instance().after(delay, [self, animated] {
-        if (self)
-            self->hide(animated);
-    });
+    m_hideTimer = platform::Scheduler::instance().after(delay, platform::guard(this, [this, animated] { hide(animated); }));
 }
 
 void HUD::done()

@@ -1,5 +1,6 @@
 #include "platform/ImageView.h"
 
+#include "platform/Guard.h"
 #include "platform/Scheduler.h"
 
 #include <QtGui/QImageReader>
@@ -90,24 +91,21 @@ void ImageView::scheduleNextFrame()
 {
     const double delay = m_frameIndex < m_delays.size() ? m_delays.at(m_frameIndex)
                                                         : m_duration / std::max<qsizetype>(1, m_frames.size());
-    QPointer<ImageView> self(this);
-    m_timer = platform::Timer::scheduled(std::max(0.01, delay), false, [self](platform::Timer &) {
-        if (!self)
-            return;
-        self->m_timer.reset();
-        int next = self->m_frameIndex + 1;
-        if (next >= self->m_frames.size()) {
-            ++self->m_loops;
-            if (self->m_repeatCount > 0 && self->m_loops >= self->m_repeatCount) {
-                self->m_frameIndex = -1;
-                self->update();
+    m_timer = platform::Timer::scheduled(std::max(0.01, delay), false, platform::guard(this, [this](platform::Timer &) {
+        m_timer.reset();
+        int next = m_frameIndex + 1;
+        if (next >= m_frames.size()) {
+            ++m_loops;
+            if (m_repeatCount > 0 && m_loops >= m_repeatCount) {
+                m_frameIndex = -1;
+                update();
                 return;
             }
             next = 0;
         }
-        self->showFrame(next);
-        self->scheduleNextFrame();
-    });
+        showFrame(next);
+        scheduleNextFrame();
+    }));
 }
 
 void ImageView::stopAnimating()

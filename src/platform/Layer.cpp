@@ -1,5 +1,6 @@
 #include "platform/Layer.h"
 
+#include "platform/Guard.h"
 #include "platform/Scheduler.h"
 #include "platform/View.h"
 
@@ -254,12 +255,10 @@ void Layer::removeFromSuperlayer()
 
 void Layer::addAnimation(const QString &key, const LayerAnimation &animation)
 {
-    QPointer<Layer> self(this);
     const QString keyPath = animation.keyPath();
-    KeyedAnimations::instance().add(this, key, animation, [self, keyPath](std::optional<qreal> value) {
-        if (self)
-            self->applyKeyedValue(keyPath, value);
-    });
+    KeyedAnimations::instance().add(this, key, animation, platform::guard(this, [this, keyPath](std::optional<qreal> value) {
+        applyKeyedValue(keyPath, value);
+    }));
 }
 
 void Layer::removeAnimation(const QString &key)

@@ -2,6 +2,7 @@
 
 #include "platform/Animation.h"
 #include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
 #include "platform/Log.h"
 #include "platform/NavigationBar.h"
 #include "platform/NavigationItem.h"
@@ -287,14 +288,13 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
             onDidShowViewController(toGuard.data(), animated);
     };
 
-    QPointer<NavigationController> self(this);
-    auto runFinish = [self, generation](bool) {
-        if (!self || self->m_transitionGeneration != generation || !self->m_pendingFinish)
+    auto runFinish = platform::guard(this, [this, generation](bool) {
+        if (m_transitionGeneration != generation || !m_pendingFinish)
             return;
-        auto finish = std::move(self->m_pendingFinish);
-        self->m_pendingFinish = nullptr;
+        auto finish = std::move(m_pendingFinish);
+        m_pendingFinish = nullptr;
         finish();
-    };
+    });
 
     if (!animated || !fromView || fromView == toView) {
         platform::Scheduler::instance().post([runFinish] { runFinish(true); });
@@ -380,7 +380,6 @@ void NavigationController::onPopPan()
         }
         QPointer<View> topView(top->view());
         QPointer<View> belowView(below->view());
-        QPointer<NavigationController> self(this);
         ui::animate(
             kCancelDuration,
             [topView, belowView, frame, w] {
@@ -389,14 +388,14 @@ void NavigationController::onPopPan()
                 if (belowView)
                     belowView->setFrame(frame.translated(-w * kUnderlapFactor, 0));
             },
-            [self, below](bool) {
-                if (!self || !below || self->topViewController() == below || self->m_pendingFinish)
+            platform::guard(this, [this, below](bool) {
+                if (!below || topViewController() == below || m_pendingFinish)
                     return;
                 View *v = below->view();
-                if (v->superview() == self->view())
+                if (v->superview() == view())
                     v->removeFromSuperview();
-                v->setFrame(self->contentFrame());
-            });
+                v->setFrame(contentFrame());
+            }));
         break;
     }
     default:

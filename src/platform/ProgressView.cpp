@@ -1,6 +1,7 @@
 #include "platform/ProgressView.h"
 
 #include "platform/Animation.h"
+#include "platform/Guard.h"
 
 #include <QtGui/QPainter>
 
@@ -15,13 +16,10 @@ void ProgressView::setProgress(float progress, bool animated)
 {
     const float from = m_progress;
     m_progress = std::clamp(progress, 0.0f, 1.0f);
-    QPointer<ProgressView> self(this);
-    auto apply = [self](const QVariant &value) {
-        if (!self)
-            return;
-        self->m_shownProgress = value.toDouble();
-        self->update();
-    };
+    auto apply = platform::guard(this, [this](const QVariant &value) {
+        m_shownProgress = value.toDouble();
+        update();
+    });
     if (animated) {
         animate(0.25, [&] {
             AnimationEngine::instance().animateProperty(this, QStringLiteral("progress"), double(from),

@@ -1,6 +1,7 @@
 #include "platform/RefreshFooter.h"
 
 #include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
 #include "platform/Scheduler.h"
 
 #include <QtCore/QPointer>
@@ -123,11 +124,10 @@ void RefreshFooter::stateChanged(RefreshState oldState)
     if (state() == RefreshState::Refreshing) {
         setPullingPercent(1);
         // Not from inside the scroll notification that started it.
-        QPointer<RefreshFooter> self(this);
-        platform::Scheduler::instance().post([self] {
-            if (self && self->isRefreshing())
-                self->executeRefreshingCallback();
-        });
+        platform::Scheduler::instance().post(platform::guard(this, [this] {
+            if (isRefreshing())
+                executeRefreshingCallback();
+        }));
         return;
     }
     if (oldState == RefreshState::Refreshing) {

@@ -1,6 +1,7 @@
 #include "platform/RefreshHeader.h"
 
 #include "platform/Animation.h"
+#include "platform/Guard.h"
 
 #include <QtCore/QPointer>
 
@@ -94,7 +95,6 @@ void RefreshHeader::stateChanged(RefreshState oldState)
     setArrowRotation(state() == RefreshState::Pulling ? 180 : 0);
     ScrollView *scroll = scrollView();
     const int generation = ++m_generation;
-    QPointer<RefreshHeader> self(this);
     if (state() == RefreshState::Refreshing) {
         if (!scroll) {
             executeRefreshingCallback();
@@ -113,10 +113,10 @@ void RefreshHeader::stateChanged(RefreshState oldState)
                 if (!target->isDragging() && !target->isDecelerating())
                     target->setContentOffset(QPointF(target->contentOffset().x(), -top));
             },
-            [self, generation](bool) {
-                if (self && self->m_generation == generation && self->isRefreshing())
-                    self->executeRefreshingCallback();
-            });
+            platform::guard(this, [this, generation](bool) {
+                if (m_generation == generation && isRefreshing())
+                    executeRefreshingCallback();
+            }));
         return;
     }
     if (oldState == RefreshState::Refreshing && state() == RefreshState::Idle) {
@@ -134,12 +134,12 @@ void RefreshHeader::stateChanged(RefreshState oldState)
                 insets.top = top;
                 target->setContentInset(insets);
             },
-            [self, generation](bool) {
-                if (!self || self->m_generation != generation)
+            platform::guard(this, [this, generation](bool) {
+                if (m_generation != generation)
                     return;
-                self->setPullingPercent(0);
-                self->executeEndRefreshingCallback();
-            });
+                setPullingPercent(0);
+                executeEndRefreshingCallback();
+            }));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ScrollView.h"
 
 #include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
 #include "platform/Scheduler.h"
 
 #include <QtCore/QPointer>
@@ -671,11 +672,7 @@ void ScrollView::flashIndicators()
 {
     m_indicatorsVisibleUntil = platform::Scheduler::instance().now() + kIndicatorFadeDelay;
     updateIndicators();
-    QPointer<ScrollView> self(this);
-    platform::Scheduler::instance().after(kIndicatorFadeDelay + 1e-6, [self] {
-        if (self)
-            self->updateIndicators();
-    });
+    platform::Scheduler::instance().after(kIndicatorFadeDelay + 1e-6, platform::guard(this, [this] { updateIndicators(); }));
 }
 
 void ScrollView::updateIndicators()

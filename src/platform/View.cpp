@@ -2,6 +2,7 @@
 
 #include "platform/Animation.h"
 #include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
 #include "platform/Image.h"
 #include "platform/Layer.h"
 #include "platform/Log.h"
@@ -235,11 +236,8 @@ QTransform View::perspectiveRotationY(qreal degrees, qreal eyeDistance)
 void View::animateOrSet(const char *key, const QVariant &from, const QVariant &to)
 {
     const QString name = QString::fromLatin1(key);
-    QPointer<View> self(this);
-    AnimationEngine::instance().animateProperty(this, name, from, to, [self, name](const QVariant &value) {
-        if (!self)
-            return;
-        Presentation &p = self->m_presentation;
+    AnimationEngine::instance().animateProperty(this, name, from, to, platform::guard(this, [this, name](const QVariant &value) {
+        Presentation &p = m_presentation;
         if (name == QLatin1String("center"))
             p.center = value.toPointF();
         else if (name == QLatin1String("bounds"))
@@ -250,8 +248,8 @@ void View::animateOrSet(const char *key, const QVariant &from, const QVariant &t
             p.alpha = value.toDouble();
         else if (name == QLatin1String("backgroundColor"))
             p.backgroundColor = value.value<QColor>();
-        self->applyPresentation();
-    });
+        applyPresentation();
+    }));
 }
 
 void View::applyPresentation()
@@ -871,12 +869,10 @@ void View::detachLayer(Layer *layer)
 
 void View::addAnimation(const QString &key, const LayerAnimation &animation)
 {
-    QPointer<View> self(this);
     const QString keyPath = animation.keyPath();
-    KeyedAnimations::instance().add(this, key, animation, [self, keyPath](std::optional<qreal> value) {
-        if (self)
-            self->setKeyedValue(keyPath, value);
-    });
+    KeyedAnimations::instance().add(this, key, animation, platform::guard(this, [this, keyPath](std::optional<qreal> value) {
+        setKeyedValue(keyPath, value);
+    }));
 }
 
 void View::removeAnimation(const QString &key)

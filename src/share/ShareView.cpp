@@ -4,6 +4,7 @@
 #include "platform/Button.h"
 #include "platform/Font.h"
 #include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
 #include "platform/NavigationController.h"
 #include "platform/Window.h"
 
@@ -81,7 +82,6 @@ void ShareView::hideView()
     if (!m_shown)
         return;
     m_shown = false;
-    QPointer<ShareView> self(this);
     ui::animate(
         kHideSeconds,
         [this] {
@@ -89,8 +89,8 @@ void ShareView::hideView()
             if (m_sheet)
                 m_sheet->setFrame(m_sheet->frame().translated(0, m_sheet->height()));
         },
-        [self](bool) {
-            if (self && !self->m_shown)
-                self->removeFromSuperview();
-        });
+        platform::guard(this, [this](bool) {
+            if (!m_shown)
+                removeFromSuperview();
+        }));
 }

@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "platform/Guard.h"
 #include "shell/IncomingURLDispatcher.h"
 #include "shell/KWNavigationController.h"
 #include "shell/LoadStateView.h"
@@ -105,11 +106,7 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &options)
     showPackageProblem();
 
     note(QStringLiteral("scheduleGuidance"));
-    QPointer<AppDelegate> self(this);
-    platform::Scheduler::instance().after(kGuideDelay, [self] {
-        if (self)
-            self->addGuidanceView();
-    });
+    platform::Scheduler::instance().after(kGuideDelay, platform::guard(this, [this] { addGuidanceView(); }));
 
     note(QStringLiteral("add_startImage"));
     add_startImage();
@@ -307,14 +304,11 @@ void AppDelegate::add_startImage()
     copyright->setTextAlignment(ui::TextAlignment::Center);
     m_startImage->addSubview(copyright);
 
-    QPointer<AppDelegate> self(this);
-    platform::Scheduler::instance().after(kSplashSeconds, [self] {
-        if (!self)
-            return;
-        self->startImage_end_callback();
-        self->note(QStringLiteral("autoLogin"));
+    platform::Scheduler::instance().after(kSplashSeconds, platform::guard(this, [this] {
+        startImage_end_callback();
+        note(QStringLiteral("autoLogin"));
         MemberSession::shared().autoLogin();
-    });
+    }));
 }
 
 void AppDelegate::startImage_end_callback()

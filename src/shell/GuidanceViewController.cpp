@@ -1,5 +1,6 @@
 #include "shell/GuidanceViewController.h"
 
+#include "platform/Guard.h"
 #include "shell/GuidePageIndicator.h"
 
 #include "core/config/Json_Decoder.h"
@@ -95,11 +96,7 @@ void GuidanceViewController::viewDidLoad()
     configureGuideView();
     if (m_imageArray.isEmpty()) {
         // With no page there is nothing to leave by, so a guide opened anyway closes at once.
-        QPointer<GuidanceViewController> self(this);
-        platform::Scheduler::instance().post([self] {
-            if (self)
-                self->detach();
-        });
+        platform::Scheduler::instance().post(platform::guard(this, [this] { detach(); }));
     }
 }
 
@@ -163,15 +160,8 @@ void GuidanceViewController::configureGuideView()
         m_scrollerView->addSubview(page);
         if (n == count - 1) {
             page->setUserInteractionEnabled(true);
-            QPointer<GuidanceViewController> self(this);
-            page->addGestureRecognizer(new ui::TapGestureRecognizer([self](ui::GestureRecognizer &) {
-                if (self)
-                    self->endGuide();
-            }));
-            auto *swipe = new ui::SwipeGestureRecognizer([self](ui::GestureRecognizer &) {
-                if (self)
-                    self->endGuide();
-            });
+            page->addGestureRecognizer(new ui::TapGestureRecognizer(platform::guard(this, [this](ui::GestureRecognizer &) { endGuide(); })));
+            auto *swipe = new ui::SwipeGestureRecognizer(platform::guard(this, [this](ui::GestureRecognizer &) { endGuide(); }));
             swipe->setDirection(ui::SwipeLeft);
             page->addGestureRecognizer(swipe);
         }
@@ -388,15 +378,12 @@ void GuidanceViewController::scrollViewDidEndDecelerating(ui::ScrollView &scroll
 void GuidanceViewController::endGuide()
 {
     m_isAndmite = true;
-    QPointer<GuidanceViewController> self(this);
     ui::animate(
         kCloseSeconds, [this] { view()->setAlpha(0); },
-        [self](bool) {
-            if (!self)
-                return;
-            self->m_isAndmite = false;
-            self->detach();
-        });
+        platform::guard(this, [this](bool) {
+            m_isAndmite = false;
+            detach();
+        }));
 }
 
 void GuidanceViewController::detach()

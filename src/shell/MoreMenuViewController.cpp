@@ -1,5 +1,6 @@
 #include "shell/MoreMenuViewController.h"
 
+#include "platform/Guard.h"
 #include "shell/AppDelegate.h"
 #include "shell/CMTabBarController.h"
 #include "shell/KWNavigationController.h"
@@ -175,11 +176,10 @@ void MoreMenuViewController::viewWillAppear(bool animated)
         return;
     }
     const QString url = platform::UserDefaults::standard().stringForKey(QStringLiteral("header_url"));
-    QPointer<MoreMenuViewController> self(this);
-    app->imageDownloader()->downloadImage(url, [self](const QImage &image, HttpError *, bool) {
-        if (!self || image.isNull() || !self->rightButton())
+    app->imageDownloader()->downloadImage(url, platform::guard(this, [this](const QImage &image, HttpError *, bool) {
+        if (image.isNull() || !rightButton())
             return;
-        ui::Button *button = self->rightButton();
+        ui::Button *button = rightButton();
         const ui::Image avatar(image, image.devicePixelRatio());
         button->setImage(avatar);
         button->setImage(avatar, ui::ControlStateHighlighted);
@@ -187,7 +187,7 @@ void MoreMenuViewController::viewWillAppear(bool animated)
             imageView->setClipsToBounds(true);
             imageView->setCornerRadius(imageView->width() / 2);
         }
-    });
+    }));
 }
 
 void MoreMenuViewController::didTopLeftButtonTouched(ui::Button *sender)

@@ -1,5 +1,6 @@
 #include "shell/QBCommonViewController.h"
 
+#include "platform/Guard.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommentListScreen.h"
 #include "shell/CommentSheet.h"
@@ -755,15 +756,12 @@ void QBCommonViewController::refreshAvatar()
         return;
     }
     const QString url = platform::UserDefaults::standard().stringForKey(QStringLiteral("header_url"));
-    QPointer<QBCommonViewController> self(this);
-    app->imageDownloader()->downloadImage(url, [self](const QImage &image, HttpError *, bool) {
-        if (!self)
-            return;
-        ui::Button *button = self->rightButton();
+    app->imageDownloader()->downloadImage(url, platform::guard(this, [this](const QImage &image, HttpError *, bool) {
+        ui::Button *button = rightButton();
         if (!button)
             return;
         if (image.isNull()) {
-            self->setUserImages();
+            setUserImages();
             return;
         }
         const ui::Image avatar(image, image.devicePixelRatio());
@@ -773,7 +771,7 @@ void QBCommonViewController::refreshAvatar()
             imageView->setClipsToBounds(true);
             imageView->setCornerRadius(imageView->width() / 2);
         }
-    });
+    }));
 }
 
 void QBCommonViewController::userDidLogin()

@@ -7,6 +7,7 @@
 #include "platform/Device.h"
 #include "platform/Font.h"
 #include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
 #include "platform/Window.h"
 
 namespace {
@@ -109,11 +110,7 @@ void ListView::setDipView(ui::View *view)
     if (!view)
         return;
     // Taps on the dim view close the list without a choice.
-    QPointer<ListView> self(this);
-    view->addGestureRecognizer(new ui::TapGestureRecognizer([self](ui::GestureRecognizer &) {
-        if (self)
-            self->hiddenListView();
-    }));
+    view->addGestureRecognizer(new ui::TapGestureRecognizer(platform::guard(this, [this](ui::GestureRecognizer &) { hiddenListView(); })));
 }
 
 ui::Button *ListView::buttonAt(int index) const
@@ -150,23 +147,20 @@ void ListView::hiddenListView()
     m_hiding = true;
     const QRectF dimFrame = m_dipView ? m_dipView->frame() : frame();
     const qreal height = sheetHeight();
-    QPointer<ListView> self(this);
     ui::animate(kSlideDuration,
                 [this, dimFrame, height] {
                     if (m_dipView)
                         m_dipView->setAlpha(0);
                     setFrame(QRectF(frame().x(), dimFrame.height() + height, frame().width(), height));
                 },
-                [self](bool) {
-                    if (!self)
-                        return;
-                    if (self->m_dipView) {
-                        self->m_dipView->removeFromSuperview();
-                        delete self->m_dipView.data();
+                platform::guard(this, [this](bool) {
+                    if (m_dipView) {
+                        m_dipView->removeFromSuperview();
+                        delete m_dipView.data();
                     }
-                    self->removeFromSuperview();
-                    delete self.data();
-                });
+                    removeFromSuperview();
+                    delete this;
+                }));
 }
 
 void ListView::listViewBtnClick(ui::Button *button)

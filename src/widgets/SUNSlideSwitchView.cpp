@@ -6,6 +6,7 @@
 #include "platform/Button.h"
 #include "platform/Font.h"
 #include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
 #include "platform/Image.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
@@ -224,21 +225,18 @@ void SUNSlideSwitchView::selectNameButton(ui::Button *button)
     button->setSelected(true);
     m_inAnimation = true;
     m_rootScrollView->setUserInteractionEnabled(false);
-    QPointer<SUNSlideSwitchView> self(this);
     QPointer<ui::Button> target(button);
-    ui::animate(MarkerAnimationDuration, [this, button] { placeMarker(button); }, [self, target](bool finished) {
-        if (!self)
-            return;
-        self->m_rootScrollView->setUserInteractionEnabled(true);
-        self->m_inAnimation = false;
+    ui::animate(MarkerAnimationDuration, [this, button] { placeMarker(button); }, platform::guard(this, [this, target](bool finished) {
+        m_rootScrollView->setUserInteractionEnabled(true);
+        m_inAnimation = false;
         if (!finished)
             return;
-        if (!self->m_fromPages && target)
-            self->m_rootScrollView->setContentOffset(QPointF((target->tag() - FirstButtonTag) * self->frame().width(), 0), true);
-        self->m_fromPages = false;
-        if (self->m_delegate)
-            self->m_delegate->slideSwitchViewDidselectTab(self, static_cast<unsigned>(self->m_userSelectedChannelID - FirstButtonTag));
-    });
+        if (!m_fromPages && target)
+            m_rootScrollView->setContentOffset(QPointF((target->tag() - FirstButtonTag) * frame().width(), 0), true);
+        m_fromPages = false;
+        if (m_delegate)
+            m_delegate->slideSwitchViewDidselectTab(this, static_cast<unsigned>(m_userSelectedChannelID - FirstButtonTag));
+    }));
 }
 
 void SUNSlideSwitchView::adjustScrollViewContentX(ui::Button *button)
