@@ -192,21 +192,6 @@ void ParallaxHeaderView::refreshBlurViewForNewImage()
     m_bluredImageView->setImage(ui::applyBlur(rendering, kBlurRadius, QColor::fromRgbF(0.6, 0.6, 0.6, 0.2), 1.0));
 }
 
-ParallaxHeaderViewDelegate *ParallaxHeaderView::delegate() const
-{
-    // A delegate that is a QObject is forgotten when it is destroyed.
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
-}
-
-void ParallaxHeaderView::setDelegate(ParallaxHeaderViewDelegate *delegate)
-{
-    m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
-}
-
 void ParallaxHeaderView::headerViewButtonDidClick(ui::Button *button)
 {
     if (!button)

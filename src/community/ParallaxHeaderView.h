@@ -3,6 +3,7 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/View.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QPointer>
 
@@ -13,7 +14,7 @@ class ScrollView;
 } // namespace ui
 
 // Told which header button was pressed.
-class ParallaxHeaderViewDelegate {
+class ParallaxHeaderViewDelegate : public platform::WeakAnchor {
 public:
     virtual ~ParallaxHeaderViewDelegate() = default;
     virtual void headerViewButtonDidClick(ui::Button *button) = 0;
@@ -51,8 +52,8 @@ public:
     // of the two order buttons a user put into the background (it becomes the selected one).
     void headerViewButtonDidClick(ui::Button *button) override;
 
-    ParallaxHeaderViewDelegate *delegate() const;
-    void setDelegate(ParallaxHeaderViewDelegate *delegate);
+    ParallaxHeaderViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(ParallaxHeaderViewDelegate *delegate) { m_delegate = delegate; }
 
     // Order buttons are not made by the header; a user that shows them keeps them here.
     ui::Button *nReplyBtn() const { return m_nReplyBtn; }
@@ -93,9 +94,7 @@ private:
     ui::Label *m_laSignature { nullptr };
     ui::Label *m_laFriends { nullptr };
     ui::Label *m_laRelation { nullptr };
-    ParallaxHeaderViewDelegate *m_delegate { nullptr };
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject { false };
+    platform::WeakSlot<ParallaxHeaderViewDelegate> m_delegate;
     ui::ScrollView *m_imageScrollView { nullptr };
     ui::ImageView *m_imageView { nullptr };
     ui::ImageView *m_bluredImageView { nullptr };

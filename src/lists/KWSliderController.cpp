@@ -43,8 +43,6 @@ KWSliderController::~KWSliderController()
 {
     if (m_timer)
         m_timer->invalidate();
-    if (m_scroller)
-        m_scroller->setDelegate(nullptr);
 }
 
 void KWSliderController::build(const QRectF &frame, const QJsonObject &configure, double scale, bool scaled)

@@ -49,12 +49,6 @@ ListUI1::ListUI1() : m_oneColumn(std::make_shared<ColumnModel>()) {}
 
 ListUI1::~ListUI1()
 {
-    for (const QPointer<KWCoveredTableView> &table : std::as_const(m_tableViewArray)) {
-        if (!table)
-            continue;
-        table->setDelegate(nullptr);
-        table->setDataSource(nullptr);
-    }
     if (m_slideSwitchView)
         m_slideSwitchView->setSlideSwitchViewDelegate(nullptr);
     for (const QPointer<SliderCell_component> &cell : std::as_const(m_sliderCellArray)) {

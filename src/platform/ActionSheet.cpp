@@ -137,6 +137,8 @@ void ActionSheet::dismissWithClickedButtonIndex(int index, bool animated)
     };
     if (callback)
         callback(index);
+    if (self && m_delegate)
+        m_delegate->actionSheetClickedButtonAtIndex(*this, index);
     if (!self)
         return;
     if (animated) {

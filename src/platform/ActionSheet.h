@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/View.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QStringList>
 
@@ -10,6 +11,15 @@ namespace ui {
 
 class Button;
 class Label;
+
+class ActionSheet;
+
+// Told which button dismissed a sheet; held weakly by the sheet.
+class ActionSheetDelegate : public platform::WeakAnchor {
+public:
+    virtual ~ActionSheetDelegate() = default;
+    virtual void actionSheetClickedButtonAtIndex(ActionSheet &actionSheet, int buttonIndex) = 0;
+};
 
 // A sheet of buttons rising from the bottom of the key window ("sheet" overlay). Button
 // indexes: the destructive button first (0) when there is one, then the other buttons, then the
@@ -31,6 +41,9 @@ public:
     int destructiveButtonIndex() const { return m_destructiveIndex; }
     QString buttonTitleAtIndex(int index) const { return m_buttonTitles.value(index); }
     Callback callback;
+    // Told after the callback; forgotten when it is destroyed.
+    ActionSheetDelegate *delegate() const { return m_delegate; }
+    void setDelegate(ActionSheetDelegate *delegate) { m_delegate = delegate; }
 
     bool show();
     bool isVisible() const { return m_visible; }
@@ -45,6 +58,7 @@ public:
     void touchesEnded(const Touch &touch) override;
 
 private:
+    platform::WeakSlot<ActionSheetDelegate> m_delegate;
     QString m_title;
     QStringList m_buttonTitles;
     int m_cancelIndex { -1 };

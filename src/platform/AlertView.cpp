@@ -162,6 +162,8 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool animated)
     };
     if (done)
         done(index);
+    if (self && m_delegate)
+        m_delegate->alertViewClickedButtonAtIndex(*this, index);
     if (animated && self)
         animate(0.2, [self] { if (self) self->setAlpha(0); }, [finish](bool) { finish(); });
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/View.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QStringList>
 
@@ -10,6 +11,15 @@ namespace ui {
 
 class Button;
 class Label;
+
+class AlertView;
+
+// Told which button dismissed an alert; held weakly by the alert.
+class AlertViewDelegate : public platform::WeakAnchor {
+public:
+    virtual ~AlertViewDelegate() = default;
+    virtual void alertViewClickedButtonAtIndex(AlertView &alertView, int buttonIndex) = 0;
+};
 
 // A centred alert over a dimmed screen in the key window's "alert" overlay. Button indexes:
 // the cancel button is 0 when there is one, the other buttons follow in order. Tapping a
@@ -32,6 +42,9 @@ public:
     QString buttonTitleAtIndex(int index) const { return m_buttonTitles.value(index); }
     int addButtonWithTitle(const QString &title);
     Callback callback;
+    // Told after the callback; forgotten when it is destroyed.
+    AlertViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(AlertViewDelegate *delegate) { m_delegate = delegate; }
 
     // Shows in the key window (false without one). The alert deletes itself after dismissal.
     bool show();
@@ -50,6 +63,7 @@ public:
 private:
     void build();
 
+    platform::WeakSlot<AlertViewDelegate> m_delegate;
     QString m_title;
     QString m_message;
     QStringList m_buttonTitles;

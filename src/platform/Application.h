@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WeakSlot.h"
+
 #include <QtCore/QList>
 #include <QtCore/QUrl>
 #include <QtCore/QVariantMap>
@@ -10,7 +12,7 @@ namespace platform {
 
 // The app delegate: receives the application's lifecycle events and the URLs other apps open
 // the program with.
-class ApplicationDelegate {
+class ApplicationDelegate : public platform::WeakAnchor {
 public:
     virtual ~ApplicationDelegate() = default;
     virtual bool didFinishLaunching(const QVariantMap &options) = 0;
@@ -29,7 +31,7 @@ public:
 
     static Application &shared();
 
-    // Not owned; the delegate outlives its registration (set nullptr before destroying it).
+    // Not owned; held weakly (forgotten when the delegate is destroyed).
     void setDelegate(ApplicationDelegate *delegate) { m_delegate = delegate; }
     ApplicationDelegate *delegate() const { return m_delegate; }
 
@@ -59,7 +61,7 @@ public:
 private:
     Application() = default;
 
-    ApplicationDelegate *m_delegate { nullptr };
+    platform::WeakSlot<ApplicationDelegate> m_delegate;
     Opener m_opener;
     QList<QUrl> m_openedURLs;
     int m_badgeNumber { 0 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Guard.h"
 #include "platform/Scheduler.h"
 
 #include <QtCore/QFlags>
@@ -28,6 +29,8 @@ public:
 
     GestureRecognizer() = default;
     explicit GestureRecognizer(Action action) { addAction(std::move(action)); }
+    // The action of a target object, dropped once the target is destroyed.
+    GestureRecognizer(QObject *target, Action action) { addTarget(target, std::move(action)); }
     virtual ~GestureRecognizer();
     GestureRecognizer(const GestureRecognizer &) = delete;
     GestureRecognizer &operator=(const GestureRecognizer &) = delete;
@@ -42,6 +45,8 @@ public:
     // Called on every state change past Possible (began, changed, ended/recognized, cancelled).
     // Several observers may add actions.
     void addAction(Action action) { m_actions.push_back(std::move(action)); }
+    // An action of `target`, held weakly: it does nothing once the target is destroyed.
+    void addTarget(QObject *target, Action action) { addAction(platform::guard(target, std::move(action))); }
 
     // Asked when the recognizer is about to begin or recognize; false makes it fail.
     std::function<bool(GestureRecognizer &self)> shouldBegin;

@@ -246,6 +246,8 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
 
     if (onWillShowViewController)
         onWillShowViewController(to, animated);
+    if (m_delegate)
+        m_delegate->willShowViewController(*this, to, animated);
     const bool appearance = m_visible;
     if (appearance) {
         if (from)
@@ -286,6 +288,8 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
             toGuard->didMoveToParentViewController(this);
         if (onDidShowViewController && toGuard)
             onDidShowViewController(toGuard.data(), animated);
+        if (m_delegate && toGuard)
+            m_delegate->didShowViewController(*this, toGuard.data(), animated);
     };
 
     auto runFinish = platform::guard(this, [this, generation](bool) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ViewController.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QList>
 
@@ -9,7 +10,28 @@
 namespace ui {
 
 class NavigationBar;
+class NavigationController;
 class PanGestureRecognizer;
+
+// Told when a screen is about to come on top and when it has; held weakly by the controller.
+class NavigationControllerDelegate : public platform::WeakAnchor {
+public:
+    virtual ~NavigationControllerDelegate() = default;
+    virtual void willShowViewController(NavigationController &navigationController, ViewController *controller,
+                                        bool animated)
+    {
+        Q_UNUSED(navigationController);
+        Q_UNUSED(controller);
+        Q_UNUSED(animated);
+    }
+    virtual void didShowViewController(NavigationController &navigationController, ViewController *controller,
+                                       bool animated)
+    {
+        Q_UNUSED(navigationController);
+        Q_UNUSED(controller);
+        Q_UNUSED(animated);
+    }
+};
 
 // A stack of screens. The top screen's view fills the controller's view; the navigation bar
 // (64 points at the top, status bar area included) lies over it unless hidden.
@@ -57,6 +79,9 @@ public:
     std::function<void(ViewController *, bool)> onDidShowViewController;
     // When a transition starts: (the screen about to be on top, animated).
     std::function<void(ViewController *, bool)> onWillShowViewController;
+    // Told after the callbacks above; forgotten when it is destroyed.
+    NavigationControllerDelegate *delegate() const { return m_delegate; }
+    void setDelegate(NavigationControllerDelegate *delegate) { m_delegate = delegate; }
 
     // The top screen decides rotation.
     bool shouldAutorotate() const override;
@@ -82,6 +107,7 @@ private:
     QRectF contentFrame() const;
 
     QList<ViewController *> m_stack;
+    platform::WeakSlot<NavigationControllerDelegate> m_delegate;
     NavigationBar *m_navigationBar { nullptr };
     bool m_navigationBarHidden { false };
     bool m_interactivePopEnabled { true };

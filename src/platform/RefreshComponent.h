@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Guard.h"
 #include "platform/ScrollView.h"
 #include "platform/View.h"
 
@@ -33,6 +34,11 @@ public:
     double pullingPercent() const { return m_pullingPercent; }
 
     void setRefreshingCallback(Callback callback) { m_refreshingCallback = std::move(callback); }
+    // The refreshing action of `target`, held weakly: dropped once the target is destroyed.
+    void setRefreshingTarget(QObject *target, Callback callback)
+    {
+        m_refreshingCallback = platform::guard(target, std::move(callback));
+    }
     // Runs after endRefreshing() has finished hiding the component.
     void setEndRefreshingCallback(Callback callback) { m_endRefreshingCallback = std::move(callback); }
     // Called on every state change with the new state.

@@ -31,6 +31,11 @@ RefreshFooter *RefreshFooter::attach(ScrollView *scrollView, Callback callback)
     return footer;
 }
 
+RefreshFooter *RefreshFooter::attach(ScrollView *scrollView, QObject *target, Callback callback)
+{
+    return attach(scrollView, platform::guard(target, std::move(callback)));
+}
+
 void RefreshFooter::attachedToScrollView()
 {
     ScrollView *scroll = scrollView();

@@ -12,7 +12,7 @@ class TapGestureRecognizer;
 // its end, the footer comes fully into view; when the content is shorter than the view, when
 // the user drags the content up and lets go; or on a tap on it.
 //
-//   auto *footer = ui::RefreshFooter::attach(tableView, [this] { loadNextPage(); });
+//   auto *footer = ui::RefreshFooter::attach(tableView, this, [this] { loadNextPage(); });
 //   … footer->endRefreshing(), or footer->endRefreshingWithNoMoreData() after the last page.
 class RefreshFooter : public RefreshComponent {
     Q_OBJECT
@@ -22,6 +22,8 @@ public:
     explicit RefreshFooter(Callback callback = {});
     ~RefreshFooter() override;
     static RefreshFooter *attach(ScrollView *scrollView, Callback callback);
+    // The same with the refreshing action of `target`, dropped once the target is destroyed.
+    static RefreshFooter *attach(ScrollView *scrollView, QObject *target, Callback callback);
 
     QString className() const override { return QStringLiteral("RefreshFooter"); }
 

@@ -23,6 +23,11 @@ RefreshHeader *RefreshHeader::attach(ScrollView *scrollView, Callback callback)
     return header;
 }
 
+RefreshHeader *RefreshHeader::attach(ScrollView *scrollView, QObject *target, Callback callback)
+{
+    return attach(scrollView, platform::guard(target, std::move(callback)));
+}
+
 void RefreshHeader::attachedToScrollView()
 {
     m_originalInsetTop = scrollView()->contentInset().top;

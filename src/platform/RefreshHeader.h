@@ -9,7 +9,7 @@ namespace ui {
 // the top inset grows by the header's height (animated), the callback runs when that
 // animation ends, and endRefreshing() gives the inset back.
 //
-//   auto *header = ui::RefreshHeader::attach(tableView, [this] { loadFirstPage(); });
+//   auto *header = ui::RefreshHeader::attach(tableView, this, [this] { loadFirstPage(); });
 //   … when the load is done: header->endRefreshing();
 class RefreshHeader : public RefreshComponent {
     Q_OBJECT
@@ -21,6 +21,8 @@ public:
     explicit RefreshHeader(Callback callback = {});
     // Makes a header, adds it to the scroll view and returns it (owned by the scroll view).
     static RefreshHeader *attach(ScrollView *scrollView, Callback callback);
+    // The same with the refreshing action of `target`, dropped once the target is destroyed.
+    static RefreshHeader *attach(ScrollView *scrollView, QObject *target, Callback callback);
 
     QString className() const override { return QStringLiteral("RefreshHeader"); }
 

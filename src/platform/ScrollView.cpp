@@ -68,6 +68,8 @@ ScrollView::ScrollView(const QRectF &frame) : View(frame)
 
 ScrollView::~ScrollView()
 {
+    // Nothing is told to the delegate while the view goes.
+    m_delegate.reset();
     if (m_timer)
         m_timer->invalidate();
     // Subviews (refresh headers among them) may still talk to the scroll view while they go.

@@ -2,6 +2,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/View.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QPointer>
@@ -20,7 +21,7 @@ class PanGestureRecognizer;
 class ScrollView;
 
 // What a scroll view tells the object that manages it. Every callback is optional.
-class ScrollViewDelegate {
+class ScrollViewDelegate : public platform::WeakAnchor {
 public:
     virtual ~ScrollViewDelegate() = default;
 
@@ -94,7 +95,7 @@ public:
 
     QString className() const override { return QStringLiteral("ScrollView"); }
 
-    // Not owned; clear it before the delegate goes away.
+    // Not owned; held weakly (forgotten when the delegate is destroyed).
     ScrollViewDelegate *delegate() const { return m_delegate; }
     void setDelegate(ScrollViewDelegate *delegate) { m_delegate = delegate; }
     void addObserver(ScrollViewObserver *observer);
@@ -219,7 +220,7 @@ private:
     void flashIndicators();
     void notifyObservers(void (ScrollViewObserver::*method)(ScrollView &));
 
-    ScrollViewDelegate *m_delegate { nullptr };
+    platform::WeakSlot<ScrollViewDelegate> m_delegate;
     QList<ScrollViewObserver *> m_observers;
     PanGestureRecognizer *m_pan { nullptr };
     QSizeF m_contentSize;

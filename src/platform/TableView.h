@@ -3,6 +3,7 @@
 #include "platform/IndexPath.h"
 #include "platform/ScrollView.h"
 #include "platform/TableGeometry.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -27,7 +28,7 @@ enum class TableViewRowAnimation { None, Fade, Right, Left, Top, Bottom, Middle,
 enum class TableViewCellSeparatorStyle { None, SingleLine };
 
 // Where a table's rows come from.
-class TableViewDataSource {
+class TableViewDataSource : public platform::WeakAnchor {
 public:
     virtual ~TableViewDataSource() = default;
     virtual int numberOfSections(TableView &tableView)
@@ -137,7 +138,8 @@ public:
     QString className() const override { return QStringLiteral("TableView"); }
     TableViewStyle style() const { return m_style; }
 
-    // Neither is owned. The delegate is also the scroll view's delegate.
+    // Neither is owned; both are held weakly (forgotten when destroyed). The delegate is also
+    // the scroll view's delegate.
     TableViewDataSource *dataSource() const { return m_dataSource; }
     void setDataSource(TableViewDataSource *dataSource);
     TableViewDelegate *delegate() const { return m_delegate; }
@@ -249,8 +251,8 @@ private:
     void applyTableHeaderFooterFrames();
 
     TableViewStyle m_style;
-    TableViewDataSource *m_dataSource { nullptr };
-    TableViewDelegate *m_delegate { nullptr };
+    platform::WeakSlot<TableViewDataSource> m_dataSource;
+    platform::WeakSlot<TableViewDelegate> m_delegate;
     double m_rowHeight { 44 };
     double m_sectionHeaderHeight { AutomaticDimension };
     double m_sectionFooterHeight { AutomaticDimension };

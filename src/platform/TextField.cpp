@@ -140,7 +140,8 @@ bool TextField::applyEdit(TextRange range, const QString &replacement, int curso
     QString next = m_text;
     next.replace(range.location, range.length, replacement);
     const bool tooLong = m_maxLength > 0 && next.size() > m_maxLength && next.size() > m_text.size();
-    if (tooLong || (shouldChange && !shouldChange(range, replacement))) {
+    if (tooLong || (shouldChange && !shouldChange(range, replacement))
+        || (m_delegate && !m_delegate->textFieldShouldChange(*this, range, replacement))) {
         syncEdit();
         return false;
     }
@@ -150,6 +151,8 @@ bool TextField::applyEdit(TextRange range, const QString &replacement, int curso
     update();
     if (didChange)
         didChange();
+    if (m_delegate)
+        m_delegate->textFieldDidChange(*this);
     sendActions(ControlEvent::EditingChanged);
     return true;
 }
@@ -192,13 +195,16 @@ void TextField::pressReturn()
 {
     if (shouldReturn)
         shouldReturn();
+    if (m_delegate)
+        m_delegate->textFieldShouldReturn(*this);
 }
 
 bool TextField::becomeFirstResponder()
 {
     if (m_firstResponder)
         return true;
-    if (!canBecomeFirstResponder() || (shouldBeginEditing && !shouldBeginEditing()))
+    if (!canBecomeFirstResponder() || (shouldBeginEditing && !shouldBeginEditing())
+        || (m_delegate && !m_delegate->textFieldShouldBeginEditing(*this)))
         return false;
     m_firstResponder = true;
     Keyboard::didBecomeFirstResponder(this);
@@ -209,6 +215,8 @@ bool TextField::becomeFirstResponder()
     m_edit->setCursorPosition(int(m_text.size()));
     if (didBeginEditing)
         didBeginEditing();
+    if (m_delegate)
+        m_delegate->textFieldDidBeginEditing(*this);
     sendActions(ControlEvent::EditingDidBegin);
     return true;
 }
@@ -223,6 +231,8 @@ bool TextField::resignFirstResponder()
     Keyboard::didResignFirstResponder(this);
     if (didEndEditing)
         didEndEditing();
+    if (m_delegate)
+        m_delegate->textFieldDidEndEditing(*this);
     sendActions(ControlEvent::EditingDidEnd);
     return true;
 }

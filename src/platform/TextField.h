@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Control.h"
+#include "platform/WeakSlot.h"
 
 #include <QtGui/QFont>
 
@@ -21,6 +22,35 @@ struct TextRange {
 // Works out the single replacement that turns `before` into `after` (common prefix and suffix
 // kept).
 void diffTexts(const QString &before, const QString &after, TextRange &range, QString &replacement);
+
+class TextField;
+
+// What a text field asks and tells the screen that edits through it. Every callback is
+// optional; held weakly by the field.
+class TextFieldDelegate : public platform::WeakAnchor {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual bool textFieldShouldBeginEditing(TextField &textField)
+    {
+        Q_UNUSED(textField);
+        return true;
+    }
+    virtual void textFieldDidBeginEditing(TextField &textField) { Q_UNUSED(textField); }
+    virtual void textFieldDidEndEditing(TextField &textField) { Q_UNUSED(textField); }
+    virtual bool textFieldShouldChange(TextField &textField, TextRange range, const QString &replacement)
+    {
+        Q_UNUSED(textField);
+        Q_UNUSED(range);
+        Q_UNUSED(replacement);
+        return true;
+    }
+    virtual void textFieldDidChange(TextField &textField) { Q_UNUSED(textField); }
+    virtual bool textFieldShouldReturn(TextField &textField)
+    {
+        Q_UNUSED(textField);
+        return true;
+    }
+};
 
 // A one-line text input on a proxied QLineEdit. Every edit a person makes (typing, pasting,
 // deleting, insertText()) is first offered to shouldChange, which may refuse it; accepted edits
@@ -57,6 +87,12 @@ public:
     EdgeInsets textInsets() const { return m_textInsets; }
     void setTextInsets(const EdgeInsets &insets);
 
+    // The screen's delegate, held weakly (forgotten when it is destroyed).
+    TextFieldDelegate *delegate() const { return m_delegate; }
+    void setDelegate(TextFieldDelegate *delegate) { m_delegate = delegate; }
+
+    // The field's own hooks (a subclass keeping a rule of its own), asked before the delegate;
+    // an edit or the start of editing goes ahead only when both agree.
     std::function<bool(TextRange range, const QString &replacement)> shouldChange;
     std::function<void()> didChange;
     std::function<bool()> shouldBeginEditing;
@@ -102,6 +138,7 @@ private:
     EdgeInsets m_textInsets { 0, 4, 0, 4 };
     bool m_firstResponder { false };
     bool m_syncing { false };
+    platform::WeakSlot<TextFieldDelegate> m_delegate;
 };
 
 } // namespace ui

@@ -105,7 +105,8 @@ bool TextView::applyEdit(TextRange range, const QString &replacement, int cursor
 {
     range.location = std::clamp(range.location, 0, int(m_text.size()));
     range.length = std::clamp(range.length, 0, int(m_text.size()) - range.location);
-    if (shouldChange && !shouldChange(range, replacement)) {
+    if ((shouldChange && !shouldChange(range, replacement))
+        || (m_delegate && !m_delegate->textViewShouldChange(*this, range, replacement))) {
         syncEdit();
         setCursorPosition(range.location + range.length);
         return false;
@@ -115,6 +116,8 @@ bool TextView::applyEdit(TextRange range, const QString &replacement, int cursor
     setCursorPosition(cursorAfter);
     if (didChange)
         didChange();
+    if (m_delegate)
+        m_delegate->textViewDidChange(*this);
     return true;
 }
 
@@ -155,7 +158,8 @@ bool TextView::becomeFirstResponder()
 {
     if (m_firstResponder)
         return true;
-    if (!canBecomeFirstResponder() || (shouldBeginEditing && !shouldBeginEditing()))
+    if (!canBecomeFirstResponder() || (shouldBeginEditing && !shouldBeginEditing())
+        || (m_delegate && !m_delegate->textViewShouldBeginEditing(*this)))
         return false;
     m_firstResponder = true;
     Keyboard::didBecomeFirstResponder(this);
@@ -166,6 +170,8 @@ bool TextView::becomeFirstResponder()
     setCursorPosition(int(m_text.size()));
     if (didBeginEditing)
         didBeginEditing();
+    if (m_delegate)
+        m_delegate->textViewDidBeginEditing(*this);
     return true;
 }
 
@@ -179,6 +185,8 @@ bool TextView::resignFirstResponder()
     Keyboard::didResignFirstResponder(this);
     if (didEndEditing)
         didEndEditing();
+    if (m_delegate)
+        m_delegate->textViewDidEndEditing(*this);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/TextField.h"
 #include "platform/View.h"
+#include "platform/WeakSlot.h"
 
 #include <QtGui/QFont>
 
@@ -11,6 +12,30 @@ class QGraphicsProxyWidget;
 class QPlainTextEdit;
 
 namespace ui {
+
+class TextView;
+
+// What a text view asks and tells the screen that edits through it. Every callback is
+// optional; held weakly by the view.
+class TextViewDelegate : public platform::WeakAnchor {
+public:
+    virtual ~TextViewDelegate() = default;
+    virtual bool textViewShouldBeginEditing(TextView &textView)
+    {
+        Q_UNUSED(textView);
+        return true;
+    }
+    virtual void textViewDidBeginEditing(TextView &textView) { Q_UNUSED(textView); }
+    virtual void textViewDidEndEditing(TextView &textView) { Q_UNUSED(textView); }
+    virtual bool textViewShouldChange(TextView &textView, TextRange range, const QString &replacement)
+    {
+        Q_UNUSED(textView);
+        Q_UNUSED(range);
+        Q_UNUSED(replacement);
+        return true;
+    }
+    virtual void textViewDidChange(TextView &textView) { Q_UNUSED(textView); }
+};
 
 // A multi-line text input on a proxied QPlainTextEdit, with the same edit hooks as TextField:
 // shouldChange may refuse an edit a person makes; didChange follows accepted ones.
@@ -36,6 +61,11 @@ public:
     EdgeInsets textContainerInset() const { return m_insets; }
     void setTextContainerInset(const EdgeInsets &insets);
 
+    // The screen's delegate, held weakly (forgotten when it is destroyed).
+    TextViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(TextViewDelegate *delegate) { m_delegate = delegate; }
+
+    // The view's own hooks, asked before the delegate (see TextField).
     std::function<bool(TextRange range, const QString &replacement)> shouldChange;
     std::function<void()> didChange;
     std::function<bool()> shouldBeginEditing;
@@ -76,6 +106,7 @@ private:
     EdgeInsets m_insets { 8, 4, 8, 4 };
     bool m_firstResponder { false };
     bool m_syncing { false };
+    platform::WeakSlot<TextViewDelegate> m_delegate;
 };
 
 } // namespace ui

@@ -44,11 +44,7 @@ constexpr int kMaxGuideImages = 6;
 
 AppDelegate::AppDelegate() = default;
 
-AppDelegate::~AppDelegate()
-{
-    if (platform::Application::shared().delegate() == this)
-        platform::Application::shared().setDelegate(nullptr);
-}
+AppDelegate::~AppDelegate() = default;
 
 AppDelegate *AppDelegate::shared()
 {

@@ -2,6 +2,7 @@
 
 #include "platform/View.h"
 #include "platform/ViewController.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
@@ -16,7 +17,7 @@ class Label;
 } // namespace ui
 
 // What the tab bar tells its owner; every operation is optional.
-class CMTabBarDelegate {
+class CMTabBarDelegate : public platform::WeakAnchor {
 public:
     virtual ~CMTabBarDelegate() = default;
     virtual void tabBarWillSelectItemAtIndex(CMTabBar &tabBar, int index, int currentIndex)
@@ -80,7 +81,7 @@ private:
     QJsonObject m_attrListDic;
     bool m_useGlossEffect { false };
     int m_tabBarStyle { 0 };
-    CMTabBarDelegate *m_delegate { nullptr };
+    platform::WeakSlot<CMTabBarDelegate> m_delegate;
     int m_selectedIndex { 0 };
     QList<ui::Button *> m_buttons;
     QList<QList<ui::Label *>> m_buttonLabels;

@@ -15,8 +15,6 @@ CMTabBarController::CMTabBarController()
 
 CMTabBarController::~CMTabBarController()
 {
-    if (m_tabBar)
-        m_tabBar->setDelegate(nullptr);
     m_hasLoadView.clear();
 }
 

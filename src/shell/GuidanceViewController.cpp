@@ -47,11 +47,7 @@ GuidanceViewController::GuidanceViewController()
     m_guideDic = Json_Decoder::get_systemConfigure().value(QLatin1String("guide")).toObject();
 }
 
-GuidanceViewController::~GuidanceViewController()
-{
-    if (m_scrollerView)
-        m_scrollerView->setDelegate(nullptr);
-}
+GuidanceViewController::~GuidanceViewController() = default;
 
 int GuidanceViewController::pageIndex(double offsetX, double pageWidth)
 {

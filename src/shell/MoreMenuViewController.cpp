@@ -49,13 +49,7 @@ bool hasText(const QJsonValue &value)
 
 } // namespace
 
-MoreMenuViewController::~MoreMenuViewController()
-{
-    if (m_moreTableView) {
-        m_moreTableView->setDataSource(nullptr);
-        m_moreTableView->setDelegate(nullptr);
-    }
-}
+MoreMenuViewController::~MoreMenuViewController() = default;
 
 void MoreMenuViewController::setMoreTabBarItemImages(ui::ViewController &screen)
 {

@@ -85,21 +85,6 @@ qreal ListView::sheetHeight() const
     return RowHeight * qreal(m_titles.size()) + StripHeight;
 }
 
-ListViewDelegate *ListView::delegate() const
-{
-    // A delegate that is a QObject is forgotten when it is destroyed.
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
-}
-
-void ListView::setDelegate(ListViewDelegate *delegate)
-{
-    m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
-}
-
 void ListView::setDipView(ui::View *view)
 {
     if (m_dipView == view)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/View.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
@@ -13,7 +14,7 @@ class Window;
 class ListView;
 
 // Told which title of an action list was pressed.
-class ListViewDelegate {
+class ListViewDelegate : public platform::WeakAnchor {
 public:
     virtual ~ListViewDelegate() = default;
     // `index` counts the titles from 0; `view` is the list (its tag tells several lists apart).
@@ -38,8 +39,8 @@ public:
 
     QString className() const override { return QStringLiteral("ListView"); }
 
-    ListViewDelegate *delegate() const;
-    void setDelegate(ListViewDelegate *delegate);
+    ListViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(ListViewDelegate *delegate) { m_delegate = delegate; }
 
     // Adds the dim view and then the list to `view` and slides the list up in 0.5 s.
     void showListViewWithView(ui::View *view);
@@ -61,8 +62,6 @@ private:
     QStringList m_titles;
     QPointer<ui::View> m_dipView;
     QList<ui::Button *> m_buttons;
-    ListViewDelegate *m_delegate { nullptr };
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject { false };
+    platform::WeakSlot<ListViewDelegate> m_delegate;
     bool m_hiding { false };
 };
