@@ -47,6 +47,8 @@ NavigationController::~NavigationController()
     // The pending transition captures this controller; it must not run any more.
     m_pendingFinish = nullptr;
     ++m_transitionGeneration;
+    // The stack's screens go while the stack they leave still exists, top first.
+    deleteChildScreens();
 }
 
 void NavigationController::track(ViewController *controller)

@@ -42,6 +42,7 @@ ViewController::ViewController() = default;
 
 ViewController::~ViewController()
 {
+    deleteChildScreens();
     if (m_parent)
         m_parent->m_children.removeOne(this);
     for (ViewController *child : std::as_const(m_children))
@@ -49,6 +50,17 @@ ViewController::~ViewController()
     if (m_presenting && m_presenting->m_presented == this)
         m_presenting->m_presented = nullptr;
     delete m_view.data();
+}
+
+void ViewController::deleteChildScreens()
+{
+    const QList<ViewController *> found = findChildren<ViewController *>(Qt::FindDirectChildrenOnly);
+    QList<QPointer<ViewController>> screens;
+    for (ViewController *screen : found)
+        screens.append(screen);
+    // Newest first: what is presented, then the top of a stack, down to the first child.
+    for (auto it = screens.crbegin(); it != screens.crend(); ++it)
+        delete it->data();
 }
 
 View *ViewController::view()

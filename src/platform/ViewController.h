@@ -41,7 +41,9 @@ struct TabBarItem {
 // its children itself, once each per transition.
 //
 // Ownership: a parent controller owns its children (QObject children); the view belongs to
-// the controller (deleted with it).
+// the controller (deleted with it). Teardown is top-down: a controller deletes the screens it
+// contains or presents (newest first) before its view, so a screen's destructor still finds
+// its own views whole and may hold plain pointers to them.
 class ViewController : public QObject {
     Q_OBJECT
 public:
@@ -105,6 +107,11 @@ public:
 
     // The window whose root (or presented chain) holds this controller's view.
     Window *window() const;
+
+protected:
+    // Deletes the child and presented screens, newest first (the destructor does it; a
+    // container whose own members follow its children calls it first in its destructor).
+    void deleteChildScreens();
 
 private:
     QPointer<View> m_view;

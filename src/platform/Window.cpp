@@ -2,6 +2,7 @@
 
 #include "platform/Device.h"
 #include "platform/View.h"
+#include "platform/ViewController.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -79,6 +80,12 @@ Window::Window(const QSizeF &screenSize, QWidget *parent)
 Window::~Window()
 {
     m_dispatcher.cancel();
+    // Top-down: the screens go first (newest first), while the views they hold are whole.
+    QList<QPointer<ViewController>> screens;
+    for (ViewController *screen : findChildren<ViewController *>(Qt::FindDirectChildrenOnly))
+        screens.append(screen);
+    for (auto it = screens.crbegin(); it != screens.crend(); ++it)
+        delete it->data();
     // Views go before the scene so that their destructors still see a valid scene.
     if (m_rootView)
         delete m_rootView.data();
