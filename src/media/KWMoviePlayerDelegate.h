@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/WeakSlot.h"
+
 class KWMoviePlayerViewController;
 
 // What the movie player tells its host, each after posting the matching notification. All
 // optional: the defaults do nothing.
-class KWMoviePlayerDelegate {
+class KWMoviePlayerDelegate : public platform::WeakAnchor {
 public:
     virtual ~KWMoviePlayerDelegate() = default;
     // The current style changed to 0 (embedded) or 1 (full screen).

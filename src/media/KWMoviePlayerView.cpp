@@ -6,6 +6,7 @@
 #include "platform/Button.h"
 #include "platform/Font.h"
 #include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "platform/Scheduler.h"
@@ -57,21 +58,6 @@ KWMoviePlayerView::KWMoviePlayerView(bool fullscreen)
 }
 
 KWMoviePlayerView::~KWMoviePlayerView() = default;
-
-KWMoviePlayerViewDelegate *KWMoviePlayerView::delegate() const
-{
-    if (m_delegateIsObject && !m_delegateGuard)
-        return nullptr;
-    return m_delegate;
-}
-
-void KWMoviePlayerView::setDelegate(KWMoviePlayerViewDelegate *delegate)
-{
-    m_delegate = delegate;
-    QObject *object = dynamic_cast<QObject *>(delegate);
-    m_delegateGuard = object;
-    m_delegateIsObject = object != nullptr;
-}
 
 template <typename Call>
 void KWMoviePlayerView::tell(Call call)
@@ -285,12 +271,11 @@ void KWMoviePlayerView::rotateToFullScreen()
     m_btnShare->setAlpha(m_alwaysHideShare ? 0 : 1);
     m_btnComment->setAlpha(m_alwaysHideComment ? 0 : 1);
     m_btnSwitch->setAlpha(0);
-    QPointer<KWMoviePlayerView> self(this);
     const int generation = m_volumeGeneration;
-    platform::Scheduler::instance().post([self, generation] {
-        if (self && self->m_volumeGeneration == generation)
-            self->addVolumeConstraint();
-    });
+    platform::Scheduler::instance().post(platform::guard(this, [this, generation] {
+        if (m_volumeGeneration == generation)
+            addVolumeConstraint();
+    }));
 }
 
 void KWMoviePlayerView::rotateToEmbedded()
@@ -357,11 +342,7 @@ void KWMoviePlayerView::hideControlViewWithAnimated(bool animated)
         m_controlViewHidden = true;
         return;
     }
-    QPointer<KWMoviePlayerView> self(this);
-    ui::animate(kBarFadeDuration, changes, [self](bool) {
-        if (self)
-            self->m_controlViewHidden = true;
-    });
+    ui::animate(kBarFadeDuration, changes, platform::guard(this, [this](bool) { m_controlViewHidden = true; }));
 }
 
 void KWMoviePlayerView::showControlViewWithAnimated(bool animated)
@@ -377,11 +358,7 @@ void KWMoviePlayerView::showControlViewWithAnimated(bool animated)
         m_controlViewHidden = false;
         return;
     }
-    QPointer<KWMoviePlayerView> self(this);
-    ui::animate(kBarFadeDuration, changes, [self](bool) {
-        if (self)
-            self->m_controlViewHidden = false;
-    });
+    ui::animate(kBarFadeDuration, changes, platform::guard(this, [this](bool) { m_controlViewHidden = false; }));
 }
 
 void KWMoviePlayerView::showBottomControlViewWithAnimated(bool animated)
@@ -394,11 +371,8 @@ void KWMoviePlayerView::showBottomControlViewWithAnimated(bool animated)
         m_controlViewHidden = false;
         return;
     }
-    QPointer<KWMoviePlayerView> self(this);
-    ui::animate(kBarFadeDuration, [this] { m_viewBottom->setAlpha(1); }, [self](bool) {
-        if (self)
-            self->m_controlViewHidden = false;
-    });
+    ui::animate(kBarFadeDuration, [this] { m_viewBottom->setAlpha(1); },
+                platform::guard(this, [this](bool) { m_controlViewHidden = false; }));
 }
 
 void KWMoviePlayerView::showTopControlViewWithAnimated(bool animated)
@@ -411,11 +385,8 @@ void KWMoviePlayerView::showTopControlViewWithAnimated(bool animated)
         m_controlViewHidden = false;
         return;
     }
-    QPointer<KWMoviePlayerView> self(this);
-    ui::animate(kBarFadeDuration, [this] { m_viewTop->setAlpha(1); }, [self](bool) {
-        if (self)
-            self->m_controlViewHidden = false;
-    });
+    ui::animate(kBarFadeDuration, [this] { m_viewTop->setAlpha(1); },
+                platform::guard(this, [this](bool) { m_controlViewHidden = false; }));
 }
 
 void KWMoviePlayerView::updateControlViewFullScreenWithAnimated(bool animated)

@@ -32,9 +32,9 @@ public:
 
     QString className() const override { return QStringLiteral("KWMoviePlayerView"); }
 
-    // Held weakly: a delegate that is a QObject is forgotten when it is destroyed.
-    KWMoviePlayerViewDelegate *delegate() const;
-    void setDelegate(KWMoviePlayerViewDelegate *delegate);
+    // Held weakly: forgotten when the delegate is destroyed.
+    KWMoviePlayerViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(KWMoviePlayerViewDelegate *delegate) { m_delegate = delegate; }
 
     void rotateToFullScreen();
     void rotateToEmbedded();
@@ -133,9 +133,7 @@ private:
     ui::View *m_viewPopover { nullptr };
     std::map<QString, std::vector<ui::LayoutConstraintPtr>> m_deleteedConstraints;
 
-    KWMoviePlayerViewDelegate *m_delegate { nullptr };
-    QPointer<QObject> m_delegateGuard;
-    bool m_delegateIsObject { false };
+    platform::WeakSlot<KWMoviePlayerViewDelegate> m_delegate;
     bool m_controlViewHidden { false };
     bool m_alwaysHideComment { false };
     bool m_alwaysHideShare { false };

@@ -7,6 +7,7 @@
 #include "platform/Animation.h"
 #include "platform/Application.h"
 #include "platform/Device.h"
+#include "platform/Guard.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/Slider.h"
@@ -120,21 +121,6 @@ KWMoviePlayerViewController::~KWMoviePlayerViewController()
         m_viewPlayer->setDelegate(nullptr);
     if (m_rootView)
         m_rootView->setExtentDelegate(nullptr);
-}
-
-KWMoviePlayerDelegate *KWMoviePlayerViewController::delegate() const
-{
-    if (m_delegateIsObject && !m_delegateGuard)
-        return nullptr;
-    return m_delegate;
-}
-
-void KWMoviePlayerViewController::setDelegate(KWMoviePlayerDelegate *delegate)
-{
-    m_delegate = delegate;
-    QObject *object = dynamic_cast<QObject *>(delegate);
-    m_delegateGuard = object;
-    m_delegateIsObject = object != nullptr;
 }
 
 template <typename Call>
@@ -474,18 +460,17 @@ void KWMoviePlayerViewController::moviePlayerLoadStateDidChange()
         platform::Log::line(QStringLiteral("Load State Playble"));
         if (m_isFirstTimePlayableFlag) {
             m_isFirstTimePlayableFlag = false;
-            QPointer<KWMoviePlayerViewController> self(this);
             ui::animate(kFirstPlayableFade, [this] { m_viewPlayer->showLoadingViewWithLoadingTip(true); },
-                        [self](bool) {
-                            if (!self || !self->m_viewPlayer)
+                        platform::guard(this, [this](bool) {
+                            if (!m_viewPlayer)
                                 return;
-                            if (self->m_advertisementStream)
-                                self->m_viewPlayer->showTopControlViewWithAnimated(true);
-                            else if (self->m_currentStyle == 1)
-                                self->m_viewPlayer->updateControlViewFullScreenWithAnimated(true);
+                            if (m_advertisementStream)
+                                m_viewPlayer->showTopControlViewWithAnimated(true);
+                            else if (m_currentStyle == 1)
+                                m_viewPlayer->updateControlViewFullScreenWithAnimated(true);
                             else
-                                self->m_viewPlayer->updateControlViewEmbeddedWithAnimated(true);
-                        });
+                                m_viewPlayer->updateControlViewEmbeddedWithAnimated(true);
+                        }));
         }
         showPausedLook();
     } else if (state & VideoEngine::LoadStateStalled) {
@@ -607,14 +592,12 @@ void KWMoviePlayerViewController::timerPlayInvalidate()
 void KWMoviePlayerViewController::timerHideControlRestart()
 {
     timerHideControlInvalidate();
-    QPointer<KWMoviePlayerViewController> self(this);
-    m_timerHideControl = platform::Timer::scheduled(kHideControlsAfter, false, [self](platform::Timer &) {
-        if (!self)
-            return;
-        if (self->m_moviePlayer && self->m_moviePlayer->playbackState() == VideoEngine::PlaybackStatePlaying)
-            self->m_viewPlayer->hideControlViewWithAnimated(true);
-        self->timerHideControlInvalidate();
-    });
+    m_timerHideControl = platform::Timer::scheduled(kHideControlsAfter, false,
+                                                    platform::guard(this, [this](platform::Timer &) {
+        if (m_moviePlayer && m_moviePlayer->playbackState() == VideoEngine::PlaybackStatePlaying)
+            m_viewPlayer->hideControlViewWithAnimated(true);
+        timerHideControlInvalidate();
+    }));
 }
 
 void KWMoviePlayerViewController::timerHideControlInvalidate()

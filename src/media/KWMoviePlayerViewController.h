@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/KWMoviePlayerDelegate.h"
 #include "media/KWMoviePlayerExtendView.h"
 #include "media/KWMoviePlayerView.h"
 #include "media/KWMoviePlayerViewDelegate.h"
@@ -14,7 +15,6 @@
 
 #include <memory>
 
-class KWMoviePlayerDelegate;
 
 namespace platform {
 class Timer;
@@ -53,9 +53,9 @@ public:
                                 const QJsonArray &adArray = {}, const QString &adLink = {});
     ~KWMoviePlayerViewController() override;
 
-    // Held weakly: a delegate that is a QObject is forgotten when it is destroyed.
-    KWMoviePlayerDelegate *delegate() const;
-    void setDelegate(KWMoviePlayerDelegate *delegate);
+    // Held weakly: forgotten when the delegate is destroyed.
+    KWMoviePlayerDelegate *delegate() const { return m_delegate; }
+    void setDelegate(KWMoviePlayerDelegate *delegate) { m_delegate = delegate; }
 
     void play();
     void pause();
@@ -167,9 +167,7 @@ private:
     bool m_advertisementExists { false };
     bool m_advertisementStream { false };
 
-    KWMoviePlayerDelegate *m_delegate { nullptr };
-    QPointer<QObject> m_delegateGuard;
-    bool m_delegateIsObject { false };
+    platform::WeakSlot<KWMoviePlayerDelegate> m_delegate;
 
     platform::ObserverToken m_loadStateObserver;
     platform::ObserverToken m_finishObserver;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/WeakSlot.h"
+
 namespace ui {
 class Slider;
 }
 
 // What the player control view reports: every touch, and the bars about to show or hide. All
 // optional: the defaults do nothing.
-class KWMoviePlayerViewDelegate {
+class KWMoviePlayerViewDelegate : public platform::WeakAnchor {
 public:
     virtual ~KWMoviePlayerViewDelegate() = default;
     virtual void moviePlayerViewDidTouchedSwitchButton() {}

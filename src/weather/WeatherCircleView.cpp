@@ -6,6 +6,7 @@
 #include "core/config/UIImageExtend.h"
 
 #include "platform/Animation.h"
+#include "platform/Guard.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
@@ -68,11 +69,8 @@ void WeatherCircleView::circleViewStartAnimationWithAngel(float v)
     const float paced = std::min(v, float(kDialEndIndex));
     m_aboveDialEnd = v > kDialEndIndex;
     const double interval = double(float(kCountSeconds) / paced);
-    QPointer<WeatherCircleView> self(this);
-    m_timer = platform::Timer::scheduled(interval, true, [self](platform::Timer &) {
-        if (self)
-            self->addAirQualityNumberBySpeed();
-    });
+    m_timer = platform::Timer::scheduled(interval, true,
+                                         platform::guard(this, [this](platform::Timer &) { addAirQualityNumberBySpeed(); }));
     m_pointerDegrees = -(std::min(double(v), kDialEndIndex) / kDialEndIndex * kDialEndDegrees);
     const double degrees = m_pointerDegrees;
     ui::animate(kCountSeconds, [this, degrees] { m_circleView->setTransform(QTransform().rotate(degrees)); });

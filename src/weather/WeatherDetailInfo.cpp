@@ -9,6 +9,7 @@
 #include "platform/Animation.h"
 #include "platform/Font.h"
 #include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 
@@ -140,15 +141,12 @@ void WeatherDetailInfo::hideView()
         frame.moveTop(this->frame().y() + height() + 100);
         m_subBgImageView->setFrame(frame);
     });
-    QPointer<WeatherDetailInfo> self(this);
     ui::animate(
         kAnimationSeconds, [this] { m_bgImageView->setAlpha(0); },
-        [self](bool) {
-            if (!self)
-                return;
-            self->setAlpha(0);
-            self->removeFromSuperview();
-        });
+        platform::guard(this, [this](bool) {
+            setAlpha(0);
+            removeFromSuperview();
+        }));
 }
 
 void WeatherDetailInfo::didVodTouched()

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using platform::FakeVideoEngine;
 using platform::VideoEngine;
 using Player = KWMoviePlayerViewController;
@@ -227,6 +229,27 @@ TEST_F(MoviePlayerTest, UserEventsPostTheirNoticeBeforeTheDelegateCall)
     ui::test::tap(player->viewPlayer()->btnComment());
     EXPECT_EQ(m_journal.entries, QStringList({ "moviePlayerDidShareNotification", "delegate share",
                                                "moviePlayerDidCommentNotification", "delegate comment" }));
+}
+
+// A host that is no QObject and goes away while its player stays: the player forgets it and
+// still posts its notices.
+TEST_F(MoviePlayerTest, ADelegateThatIsGoneIsNotCalled)
+{
+    struct Host : KWMoviePlayerDelegate {
+        void moviePlayerDidShare(Player *) override { ++shares; }
+        int shares { 0 };
+    };
+    Player *player = presentFullScreen();
+    player->alwaysHideShare(false);
+    auto host = std::make_unique<Host>();
+    player->setDelegate(host.get());
+    ui::test::tap(player->viewPlayer()->btnShare());
+    EXPECT_EQ(host->shares, 1);
+    host.reset();
+    EXPECT_EQ(player->delegate(), nullptr);
+    m_journal.entries.clear();
+    ui::test::tap(player->viewPlayer()->btnShare());
+    EXPECT_EQ(m_journal.entries, QStringList({ "moviePlayerDidShareNotification" }));
 }
 
 TEST_F(MoviePlayerTest, ProgressTimerKeepsItsPhaseAcrossAPause)

@@ -1,10 +1,9 @@
 #include "platform/media/VideoEngine.h"
 
+#include "platform/Guard.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/media/QtVideoEngine.h"
-
-#include <QtCore/QPointer>
 
 namespace platform {
 
@@ -48,11 +47,8 @@ bool VideoEngine::isPlayableScheme(const QUrl &url)
 
 void VideoEngine::postLater(const QString &name, const QVariantMap &userInfo)
 {
-    QPointer<VideoEngine> self(this);
-    Scheduler::instance().post([self, name, userInfo] {
-        if (self)
-            NotificationCenter::defaultCenter().post(name, self.data(), userInfo);
-    });
+    Scheduler::instance().post(
+        guard(this, [this, name, userInfo] { NotificationCenter::defaultCenter().post(name, this, userInfo); }));
 }
 
 void VideoEngine::postFinish(FinishReason reason, const QString &errorText)
