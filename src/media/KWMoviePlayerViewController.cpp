@@ -230,10 +230,7 @@ void KWMoviePlayerViewController::configureMoviewPlayerToInitial()
     }
     refreshBottomViewWithEndInterval(m_moviePlayer ? m_moviePlayer->duration() : 0,
                                      m_moviePlayer ? m_moviePlayer->currentPlaybackTime() : 0);
-    if (m_currentStyle == 1)
-        m_viewPlayer->fullScreenPause();
-    else
-        m_viewPlayer->embeddedPause();
+    showPausedLook();
 }
 
 void KWMoviePlayerViewController::applicationDidEnterBackground()
@@ -445,6 +442,14 @@ void KWMoviePlayerViewController::showPausedLook()
         m_viewPlayer->embeddedPause();
 }
 
+void KWMoviePlayerViewController::showControlViewForStyle()
+{
+    if (m_currentStyle == 1)
+        m_viewPlayer->updateControlViewFullScreenWithAnimated(true);
+    else
+        m_viewPlayer->updateControlViewEmbeddedWithAnimated(true);
+}
+
 void KWMoviePlayerViewController::moviePlayerLoadStateDidChange()
 {
     platform::Log::line(QStringLiteral("moviePlayerLoadStateDidChange"));
@@ -466,10 +471,8 @@ void KWMoviePlayerViewController::moviePlayerLoadStateDidChange()
                                 return;
                             if (m_advertisementStream)
                                 m_viewPlayer->showTopControlViewWithAnimated(true);
-                            else if (m_currentStyle == 1)
-                                m_viewPlayer->updateControlViewFullScreenWithAnimated(true);
                             else
-                                m_viewPlayer->updateControlViewEmbeddedWithAnimated(true);
+                                showControlViewForStyle();
                         }));
         }
         showPausedLook();
@@ -654,10 +657,7 @@ void KWMoviePlayerViewController::moviePlayerViewDidTouchedPlayButton()
 
 void KWMoviePlayerViewController::moviePlayerViewDidSingleTap()
 {
-    if (m_currentStyle == 1)
-        m_viewPlayer->updateControlViewFullScreenWithAnimated(true);
-    else
-        m_viewPlayer->updateControlViewEmbeddedWithAnimated(true);
+    showControlViewForStyle();
     timerHideControlRestart();
 }
 

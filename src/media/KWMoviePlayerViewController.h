@@ -132,6 +132,8 @@ private:
     void moviePlayerPlaybackDidFinish(const platform::Notification &notification);
     void showPlayingLook();
     void showPausedLook();
+    // Brings back the bars the current style shows, animated.
+    void showControlViewForStyle();
     void post(const QString &name, const QVariantMap &entries = {});
     template <typename Call>
     void tell(Call call);

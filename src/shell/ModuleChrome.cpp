@@ -6,7 +6,7 @@
 
 #include "platform/Json.h"
 
-namespace {
+namespace chromejson {
 
 QString textOf(const QJsonObject &dic, const QString &key)
 {
@@ -24,7 +24,9 @@ bool presentNotEmpty(const QJsonValue &value)
     return !value.isUndefined() && !value.isNull() && !platform::json::textOrEmpty(value).isEmpty();
 }
 
-} // namespace
+} // namespace chromejson
+
+using namespace chromejson;
 
 LeftButtonKind leftButtonKindOf(const QJsonValue &value)
 {

@@ -20,6 +20,16 @@ enum class RightButtonKind {
     Other,
 };
 
+// Reading the configuration's colour dictionaries and keys.
+namespace chromejson {
+// The text under `key`, empty when it is missing or not text.
+QString textOf(const QJsonObject &dic, const QString &key);
+// The dictionary's "alpha", 1 when it is missing or null.
+double alphaOf(const QJsonObject &dic);
+// Whether the value is present and reads as non-empty text.
+bool presentNotEmpty(const QJsonValue &value);
+} // namespace chromejson
+
 LeftButtonKind leftButtonKindOf(const QJsonValue &value);
 RightButtonKind rightButtonKindOf(const QJsonValue &value);
 

@@ -1,6 +1,5 @@
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Guard.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommentListScreen.h"
 #include "shell/CommentSheet.h"
@@ -18,6 +17,7 @@
 #include "platform/ActivityIndicator.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
+#include "platform/Guard.h"
 #include "platform/HUD.h"
 #include "platform/ImageView.h"
 #include "platform/Json.h"
@@ -31,6 +31,8 @@
 #include "platform/Window.h"
 
 #include <QtCore/QJsonValue>
+
+using namespace chromejson;
 
 namespace {
 
@@ -59,22 +61,6 @@ void setButtonImages(ui::Button *button, const ui::Image &normal, const ui::Imag
 {
     button->setImage(normal);
     button->setImage(highlighted, ui::ControlStateHighlighted);
-}
-
-QString textOf(const QJsonObject &dic, const QString &key)
-{
-    return platform::json::textOrEmpty(dic.value(key));
-}
-
-double alphaOf(const QJsonObject &dic)
-{
-    const QJsonValue alpha = dic.value(QStringLiteral("alpha"));
-    return (alpha.isUndefined() || alpha.isNull()) ? 1.0 : platform::json::doubleValue(alpha);
-}
-
-bool presentNotEmpty(const QJsonValue &value)
-{
-    return !value.isUndefined() && !value.isNull() && !platform::json::textOrEmpty(value).isEmpty();
 }
 
 KWNavigationController *rootNavigation()

@@ -2,32 +2,37 @@
 
 namespace bv {
 
-void setX(ui::View &view, qreal value)
+namespace {
+
+// Changes one measure of the view's frame and sets it back.
+template <typename Edit>
+void editFrame(ui::View &view, Edit edit)
 {
     QRectF frame = view.frame();
-    frame.moveLeft(value);
+    edit(frame);
     view.setFrame(frame);
+}
+
+} // namespace
+
+void setX(ui::View &view, qreal value)
+{
+    editFrame(view, [value](QRectF &frame) { frame.moveLeft(value); });
 }
 
 void setY(ui::View &view, qreal value)
 {
-    QRectF frame = view.frame();
-    frame.moveTop(value);
-    view.setFrame(frame);
+    editFrame(view, [value](QRectF &frame) { frame.moveTop(value); });
 }
 
 void setW(ui::View &view, qreal value)
 {
-    QRectF frame = view.frame();
-    frame.setWidth(value);
-    view.setFrame(frame);
+    editFrame(view, [value](QRectF &frame) { frame.setWidth(value); });
 }
 
 void setH(ui::View &view, qreal value)
 {
-    QRectF frame = view.frame();
-    frame.setHeight(value);
-    view.setFrame(frame);
+    editFrame(view, [value](QRectF &frame) { frame.setHeight(value); });
 }
 
 void setSize(ui::View &view, const QSizeF &value)
