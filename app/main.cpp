@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/AtomicFile.h"
 #include "platform/location/LocationManager.h"
+#include "platform/media/RemoteControlKeys.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
@@ -139,6 +140,7 @@ int main(int argc, char **argv)
     application.dispatchDidBecomeActive();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&application] { application.dispatchWillTerminate(); });
     ui::Window &window = *delegate.window();
+    platform::RemoteControlKeys::install(&window);
     std::optional<FirstFrameWatcher> watcher;
     if (parser.isSet(firstFrameOption))
         watcher.emplace(window, QStringLiteral("first frame painted"), [] { return true; });

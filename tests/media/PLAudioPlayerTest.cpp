@@ -8,9 +8,14 @@
 #include "platform/TestInput.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/FakeVideoEngine.h"
+#include "platform/media/RemoteControlKeys.h"
+#include "platform/Window.h"
 
 #include "MediaTestSupport.h"
 #include "SampleServer.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +134,40 @@ TEST_F(AudioPlayerTest, RemotePlayWhilePlayingPauses)
     platform::RemoteControlCenter::shared().dispatch({ platform::RemoteControlEvent::Type::RemoteControl, Subtype::TogglePlayPause });
     EXPECT_EQ(m_player->status(), 0);
     platform::RemoteControlCenter::shared().resetForTesting();
+}
+
+// The developer's keys over the program's window stand for the headset's buttons.
+TEST_F(AudioPlayerTest, MediaKeysOverTheWindowAreRemoteControlEvents)
+{
+    ui::Window window(QSizeF(375, 667));
+    platform::RemoteControlKeys::install(&window);
+    QList<platform::RemoteControlEvent::Subtype> received;
+    platform::RemoteControlCenter::shared().setReceiver([&](const platform::RemoteControlEvent &event) {
+        received << event.subtype;
+        m_player->receiveBackgroundControlWithEvent(event);
+    });
+    m_player->playStreamWithUrl(QStringLiteral("http://127.0.0.1/a.m4a"));
+    auto press = [&](int key, bool autoRepeat = false) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(&window, &event);
+    };
+    using Subtype = platform::RemoteControlEvent::Subtype;
+    press(Qt::Key_F8);
+    EXPECT_EQ(m_player->status(), 1);
+    press(Qt::Key_F8, true);
+    EXPECT_EQ(m_player->status(), 1) << "a held key is one press";
+    press(Qt::Key_MediaPlay);
+    EXPECT_EQ(m_player->status(), 0);
+    press(Qt::Key_MediaStop);
+    press(Qt::Key_F9);
+    press(Qt::Key_MediaPrevious);
+    press(Qt::Key_A);
+    EXPECT_EQ(received, QList<Subtype>({ Subtype::TogglePlayPause, Subtype::Play, Subtype::Stop, Subtype::NextTrack,
+                                         Subtype::PreviousTrack }));
+    EXPECT_EQ(m_player->status(), 0);
+    platform::RemoteControlCenter::shared().resetForTesting();
+    press(Qt::Key_F8);
+    EXPECT_EQ(received.size(), 5) << "nothing is delivered while the application does not receive events";
 }
 
 TEST_F(AudioPlayerTest, TitleShowsInTheStripAndNowPlaying)
