@@ -1,5 +1,7 @@
 #include "platform/Device.h"
 
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 
 #include <QtCore/QSysInfo>
@@ -58,6 +60,31 @@ QString Device::identifierForVendor() const
         defaults.setValue(kVendorIdentifierKey, id);
     }
     return id;
+}
+
+Device::Orientation Device::turned(Orientation from, Turn turn)
+{
+    // Turning left goes portrait, landscape left, upside down, landscape right.
+    static constexpr Orientation ring[] = { Orientation::Portrait, Orientation::LandscapeLeft,
+                                            Orientation::PortraitUpsideDown, Orientation::LandscapeRight };
+    int at = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (ring[i] == from)
+            at = i;
+    }
+    return ring[(at + (turn == Turn::Left ? 1 : 3)) % 4];
+}
+
+void Device::setOrientation(Orientation value)
+{
+    if (!Scheduler::isMainThread()) {
+        Scheduler::instance().postFromAnyThread([this, value] { setOrientation(value); });
+        return;
+    }
+    if (value == m_orientation)
+        return;
+    m_orientation = value;
+    NotificationCenter::defaultCenter().post(OrientationDidChangeNotification, this);
 }
 
 void Device::resetForTesting()

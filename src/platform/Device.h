@@ -11,7 +11,33 @@ namespace platform {
 // value can be set for tests; resetForTesting() returns to the real ones.
 class Device {
 public:
-    enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+    // The phone's own numbering (0 unknown, 1 portrait, ... 6 face down), which screens store.
+    enum class Orientation {
+        Unknown = 0,
+        Portrait = 1,
+        PortraitUpsideDown = 2,
+        LandscapeLeft = 3,  // turned a quarter to the left: the bottom edge on the right
+        LandscapeRight = 4, // turned a quarter to the right: the bottom edge on the left
+        FaceUp = 5,
+        FaceDown = 6,
+    };
+    enum class Turn { Left, Right };
+
+    // Posted with the device as sender, on the main thread, when the orientation changes.
+    static inline const QString OrientationDidChangeNotification =
+        QStringLiteral("UIDeviceOrientationDidChangeNotification");
+
+    static bool isLandscape(Orientation value)
+    {
+        return value == Orientation::LandscapeLeft || value == Orientation::LandscapeRight;
+    }
+    static bool isPortrait(Orientation value)
+    {
+        return value == Orientation::Portrait || value == Orientation::PortraitUpsideDown;
+    }
+    // The orientation after a quarter turn of a device held upright (unknown, face up and face
+    // down count as portrait).
+    static Orientation turned(Orientation from, Turn turn);
 
     static Device &current();
 
@@ -32,7 +58,11 @@ public:
     void setSystemVersion(const QString &value) { m_systemVersion = value; }
     void setScreenSize(const QSizeF &value) { m_screenSize = value; }
     void setScale(double value) { m_scale = value; }
-    void setOrientation(Orientation value) { m_orientation = value; }
+    // A change posts OrientationDidChangeNotification once; the same orientation again posts
+    // nothing. Called off the main thread, the change and its notice happen on the main thread.
+    void setOrientation(Orientation value);
+    // Turns the device a quarter (the window's developer keys do this).
+    void turn(Turn turn) { setOrientation(turned(m_orientation, turn)); }
     void setIdentifierForVendor(const QString &value) { m_identifierForVendor = value; }
 
     void resetForTesting();

@@ -1,10 +1,13 @@
 #include "platform/ImageView.h"
 
+#include "platform/Animation.h"
 #include "platform/Guard.h"
 #include "platform/Scheduler.h"
 
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
+
+#include <cmath>
 
 namespace ui {
 
@@ -26,11 +29,37 @@ ImageView::~ImageView()
 
 void ImageView::setImage(const Image &image)
 {
+    if (isTransitioning())
+        performWithoutAnimation([this] { animateTransition(1.0, 1.0); });
     const QSizeF oldSize = m_image.size();
     m_image = image;
     if (oldSize != image.size())
         invalidateIntrinsicContentSize();
     update();
+}
+
+void ImageView::transitionToImage(const Image &image, double duration)
+{
+    if (duration <= 0) {
+        setImage(image);
+        return;
+    }
+    const Image old = displayedImage();
+    setImage(image);
+    m_fadingImage = old.isNull() ? Image::fromColor(Qt::transparent, QSizeF(1, 1)) : old;
+    m_transitionProgress = 0;
+    animate(duration, 0, AnimationCurveLinear, [this] { animateTransition(0.0, 1.0); });
+}
+
+void ImageView::animateTransition(double from, double to)
+{
+    AnimationEngine::instance().animateProperty(
+        this, QStringLiteral("imageTransition"), from, to, platform::guard(this, [this](const QVariant &value) {
+            m_transitionProgress = value.toDouble();
+            if (m_transitionProgress >= 1)
+                m_fadingImage = Image();
+            update();
+        }));
 }
 
 void ImageView::setHighlightedImage(const Image &image)
@@ -162,6 +191,33 @@ void ImageView::draw(QPainter *painter, const QRectF &rect)
 {
     Q_UNUSED(rect);
     const Image shown = displayedImage();
+    if (isTransitioning()) {
+        // Both pictures go into a layer as old * (1 - p) + new * p, so a half-way frame is the
+        // even mix of the two whatever lies behind the view.
+        const QTransform device = painter->deviceTransform();
+        const qreal scale = std::max<qreal>(1, std::hypot(device.m11(), device.m12()));
+        const QRectF area = bounds();
+        QImage layer((area.size() * scale).toSize().expandedTo(QSize(1, 1)),
+                     QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter mix(&layer);
+            mix.setRenderHint(QPainter::SmoothPixmapTransform);
+            mix.scale(scale, scale);
+            mix.translate(-area.topLeft());
+            const QRectF fadingRect = !m_fadingImage.capInsets().isZero()
+                ? area
+                : rectForContentMode(contentMode(), m_fadingImage.size(), area);
+            mix.setOpacity(1 - m_transitionProgress);
+            m_fadingImage.draw(&mix, fadingRect);
+            mix.setCompositionMode(QPainter::CompositionMode_Plus);
+            mix.setOpacity(m_transitionProgress);
+            if (!shown.isNull())
+                shown.draw(&mix, imageRect());
+        }
+        painter->drawImage(area, layer);
+        return;
+    }
     if (shown.isNull())
         return;
     shown.draw(painter, imageRect());

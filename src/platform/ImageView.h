@@ -26,6 +26,13 @@ public:
 
     Image image() const { return m_image; }
     void setImage(const Image &image);
+    // Changes the picture by a cross-dissolve over `duration` seconds on the scheduler's clock:
+    // the old picture fades out as the new one fades in, and at the end the new one shows
+    // alone. image() answers the new picture at once. A duration of 0 is setImage().
+    void transitionToImage(const Image &image, double duration);
+    bool isTransitioning() const { return !m_fadingImage.isNull(); }
+    // 0 at the start of a cross-dissolve, 1 at its end (and when none runs).
+    double transitionProgress() const { return m_transitionProgress; }
     Image highlightedImage() const { return m_highlightedImage; }
     void setHighlightedImage(const Image &image);
     bool isHighlighted() const { return m_highlighted; }
@@ -55,10 +62,13 @@ protected:
     void draw(QPainter *painter, const QRectF &rect) override;
 
 private:
+    void animateTransition(double from, double to);
     void showFrame(int index);
     void scheduleNextFrame();
 
     Image m_image;
+    Image m_fadingImage; // the picture a cross-dissolve fades out
+    double m_transitionProgress { 1 };
     Image m_highlightedImage;
     bool m_highlighted { false };
     QList<Image> m_frames;

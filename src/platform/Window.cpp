@@ -8,6 +8,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
@@ -322,6 +323,20 @@ void Window::wheelEvent(QWheelEvent *event)
         delta = -QPointF(event->angleDelta()) / 120.0 * 40.0;
     if (scrollWheel(mapToScene(event->position().toPoint()), delta))
         event->accept();
+}
+
+void Window::keyPressEvent(QKeyEvent *event)
+{
+    // The developer keys turn the device, as a phone held in the hand would be turned.
+    const bool turnKey = event->modifiers() == Qt::ControlModifier
+        && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right);
+    if (!turnKey) {
+        QGraphicsView::keyPressEvent(event);
+        return;
+    }
+    platform::Device::current().turn(event->key() == Qt::Key_Left ? platform::Device::Turn::Left
+                                                                   : platform::Device::Turn::Right);
+    event->accept();
 }
 
 void Window::paintEvent(QPaintEvent *event)

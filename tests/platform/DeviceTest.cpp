@@ -1,8 +1,17 @@
 #include "platform/Device.h"
 
-#include "PlatformTestHome.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/Window.h"
 
+#include "PlatformTestHome.h"
+#include "support/TestSupport.h"
+
+#include <QtCore/QThread>
 #include <QtCore/QUuid>
+#include <QtTest/QTest>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -61,4 +70,75 @@ TEST_F(DeviceTest, IdentifierForVendorIsStablePerHome)
     EXPECT_EQ(device.identifierForVendor(), first);
     platform::Paths::setHome(testsupport::makeTempDir());
     EXPECT_NE(device.identifierForVendor(), first);
+}
+
+TEST_F(DeviceTest, SetOrientationPostsOneNoticePerChange)
+{
+    Device &device = Device::current();
+    int notices = 0;
+    platform::ObserverToken token = platform::NotificationCenter::defaultCenter().addObserver(
+        Device::OrientationDidChangeNotification, [&](const platform::Notification &notice) {
+            EXPECT_EQ(notice.sender, &device);
+            EXPECT_EQ(device.orientation(), Device::Orientation::LandscapeLeft);
+            ++notices;
+        });
+    device.setOrientation(Device::Orientation::LandscapeLeft);
+    EXPECT_EQ(notices, 1);
+    device.setOrientation(Device::Orientation::LandscapeLeft);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(int(device.orientation()), 3);
+}
+
+TEST_F(DeviceTest, OrientationSetOnAWorkerChangesOnTheMainThread)
+{
+    Device &device = Device::current();
+    Qt::HANDLE noticeThread = nullptr;
+    platform::ObserverToken token = platform::NotificationCenter::defaultCenter().addObserver(
+        Device::OrientationDidChangeNotification,
+        [&](const platform::Notification &) { noticeThread = QThread::currentThreadId(); });
+    std::thread worker([&] { device.setOrientation(Device::Orientation::FaceUp); });
+    worker.join();
+    // The change comes through the scheduler, on the main thread.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        platform::Scheduler::instance().advance(0);
+        return noticeThread != nullptr;
+    }));
+    EXPECT_EQ(noticeThread, QThread::currentThreadId());
+    EXPECT_EQ(device.orientation(), Device::Orientation::FaceUp);
+}
+
+TEST_F(DeviceTest, TurningGoesRoundAQuarterAtATime)
+{
+    using O = Device::Orientation;
+    struct Case {
+        O from;
+        Device::Turn turn;
+        O to;
+    } cases[] = {
+        { O::Portrait, Device::Turn::Left, O::LandscapeLeft },
+        { O::LandscapeLeft, Device::Turn::Left, O::PortraitUpsideDown },
+        { O::PortraitUpsideDown, Device::Turn::Left, O::LandscapeRight },
+        { O::LandscapeRight, Device::Turn::Left, O::Portrait },
+        { O::Portrait, Device::Turn::Right, O::LandscapeRight },
+        { O::LandscapeLeft, Device::Turn::Right, O::Portrait },
+        { O::FaceUp, Device::Turn::Right, O::LandscapeRight },
+        { O::Unknown, Device::Turn::Left, O::LandscapeLeft },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Device::turned(c.from, c.turn), c.to) << int(c.from);
+    EXPECT_TRUE(Device::isLandscape(O::LandscapeRight));
+    EXPECT_FALSE(Device::isLandscape(O::FaceDown));
+    EXPECT_TRUE(Device::isPortrait(O::PortraitUpsideDown));
+}
+
+TEST_F(DeviceTest, WindowDeveloperKeysTurnTheDevice)
+{
+    ui::Window window;
+    QTest::keyClick(&window, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(Device::current().orientation(), Device::Orientation::LandscapeLeft);
+    QTest::keyClick(&window, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(Device::current().orientation(), Device::Orientation::LandscapeRight);
+    QTest::keyClick(&window, Qt::Key_Left);
+    EXPECT_EQ(Device::current().orientation(), Device::Orientation::LandscapeRight);
 }

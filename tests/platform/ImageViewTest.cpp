@@ -229,3 +229,42 @@ TEST(ProgressView, ClampsProgress)
     progress.setProgress(1.5f, true);
     EXPECT_EQ(progress.progress(), 1.0f);
 }
+
+TEST(ImageView, CrossDissolveShowsBothPicturesHalfWayAndTheNewOneAtItsEnd)
+{
+    platform::Scheduler &scheduler = platform::Scheduler::instance();
+    Window window(QSizeF(20, 20));
+    auto *root = new View();
+    root->setBackgroundColor(Qt::white);
+    window.setRootView(root);
+    auto *picture = new ImageView(QRectF(0, 0, 20, 20));
+    picture->setImage(Image::fromColor(Qt::red, QSizeF(20, 20)));
+    root->addSubview(picture);
+    const Image blue = Image::fromColor(Qt::blue, QSizeF(20, 20));
+
+    picture->transitionToImage(blue, 1.0);
+    EXPECT_TRUE(picture->isTransitioning());
+    EXPECT_EQ(picture->image().image().pixelColor(0, 0), QColor(Qt::blue));
+    scheduler.advance(0.5);
+    const QColor halfWay = window.renderToImage(1).pixelColor(10, 10);
+    EXPECT_NEAR(halfWay.red(), 128, 8);
+    EXPECT_NEAR(halfWay.blue(), 128, 8);
+    EXPECT_NEAR(halfWay.green(), 0, 8);
+
+    scheduler.advance(0.6);
+    EXPECT_FALSE(picture->isTransitioning());
+    EXPECT_EQ(window.renderToImage(1).pixelColor(10, 10), QColor(Qt::blue));
+}
+
+TEST(ImageView, SetImageDuringACrossDissolveEndsIt)
+{
+    ImageView picture(QRectF(0, 0, 20, 20));
+    picture.setImage(Image::fromColor(Qt::red, QSizeF(20, 20)));
+    picture.transitionToImage(Image::fromColor(Qt::blue, QSizeF(20, 20)), 1.0);
+    platform::Scheduler::instance().advance(0.3);
+    picture.setImage(Image::fromColor(Qt::green, QSizeF(20, 20)));
+    EXPECT_FALSE(picture.isTransitioning());
+    EXPECT_DOUBLE_EQ(picture.transitionProgress(), 1.0);
+    platform::Scheduler::instance().advance(1.0);
+    EXPECT_EQ(picture.image().image().pixelColor(0, 0), QColor(Qt::green));
+}

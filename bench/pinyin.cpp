@@ -1,0 +1,98 @@
+// Sort keys for an address book of 2,000 names, against a bare ICU transliteration of the same
+// names in the same run (the goal: within 1.3 times). The first use, which makes the
+// transliterator and reads the override table, is timed apart and printed first.
+
+#include "core/text/Pinyin.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QStringList>
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// 2,000 names: a surname (some read as surnames, one compound) and one or two given characters,
+// with a few Latin and mixed names among them.
+const QStringList &names()
+{
+    static const QStringList s_names = [] {
+        const QString surnames = QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐单曾解仇查翟");
+        const QString given = QStringLiteral("伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰长春禾乔");
+        QStringList made;
+        for (int i = 0; made.size() < 2000; ++i) {
+            QString name = surnames.at(i % surnames.size());
+            name += given.at((i * 7) % given.size());
+            if (i % 3 == 0)
+                name += given.at((i * 13 + 5) % given.size());
+            if (i % 50 == 0)
+                name = QStringLiteral("Lucy%1").arg(i);
+            else if (i % 50 == 25)
+                name = QStringLiteral("尉迟") + name.mid(1);
+            made << name;
+        }
+        return made;
+    }();
+    return s_names;
+}
+
+icu::Transliterator &bareTransliterator()
+{
+    static std::unique_ptr<icu::Transliterator> s_transliterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        return std::unique_ptr<icu::Transliterator>(icu::Transliterator::createInstance(
+            icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII"), UTRANS_FORWARD, status));
+    }();
+    return *s_transliterator;
+}
+
+void PinyinKeys(benchmark::State &state)
+{
+    const QStringList &all = names();
+    for (auto _ : state) {
+        for (const QString &name : all)
+            benchmark::DoNotOptimize(Pinyin::key(name, Pinyin::Reading::PersonName));
+    }
+    state.SetItemsProcessed(state.iterations() * all.size());
+}
+BENCHMARK(PinyinKeys)->Unit(benchmark::kMillisecond);
+
+void BareIcuTransliteration(benchmark::State &state)
+{
+    const QStringList &all = names();
+    icu::Transliterator &transliterator = bareTransliterator();
+    for (auto _ : state) {
+        for (const QString &name : all) {
+            icu::UnicodeString text(reinterpret_cast<const UChar *>(name.utf16()), int32_t(name.size()));
+            transliterator.transliterate(text);
+            benchmark::DoNotOptimize(
+                QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length()));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * all.size());
+}
+BENCHMARK(BareIcuTransliteration)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QElapsedTimer first;
+    first.start();
+    Pinyin::key(QStringLiteral("长沙"));
+    std::printf("first use (transliterator and override table): %.1f ms\n", first.nsecsElapsed() / 1e6);
+    first.restart();
+    bareTransliterator();
+    std::printf("first use of a bare ICU transliterator: %.1f ms\n", first.nsecsElapsed() / 1e6);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
