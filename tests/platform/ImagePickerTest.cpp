@@ -1,0 +1,379 @@
+#include "platform/Button.h"
+#include "platform/Label.h"
+#include "platform/ScrollView.h"
+#include "platform/Scheduler.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+#include "platform/TestInput.h"
+#include "platform/Window.h"
+#include "platform/vendor/ImagePickerController.h"
+#include "platform/vendor/PhotoLibrary.h"
+
+#include "support/StoreFaults.h"
+#include "support/TestSupport.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::vendor::PhotoAlbum;
+using platform::vendor::PhotoAsset;
+using platform::vendor::PhotoLibrary;
+using ui::ImagePickerController;
+using ui::ImagePickerMediaInfo;
+using ui::ImagePickerSourceType;
+
+namespace {
+
+void advance(double seconds)
+{
+    platform::Scheduler::instance().advance(seconds);
+}
+
+void writePicture(const QString &path, const QSize &size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QDir().mkpath(QFileInfo(path).path());
+    ASSERT_TRUE(image.save(path));
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A temporary library: "旅行" with two pictures, a movie and a text file; the saved-photos
+// album with one picture; a picture outside the library beside it.
+struct TemporaryLibrary {
+    TemporaryLibrary() : outside(testsupport::makeTempDir()), root(outside + "/PhotoLibrary"), library(root)
+    {
+        writePicture(root + "/旅行/A.JPG", QSize(400, 300), Qt::red);
+        writePicture(root + "/旅行/B.PNG", QSize(300, 600), Qt::green);
+        writeFile(root + "/旅行/C.mp4", QByteArray("not really a movie"));
+        writeFile(root + "/旅行/notes.txt", QByteArray("skip me"));
+        writePicture(root + "/" + PhotoLibrary::SavedPhotosAlbumName + "/IMG_0001.JPG", QSize(200, 200), Qt::blue);
+        writePicture(outside + "/secret.png", QSize(10, 10), Qt::black);
+    }
+    QString outside;
+    QString root;
+    PhotoLibrary library;
+};
+
+ui::Button *findButton(ui::View *view, const QString &title)
+{
+    if (auto *button = qobject_cast<ui::Button *>(view); button && !button->isHidden()
+        && button->currentTitle() == title)
+        return button;
+    for (ui::View *child : view->subviews()) {
+        if (ui::Button *found = findButton(child, title))
+            return found;
+    }
+    return nullptr;
+}
+
+class RecordingDelegate : public ui::ImagePickerControllerDelegate {
+public:
+    bool didFinishPickingMedia(ImagePickerController &, const ImagePickerMediaInfo &info) override
+    {
+        picks.append(info);
+        return true;
+    }
+    bool didCancel(ImagePickerController &) override
+    {
+        ++cancels;
+        return answerCancel;
+    }
+    QList<ImagePickerMediaInfo> picks;
+    int cancels { 0 };
+    bool answerCancel { true };
+};
+
+class ImagePickerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<ui::Window>();
+        root = new ui::ViewController();
+        ui::setRootViewController(window.get(), root);
+        advance(0);
+    }
+    void TearDown() override
+    {
+        ImagePickerController::setSourceTypeAvailableForTesting(ImagePickerSourceType::PhotoLibrary, std::nullopt);
+        window.reset();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    ImagePickerController *present(ImagePickerSourceType source, bool editing = false)
+    {
+        auto *picker = new ImagePickerController();
+        picker->setLibrary(fixture.library);
+        picker->setSourceType(source);
+        picker->setAllowsEditing(editing);
+        picker->setDelegate(&delegate);
+        picker->onWillShowViewController = [this](ui::ViewController *screen, bool) {
+            shown << screen->title();
+        };
+        root->presentViewController(picker, false);
+        advance(0.5);
+        return picker;
+    }
+
+    ui::ScrollView *grid(ImagePickerController *picker)
+    {
+        return qobject_cast<ui::ScrollView *>(picker->topViewController()->view()->subviews().value(0));
+    }
+
+    void tapTile(ImagePickerController *picker, int index)
+    {
+        ui::ScrollView *photos = grid(picker);
+        ASSERT_NE(photos, nullptr);
+        ui::View *tile = photos->viewWithTag(index);
+        ASSERT_NE(tile, nullptr);
+        ui::test::tap(tile);
+    }
+
+    bool waitForPicks(int count)
+    {
+        return testsupport::waitUntil([&] {
+            advance(0);
+            return delegate.picks.size() >= count;
+        });
+    }
+
+    TemporaryLibrary fixture;
+    RecordingDelegate delegate;
+    std::unique_ptr<ui::Window> window;
+    ui::ViewController *root { nullptr };
+    QStringList shown;
+};
+
+} // namespace
+
+TEST(PhotoLibraryTest, AlbumsAndAssetsInFileOrderWithCounts)
+{
+    TemporaryLibrary fixture;
+    const QList<PhotoAlbum> albums = fixture.library.albums();
+    ASSERT_EQ(albums.size(), 2);
+    EXPECT_EQ(albums[0].name, PhotoLibrary::SavedPhotosAlbumName);
+    EXPECT_TRUE(albums[0].isSavedPhotos);
+    EXPECT_EQ(albums[0].count(), 1);
+    EXPECT_EQ(albums[1].name, "旅行");
+    ASSERT_EQ(albums[1].count(), 3);
+    EXPECT_EQ(albums[1].assets[0].fileName, "A.JPG");
+    EXPECT_EQ(albums[1].assets[1].fileName, "B.PNG");
+    EXPECT_TRUE(albums[1].assets[2].isMovie());
+    for (const PhotoAsset &asset : albums[1].assets) {
+        const std::optional<PhotoAsset> back = fixture.library.assetForURL(asset.url);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->filePath, asset.filePath);
+    }
+    EXPECT_TRUE(fixture.library.hasPictures());
+    EXPECT_FALSE(PhotoLibrary(fixture.outside + "/none").hasPictures());
+}
+
+TEST(PhotoLibraryTest, IdentifiersOutsideTheAlbumListingsAreRefused)
+{
+    TemporaryLibrary fixture;
+    const char *refused[] = {
+        "assets-library://asset/asset.PNG?id=..%2Fsecret.png&ext=PNG",
+        "assets-library://asset/asset.PNG?id=%E6%97%85%E8%A1%8C%2F..%2F..%2Fsecret.png&ext=PNG",
+        "assets-library://asset/asset.TXT?id=%E6%97%85%E8%A1%8C%2Fnotes.txt&ext=TXT",
+        "assets-library://asset/asset.JPG?id=Nowhere%2FA.JPG&ext=JPG",
+        "assets-library://asset/asset.JPG?id=%2Fetc%2Fpasswd&ext=JPG",
+        "file:///etc/passwd",
+        "assets-library://asset/asset.JPG",
+    };
+    for (const char *url : refused)
+        EXPECT_FALSE(fixture.library.assetForURL(QUrl(QString::fromUtf8(url)))) << url;
+}
+
+TEST(PhotoLibraryTest, ThumbnailsAreSquareAndReachTheMainThreadOnlyWhileTheReceiverLives)
+{
+    TemporaryLibrary fixture;
+    const PhotoAsset wide = fixture.library.album("旅行")->assets[0];
+    QObject receiver;
+    QImage got;
+    Qt::HANDLE thread = nullptr;
+    PhotoLibrary::requestThumbnail(wide, 64, &receiver, [&](const QImage &image) {
+        got = image;
+        thread = QThread::currentThreadId();
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        advance(0);
+        return !got.isNull();
+    }));
+    EXPECT_EQ(got.size(), QSize(64, 64));
+    EXPECT_EQ(thread, QThread::currentThreadId());
+    EXPECT_EQ(QColor(got.pixel(32, 32)), QColor(Qt::red));
+
+    bool late = false;
+    auto gone = std::make_unique<QObject>();
+    PhotoLibrary::requestThumbnail(wide, 64, gone.get(), [&](const QImage &) { late = true; });
+    gone.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    testsupport::waitUntil([] {
+        advance(0);
+        return false;
+    }, 50);
+    EXPECT_FALSE(late);
+}
+
+TEST(PhotoLibraryTest, SavingAddsAPngToTheSavedPhotosAlbumOrReportsTheError)
+{
+    TemporaryLibrary fixture;
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    std::optional<std::optional<QString>> result;
+    fixture.library.saveImage(picture, [&](std::optional<QString> error) { result = error; });
+    advance(0);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(*result);
+    const PhotoAlbum saved = *fixture.library.savedPhotosAlbum();
+    ASSERT_EQ(saved.count(), 2);
+    EXPECT_EQ(QImage(saved.assets[1].filePath).size(), QSize(30, 20));
+    EXPECT_TRUE(testsupport::readBytes(saved.assets[1].filePath).startsWith("\x89PNG"));
+
+    result.reset();
+    {
+        testsupport::WriteFault fault(platform::AtomicFile::Step::Write, PhotoLibrary::SavedPhotosAlbumName);
+        fixture.library.saveImage(picture, [&](std::optional<QString> error) { result = error; });
+    }
+    advance(0);
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(*result);
+    EXPECT_FALSE((*result)->isEmpty());
+    EXPECT_EQ(fixture.library.savedPhotosAlbum()->count(), 2);
+}
+
+TEST(PhotoLibraryTest, AnEmptyLibraryIsFilledWithSamplesOnce)
+{
+    const QString root = testsupport::makeTempDir() + "/PhotoLibrary";
+    EXPECT_EQ(PhotoLibrary::fillWithSamples(root), 7);
+    PhotoLibrary library(root);
+    ASSERT_EQ(library.albums().size(), 2);
+    QList<QSize> sizes;
+    for (const PhotoAlbum &album : library.albums()) {
+        for (const PhotoAsset &asset : album.assets)
+            sizes << QImageReader(asset.filePath).size();
+    }
+    EXPECT_TRUE(sizes.contains(QSize(3000, 2000)));
+    EXPECT_TRUE(sizes.contains(QSize(800, 1000)));
+    EXPECT_EQ(PhotoLibrary::fillWithSamples(root), 0);
+}
+
+TEST_F(ImagePickerTest, SourcesAreAvailableUnlessSwitchedOff)
+{
+    EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
+    ImagePickerController::setSourceTypeAvailableForTesting(ImagePickerSourceType::PhotoLibrary, false);
+    EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary));
+    EXPECT_TRUE(ImagePickerController::availableMediaTypes(ImagePickerSourceType::PhotoLibrary).isEmpty());
+    ImagePickerController::setSourceTypeAvailableForTesting(ImagePickerSourceType::PhotoLibrary, true);
+    EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary));
+}
+
+TEST_F(ImagePickerTest, AlbumListThenAlbumAndEveryTapIsAPickWhileThePickerStaysOpen)
+{
+    ImagePickerController *picker = present(ImagePickerSourceType::PhotoLibrary);
+    EXPECT_EQ(shown, QStringList { "照片" });
+    auto *albums = qobject_cast<ui::TableView *>(picker->topViewController()->view());
+    ASSERT_NE(albums, nullptr);
+    ASSERT_EQ(albums->numberOfRows(0), 2);
+    ui::TableViewCell *travel = albums->cellForRowAtIndexPath(ui::IndexPath(0, 1));
+    ASSERT_NE(travel, nullptr);
+    EXPECT_EQ(travel->textLabel()->text(), "旅行");
+    EXPECT_EQ(travel->detailTextLabel()->text(), "2"); // pictures only: the movie is not asked for
+    ui::test::tap(travel);
+    advance(0.5);
+    EXPECT_EQ(shown, (QStringList { "照片", "旅行" }));
+    ASSERT_NE(grid(picker), nullptr);
+
+    tapTile(picker, 0);
+    ASSERT_TRUE(waitForPicks(1));
+    tapTile(picker, 1);
+    ASSERT_TRUE(waitForPicks(2));
+    EXPECT_EQ(delegate.picks[0].mediaType, ImagePickerController::MediaTypeImage);
+    EXPECT_EQ(delegate.picks[0].originalImage.image().size(), QSize(400, 300));
+    EXPECT_TRUE(delegate.picks[0].editedImage.isNull());
+    EXPECT_EQ(fixture.library.assetForURL(delegate.picks[1].referenceURL)->fileName, "B.PNG");
+    EXPECT_EQ(root->presentedViewController(), picker);
+}
+
+TEST_F(ImagePickerTest, AMovieComesWithItsFile)
+{
+    auto *picker = new ImagePickerController();
+    picker->setLibrary(fixture.library);
+    picker->setMediaTypes({ ImagePickerController::MediaTypeImage, ImagePickerController::MediaTypeMovie });
+    picker->setDelegate(&delegate);
+    root->presentViewController(picker, false);
+    advance(0.5);
+    auto *albums = qobject_cast<ui::TableView *>(picker->topViewController()->view());
+    ui::test::tap(albums->cellForRowAtIndexPath(ui::IndexPath(0, 1)));
+    advance(0.5);
+    tapTile(picker, 2);
+    ASSERT_TRUE(waitForPicks(1));
+    EXPECT_EQ(delegate.picks[0].mediaType, "public.movie");
+    EXPECT_EQ(delegate.picks[0].referenceURL.toLocalFile(), fixture.root + "/旅行/C.mp4");
+    EXPECT_TRUE(delegate.picks[0].originalImage.isNull());
+}
+
+TEST_F(ImagePickerTest, TheCamerasUnmovedEditIsItsCentredSquare)
+{
+    ImagePickerController *picker = present(ImagePickerSourceType::Camera, true);
+    ui::test::tap(findButton(picker->view(), "拍照"));
+    advance(0.5);
+    ui::Button *use = findButton(picker->topViewController()->view(), "使用照片");
+    ASSERT_NE(use, nullptr);
+    ui::test::tap(use);
+    ASSERT_EQ(delegate.picks.size(), 1);
+    const ImagePickerMediaInfo &pick = delegate.picks[0];
+    EXPECT_EQ(pick.cropRect, QRect(500, 0, 2000, 2000));
+    EXPECT_EQ(pick.editedImage.image().size(), QSize(2000, 2000));
+    EXPECT_EQ(pick.originalImage.image().size(), QSize(3000, 2000));
+    EXPECT_TRUE(pick.referenceURL.isEmpty());
+}
+
+TEST_F(ImagePickerTest, AMovedCropIsStillASquareAndComesWithTheOriginal)
+{
+    ImagePickerController *picker = present(ImagePickerSourceType::Camera, true);
+    ui::test::tap(findButton(picker->view(), "拍照"));
+    advance(0.5);
+    ui::View *editor = picker->topViewController()->view();
+    ui::test::drag(editor, QPointF(200, 330), QPointF(150, 330));
+    ui::test::tap(findButton(editor, "使用照片"));
+    ASSERT_EQ(delegate.picks.size(), 1);
+    const ImagePickerMediaInfo &pick = delegate.picks[0];
+    EXPECT_GT(pick.cropRect.x(), 500);
+    EXPECT_EQ(pick.cropRect.width(), pick.cropRect.height());
+    EXPECT_EQ(pick.editedImage.image().size(), pick.cropRect.size());
+    EXPECT_EQ(pick.originalImage.image().size(), QSize(3000, 2000));
+}
+
+TEST_F(ImagePickerTest, CancelGoesToTheDelegateOrDismissesThePicker)
+{
+    ImagePickerController *picker = present(ImagePickerSourceType::SavedPhotosAlbum);
+    EXPECT_EQ(shown, QStringList { PhotoLibrary::SavedPhotosAlbumName });
+    ui::Button *cancel = findButton(picker->view(), "取消");
+    ASSERT_NE(cancel, nullptr);
+    ui::test::tap(cancel);
+    EXPECT_EQ(delegate.cancels, 1);
+    advance(0.5);
+    EXPECT_EQ(root->presentedViewController(), picker);
+
+    delegate.answerCancel = false;
+    ui::test::tap(findButton(picker->view(), "取消"));
+    advance(0.5);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
