@@ -18,29 +18,6 @@ constexpr double kGroupedSpacing = 18;
 // A touch that moves farther than this is a drag, not a tap on a row.
 constexpr double kTapSlop = 10;
 
-std::optional<IndexPath> pathAfterChanges(const IndexPath &old, const QList<IndexPath> &deleted,
-                                          const QList<IndexPath> &inserted)
-{
-    if (deleted.contains(old))
-        return std::nullopt;
-    int row = old.row;
-    for (const IndexPath &d : deleted) {
-        if (d.section == old.section && d.row < old.row)
-            --row;
-    }
-    QList<int> insertedRows;
-    for (const IndexPath &i : inserted) {
-        if (i.section == old.section)
-            insertedRows.append(i.row);
-    }
-    std::sort(insertedRows.begin(), insertedRows.end());
-    for (int insertedRow : insertedRows) {
-        if (insertedRow <= row)
-            ++row;
-    }
-    return IndexPath(old.section, row);
-}
-
 } // namespace
 
 double TableViewDelegate::heightForRow(TableView &tableView, const IndexPath &indexPath)
@@ -65,6 +42,7 @@ TableView::TableView(const QRectF &frame, TableViewStyle style) : ScrollView(fra
 {
     setAlwaysBounceVertical(true);
     setBackgroundColor(style == TableViewStyle::Grouped ? QColor(0xEF, 0xEF, 0xF4) : QColor(Qt::white));
+    installEditingGestures();
 }
 
 TableView::~TableView()
@@ -436,87 +414,11 @@ void TableView::reloadData()
     unhighlightTouchedRow();
     recycleAllCells();
     m_selected.clear();
+    m_confirmationRow.reset();
+    reloadSectionIndexTitles();
     m_geometryValid = false;
     setNeedsLayout();
     layoutIfNeeded();
-}
-
-void TableView::reloadRows(const QList<IndexPath> &indexPaths, TableViewRowAnimation animation)
-{
-    Q_UNUSED(animation);
-    for (const IndexPath &path : indexPaths) {
-        if (TableViewCell *cell = m_visibleCells.value(path, nullptr))
-            recycleCell(cell, path);
-    }
-    m_geometryValid = false;
-    setNeedsLayout();
-    layoutIfNeeded();
-}
-
-void TableView::remapAfterRowChanges(const QList<IndexPath> &deleted, const QList<IndexPath> &inserted)
-{
-    unhighlightTouchedRow();
-    QMap<IndexPath, TableViewCell *> moved;
-    const auto cells = m_visibleCells;
-    for (auto it = cells.constBegin(); it != cells.constEnd(); ++it) {
-        const std::optional<IndexPath> now = pathAfterChanges(it.key(), deleted, inserted);
-        if (now)
-            moved.insert(*now, it.value());
-        else
-            recycleCell(it.value(), it.key());
-    }
-    m_visibleCells = moved;
-    QSet<IndexPath> selected;
-    for (const IndexPath &path : std::as_const(m_selected)) {
-        if (const std::optional<IndexPath> now = pathAfterChanges(path, deleted, inserted))
-            selected.insert(*now);
-    }
-    m_selected = selected;
-    m_geometryValid = false;
-    setNeedsLayout();
-    layoutIfNeeded();
-}
-
-void TableView::insertRows(const QList<IndexPath> &indexPaths, TableViewRowAnimation animation)
-{
-    Q_UNUSED(animation);
-    remapAfterRowChanges({}, indexPaths);
-}
-
-void TableView::deleteRows(const QList<IndexPath> &indexPaths, TableViewRowAnimation animation)
-{
-    Q_UNUSED(animation);
-    remapAfterRowChanges(indexPaths, {});
-}
-
-void TableView::reloadSections(const QList<int> &sections, TableViewRowAnimation animation)
-{
-    Q_UNUSED(animation);
-    const auto cells = m_visibleCells;
-    for (auto it = cells.constBegin(); it != cells.constEnd(); ++it) {
-        if (sections.contains(it.key().section))
-            recycleCell(it.value(), it.key());
-    }
-    m_geometryValid = false;
-    setNeedsLayout();
-    layoutIfNeeded();
-}
-
-void TableView::insertSections(const QList<int> &sections, TableViewRowAnimation animation)
-{
-    Q_UNUSED(sections);
-    Q_UNUSED(animation);
-    unhighlightTouchedRow();
-    recycleAllCells();
-    m_selected.clear();
-    m_geometryValid = false;
-    setNeedsLayout();
-    layoutIfNeeded();
-}
-
-void TableView::deleteSections(const QList<int> &sections, TableViewRowAnimation animation)
-{
-    insertSections(sections, animation);
 }
 
 void TableView::scrollToRow(const IndexPath &indexPath, TableViewScrollPosition position, bool animated)
@@ -617,6 +519,7 @@ void TableView::layoutSubviews()
     applyTableHeaderFooterFrames();
     layoutCells();
     layoutSectionViews();
+    layoutIndexBar();
     m_inLayout = false;
 }
 
@@ -659,6 +562,7 @@ void TableView::layoutCells()
         if (cell->isSelected() != selected)
             cell->setSelected(selected, false);
         configureSeparator(cell);
+        configureEditing(cell, path, false);
         m_visibleCells.insert(path, cell);
         if (m_delegate)
             m_delegate->willDisplayCell(*this, cell, path);
@@ -704,6 +608,8 @@ void TableView::unhighlightTouchedRow()
 void TableView::touchesBegan(const Touch &touch)
 {
     unhighlightTouchedRow();
+    if (editingTouchBegan(touch))
+        return;
     // A touch on moving content stops it rather than picking a row.
     if (isDragging() || stopMotionForTouch())
         return;
@@ -735,10 +641,14 @@ void TableView::touchesMoved(const Touch &touch)
 void TableView::touchesEnded(const Touch &touch)
 {
     Q_UNUSED(touch);
+    if (std::exchange(m_swallowTouch, false))
+        return;
     if (!m_touchedRow)
         return;
     const IndexPath tapped = *m_touchedRow;
     unhighlightTouchedRow();
+    if (editingTouchEnded(tapped))
+        return;
     std::optional<IndexPath> target = tapped;
     if (m_delegate)
         target = m_delegate->willSelectRow(*this, tapped);
@@ -761,6 +671,7 @@ void TableView::touchesEnded(const Touch &touch)
 void TableView::touchesCancelled(const Touch &touch)
 {
     Q_UNUSED(touch);
+    m_swallowTouch = false;
     unhighlightTouchedRow();
 }
 

@@ -3,13 +3,16 @@
 #include "platform/IndexPath.h"
 #include "platform/ScrollView.h"
 #include "platform/TableGeometry.h"
+#include "platform/TableViewCell.h"
 #include "platform/WeakSlot.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QColor>
 
 #include <functional>
@@ -18,12 +21,15 @@
 
 namespace ui {
 
+class PanGestureRecognizer;
 class TableView;
-class TableViewCell;
+class TableViewIndexBar;
 
 enum class TableViewStyle { Plain, Grouped };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
-// Row changes apply at once; the kind is accepted for the callers' sake.
+// How changed rows move: None applies at once; the others animate over RowAnimationDuration
+// (rows that stay slide to their new places, new rows fade or slide in, removed rows fade or
+// slide out).
 enum class TableViewRowAnimation { None, Fade, Right, Left, Top, Bottom, Middle, Automatic };
 enum class TableViewCellSeparatorStyle { None, SingleLine };
 
@@ -51,6 +57,51 @@ public:
         Q_UNUSED(tableView);
         Q_UNUSED(section);
         return QString();
+    }
+
+    // Editing. A row takes part only when it is editable (no row is unless the data source
+    // says so); a movable editable row shows the reorder control while the table edits.
+    virtual bool canEditRow(TableView &tableView, const IndexPath &indexPath)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(indexPath);
+        return false;
+    }
+    virtual bool canMoveRow(TableView &tableView, const IndexPath &indexPath)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(indexPath);
+        return false;
+    }
+    // The delete button (or the insert control) was tapped; the data source changes its rows
+    // and tells the table (deleteRows, insertRows).
+    virtual void commitEditingStyle(TableView &tableView, TableViewCellEditingStyle style,
+                                    const IndexPath &indexPath)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(style);
+        Q_UNUSED(indexPath);
+    }
+    // A row was dragged by its reorder control; the table already shows the new order.
+    virtual void moveRow(TableView &tableView, const IndexPath &from, const IndexPath &to)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(from);
+        Q_UNUSED(to);
+    }
+
+    // The section index bar along the right edge (none when empty), and the section a title
+    // leads to (outside the sections: nowhere).
+    virtual QStringList sectionIndexTitles(TableView &tableView)
+    {
+        Q_UNUSED(tableView);
+        return {};
+    }
+    virtual int sectionForSectionIndexTitle(TableView &tableView, const QString &title, int index)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(title);
+        return index;
     }
 };
 
@@ -120,6 +171,19 @@ public:
     {
         Q_UNUSED(tableView);
         Q_UNUSED(indexPath);
+    }
+    // The control an editable row shows while the table edits (delete by default).
+    virtual TableViewCellEditingStyle editingStyleForRow(TableView &tableView, const IndexPath &indexPath)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(indexPath);
+        return TableViewCellEditingStyle::Delete;
+    }
+    virtual QString titleForDeleteConfirmationButton(TableView &tableView, const IndexPath &indexPath)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(indexPath);
+        return QStringLiteral("删除");
     }
 };
 
@@ -206,8 +270,36 @@ public:
     void reloadSections(const QList<int> &sections, TableViewRowAnimation animation);
     void insertSections(const QList<int> &sections, TableViewRowAnimation animation);
     void deleteSections(const QList<int> &sections, TableViewRowAnimation animation);
-    void beginUpdates() {}
-    void endUpdates() {}
+    // Changes made between these are applied together at endUpdates() (deletions by the old
+    // index paths, insertions by the new ones); they nest.
+    void beginUpdates();
+    void endUpdates();
+    static constexpr double RowAnimationDuration = 0.3;
+
+    // Editing: the editing flag (a screen may keep the table in it), per row what the data
+    // source and delegate allow. An editable row with the delete style shows a delete control
+    // that reveals the delete button; outside editing a swipe to the left reveals it too. The
+    // button's tap calls commitEditingStyle. Multiple selection rows toggle their check circle
+    // on a tap (indexPathsForSelectedRows). Any other tap hides a delete button.
+    bool isEditing() const { return m_editing; }
+    void setEditing(bool editing, bool animated = false);
+    // A tap on a row that is neither picking nor editable selects it while editing.
+    bool allowsSelectionDuringEditing() const { return m_allowsSelectionDuringEditing; }
+    void setAllowsSelectionDuringEditing(bool allows) { m_allowsSelectionDuringEditing = allows; }
+    std::optional<IndexPath> rowShowingDeleteConfirmation() const { return m_confirmationRow; }
+    void hideDeleteConfirmation(bool animated);
+
+    // The section index bar (nullptr while the data source gives no titles); reloadData()
+    // asks for the titles again, and so does this.
+    TableViewIndexBar *sectionIndexBar() const { return m_indexBar; }
+    void reloadSectionIndexTitles();
+    QColor sectionIndexColor() const { return m_sectionIndexColor; }
+    void setSectionIndexColor(const QColor &color);
+    QColor sectionIndexBackgroundColor() const { return m_sectionIndexBackgroundColor; }
+    void setSectionIndexBackgroundColor(const QColor &color);
+    // What a tap or drag over the bar does: the data source's section for the title, scrolled
+    // to the top; a title that leads to no section does nothing.
+    void scrollToSectionIndexTitle(int index);
 
     void scrollToRow(const IndexPath &indexPath, TableViewScrollPosition position, bool animated);
 
@@ -230,6 +322,35 @@ public:
     void touchesCancelled(const Touch &touch) override;
 
 private:
+    friend class TableViewIndexBar;
+    struct UpdateBatch {
+        QList<IndexPath> deletedRows;
+        QList<IndexPath> insertedRows;
+        QList<IndexPath> reloadedRows;
+        QList<int> deletedSections;
+        QList<int> insertedSections;
+        QList<int> reloadedSections;
+        TableViewRowAnimation animation { TableViewRowAnimation::None };
+        bool isEmpty() const;
+    };
+    UpdateBatch &pendingBatch(TableViewRowAnimation animation);
+    void applyUpdates(const UpdateBatch &batch);
+    void animateLeavingCell(TableViewCell *cell, TableViewRowAnimation animation);
+    void finishLeavingCell(TableViewCell *cell);
+    void installEditingGestures();
+    void configureEditing(TableViewCell *cell, const IndexPath &path, bool animated);
+    TableViewCellEditingStyle editingStyleFor(const IndexPath &path);
+    bool isRowEditable(const IndexPath &path);
+    void showDeleteConfirmation(const IndexPath &path, bool animated);
+    void onEditingControlTapped(TableViewCell *cell);
+    void onDeleteButtonTapped(TableViewCell *cell);
+    void onSwipePan();
+    void onReorderPan(TableViewCell *cell, PanGestureRecognizer &pan);
+    void layoutIndexBar();
+    // True when the editing part of the table took the touch.
+    bool editingTouchBegan(const Touch &touch);
+    bool editingTouchEnded(const IndexPath &tapped);
+
     // The table header or footer view slot: the old view goes, the new one is laid out at once.
     void replaceTableEdgeView(View *&slot, View *view);
     struct SectionViews {
@@ -246,7 +367,6 @@ private:
     void configureSeparator(TableViewCell *cell) const;
     View *makeTitleView(const QString &title) const;
     double resolvedHeaderHeight(int section, View *view, const QString &title, bool header);
-    void remapAfterRowChanges(const QList<IndexPath> &deleted, const QList<IndexPath> &inserted);
     void unhighlightTouchedRow();
     void applyTableHeaderFooterFrames();
 
@@ -276,6 +396,56 @@ private:
 
     std::optional<IndexPath> m_touchedRow;
     QPointF m_touchStart;
+
+    int m_updateDepth { 0 };
+    std::optional<UpdateBatch> m_batch;
+    QList<QPointer<TableViewCell>> m_leavingCells;
+    bool m_editing { false };
+    bool m_allowsSelectionDuringEditing { false };
+    std::optional<IndexPath> m_confirmationRow;
+    bool m_swallowTouch { false };
+    PanGestureRecognizer *m_swipePan { nullptr };
+    std::optional<IndexPath> m_swipedRow;
+    struct Reorder {
+        IndexPath from;
+        IndexPath to;
+        QPointer<TableViewCell> cell;
+        double startTop { 0 };
+    };
+    std::optional<Reorder> m_reorder;
+    TableViewIndexBar *m_indexBar { nullptr };
+    QColor m_sectionIndexColor { 0x00, 0x7A, 0xFF };
+    QColor m_sectionIndexBackgroundColor { Qt::transparent };
+};
+
+// The section index titles along a table's right edge; a tap or a drag over a title scrolls
+// the table to that title's section.
+class TableViewIndexBar : public View {
+    Q_OBJECT
+public:
+    explicit TableViewIndexBar(TableView *table);
+    QString className() const override { return QStringLiteral("TableViewIndex"); }
+    QStringList titles() const { return m_titles; }
+    void setTitles(const QStringList &titles);
+    // The title under a point of the bar, or -1.
+    int titleIndexAt(const QPointF &point) const;
+    static constexpr double Width = 15;
+
+    void touchesBegan(const Touch &touch) override;
+    void touchesMoved(const Touch &touch) override;
+    void touchesEnded(const Touch &touch) override;
+    void touchesCancelled(const Touch &touch) override;
+
+protected:
+    void draw(QPainter *painter, const QRectF &rect) override;
+
+private:
+    void chooseAt(const QPointF &point);
+    QRectF titlesArea() const;
+
+    QPointer<TableView> m_table;
+    QStringList m_titles;
+    int m_lastChosen { -1 };
 };
 
 } // namespace ui

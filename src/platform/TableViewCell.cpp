@@ -1,5 +1,7 @@
 #include "platform/TableViewCell.h"
 
+#include "platform/Animation.h"
+#include "platform/Button.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 
@@ -59,6 +61,96 @@ protected:
 
 private:
     TableViewCellAccessoryType m_type;
+};
+
+constexpr qreal kControlDiameter = 22;
+constexpr qreal kEditingDuration = 0.3;
+
+// The round control left of an editing row: a red minus (turned upright while the delete
+// button shows), a green plus, or a check circle, filled and ticked when the row is picked.
+class EditingControl : public View {
+public:
+    explicit EditingControl(TableViewCell *cell) : View(QRectF(0, 0, TableViewCell::EditingIndent, 44)), m_cell(cell)
+    {
+    }
+    QString className() const override { return QStringLiteral("TableViewCellEditingControl"); }
+
+protected:
+    void draw(QPainter *painter, const QRectF &rect) override
+    {
+        Q_UNUSED(rect);
+        if (!m_cell)
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF circle(15, (height() - kControlDiameter) / 2, kControlDiameter, kControlDiameter);
+        const QPointF c = circle.center();
+        const qreal arm = kControlDiameter * 0.27;
+        QPen mark(Qt::white, 2.5);
+        mark.setCapStyle(Qt::RoundCap);
+        switch (m_cell->editingStyle()) {
+        case TableViewCellEditingStyle::Delete:
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(QColor(0xFF, 0x3B, 0x30));
+            painter->drawEllipse(circle);
+            painter->setPen(mark);
+            if (m_cell->isShowingDeleteConfirmation())
+                painter->drawLine(QPointF(c.x(), c.y() - arm), QPointF(c.x(), c.y() + arm));
+            else
+                painter->drawLine(QPointF(c.x() - arm, c.y()), QPointF(c.x() + arm, c.y()));
+            break;
+        case TableViewCellEditingStyle::Insert:
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(QColor(0x4C, 0xD9, 0x64));
+            painter->drawEllipse(circle);
+            painter->setPen(mark);
+            painter->drawLine(QPointF(c.x() - arm, c.y()), QPointF(c.x() + arm, c.y()));
+            painter->drawLine(QPointF(c.x(), c.y() - arm), QPointF(c.x(), c.y() + arm));
+            break;
+        case TableViewCellEditingStyle::MultipleSelection:
+            if (m_cell->isSelected()) {
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(QColor(0x00, 0x7A, 0xFF));
+                painter->drawEllipse(circle);
+                mark.setWidth(2);
+                painter->setPen(mark);
+                painter->drawPolyline(QPolygonF({ c + QPointF(-arm, 0), c + QPointF(-arm / 3, arm * 0.7),
+                                                  c + QPointF(arm, -arm * 0.6) }));
+            } else {
+                painter->setPen(QPen(QColor(0xC7, 0xC7, 0xCC), 1));
+                painter->setBrush(Qt::NoBrush);
+                painter->drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
+            }
+            break;
+        case TableViewCellEditingStyle::None:
+            break;
+        }
+        painter->restore();
+    }
+
+private:
+    QPointer<TableViewCell> m_cell;
+};
+
+// Three grey lines at the right of a movable row; dragging it moves the row.
+class ReorderControl : public View {
+public:
+    ReorderControl() : View(QRectF(0, 0, TableViewCell::ReorderControlWidth, 44)) {}
+    QString className() const override { return QStringLiteral("TableViewCellReorderControl"); }
+
+protected:
+    void draw(QPainter *painter, const QRectF &rect) override
+    {
+        Q_UNUSED(rect);
+        painter->save();
+        painter->setPen(QPen(QColor(0xC7, 0xC7, 0xCC), 1.5));
+        const qreal left = 10;
+        const qreal right = width() - 12;
+        const qreal middle = height() / 2;
+        for (const qreal dy : { -4.0, 0.0, 4.0 })
+            painter->drawLine(QPointF(left, middle + dy), QPointF(right, middle + dy));
+        painter->restore();
+    }
 };
 
 } // namespace
@@ -174,12 +266,16 @@ void TableViewCell::setSelected(bool selected, bool animated)
     Q_UNUSED(animated);
     m_selected = selected;
     applySelectionLook();
+    if (m_editingControl)
+        m_editingControl->update();
 }
 
 void TableViewCell::applySelectionLook()
 {
-    const bool shown =
-        (m_highlighted || m_selected) && m_selectionStyle != TableViewCellSelectionStyle::None;
+    // A picked row of a multiple-selection table shows its check circle, not a grey row.
+    const bool picking = m_editing && m_editingStyle == TableViewCellEditingStyle::MultipleSelection;
+    const bool shown = (m_highlighted || (m_selected && !picking))
+        && m_selectionStyle != TableViewCellSelectionStyle::None;
     if (shown)
         selectedBackgroundView();
     if (m_selectedBackgroundView)
@@ -238,22 +334,130 @@ void TableViewCell::setSeparatorShown(bool shown, const QColor &color)
     m_separator->setBackgroundColor(color);
 }
 
+void TableViewCell::setEditingState(bool editing, TableViewCellEditingStyle style, bool reorder, bool animated)
+{
+    if (!editing) {
+        style = TableViewCellEditingStyle::None;
+        reorder = false;
+    }
+    if (editing == m_editing && style == m_editingStyle && reorder == m_showsReorderControl)
+        return;
+    m_editing = editing;
+    m_editingStyle = style;
+    m_showsReorderControl = reorder;
+    if (style != TableViewCellEditingStyle::None && !m_editingControl) {
+        m_editingControl = new EditingControl(this);
+        m_editingControl->setAlpha(0);
+        m_editingControl->setFrame(QRectF(-EditingIndent, 0, EditingIndent, height()));
+        addSubview(m_editingControl);
+    }
+    if (reorder && !m_reorderControl) {
+        m_reorderControl = new ReorderControl();
+        m_reorderControl->setAlpha(0);
+        m_reorderControl->setFrame(QRectF(width(), 0, ReorderControlWidth, height()));
+        addSubview(m_reorderControl);
+    }
+    if (m_editingControl)
+        m_editingControl->update();
+    applySelectionLook();
+    if (animated)
+        animate(kEditingDuration, [this] { layoutEditingParts(); });
+    else
+        layoutEditingParts();
+}
+
+void TableViewCell::setDeleteConfirmation(bool shown, const QString &title, bool animated)
+{
+    if (shown == m_showingDeleteConfirmation && (!shown || (m_deleteButton && m_deleteButton->title() == title))
+        && m_swipeOffset == 0)
+        return;
+    m_showingDeleteConfirmation = shown;
+    m_swipeOffset = 0;
+    if (shown)
+        ensureDeleteButton(title);
+    if (m_editingControl)
+        m_editingControl->update();
+    if (animated)
+        animate(kEditingDuration, [this] { layoutEditingParts(); });
+    else
+        layoutEditingParts();
+}
+
+void TableViewCell::ensureDeleteButton(const QString &title)
+{
+    if (!m_deleteButton) {
+        m_deleteButton = new Button(QRectF(width(), 0, 0, height()));
+        m_deleteButton->setBackgroundColor(QColor(0xFF, 0x3B, 0x30));
+        m_deleteButton->setTitleColor(Qt::white);
+        m_deleteButton->setFont(QFont(QString(), 17));
+        m_deleteButton->setClipsToBounds(true);
+        m_deleteButton->setHidden(true);
+        insertSubviewBelow(m_deleteButton, m_contentView);
+    }
+    m_deleteButton->setTitle(title);
+}
+
+void TableViewCell::setSwipeOffset(qreal offset)
+{
+    m_swipeOffset = std::min<qreal>(0, offset);
+    layoutEditingParts();
+}
+
+void TableViewCell::layoutEditingParts()
+{
+    layoutSubviews();
+}
+
 void TableViewCell::layoutSubviews()
 {
     const QRectF b(QPointF(0, 0), size());
     View *accessory = m_accessoryView ? m_accessoryView : m_accessoryMark;
+    qreal contentLeft = 0;
     qreal contentRight = b.right();
+    // The accessory makes room for the editing parts.
+    const bool accessoryShown = !m_editing;
     if (m_accessoryMark && m_accessoryView)
         m_accessoryMark->setHidden(true);
     else if (m_accessoryMark)
-        m_accessoryMark->setHidden(false);
-    if (accessory) {
+        m_accessoryMark->setHidden(!accessoryShown);
+    if (m_accessoryView)
+        m_accessoryView->setHidden(!accessoryShown);
+    if (accessory && accessoryShown) {
         const QSizeF a = accessory->size();
         const qreal x = b.right() - kAccessoryGap - a.width() - (m_accessoryView ? 5 : 5);
         accessory->setFrame(QRectF(x, (b.height() - a.height()) / 2, a.width(), a.height()));
         contentRight = x - kAccessoryGap + 5;
     }
-    m_contentView->setFrame(QRectF(0, 0, std::max<qreal>(0, contentRight), b.height()));
+    const bool withControl = m_editing && m_editingStyle != TableViewCellEditingStyle::None;
+    if (m_editingControl) {
+        m_editingControl->setFrame(QRectF(withControl ? 0 : -EditingIndent, 0, EditingIndent, b.height()));
+        m_editingControl->setAlpha(withControl ? 1 : 0);
+        if (withControl)
+            contentLeft = EditingIndent;
+    }
+    qreal deleteWidth = 0;
+    if (m_deleteButton) {
+        const qreal wanted = std::max<qreal>(74, m_deleteButton->sizeThatFits(b.size()).width() + 30);
+        deleteWidth = m_showingDeleteConfirmation ? wanted : std::min(wanted, -m_swipeOffset);
+        m_deleteButton->setFrame(QRectF(b.right() - deleteWidth, 0, deleteWidth, b.height()));
+        m_deleteButton->setHidden(deleteWidth <= 0);
+    }
+    const bool reorderShown = m_showsReorderControl && !m_showingDeleteConfirmation;
+    if (m_reorderControl) {
+        m_reorderControl->setFrame(
+            QRectF(reorderShown ? b.right() - ReorderControlWidth : b.right(), 0, ReorderControlWidth, b.height()));
+        m_reorderControl->setAlpha(reorderShown ? 1 : 0);
+        m_reorderControl->setHidden(!reorderShown);
+        if (reorderShown)
+            contentRight = std::min(contentRight, b.right() - ReorderControlWidth);
+    }
+    qreal shift = 0;
+    if (m_editing)
+        contentRight = std::min(contentRight, b.right() - deleteWidth);
+    else
+        shift = -deleteWidth; // a swiped row slides its content aside
+    m_contentView->setFrame(
+        QRectF(contentLeft + shift, 0, std::max<qreal>(0, contentRight - contentLeft), b.height()));
     m_separator->setFrame(QRectF(m_separatorInset.left, b.height() - kSeparatorHeight,
                                  std::max<qreal>(0, b.width() - m_separatorInset.horizontal()),
                                  kSeparatorHeight));

@@ -7,12 +7,16 @@
 
 namespace ui {
 
+class Button;
 class Label;
 class ImageView;
 
 enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
 enum class TableViewCellAccessoryType { None, DisclosureIndicator, Checkmark };
+// What a row offers while its table edits: a delete control, an insert control, nothing, or a
+// check circle for picking several rows (the delete and insert values together).
+enum class TableViewCellEditingStyle { None = 0, Delete = 1, Insert = 2, MultipleSelection = 3 };
 
 // One row of a table. Put the row's views into contentView(); the text label, detail label
 // and image view of the standard styles are made on first use.
@@ -67,6 +71,19 @@ public:
     void setSeparatorInset(const EdgeInsets &insets);
     View *separatorView() const { return m_separator; }
 
+    // Editing, as the table sets it for each row: the editing control on the left (when the
+    // style is not None), the reorder control on the right, and the delete button that a
+    // swipe or the delete control reveals. The content moves aside for them.
+    bool isEditing() const { return m_editing; }
+    TableViewCellEditingStyle editingStyle() const { return m_editingStyle; }
+    bool showsReorderControl() const { return m_showsReorderControl; }
+    bool isShowingDeleteConfirmation() const { return m_showingDeleteConfirmation; }
+    View *editingControl() const { return m_editingControl; }
+    View *reorderControl() const { return m_reorderControl; }
+    Button *deleteConfirmationButton() const { return m_deleteButton; }
+    static constexpr qreal EditingIndent = 38;
+    static constexpr qreal ReorderControlWidth = 40;
+
     // The indentation of the standard labels from the left edge.
     qreal layoutMargin() const { return m_layoutMargin; }
     void setLayoutMargin(qreal margin);
@@ -75,6 +92,12 @@ public:
 
 private:
     friend class TableView;
+    void setEditingState(bool editing, TableViewCellEditingStyle style, bool reorder, bool animated);
+    void setDeleteConfirmation(bool shown, const QString &title, bool animated);
+    void ensureDeleteButton(const QString &title);
+    // Moves the content with a swipe in progress (0 or less: to the left).
+    void setSwipeOffset(qreal offset);
+    void layoutEditingParts();
     void applySelectionLook();
     void setSeparatorShown(bool shown, const QColor &color);
 
@@ -95,6 +118,14 @@ private:
     qreal m_layoutMargin { 15 };
     bool m_highlighted { false };
     bool m_selected { false };
+    bool m_editing { false };
+    TableViewCellEditingStyle m_editingStyle { TableViewCellEditingStyle::None };
+    bool m_showsReorderControl { false };
+    bool m_showingDeleteConfirmation { false };
+    qreal m_swipeOffset { 0 };
+    View *m_editingControl { nullptr };
+    View *m_reorderControl { nullptr };
+    Button *m_deleteButton { nullptr };
 };
 
 } // namespace ui
