@@ -192,8 +192,8 @@ void ImageView::draw(QPainter *painter, const QRectF &rect)
     Q_UNUSED(rect);
     const Image shown = displayedImage();
     if (isTransitioning()) {
-        // Both pictures go into a layer as old * (1 - p) + new * p, so a half-way frame is the
-        // even mix of the two whatever lies behind the view.
+        // The old picture, then the new one over it at the progress's opacity: for an opaque
+        // old picture the layer is old * (1 - p) + new * p.
         const QTransform device = painter->deviceTransform();
         const qreal scale = std::max<qreal>(1, std::hypot(device.m11(), device.m12()));
         const QRectF area = bounds();
@@ -208,9 +208,7 @@ void ImageView::draw(QPainter *painter, const QRectF &rect)
             const QRectF fadingRect = !m_fadingImage.capInsets().isZero()
                 ? area
                 : rectForContentMode(contentMode(), m_fadingImage.size(), area);
-            mix.setOpacity(1 - m_transitionProgress);
             m_fadingImage.draw(&mix, fadingRect);
-            mix.setCompositionMode(QPainter::CompositionMode_Plus);
             mix.setOpacity(m_transitionProgress);
             if (!shown.isNull())
                 shown.draw(&mix, imageRect());

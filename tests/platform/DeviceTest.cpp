@@ -2,6 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "platform/View.h"
 #include "platform/Window.h"
 
 #include "PlatformTestHome.h"

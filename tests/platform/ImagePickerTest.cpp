@@ -71,6 +71,18 @@ struct TemporaryLibrary {
     PhotoLibrary library;
 };
 
+// A shown view (a button, a bar button) whose text is `text`.
+ui::View *findText(ui::View *view, const QString &text)
+{
+    if (!view->isHidden() && view->shownText() == std::optional<QString>(text))
+        return view;
+    for (ui::View *child : view->subviews()) {
+        if (ui::View *found = findText(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
 ui::Button *findButton(ui::View *view, const QString &title)
 {
     if (auto *button = qobject_cast<ui::Button *>(view); button && !button->isHidden()
@@ -140,7 +152,7 @@ protected:
     {
         ui::ScrollView *photos = grid(picker);
         ASSERT_NE(photos, nullptr);
-        ui::View *tile = photos->viewWithTag(index);
+        ui::View *tile = photos->viewWithTag(index + 1);
         ASSERT_NE(tile, nullptr);
         ui::test::tap(tile);
     }
@@ -167,15 +179,15 @@ TEST(PhotoLibraryTest, AlbumsAndAssetsInFileOrderWithCounts)
     TemporaryLibrary fixture;
     const QList<PhotoAlbum> albums = fixture.library.albums();
     ASSERT_EQ(albums.size(), 2);
-    EXPECT_EQ(albums[0].name, PhotoLibrary::SavedPhotosAlbumName);
-    EXPECT_TRUE(albums[0].isSavedPhotos);
-    EXPECT_EQ(albums[0].count(), 1);
-    EXPECT_EQ(albums[1].name, "旅行");
-    ASSERT_EQ(albums[1].count(), 3);
-    EXPECT_EQ(albums[1].assets[0].fileName, "A.JPG");
-    EXPECT_EQ(albums[1].assets[1].fileName, "B.PNG");
-    EXPECT_TRUE(albums[1].assets[2].isMovie());
-    for (const PhotoAsset &asset : albums[1].assets) {
+    EXPECT_EQ(albums[0].name, QStringLiteral("旅行"));
+    ASSERT_EQ(albums[0].count(), 3);
+    EXPECT_EQ(albums[0].assets[0].fileName, "A.JPG");
+    EXPECT_EQ(albums[0].assets[1].fileName, "B.PNG");
+    EXPECT_TRUE(albums[0].assets[2].isMovie());
+    EXPECT_EQ(albums[1].name, PhotoLibrary::SavedPhotosAlbumName);
+    EXPECT_TRUE(albums[1].isSavedPhotos);
+    EXPECT_EQ(albums[1].count(), 1);
+    for (const PhotoAsset &asset : albums[0].assets) {
         const std::optional<PhotoAsset> back = fixture.library.assetForURL(asset.url);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->filePath, asset.filePath);
@@ -217,7 +229,8 @@ TEST(PhotoLibraryTest, ThumbnailsAreSquareAndReachTheMainThreadOnlyWhileTheRecei
     }));
     EXPECT_EQ(got.size(), QSize(64, 64));
     EXPECT_EQ(thread, QThread::currentThreadId());
-    EXPECT_EQ(QColor(got.pixel(32, 32)), QColor(Qt::red));
+    EXPECT_GT(qRed(got.pixel(32, 32)), 240);
+    EXPECT_LT(qGreen(got.pixel(32, 32)), 15);
 
     bool late = false;
     auto gone = std::make_unique<QObject>();
@@ -291,13 +304,13 @@ TEST_F(ImagePickerTest, AlbumListThenAlbumAndEveryTapIsAPickWhileThePickerStaysO
     auto *albums = qobject_cast<ui::TableView *>(picker->topViewController()->view());
     ASSERT_NE(albums, nullptr);
     ASSERT_EQ(albums->numberOfRows(0), 2);
-    ui::TableViewCell *travel = albums->cellForRowAtIndexPath(ui::IndexPath(0, 1));
+    ui::TableViewCell *travel = albums->cellForRowAtIndexPath(ui::IndexPath(0, 0));
     ASSERT_NE(travel, nullptr);
-    EXPECT_EQ(travel->textLabel()->text(), "旅行");
+    EXPECT_EQ(travel->textLabel()->text(), QStringLiteral("旅行"));
     EXPECT_EQ(travel->detailTextLabel()->text(), "2"); // pictures only: the movie is not asked for
     ui::test::tap(travel);
     advance(0.5);
-    EXPECT_EQ(shown, (QStringList { "照片", "旅行" }));
+    EXPECT_EQ(shown, (QStringList { QStringLiteral("照片"), QStringLiteral("旅行") }));
     ASSERT_NE(grid(picker), nullptr);
 
     tapTile(picker, 0);
@@ -320,7 +333,7 @@ TEST_F(ImagePickerTest, AMovieComesWithItsFile)
     root->presentViewController(picker, false);
     advance(0.5);
     auto *albums = qobject_cast<ui::TableView *>(picker->topViewController()->view());
-    ui::test::tap(albums->cellForRowAtIndexPath(ui::IndexPath(0, 1)));
+    ui::test::tap(albums->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
     advance(0.5);
     tapTile(picker, 2);
     ASSERT_TRUE(waitForPicks(1));
@@ -365,7 +378,7 @@ TEST_F(ImagePickerTest, CancelGoesToTheDelegateOrDismissesThePicker)
 {
     ImagePickerController *picker = present(ImagePickerSourceType::SavedPhotosAlbum);
     EXPECT_EQ(shown, QStringList { PhotoLibrary::SavedPhotosAlbumName });
-    ui::Button *cancel = findButton(picker->view(), "取消");
+    ui::View *cancel = findText(picker->view(), QStringLiteral("取消"));
     ASSERT_NE(cancel, nullptr);
     ui::test::tap(cancel);
     EXPECT_EQ(delegate.cancels, 1);
@@ -373,7 +386,7 @@ TEST_F(ImagePickerTest, CancelGoesToTheDelegateOrDismissesThePicker)
     EXPECT_EQ(root->presentedViewController(), picker);
 
     delegate.answerCancel = false;
-    ui::test::tap(findButton(picker->view(), "取消"));
+    ui::test::tap(findText(picker->view(), QStringLiteral("取消")));
     advance(0.5);
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }

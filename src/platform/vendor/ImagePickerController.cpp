@@ -104,7 +104,7 @@ public:
             tile->setBackgroundColor(QColor(0xE5, 0xE5, 0xE5));
             tile->setContentMode(ContentMode::ScaleAspectFill);
             tile->setClipsToBounds(true);
-            tile->setTag(i);
+            tile->setTag(i + 1); // the grid itself has tag 0
             grid->addSubview(tile);
             PhotoLibrary::requestThumbnail(m_assets[i], pixels, tile, [tile](const QImage &thumbnail) {
                 tile->setImage(Image(thumbnail, Window::defaultScreenScale()));

@@ -58,11 +58,12 @@ public:
 
 // The phone's image picker over the photo library and camera stand-ins, presented modally.
 // Its screens are a navigation stack: for the library the album list, then an album's photo
-// grid (the grid is the first subview of that screen's view); for the saved-photos album the
-// grid alone; for the camera the camera screen. onWillShowViewController hears each screen
-// before it shows. With editing allowed a picture goes through a square crop that the person
-// moves (drag) and scales (wheel), starting centred. Pictures are decoded on a worker thread;
-// a picker closed meanwhile gets nothing. A pick that no delegate answers dismisses the picker.
+// grid (the first subview of that screen's view; its tiles are tagged 1, 2, ...); for the
+// saved-photos album the grid alone; for the camera the camera screen.
+// onWillShowViewController hears each screen before it shows. With editing allowed a picture
+// goes through a square crop that the person moves (drag) and scales (wheel), starting centred.
+// Pictures are decoded on a worker thread; a picker closed meanwhile gets nothing. A pick that
+// no delegate answers dismisses the picker.
 class ImagePickerController : public NavigationController {
     Q_OBJECT
 public:
