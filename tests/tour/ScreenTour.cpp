@@ -1,0 +1,365 @@
+// The screen tour: the program's registrations against the in-process sample server on the
+// virtual clock, screens opened the way a person reaches them (the guide's pages, the tabs, a
+// column switch, a row, the More rows, routes), each checked for its content. With
+// BV_TOUR_DIR=dir each screen is also written as <ScreenClass>.png and .json (its view tree);
+// a state adds "-state" (ListUI1-columns.png). scripts/tour does that into out/tour/.
+
+#include "AppRegistration.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/CMTabBar.h"
+#include "shell/CMTabBarController.h"
+#include "shell/GuidanceViewController.h"
+#include "shell/KWNavigationController.h"
+#include "shell/LoadStateView.h"
+#include "shell/MainViewController.h"
+#include "shell/MoreMenuViewController.h"
+#include "shell/StandInScreen.h"
+
+#include "widgets/KWCoveredTableView.h"
+#include "lists/ListUI1.h"
+#include "widgets/SUNSlideSwitchView.h"
+
+#include "core/net/HttpTransfer.h"
+
+#include "platform/Button.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
+#include "platform/ScrollView.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+#include "platform/View.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+
+#include "support/screen/ScreenTest.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
+
+namespace {
+
+// The screen's own class, as the registry names it.
+QString className(const QObject *object)
+{
+    int status = 0;
+    char *name = abi::__cxa_demangle(typeid(*object).name(), nullptr, nullptr, &status);
+    const QString text = status == 0 ? QString::fromLatin1(name) : QString::fromLatin1(typeid(*object).name());
+    std::free(name);
+    return text.section(QStringLiteral("::"), -1);
+}
+
+bool isStandIn(ui::ViewController *screen)
+{
+    return qobject_cast<const StandInScreen *>(screen) || qobject_cast<const StandInDetailScreen *>(screen);
+}
+
+// Screens registered with their top bar only, whose content comes with their own library.
+const QStringList kStillToBuild { QStringLiteral("WeatherListViewController") };
+
+class ScreenTour : public screentest::ScreenTest {
+protected:
+    static constexpr double kTopBarHeight = 64;
+
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        m_tourDir = qEnvironmentVariable("BV_TOUR_DIR");
+        if (!m_tourDir.isEmpty())
+            QDir().mkpath(m_tourDir);
+    }
+
+    void registerScreens() override { registerAllLibraries(); }
+
+    // Shown texts inside `view` (labels, buttons, fields, cells) under the top bar.
+    QStringList textsIn(const ui::View *view) const
+    {
+        QStringList texts;
+        for (ui::View *shown : shownViews()) {
+            if (!shown->isDescendantOfView(view) || !belowTopBar(shown))
+                continue;
+            if (const std::optional<QString> text = shown->shownText(); text && !text->trimmed().isEmpty())
+                texts << *text;
+        }
+        return texts;
+    }
+
+    bool belowTopBar(const ui::View *view) const
+    {
+        const QRectF inWindow = view->convertRectTo(view->bounds(), nullptr);
+        return inWindow.center().y() > kTopBarHeight && inWindow.intersects(window()->bounds());
+    }
+
+    // What a built screen shows under its top bar: rows, or texts.
+    bool showsContent(ui::ViewController *screen) const
+    {
+        return showsRows(screen) || !textsIn(screen->view()).isEmpty();
+    }
+
+    // Lets the screen's replies arrive: its content or its load-state look.
+    void waitForContent(ui::ViewController *screen)
+    {
+        if (!isStandIn(screen) && !kStillToBuild.contains(className(screen)))
+            waitFor([&] { return loadState(screen) || (showsContent(screen) && !loadingIn(screen)); });
+        advance(0.5);
+        // The pictures of what is shown.
+        waitFor([] {
+            const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
+            return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return reply->isFinished(); });
+        });
+        settle(200);
+        advance(0.5);
+    }
+
+    // Whether a spinner still turns inside the screen.
+    bool loadingIn(ui::ViewController *screen) const
+    {
+        return !findViews([&](ui::View *view) {
+                    return view->className() == QLatin1String("ActivityIndicator")
+                        && view->isDescendantOfView(screen->view());
+                }).isEmpty();
+    }
+
+    // Whether a table inside the screen shows a row.
+    bool showsRows(ui::ViewController *screen) const
+    {
+        const QList<ui::View *> cells = findViews([&](ui::View *view) {
+            return qobject_cast<ui::TableViewCell *>(view) && view->isDescendantOfView(screen->view())
+                && belowTopBar(view);
+        });
+        return !cells.isEmpty();
+    }
+
+    // A shown load-state look (an empty tip, a failure) inside the screen, or nullptr.
+    LoadStateView *loadState(ui::ViewController *screen) const
+    {
+        for (ui::View *view : shownViews()) {
+            if (auto *state = qobject_cast<LoadStateView *>(view); state && state->isDescendantOfView(screen->view()))
+                return state;
+        }
+        return nullptr;
+    }
+
+    // A screen that is built shows its content under its top bar (rows or texts), no spinner,
+    // no stand-in caption and no load-state look. A stand-in shows the caption naming its
+    // screen; a screen still on the list of those to build shows only its top bar.
+    void expectContent(ui::ViewController *screen, const QString &name)
+    {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_NE(screen, nullptr);
+        const QStringList texts = textsIn(screen->view());
+        if (isStandIn(screen)) {
+            EXPECT_TRUE(texts.contains(className(screen))) << texts.join(u'|').toStdString();
+            return;
+        }
+        if (kStillToBuild.contains(className(screen))) {
+            EXPECT_FALSE(showsContent(screen)) << "built now: take it off kStillToBuild";
+            return;
+        }
+        EXPECT_TRUE(showsContent(screen));
+        EXPECT_FALSE(loadingIn(screen));
+        EXPECT_EQ(screen->view()->viewWithTag(StandInScreen::kCaptionTag), nullptr);
+        const LoadStateView *state = loadState(screen);
+        EXPECT_EQ(state, nullptr) << (state ? state->message().toStdString() : std::string());
+    }
+
+    // Writes the window as `name`.png and .json when the tour has a folder; every name once.
+    void capture(const QString &name)
+    {
+        EXPECT_FALSE(m_captured.contains(name)) << name.toStdString();
+        m_captured << name;
+        if (m_tourDir.isEmpty())
+            return;
+        ui::Window *shown = window();
+        shown->layoutIfNeeded();
+        EXPECT_TRUE(shown->saveScreenshot(m_tourDir + u'/' + name + QStringLiteral(".png"))) << name.toStdString();
+        EXPECT_TRUE(shown->saveTreeDump(m_tourDir + u'/' + name + QStringLiteral(".json"))) << name.toStdString();
+    }
+
+    // The name of a screen's capture: its class, or the class with a state when the class has
+    // been captured already.
+    QString nameFor(ui::ViewController *screen, const QString &state) const
+    {
+        const QString name = className(screen);
+        return m_captured.contains(name) ? name + u'-' + state : name;
+    }
+
+    CMTabBarController *tabs() const
+    {
+        KWNavigationController *root = navigation();
+        if (!root || root->viewControllers().isEmpty())
+            return nullptr;
+        return qobject_cast<CMTabBarController *>(root->viewControllers().first());
+    }
+
+    GuidanceViewController *guide() const
+    {
+        ui::ViewController *root = ui::rootViewController(window());
+        for (ui::ViewController *child : root ? root->childViewControllers() : QList<ui::ViewController *>()) {
+            if (auto *found = qobject_cast<GuidanceViewController *>(child))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // Opens the tab as a finger would and waits for its content.
+    ui::ViewController *openTab(int index)
+    {
+        CMTabBarController *bar = tabs();
+        if (!bar || !tap(bar->tabBar()->buttons().at(index)))
+            return nullptr;
+        advance(0.1);
+        ui::ViewController *screen = bar->selectedViewController();
+        if (screen)
+            waitForContent(screen);
+        return screen;
+    }
+
+    QString m_tourDir;
+    QStringList m_captured;
+};
+
+TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
+{
+    AppDelegate &app = launchApp();
+    ASSERT_NE(window(), nullptr);
+
+    // The splash with its picture, over the main screen.
+    ASSERT_NE(app.startImage(), nullptr);
+    EXPECT_FALSE(app.startImage()->image().isNull());
+    capture(QStringLiteral("MainViewController-splash"));
+
+    // The guide of a first start; the splash ends under it. It leaves when pulled past its last
+    // page.
+    advance(AppDelegate::kGuideDelay + 0.05);
+    GuidanceViewController *pages = guide();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_GT(pages->imageArray().size(), 0);
+    advance(AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds);
+    EXPECT_EQ(app.startImage(), nullptr);
+    capture(className(pages));
+    ui::ScrollView *pager = pages->scrollerView();
+    const double last = pager->width() * (pages->imageArray().size() - 1);
+    pager->setContentOffset(QPointF(last, 0));
+    pager->dragTo(QPointF(last + 40, 0));
+    pager->releaseDrag();
+    advance(GuidanceViewController::kCloseSeconds + 0.5);
+    EXPECT_EQ(guide(), nullptr);
+
+    // Each tab but More: a list shows the rows of the sample server.
+    CMTabBarController *bar = tabs();
+    ASSERT_NE(bar, nullptr);
+    const int tabCount = int(bar->tabBar()->buttons().size());
+    ASSERT_EQ(tabCount, MainViewController::kTabsBeforeMore + 1);
+    ListUI1 *firstList = nullptr;
+    for (int i = 0; i < tabCount - 1; ++i) {
+        ui::ViewController *screen = openTab(i);
+        ASSERT_NE(screen, nullptr) << i;
+        const QString name = nameFor(screen, QStringLiteral("tab%1").arg(i + 1));
+        expectContent(screen, name);
+        if (auto *list = qobject_cast<ListUI1 *>(screen)) {
+            EXPECT_TRUE(showsRows(list)) << name.toStdString();
+            if (!firstList)
+                firstList = list;
+        }
+        capture(name);
+
+        // The first list with columns switches to its second column.
+        auto *list = qobject_cast<ListUI1 *>(screen);
+        SUNSlideSwitchView *columns = list ? list->slideSwitchView() : nullptr;
+        if (list && columns && !m_captured.contains(QStringLiteral("ListUI1-columns"))
+            && shownViews().contains(columns->topScrollView())) {
+            ui::Button *second = columns->buttonForTab(1);
+            ASSERT_NE(second, nullptr);
+            ASSERT_TRUE(tap(second));
+            advance(SUNSlideSwitchView::MarkerAnimationDuration + 0.05);
+            EXPECT_TRUE(waitFor([&] {
+                const QList<KWCoveredTableView *> tables = list->tableViewArray();
+                return tables.size() > 1 && tables.at(1) && shownViews().contains(tables.at(1))
+                    && !tables.at(1)->visibleCells().isEmpty();
+            }));
+            waitForContent(list);
+            capture(QStringLiteral("ListUI1-columns"));
+        }
+    }
+    EXPECT_TRUE(m_captured.contains(QStringLiteral("ListUI1-columns")));
+
+    // A row of the first list opens its screen.
+    ASSERT_NE(firstList, nullptr);
+    ASSERT_TRUE(tap(bar->tabBar()->buttons().at(0)));
+    advance(0.5);
+    ASSERT_EQ(bar->selectedViewController(), firstList);
+    // The first row in full view that a finger reaches and that opens a screen.
+    const QList<ui::View *> candidates = findViews([&](ui::View *view) {
+        return qobject_cast<ui::TableViewCell *>(view) && view->isDescendantOfView(firstList->view())
+            && window()->bounds().contains(view->convertRectTo(view->bounds(), nullptr));
+    });
+    ASSERT_FALSE(candidates.isEmpty());
+    for (ui::View *row : candidates) {
+        if (!tap(row))
+            continue;
+        advance(1);
+        if (navigation()->viewControllers().size() > 1)
+            break;
+    }
+    ASSERT_EQ(navigation()->viewControllers().size(), 2);
+    ui::ViewController *opened = topScreen();
+    waitForContent(opened);
+    expectContent(opened, nameFor(opened, QStringLiteral("row")));
+    capture(nameFor(opened, QStringLiteral("row")));
+    navigation()->popViewController(false);
+    advance(1);
+
+    // More, and each of its rows.
+    ASSERT_TRUE(tap(bar->tabBar()->buttons().last()));
+    advance(0.5);
+    auto *more = qobject_cast<MoreMenuViewController *>(bar->selectedViewController());
+    ASSERT_NE(more, nullptr);
+    const int rows = more->moreTableView()->numberOfRows(0);
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(showsRows(more));
+    capture(className(more));
+    for (int i = 0; i < rows; ++i) {
+        ui::TableViewCell *cell = more->moreTableView()->cellForRowAtIndexPath(ui::IndexPath(0, i));
+        ASSERT_NE(cell, nullptr) << i;
+        ASSERT_TRUE(tap(cell)) << i;
+        advance(1);
+        ASSERT_EQ(navigation()->viewControllers().size(), 2) << i;
+        ui::ViewController *screen = topScreen();
+        waitForContent(screen);
+        const QString name = nameFor(screen, QStringLiteral("more%1").arg(i + 1));
+        expectContent(screen, name);
+        capture(name);
+        navigation()->popViewController(false);
+        advance(1);
+    }
+
+    // Screens reached by route: the sign-in screen that several screens open.
+    ui::ViewController *signIn = open(ScreenRoute(QStringLiteral("LoginViewController")));
+    ASSERT_NE(signIn, nullptr);
+    advance(1);
+    expectContent(signIn, className(signIn));
+    capture(nameFor(signIn, QStringLiteral("route")));
+
+    EXPECT_GE(m_captured.size(), 8);
+    if (!m_tourDir.isEmpty()) {
+        for (const QString &name : m_captured) {
+            EXPECT_GT(QFileInfo(m_tourDir + u'/' + name + QStringLiteral(".png")).size(), 0) << name.toStdString();
+            QFile dump(m_tourDir + u'/' + name + QStringLiteral(".json"));
+            ASSERT_TRUE(dump.open(QIODevice::ReadOnly)) << name.toStdString();
+            EXPECT_TRUE(QJsonDocument::fromJson(dump.readAll()).isObject()) << name.toStdString();
+        }
+    }
+}
+
+} // namespace
