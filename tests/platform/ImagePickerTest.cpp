@@ -95,8 +95,12 @@ ui::Button *findButton(ui::View *view, const QString &title)
     return nullptr;
 }
 
-class RecordingDelegate : public ui::ImagePickerControllerDelegate {
+class RecordingDelegate : public ui::ImagePickerControllerDelegate, public ui::NavigationControllerDelegate {
 public:
+    void willShowViewController(ui::NavigationController &, ui::ViewController *screen, bool) override
+    {
+        shown << screen->title();
+    }
     bool didFinishPickingMedia(ImagePickerController &, const ImagePickerMediaInfo &info) override
     {
         picks.append(info);
@@ -108,6 +112,7 @@ public:
         return answerCancel;
     }
     QList<ImagePickerMediaInfo> picks;
+    QStringList shown;
     int cancels { 0 };
     bool answerCancel { true };
 };
@@ -135,9 +140,6 @@ protected:
         picker->setSourceType(source);
         picker->setAllowsEditing(editing);
         picker->setDelegate(&delegate);
-        picker->onWillShowViewController = [this](ui::ViewController *screen, bool) {
-            shown << screen->title();
-        };
         root->presentViewController(picker, false);
         advance(0.5);
         return picker;
@@ -169,7 +171,6 @@ protected:
     RecordingDelegate delegate;
     std::unique_ptr<ui::Window> window;
     ui::ViewController *root { nullptr };
-    QStringList shown;
 };
 
 } // namespace
@@ -300,7 +301,7 @@ TEST_F(ImagePickerTest, SourcesAreAvailableUnlessSwitchedOff)
 TEST_F(ImagePickerTest, AlbumListThenAlbumAndEveryTapIsAPickWhileThePickerStaysOpen)
 {
     ImagePickerController *picker = present(ImagePickerSourceType::PhotoLibrary);
-    EXPECT_EQ(shown, QStringList { "照片" });
+    EXPECT_EQ(delegate.shown, QStringList { "照片" });
     auto *albums = qobject_cast<ui::TableView *>(picker->topViewController()->view());
     ASSERT_NE(albums, nullptr);
     ASSERT_EQ(albums->numberOfRows(0), 2);
@@ -310,7 +311,7 @@ TEST_F(ImagePickerTest, AlbumListThenAlbumAndEveryTapIsAPickWhileThePickerStaysO
     EXPECT_EQ(travel->detailTextLabel()->text(), "2"); // pictures only: the movie is not asked for
     ui::test::tap(travel);
     advance(0.5);
-    EXPECT_EQ(shown, (QStringList { QStringLiteral("照片"), QStringLiteral("旅行") }));
+    EXPECT_EQ(delegate.shown, (QStringList { QStringLiteral("照片"), QStringLiteral("旅行") }));
     ASSERT_NE(grid(picker), nullptr);
 
     tapTile(picker, 0);
@@ -377,7 +378,7 @@ TEST_F(ImagePickerTest, AMovedCropIsStillASquareAndComesWithTheOriginal)
 TEST_F(ImagePickerTest, CancelGoesToTheDelegateOrDismissesThePicker)
 {
     ImagePickerController *picker = present(ImagePickerSourceType::SavedPhotosAlbum);
-    EXPECT_EQ(shown, QStringList { PhotoLibrary::SavedPhotosAlbumName });
+    EXPECT_EQ(delegate.shown, QStringList { PhotoLibrary::SavedPhotosAlbumName });
     ui::View *cancel = findText(picker->view(), QStringLiteral("取消"));
     ASSERT_NE(cancel, nullptr);
     ui::test::tap(cancel);

@@ -59,9 +59,10 @@ public:
 // The phone's image picker over the photo library and camera stand-ins, presented modally.
 // Its screens are a navigation stack: for the library the album list, then an album's photo
 // grid (the first subview of that screen's view; its tiles are tagged 1, 2, ...); for the
-// saved-photos album the grid alone; for the camera the camera screen.
-// onWillShowViewController hears each screen before it shows. With editing allowed a picture
-// goes through a square crop that the person moves (drag) and scales (wheel), starting centred.
+// saved-photos album the grid alone; for the camera the camera screen. The navigation
+// delegate (and onWillShowViewController) hears each screen before it shows. With editing
+// allowed a picture goes through a square crop that the person moves (drag) and scales
+// (wheel), starting centred.
 // Pictures are decoded on a worker thread; a picker closed meanwhile gets nothing. A pick that
 // no delegate answers dismisses the picker.
 class ImagePickerController : public NavigationController {
@@ -90,7 +91,13 @@ public:
     bool allowsEditing() const { return m_allowsEditing; }
     void setAllowsEditing(bool allows) { m_allowsEditing = allows; }
     ImagePickerControllerDelegate *delegate() const { return m_delegate; }
-    void setDelegate(ImagePickerControllerDelegate *delegate) { m_delegate = delegate; }
+    // A delegate that is also a NavigationControllerDelegate becomes the navigation delegate
+    // too, and hears each of the picker's screens before it shows.
+    void setDelegate(ImagePickerControllerDelegate *delegate)
+    {
+        m_delegate = delegate;
+        NavigationController::setDelegate(dynamic_cast<NavigationControllerDelegate *>(delegate));
+    }
     // The library shown (the app home's unless set).
     platform::vendor::PhotoLibrary library() const { return m_library; }
     void setLibrary(const platform::vendor::PhotoLibrary &library) { m_library = library; }
