@@ -21,6 +21,7 @@
 #include "widgets/SUNSlideSwitchView.h"
 
 #include "core/net/HttpTransfer.h"
+#include "core/text/Pinyin.h"
 
 #include "platform/Button.h"
 #include "platform/ImageView.h"
@@ -233,6 +234,7 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
 {
     AppDelegate &app = launchApp();
     ASSERT_NE(window(), nullptr);
+    EXPECT_FALSE(Pinyin::isLoaded()) << "start-up leaves the transliterator to its first use";
 
     // The splash with its picture, over the main screen.
     ASSERT_NE(app.startImage(), nullptr);
