@@ -32,7 +32,7 @@ int main(int argc, char **argv)
         "The sample content server on 127.0.0.1. Switches: /__control/switch?route=...&delay=S&"
         "drop=1&status=N&code=N&msg=T&empty=auto|array|object|null&malformed=1&times=N, "
         "/__control/clear?route=..., /__control/reset, /__control/requests, /__control/clear-log, "
-        "/__control/reset-state."));
+        "/__control/reset-state, /__control/outbox, /__control/clock?advance=S|offset=S."));
     parser.addHelpOption();
     parser.addOption({ QStringLiteral("data"), QStringLiteral("Fixture data folder."), QStringLiteral("DIR"),
                        QStringLiteral(BV_SERVER_DATA_DIR) });

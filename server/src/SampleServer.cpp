@@ -177,12 +177,37 @@ QJsonObject switchesJson(const RouteSwitches &switches)
     return object;
 }
 
+// Fields whose values the request log and the console never show: passwords and verification
+// codes. (The in-process log keeps them for the tests that check what was sent.)
+bool isSecretField(const QString &name)
+{
+    return name.contains(QLatin1String("password"), Qt::CaseInsensitive)
+        || name.compare(QLatin1String("verifyCode"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0;
+}
+
+// The target with the values of secret query fields replaced by "***".
+QString shownTarget(const QString &target)
+{
+    const qsizetype question = target.indexOf(QLatin1Char('?'));
+    if (question < 0)
+        return target;
+    QStringList pairs = target.mid(question + 1).split(QLatin1Char('&'));
+    for (QString &pair : pairs) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(pair.left(equals < 0 ? pair.size() : equals).toUtf8()));
+        if (equals >= 0 && isSecretField(name))
+            pair = pair.left(equals + 1) + QStringLiteral("***");
+    }
+    return target.left(question + 1) + pairs.join(QLatin1Char('&'));
+}
+
 QJsonObject requestJson(const ServerRequest &request)
 {
     auto mapJson = [](const QMultiMap<QString, QString> &map) {
         QJsonObject object;
         for (auto it = map.cbegin(); it != map.cend(); ++it)
-            object.insert(it.key(), it.value());
+            object.insert(it.key(), isSecretField(it.key()) ? QStringLiteral("***") : it.value());
         return object;
     };
     QJsonArray files;
@@ -198,7 +223,7 @@ QJsonObject requestJson(const ServerRequest &request)
     return QJsonObject {
         { QStringLiteral("method"), request.method },
         { QStringLiteral("path"), request.path },
-        { QStringLiteral("target"), request.target },
+        { QStringLiteral("target"), shownTarget(request.target) },
         { QStringLiteral("route"), request.route },
         { QStringLiteral("query"), mapJson(request.query) },
         { QStringLiteral("form"), mapJson(request.form) },
@@ -393,7 +418,7 @@ void SampleServer::Impl::handle(const httplib::Request &raw, httplib::Response &
     }
     if (sink) {
         sink(QStringLiteral("%1 %2 -> %3 (%4 ms)")
-                 .arg(request.method, request.target)
+                 .arg(request.method, shownTarget(request.target))
                  .arg(reply.httpStatus())
                  .arg(elapsed.elapsed()));
     }
@@ -422,6 +447,8 @@ ServerReply SampleServer::Impl::answer(ServerRequest &request, const CompiledRou
 //   /__control/switch?route=/columns&delay=2&drop=1&status=500&code=7&msg=...&empty=auto|array|object|null&malformed=1&cut=8192&times=1
 //   /__control/clear?route=/columns    /__control/reset    /__control/requests    /__control/clear-log
 //   /__control/reset-state
+//   /__control/outbox (what was sent to phones and mailboxes)
+//   /__control/clock?advance=61 (seconds) or ?offset=0: the server clock moves without waiting
 ServerReply SampleServer::Impl::control(const ServerRequest &request)
 {
     const QString action = request.path.mid(qsizetype(qstrlen(ControlPrefix)));
@@ -471,6 +498,15 @@ ServerReply SampleServer::Impl::control(const ServerRequest &request)
     if (action == QLatin1String("reset-state")) {
         state.clear();
         return ok();
+    }
+    if (action == QLatin1String("outbox"))
+        return ok(state.outbox());
+    if (action == QLatin1String("clock")) {
+        if (request.hasParam(QStringLiteral("offset")))
+            state.setClockOffset(qint64(request.param(QStringLiteral("offset")).toDouble() * 1000));
+        if (request.hasParam(QStringLiteral("advance")))
+            state.advanceClock(qint64(request.param(QStringLiteral("advance")).toDouble() * 1000));
+        return ok(QJsonObject { { QStringLiteral("offset"), double(state.clockOffset()) / 1000 } });
     }
     return error(404, QStringLiteral("unknown control %1").arg(action), QJsonValue()).setHttpStatus(404);
 }

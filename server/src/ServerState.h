@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QHash>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
@@ -12,6 +13,7 @@
 namespace server {
 
 class CommunityStore;
+class MemberStore;
 
 // What the handlers remember between requests (posted comments, likes, favourites, ...): one
 // JSON object per named area, and id counters. Handlers run on several threads at once; every
@@ -38,6 +40,23 @@ public:
     // use; see CommunityStore.h).
     CommunityStore &community();
 
+    // The members, their passwords, codes and sign-in failures (see MemberStore.h).
+    MemberStore &members();
+
+    // The server's clock in milliseconds since the epoch: real time plus an offset that tests (and
+    // /__control/clock) move, so waits of a minute or ten pass without sleeping.
+    qint64 now() const;
+    void setClockOffset(qint64 milliseconds);
+    void advanceClock(qint64 milliseconds);
+    qint64 clockOffset() const;
+
+    // What the server sent to phones and mailboxes, oldest first: {"channel": "sms"|"mail",
+    // "to", "purpose", "code", "text", "sentAt"}. Tests read the codes here; nothing else shows them.
+    QJsonArray outbox() const;
+    void addToOutbox(const QJsonObject &message);
+    // The code of the latest message to that number or address (and purpose, when given).
+    QString latestCode(const QString &to, const QString &purpose = QString()) const;
+
     void clear();
 
 private:
@@ -45,6 +64,9 @@ private:
     QHash<QString, QJsonObject> m_areas;
     QHash<QString, qint64> m_counters;
     std::shared_ptr<CommunityStore> m_community;
+    std::shared_ptr<MemberStore> m_members;
+    QJsonArray m_outbox;
+    qint64 m_clockOffset { 0 };
 };
 
 } // namespace server

@@ -1,3 +1,4 @@
+#include "MemberStore.h"
 #include "RouteRegistry.h"
 
 #include <QtCore/QDateTime>
@@ -7,31 +8,61 @@
 namespace server {
 namespace {
 
-// The fixture members (data/member/members.json), each carrying its token.
-QJsonArray members(const ServerRequest &request)
+MemberStore &store(const ServerRequest &request, ServerState &state)
 {
-    return request.fixture(QStringLiteral("member/members.json")).toArray();
+    MemberStore &members = state.members();
+    members.seedIfNeeded(request);
+    return members;
 }
 
-QJsonObject memberByToken(const ServerRequest &request)
+QJsonObject memberByToken(const ServerRequest &request, ServerState &state)
 {
-    const QString token = request.param(QStringLiteral("accessToken"));
-    if (token.isEmpty())
+    return store(request, state).memberByToken(request.param(QStringLiteral("accessToken"))).value_or(QJsonObject());
+}
+
+QJsonObject memberById(const ServerRequest &request, ServerState &state, const QString &memberId)
+{
+    bool isNumber = false;
+    const qint64 id = memberId.toLongLong(&isNumber);
+    if (!isNumber)
         return {};
-    for (const QJsonValue &member : members(request)) {
-        if (member.toObject().value(QStringLiteral("accessToken")).toString() == token)
-            return member.toObject();
-    }
-    return {};
+    return store(request, state).memberById(id).value_or(QJsonObject());
 }
 
-QJsonObject memberById(const ServerRequest &request, const QString &memberId)
+ServerReply reply(const MemberStore::Outcome &outcome)
 {
-    for (const QJsonValue &member : members(request)) {
-        if (QString::number(member.toObject().value(QStringLiteral("memberId")).toInteger()) == memberId)
-            return member.toObject();
-    }
-    return {};
+    if (outcome.code != 0)
+        return error(outcome.code, outcome.msg);
+    return ServerReply::envelope(0, outcome.msg, outcome.data);
+}
+
+// Every member request names the app it comes from.
+bool fromAnApp(const ServerRequest &request)
+{
+    return !request.param(QStringLiteral("identifier")).isEmpty();
+}
+
+ServerReply badParameters()
+{
+    return error(MemberStore::BadParameters, QStringLiteral("参数错误"));
+}
+
+// The phone or the mailbox receives the code; only the outbox holds it.
+void deliver(ServerState &state, MemberStore::Channel channel, const QString &to, const QString &purpose,
+             const QString &appName, const QString &code)
+{
+    const bool sms = channel == MemberStore::Channel::Sms;
+    const QString app = appName.isEmpty() ? QStringLiteral("会员中心") : appName;
+    const QString text = sms ? QStringLiteral("【%1】验证码%2,10分钟内有效,请勿告诉他人。").arg(app, code)
+                             : QStringLiteral("您正在找回%1的密码,验证码%2,10分钟内有效。").arg(app, code);
+    state.addToOutbox(QJsonObject {
+        { QStringLiteral("channel"), sms ? QStringLiteral("sms") : QStringLiteral("mail") },
+        { QStringLiteral("to"), to },
+        { QStringLiteral("purpose"), purpose },
+        { QStringLiteral("code"), code },
+        { QStringLiteral("text"), text },
+        { QStringLiteral("sentAt"), state.now() },
+    });
 }
 
 QString memberKey(const QJsonObject &member)
@@ -49,20 +80,20 @@ QString pictureUrl(const QJsonObject &picture)
 } // namespace
 
 // Session re-validation: the full member record of the token, token included.
-BV_ROUTE("POST", "/member/detail")(ServerRequest &request, ServerState &)
+BV_ROUTE("POST", "/member/detail")(ServerRequest &request, ServerState &state)
 {
-    const QJsonObject member = memberByToken(request);
+    const QJsonObject member = memberByToken(request, state);
     if (member.isEmpty())
         return error(1, QStringLiteral("登录已失效,请重新登录"));
     return ok(member);
 }
 
 // Another member's public information, for the member cache.
-BV_ROUTE("GET", "/member/getmemberinfo/([^/]+)")(ServerRequest &request, ServerState &)
+BV_ROUTE("GET", "/member/getmemberinfo/([^/]+)")(ServerRequest &request, ServerState &state)
 {
-    if (memberByToken(request).isEmpty())
+    if (memberByToken(request, state).isEmpty())
         return error(1, QStringLiteral("请先登录"));
-    const QJsonObject member = memberById(request, request.pathParam(1));
+    const QJsonObject member = memberById(request, state, request.pathParam(1));
     if (member.isEmpty())
         return error(2, QStringLiteral("用户不存在"));
     QJsonObject info;
@@ -74,7 +105,7 @@ BV_ROUTE("GET", "/member/getmemberinfo/([^/]+)")(ServerRequest &request, ServerS
 // Favourites live in the state area "favourites": member id -> array of records, newest first.
 BV_ROUTE("POST", "/member/collect/create")(ServerRequest &request, ServerState &state)
 {
-    const QJsonObject member = memberByToken(request);
+    const QJsonObject member = memberByToken(request, state);
     if (member.isEmpty())
         return error(1, QStringLiteral("请先登录"));
     const QString type = request.param(QStringLiteral("type"));
@@ -118,7 +149,7 @@ BV_ROUTE("POST", "/member/collect/create")(ServerRequest &request, ServerState &
 
 BV_ROUTE("POST", "/member/collect/delete")(ServerRequest &request, ServerState &state)
 {
-    const QJsonObject member = memberByToken(request);
+    const QJsonObject member = memberByToken(request, state);
     if (member.isEmpty())
         return error(1, QStringLiteral("请先登录"));
     const QString favouriteId = request.param(QStringLiteral("id"));
@@ -139,6 +170,82 @@ BV_ROUTE("POST", "/member/collect/delete")(ServerRequest &request, ServerState &
     if (!removed)
         return error(3, QStringLiteral("收藏不存在"));
     return ok();
+}
+
+// Password sign-in by member name, phone number or e-mail address: the member record with its
+// token, which stays the same from one sign-in to the next. Five wrong passwords lock the account
+// for ten minutes.
+BV_ROUTE("POST", "/member/login")(ServerRequest &request, ServerState &state)
+{
+    if (!fromAnApp(request))
+        return badParameters();
+    return reply(store(request, state).signIn(request.param(QStringLiteral("userName")),
+                                              request.param(QStringLiteral("password")), state.now()));
+}
+
+// An SMS code: the first send carries "mobile" and "appName", a resend "platformId" with
+// platformType "mobile". One SMS per number per minute.
+BV_ROUTE("POST", "/member/sendsms")(ServerRequest &request, ServerState &state)
+{
+    if (!fromAnApp(request))
+        return badParameters();
+    QString mobile = request.param(QStringLiteral("mobile"));
+    if (!request.hasParam(QStringLiteral("mobile"))) {
+        if (request.param(QStringLiteral("platformType")) != QLatin1String("mobile"))
+            return badParameters();
+        mobile = request.param(QStringLiteral("platformId"));
+    }
+    const QString purpose = request.param(QStringLiteral("type"));
+    const MemberStore::Outcome outcome =
+        store(request, state).sendCode(MemberStore::Channel::Sms, mobile, purpose, state.now());
+    if (outcome.code == 0)
+        deliver(state, MemberStore::Channel::Sms, mobile, purpose, request.param(QStringLiteral("appName")), outcome.sentCode);
+    return reply(outcome);
+}
+
+// A password-reset mail carrying a code for "/member/resetpassword" with platformType "email".
+BV_ROUTE("POST", "/member/sendmail")(ServerRequest &request, ServerState &state)
+{
+    if (!fromAnApp(request))
+        return badParameters();
+    const QString email = request.param(QStringLiteral("email"));
+    const QString purpose = request.param(QStringLiteral("type"));
+    const MemberStore::Outcome outcome =
+        store(request, state).sendCode(MemberStore::Channel::Mail, email, purpose, state.now());
+    if (outcome.code == 0)
+        deliver(state, MemberStore::Channel::Mail, email, purpose, request.param(QStringLiteral("appName")), outcome.sentCode);
+    return reply(outcome);
+}
+
+// A new member ("mobile" with its SMS code, "email", or "z3q" by member name), signed in at once.
+BV_ROUTE("POST", "/member/register")(ServerRequest &request, ServerState &state)
+{
+    if (!fromAnApp(request))
+        return badParameters();
+    return reply(store(request, state).registerMember(
+        request.param(QStringLiteral("platformType")), request.param(QStringLiteral("userName")),
+        request.param(QStringLiteral("password")), request.param(QStringLiteral("verifyCode")), request.baseUrl,
+        state.now()));
+}
+
+// A new password with the code sent to the member's phone or mailbox; the old token stops working.
+BV_ROUTE("POST", "/member/resetpassword")(ServerRequest &request, ServerState &state)
+{
+    if (!fromAnApp(request))
+        return badParameters();
+    return reply(store(request, state).resetPassword(
+        request.param(QStringLiteral("platformType")), request.param(QStringLiteral("platformId")),
+        request.param(QStringLiteral("password")), request.param(QStringLiteral("verifyCode")), state.now()));
+}
+
+// A phone number (with its code) or an e-mail address for the signed-in member.
+BV_ROUTE("POST", "/member/bind")(ServerRequest &request, ServerState &state)
+{
+    if (!fromAnApp(request))
+        return badParameters();
+    return reply(store(request, state).bind(
+        request.param(QStringLiteral("accessToken")), request.param(QStringLiteral("platformType")),
+        request.param(QStringLiteral("platformId")), request.param(QStringLiteral("verifyCode")), state.now()));
 }
 
 // Sent without parameters.
