@@ -681,6 +681,13 @@ std::vector<Spec> specs()
     };
     for (const auto &d : settings)
         add(QString::fromLatin1(d.name), mid, glyph(d.g, d.c));
+    // Icons of the account input boxes (shown at 20 x 20).
+    const struct { const char *name; Glyph g; } account[] = {
+        { "bv_login_icon_name", Glyph::User }, { "bv_login_icon_psw", Glyph::Lock },
+        { "bv_login_icon_code", Glyph::Check }, { "uc_menu_icon_report", Glyph::Flag },
+    };
+    for (const auto &d : account)
+        add(QString::fromLatin1(d.name), QSizeF(20, 20), glyph(d.g, kGrey));
     for (const char *name : { "weather_index_uvi_popup", "weather_index_umbrella_popup", "weather_index_sports_popup",
                               "weather_index_drying_popup", "weather_index_dress_popup",
                               "weather_index_car_washing_popup" })

@@ -11,8 +11,10 @@ void registerAccountRouteScreens()
     registry.registerScreen(QStringLiteral("LoginViewController"), [](const ScreenRoute &route) {
         auto screen = std::make_unique<LoginViewController>();
         ScreenRegistry::applyRoute(*screen, route);
-        if (const auto *login = route.parametersAs<LoginScreen>())
+        if (const auto *login = route.parametersAs<LoginScreen>()) {
             screen->setLoginCompletedBlock(login->loginCompletedBlock);
+            screen->setOnlyPush(login->onlyPush);
+        }
         return std::unique_ptr<ui::ViewController>(std::move(screen));
     });
 }

@@ -14,9 +14,11 @@ struct OutLinkScreen {
     std::optional<bool> isModuleView;
 };
 
-// The sign-in screen: what runs after a successful sign-in.
+// The sign-in screen: what runs after a successful social sign-in, and whether that block does
+// the navigation itself (`onlyPush`).
 struct LoginScreen {
     std::function<void()> loginCompletedBlock;
+    bool onlyPush { false };
 };
 
 // The city search: opened because no city is saved.

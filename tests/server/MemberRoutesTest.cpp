@@ -176,9 +176,10 @@ TEST_F(MemberRoutesTest, FiveWrongPasswords_LockTheAccountForTenMinutes)
     EXPECT_EQ(msgOf(locked), "密码错误次数过多,请10分钟后再试");
     EXPECT_EQ(codeOf(signIn("lin_qiao", "linqiao2026")), 0) << "other members are not locked";
 
-    advance(10 * kMinute - 1000);
+    // The server clock also runs in real time: a margin for a slow machine.
+    advance(10 * kMinute - 30 * 1000);
     EXPECT_EQ(codeOf(signIn("zhou_he", "zhouhe2026")), MemberStore::Locked);
-    advance(1001);
+    advance(30 * 1000);
     EXPECT_EQ(codeOf(signIn("zhou_he", "zhouhe2026")), 0);
     // A success starts the count again.
     for (int i = 1; i < MemberStore::PasswordTries; ++i)

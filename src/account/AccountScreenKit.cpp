@@ -1,0 +1,90 @@
+#include "account/AccountScreenKit.h"
+
+#include "core/config/UIColorExtend.h"
+#include "core/config/UIImageExtend.h"
+#include "lists/BVButton.h"
+#include "platform/Font.h"
+#include "platform/Image.h"
+#include "platform/ImageView.h"
+#include "platform/NavigationController.h"
+#include "platform/TextField.h"
+#include "platform/ViewController.h"
+#include "shell/AppDelegate.h"
+#include "shell/KWNavigationController.h"
+
+namespace accountkit {
+
+InputBox makeInputBox(ui::View *parent, const QPointF &origin, double width, const QString &iconName,
+                      const QString &placeholder, double fontSize, bool secure)
+{
+    InputBox made;
+    made.box = new ui::View(QRectF(origin, QSizeF(width, kBoxHeight)));
+    made.box->setCornerRadius(4);
+    made.box->setBorderColor(UIColorExtend::hexChangeFloat(QStringLiteral("cdcdcd")));
+    made.box->setBorderWidth(0.5);
+    auto *icon = new ui::ImageView(QRectF(10, 12.5, 20, 20));
+    icon->setImage(ui::Image(UIImageExtend::imageFromContentWithFileName(iconName), 2));
+    made.box->addSubview(icon);
+    made.field = new ui::TextField(QRectF(40, 4, width - 55, kBoxHeight - 8));
+    made.field->setBackgroundColor(Qt::transparent);
+    made.field->setFont(ui::Font::systemFont(fontSize));
+    made.field->setPlaceholder(placeholder);
+    made.field->setSecureTextEntry(secure);
+    made.box->addSubview(made.field);
+    if (parent)
+        parent->addSubview(made.box);
+    return made;
+}
+
+BVButton *makeActionButton(ui::View *parent, const QRectF &frame, const QColor &color, const QString &title)
+{
+    auto *button = new BVButton(frame);
+    static_cast<ui::Button *>(button)->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(color)));
+    button->setCornerRadius(4);
+    button->setClipsToBounds(true);
+    button->setTitle(title);
+    if (parent)
+        parent->addSubview(button);
+    return button;
+}
+
+ui::NavigationController *rootNavigation(ui::ViewController *screen)
+{
+    if (AppDelegate *app = AppDelegate::shared(); app && app->bvAppNavigation())
+        return app->bvAppNavigation();
+    return screen ? screen->navigationController() : nullptr;
+}
+
+bool isOnStack(ui::NavigationController *navigation, const ui::ViewController *screen)
+{
+    if (!navigation || !screen)
+        return false;
+    for (const ui::ViewController *entry : navigation->viewControllers()) {
+        if (entry == screen)
+            return true;
+    }
+    return false;
+}
+
+bool popToUserCentre(ui::NavigationController *navigation, bool toRootWithout)
+{
+    if (!navigation)
+        return false;
+    for (ui::ViewController *screen : navigation->viewControllers()) {
+        if (qstrcmp(screen->metaObject()->className(), "BVUserCenterViewController") == 0) {
+            navigation->popToViewController(screen, true);
+            return true;
+        }
+    }
+    if (!toRootWithout)
+        return false;
+    navigation->popToRootViewController(true);
+    return true;
+}
+
+QString textOf(const ui::TextField *field)
+{
+    return field ? field->text() : QString();
+}
+
+} // namespace accountkit

@@ -1,0 +1,203 @@
+#include "account/BVAccountInputViewController.h"
+
+#include "account/AccountScreenKit.h"
+#include "account/BVPhoneCodeViewController.h"
+#include "account/MemberForms.h"
+#include "account/MemberRequest.h"
+
+#include "core/session/MemberSession.h"
+#include "lists/BVButton.h"
+#include "platform/Device.h"
+#include "platform/Guard.h"
+#include "platform/HUD.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/Scheduler.h"
+#include "platform/TextField.h"
+#include "platform/UserDefaults.h"
+
+#include <array>
+
+namespace {
+
+struct KindRow {
+    const char16_t *titleNav;
+    const char16_t *tip;
+    const char16_t *titleBtnCommit;
+    const char *action;
+};
+
+constexpr std::array<KindRow, 4> kKinds { {
+    { u"找回密码", u"手机号", u"发送验证码", "resetpassword" },
+    { u"找回密码", u"邮箱号", u"发送验证码", "resetpassword" },
+    { u"绑定手机", u"手机号", u"绑定手机", "bind" },
+    { u"绑定邮箱", u"邮箱号", u"绑定邮箱", "bind" },
+} };
+
+bool validKind(int type)
+{
+    return type >= 0 && type < int(kKinds.size());
+}
+
+} // namespace
+
+BVAccountInputViewController *BVAccountInputViewController::create(int type)
+{
+    if (!validKind(type)) {
+        platform::Log::line(QStringLiteral("BVAccountInputViewController: unknown kind %1").arg(type));
+        return nullptr;
+    }
+    return new BVAccountInputViewController(type);
+}
+
+QString BVAccountInputViewController::titleNav(int type)
+{
+    return validKind(type) ? QString::fromUtf16(kKinds[type].titleNav) : QString();
+}
+
+QString BVAccountInputViewController::tip(int type)
+{
+    return validKind(type) ? QString::fromUtf16(kKinds[type].tip) : QString();
+}
+
+QString BVAccountInputViewController::titleBtnCommit(int type)
+{
+    return validKind(type) ? QString::fromUtf16(kKinds[type].titleBtnCommit) : QString();
+}
+
+QString BVAccountInputViewController::action(int type)
+{
+    return validKind(type) ? QString::fromLatin1(kKinds[type].action) : QString();
+}
+
+void BVAccountInputViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(Qt::white);
+    configureTopView();
+    setNavBarBackgroundColorWithId(QString());
+    setHeaderTitle(titleNav(m_type));
+    initView();
+}
+
+void BVAccountInputViewController::initView()
+{
+    ui::View *root = view();
+    const double width = platform::Device::current().screenSize().width();
+    const double top = topView() ? topView()->frame().bottom() : 64;
+    const accountkit::InputBox box = accountkit::makeInputBox(root, QPointF(10, top + 10), width - 20,
+                                                              QStringLiteral("bv_login_icon_name"), tip(m_type), 15);
+    m_tfAccount = box.field;
+    m_commitButton = accountkit::makeActionButton(
+        root, QRectF(10, box.box->frame().bottom() + 10, width - 20, accountkit::kButtonHeight), navColor(),
+        titleBtnCommit(m_type));
+    m_commitButton->setClickAction([this](BVButton *) {
+        if (accountkit::textOf(m_tfAccount).isEmpty()) {
+            showAlert(QString(), QStringLiteral("请输入账户"));
+            return;
+        }
+        accountCheck();
+    });
+    m_loadingHUD = new ui::HUD(root);
+    m_loadingHUD->setMargin(30);
+    root->addSubview(m_loadingHUD);
+}
+
+void BVAccountInputViewController::accountCheck()
+{
+    const QString account = accountkit::textOf(m_tfAccount);
+    switch (m_type) {
+    case ResetByPhone:
+    case BindPhone:
+        sendCode(account);
+        break;
+    case ResetByEmail:
+        sendEmail(account);
+        break;
+    case BindEmail:
+        bindEmail(account);
+        break;
+    }
+}
+
+bool BVAccountInputViewController::send(const QString &operation, const QJsonObject &form,
+                                        std::function<void(const MemberReply &)> done)
+{
+    const bool sent = MemberRequest::post(
+        operation, form,
+        platform::guard(this, [this, done](const MemberReply &reply) {
+            requestEnded();
+            done(reply);
+        }),
+        [screen = platform::guard(this, [this] {
+             requestEnded();
+             showNetworkErrorAlert();
+         })](const HttpError &error) {
+            platform::Log::line(QStringLiteral("%1 %2").arg(error.domain).arg(error.code));
+            screen();
+        });
+    if (sent) {
+        m_commitButton->setEnabled(false);
+        m_loadingHUD->show(true);
+    }
+    return sent;
+}
+
+void BVAccountInputViewController::requestEnded()
+{
+    if (m_loadingHUD)
+        m_loadingHUD->hide(true);
+    if (m_commitButton)
+        m_commitButton->setEnabled(true);
+}
+
+void BVAccountInputViewController::sendCode(const QString &account)
+{
+    send(QStringLiteral("sendsms"), MemberForms::sendSms(action(m_type), account), [this, account](const MemberReply &reply) {
+        if (reply.kind == MemberReply::Kind::NoVerdict) {
+            showAlert(QString(), MemberReply::kNoVerdictText);
+            return;
+        }
+        if (!reply.accepted()) {
+            showAlert(QString(), reply.msg);
+            return;
+        }
+        const int codeType = m_type == ResetByPhone ? BVPhoneCodeViewController::ResetPassword
+                                                    : BVPhoneCodeViewController::BindPhone;
+        if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
+            navigation->pushViewController(BVPhoneCodeViewController::create(codeType, account), true);
+    });
+}
+
+void BVAccountInputViewController::sendEmail(const QString &account)
+{
+    send(QStringLiteral("sendmail"), MemberForms::sendMail(account), [this](const MemberReply &reply) {
+        if (reply.kind == MemberReply::Kind::NoVerdict) {
+            showAlert(QString(), MemberReply::kNoVerdictText);
+            return;
+        }
+        showAlert(QString(), reply.msg);
+        platform::Scheduler::instance().after(kMailPopDelay, platform::guard(this, [this] {
+            ui::NavigationController *navigation = navigationController();
+            if (navigation && navigation->topViewController() == this)
+                navigation->popViewController(true);
+        }));
+    });
+}
+
+void BVAccountInputViewController::bindEmail(const QString &account)
+{
+    const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
+    send(QStringLiteral("bind"), MemberForms::bindEmail(token, account), [this, account](const MemberReply &reply) {
+        if (reply.kind == MemberReply::Kind::NoVerdict) {
+            showAlert(QString(), MemberReply::kNoVerdictText);
+            return;
+        }
+        showAlert(QString(), reply.msg);
+        // Only a binding the server accepted is stored.
+        if (!reply.accepted())
+            return;
+        MemberSession::shared().updateUserInfo(QStringLiteral("email"), account);
+        accountkit::popToUserCentre(accountkit::rootNavigation(this), false);
+    });
+}

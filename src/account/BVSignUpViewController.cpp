@@ -1,0 +1,238 @@
+#include "account/BVSignUpViewController.h"
+
+#include "account/AccountScreenKit.h"
+#include "account/BVAccountInputViewController.h"
+#include "account/BVPhoneCodeViewController.h"
+#include "account/MemberForms.h"
+#include "account/MemberRequest.h"
+
+#include "core/config/UIColorExtend.h"
+#include "core/session/MemberSession.h"
+#include "lists/BVButton.h"
+#include "lists/TMQuiltView.h"
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
+#include "platform/NavigationController.h"
+#include "platform/TextField.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+
+constexpr double kBoxTop = 110;
+constexpr double kFieldFont = 18;
+
+} // namespace
+
+bool BVSignUpViewController::phoneRegistrationOpen()
+{
+    return platform::UserDefaults::standard().stringForKey(QStringLiteral("openMobileRegister")) == QLatin1String("1");
+}
+
+void BVSignUpViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(Qt::white);
+    configureTopView();
+    setNavBarBackgroundColorWithId(QString());
+    setHeaderTitle(QStringLiteral("注册"));
+    if (ui::Button *right = rightButton()) {
+        right->removeFromSuperview();
+        right->deleteLater();
+    }
+
+    initMobileView();
+    initEmailView();
+    m_tap = new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { hiddenKeyBord(); });
+
+    const QSizeF screen = platform::Device::current().screenSize();
+    auto *switchView = new SUNSlideSwitchView(QRectF(QPointF(0, 0), screen));
+    if (topView())
+        view()->insertSubviewBelow(switchView, topView());
+    else
+        view()->addSubview(switchView);
+    m_switchView = switchView;
+    switchView->setColumnHeight(36);
+    switchView->setBackgroundColor(Qt::transparent);
+    switchView->topScrollView()->setBackgroundColor(view()->backgroundColor());
+    switchView->tabItemNormalColor = UIColorExtend::hexChangeFloat(QStringLiteral("868686"));
+    switchView->tabItemSelectedColor = navColor();
+    switchView->shadowImageColor = navColor();
+    switchView->shadowImageHeight = 2;
+    switchView->shadowImagePosition = SUNSlideSwitchView::Underline;
+    switchView->itemTextSize = 14;
+    switchView->itemMargin = 10;
+    switchView->averageLayout = true;
+    switchView->setSlideSwitchViewDelegate(this);
+    switchView->buildUI();
+}
+
+void BVSignUpViewController::initMobileView()
+{
+    const double width = platform::Device::current().screenSize().width();
+    auto *page = new TMQuiltView();
+    page->setTitleStr(QStringLiteral("手机注册"));
+    const accountkit::InputBox phone = accountkit::makeInputBox(page, QPointF(10, kBoxTop), width - 20,
+                                                                QStringLiteral("uc_menu_icon_report"), QStringLiteral("手机号"),
+                                                                kFieldFont);
+    m_tfPhone = phone.field;
+    m_phoneRegister = accountkit::makeActionButton(
+        page, QRectF(10, phone.box->frame().bottom() + 20, width - 20, accountkit::kButtonHeight), navColor(),
+        QStringLiteral("注册"));
+    m_phoneRegister->setClickAction([this](BVButton *) { checkPhone(); });
+    m_phoneForget = addForgetButton(page, m_phoneRegister->frame().bottom() + 10, BVAccountInputViewController::ResetByPhone);
+    m_mobileSignInView = page;
+    m_viewArray.append(page);
+}
+
+void BVSignUpViewController::initEmailView()
+{
+    const double width = platform::Device::current().screenSize().width();
+    auto *page = new TMQuiltView();
+    page->setTitleStr(QStringLiteral("邮箱注册"));
+    const accountkit::InputBox email = accountkit::makeInputBox(page, QPointF(10, kBoxTop), width - 20,
+                                                                QStringLiteral("bv_login_icon_name"), QStringLiteral("邮箱"),
+                                                                kFieldFont);
+    const accountkit::InputBox password = accountkit::makeInputBox(
+        page, QPointF(10, email.box->frame().bottom() + 10), width - 20, QStringLiteral("bv_login_icon_psw"),
+        QStringLiteral("密码"), kFieldFont, true);
+    m_tfEmail = email.field;
+    m_tfPassword = password.field;
+    m_emailRegister = accountkit::makeActionButton(
+        page, QRectF(10, password.box->frame().bottom() + 20, width - 20, accountkit::kButtonHeight), navColor(),
+        QStringLiteral("注册"));
+    m_emailRegister->setClickAction([this](BVButton *) { signUpByEamil(); });
+    m_emailForget = addForgetButton(page, m_emailRegister->frame().bottom() + 10, BVAccountInputViewController::ResetByEmail);
+    m_emailSignInView = page;
+    m_viewArray.append(page);
+}
+
+BVButton *BVSignUpViewController::addForgetButton(TMQuiltView *page, double y, int kind)
+{
+    auto *button = new BVButton();
+    button->setTitle(QStringLiteral("忘记密码？"));
+    button->setTitleColor(UIColorExtend::hexChangeFloat(QStringLiteral("b9b9b9")));
+    button->setFont(ui::Font::systemFont(14));
+    button->sizeToFit();
+    button->setFrame(QRectF(QPointF(10, y), button->frame().size()));
+    button->setClickAction([this, kind](BVButton *) {
+        if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
+            navigation->pushViewController(BVAccountInputViewController::create(kind), true);
+    });
+    page->addSubview(button);
+    return button;
+}
+
+unsigned BVSignUpViewController::numberOfTab(SUNSlideSwitchView *)
+{
+    return phoneRegistrationOpen() ? unsigned(m_viewArray.size()) : 1;
+}
+
+ui::View *BVSignUpViewController::slideSwitchViewViewOfTab(SUNSlideSwitchView *, unsigned index)
+{
+    if (!phoneRegistrationOpen())
+        return m_emailSignInView;
+    return index < unsigned(m_viewArray.size()) ? m_viewArray.at(index).data() : nullptr;
+}
+
+void BVSignUpViewController::slideSwitchViewDidselectTab(SUNSlideSwitchView *, unsigned index)
+{
+    if (!m_tap)
+        return;
+    TMQuiltView *page = phoneRegistrationOpen() && index == 0 ? m_mobileSignInView.data() : m_emailSignInView.data();
+    if (page)
+        page->addGestureRecognizer(m_tap);
+}
+
+void BVSignUpViewController::hiddenKeyBord()
+{
+    for (ui::TextField *field : { m_tfEmail.data(), m_tfPassword.data(), m_tfPhone.data() }) {
+        if (field)
+            field->resignFirstResponder();
+    }
+}
+
+void BVSignUpViewController::requestEnded(BVButton *button)
+{
+    removeLoadingLogoView();
+    if (button)
+        button->setEnabled(true);
+}
+
+void BVSignUpViewController::checkPhone()
+{
+    const QString phone = accountkit::textOf(m_tfPhone);
+    if (phone.isEmpty()) {
+        showAlert(QString(), QStringLiteral("请输入手机号"));
+        return;
+    }
+    const bool sent = MemberRequest::post(
+        QStringLiteral("sendsms"), MemberForms::sendSms(QStringLiteral("register"), phone),
+        platform::guard(this, [this, phone](const MemberReply &reply) {
+            requestEnded(m_phoneRegister);
+            if (reply.kind == MemberReply::Kind::NoVerdict) {
+                showAlert(QString(), MemberReply::kNoVerdictText);
+            } else if (!reply.accepted()) {
+                showAlert(QString(), reply.msg);
+            } else if (ui::NavigationController *navigation = accountkit::rootNavigation(this)) {
+                navigation->pushViewController(BVPhoneCodeViewController::create(BVPhoneCodeViewController::Register, phone),
+                                               true);
+            }
+        }),
+        platform::guard(this, [this](const HttpError &) {
+            requestEnded(m_phoneRegister);
+            showNetworkErrorAlert();
+        }));
+    if (!sent)
+        return;
+    m_phoneRegister->setEnabled(false);
+    addLoadingLogo_OnView(view());
+}
+
+void BVSignUpViewController::signUpByEamil()
+{
+    const QString email = accountkit::textOf(m_tfEmail);
+    const QString password = accountkit::textOf(m_tfPassword);
+    if (email.isEmpty()) {
+        showAlert(QString(), QStringLiteral("请输入邮箱"));
+        return;
+    }
+    if (password.size() < kMinPasswordLength) {
+        showAlert(QString(), QStringLiteral("密码应大于等于六位"));
+        return;
+    }
+    const bool sent = MemberRequest::post(
+        QStringLiteral("register"), MemberForms::registerByEmail(email, password),
+        [screen = platform::guard(this, [this](const MemberReply &reply) { handleEmailReply(reply); })](
+            const MemberReply &reply) {
+            // The new member is signed in, whether or not the screen is still there to see it.
+            if (const std::optional<QJsonObject> member = reply.memberRecord())
+                MemberSession::shared().updateUserInfo(*member);
+            screen(reply);
+        },
+        platform::guard(this, [this](const HttpError &) {
+            requestEnded(m_emailRegister);
+            showNetworkErrorAlert();
+        }));
+    if (!sent)
+        return;
+    m_emailRegister->setEnabled(false);
+    addLoadingLogo_OnView(view());
+}
+
+void BVSignUpViewController::handleEmailReply(const MemberReply &reply)
+{
+    requestEnded(m_emailRegister);
+    if (reply.kind == MemberReply::Kind::Refused) {
+        showAlert(QString(), reply.msg);
+        return;
+    }
+    if (!reply.memberRecord()) {
+        showAlert(QString(), MemberReply::kNoVerdictText);
+        return;
+    }
+    ui::NavigationController *navigation = accountkit::rootNavigation(this);
+    if (accountkit::isOnStack(navigation, this))
+        accountkit::popToUserCentre(navigation, true);
+}

@@ -1,0 +1,184 @@
+#include "account/LoginViewController.h"
+
+#include "account/AccountScreenKit.h"
+#include "account/BVAccountInputViewController.h"
+#include "account/BVSignUpViewController.h"
+#include "account/MemberForms.h"
+#include "account/MemberRequest.h"
+
+#include "core/config/UIColorExtend.h"
+#include "core/session/MemberSession.h"
+#include "lists/BVButton.h"
+#include "platform/ActionSheet.h"
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
+#include "platform/HUD.h"
+#include "platform/Label.h"
+#include "platform/NavigationController.h"
+#include "platform/TextField.h"
+#include "platform/UserDefaults.h"
+
+void LoginViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(Qt::white);
+    configureTopView();
+    setNavBarBackgroundColorWithId(QString());
+    setHeaderTitle(QStringLiteral("登录"));
+    initView();
+}
+
+void LoginViewController::initView()
+{
+    ui::View *root = view();
+    const QSizeF screen = platform::Device::current().screenSize();
+    const double width = screen.width();
+    const double top = topView() ? topView()->frame().bottom() : 64;
+
+    const accountkit::InputBox name = accountkit::makeInputBox(
+        root, QPointF(10, top + 10), width - 20, QStringLiteral("bv_login_icon_name"), QStringLiteral("用户名/手机号/邮箱"), 15);
+    m_tfUserName = name.field;
+    const accountkit::InputBox password = accountkit::makeInputBox(
+        root, QPointF(10, name.box->frame().bottom() + 10), width - 20, QStringLiteral("bv_login_icon_psw"),
+        QStringLiteral("密码"), 15, true);
+    m_tfPassword = password.field;
+
+    auto *forget = new ui::Button();
+    forget->setTitle(QStringLiteral("忘记密码"));
+    forget->setFont(ui::Font::systemFont(12));
+    forget->setTitleColor(UIColorExtend::hexChangeFloat(QStringLiteral("c3c3c3")));
+    forget->sizeToFit();
+    const QSizeF fitted = forget->frame().size();
+    forget->setFrame(QRectF(password.box->frame().width() - 10 - fitted.width(),
+                            (password.box->frame().height() - fitted.height()) / 2, fitted.width(), fitted.height()));
+    forget->onTouchUpInside = [this] { forgetPwd(); };
+    password.box->addSubview(forget);
+    m_forgetButton = forget;
+
+    m_signInButton = accountkit::makeActionButton(root, QRectF(10, password.box->frame().bottom() + 10, width - 20,
+                                                               accountkit::kButtonHeight),
+                                                  navColor(), QStringLiteral("登录"));
+    m_signInButton->setClickAction([this](BVButton *) { signIn(); });
+
+    auto *footer = new ui::View();
+    auto *label = new ui::Label();
+    label->setText(QStringLiteral("还没有帐号？"));
+    label->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("b9b9b9")));
+    label->setFont(ui::Font::systemFont(14));
+    label->setBackgroundColor(Qt::transparent);
+    label->sizeToFit();
+    auto *signUp = new BVButton();
+    signUp->setTitle(QStringLiteral("立即注册"));
+    signUp->setTitleColor(UIColorExtend::hexChangeFloat(QStringLiteral("66c8f5")));
+    signUp->setFont(ui::Font::systemFont(14));
+    signUp->sizeToFit();
+    const double footerWidth = label->frame().width() + 5 + signUp->frame().width();
+    footer->setFrame(QRectF((width - footerWidth) / 2, screen.height() - 50, footerWidth, 30));
+    label->setFrame(QRectF(0, (30 - label->frame().height()) / 2, label->frame().width(), label->frame().height()));
+    signUp->setFrame(QRectF(label->frame().width() + 5, (30 - signUp->frame().height()) / 2, signUp->frame().width(),
+                            signUp->frame().height()));
+    signUp->setClickAction([this](BVButton *) {
+        if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
+            navigation->pushViewController(new BVSignUpViewController, true);
+    });
+    footer->addSubview(label);
+    footer->addSubview(signUp);
+    root->addSubview(footer);
+    m_footer = footer;
+    m_registerButton = signUp;
+
+    m_loadingHUD = new ui::HUD(root);
+    m_loadingHUD->setMargin(30);
+    root->addSubview(m_loadingHUD);
+
+    root->addGestureRecognizer(new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { hiddenKeyBord(); }));
+}
+
+void LoginViewController::hiddenKeyBord()
+{
+    if (m_tfPassword)
+        m_tfPassword->resignFirstResponder();
+    if (m_tfUserName)
+        m_tfUserName->resignFirstResponder();
+}
+
+void LoginViewController::signIn()
+{
+    const QString userName = accountkit::textOf(m_tfUserName);
+    const QString password = accountkit::textOf(m_tfPassword);
+    if (userName.isEmpty()) {
+        showAlert(QString(), QStringLiteral("请输入用户名"));
+        return;
+    }
+    if (password.size() < kMinPasswordLength) {
+        showAlert(QString(), QStringLiteral("请输入密码,至少六位"));
+        return;
+    }
+    const bool sent = MemberRequest::post(
+        QStringLiteral("login"), MemberForms::login(userName, password),
+        [screen = platform::guard(this, [this](const MemberReply &reply) { handleReply(reply); })](
+            const MemberReply &reply) {
+            // The member did sign in, whether or not the screen is still there to see it.
+            if (const std::optional<QJsonObject> member = reply.memberRecord())
+                MemberSession::shared().updateUserInfo(*member);
+            screen(reply);
+        },
+        platform::guard(this, [this](const HttpError &) {
+            requestEnded();
+            showNetworkErrorAlert();
+        }));
+    if (!sent)
+        return;
+    m_signInButton->setEnabled(false);
+    m_loadingHUD->setLabelText(QStringLiteral("正在登录"));
+    m_loadingHUD->show(true);
+}
+
+void LoginViewController::requestEnded()
+{
+    if (m_loadingHUD)
+        m_loadingHUD->hide(false);
+    if (m_signInButton)
+        m_signInButton->setEnabled(true);
+}
+
+void LoginViewController::handleReply(const MemberReply &reply)
+{
+    requestEnded();
+    if (reply.kind == MemberReply::Kind::Refused) {
+        showAlert(QString(), reply.msg);
+        return;
+    }
+    if (!reply.memberRecord()) {
+        showAlert(QString(), MemberReply::kNoVerdictText);
+        return;
+    }
+    // Only a screen still on the root stack moves: it leaves with what lies above it.
+    ui::NavigationController *navigation = navigationController();
+    if (!accountkit::isOnStack(navigation, this))
+        return;
+    const QList<ui::ViewController *> stack = navigation->viewControllers();
+    const qsizetype index = stack.indexOf(this);
+    if (index > 0)
+        navigation->popToViewController(stack.at(index - 1), true);
+}
+
+void LoginViewController::forgetPwd()
+{
+    const bool phone = platform::UserDefaults::standard().stringForKey(QStringLiteral("openMobileRegister")) == QLatin1String("1");
+    const QStringList ways = phone ? QStringList { QStringLiteral("手机找回"), QStringLiteral("邮箱找回") }
+                                   : QStringList { QStringLiteral("邮箱找回") };
+    auto *sheet = new ui::ActionSheet(QStringLiteral("找回方式"), QStringLiteral("取消"), QString(), ways,
+                                      platform::guard(this, [this, ways](int index) {
+                                          if (index < 0 || index >= ways.size())
+                                              return;
+                                          const int kind = ways.at(index) == QStringLiteral("手机找回")
+                                              ? BVAccountInputViewController::ResetByPhone
+                                              : BVAccountInputViewController::ResetByEmail;
+                                          if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
+                                              navigation->pushViewController(BVAccountInputViewController::create(kind), true);
+                                      }));
+    sheet->show();
+}

@@ -1,0 +1,77 @@
+#include "account/MemberRequest.h"
+
+#include "core/config/Json_Decoder.h"
+#include "core/net/KWRequest.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+
+const QString MemberReply::kNoVerdictText = QStringLiteral("操作失败");
+
+namespace {
+
+// "code" as an integer: a JSON number, or a text holding an integer.
+std::optional<qint64> integerCode(const QJsonValue &code)
+{
+    if (code.isDouble())
+        return qint64(code.toDouble());
+    if (code.isString()) {
+        bool ok = false;
+        const qint64 value = code.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return value;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+MemberReply MemberReply::read(const QJsonValue &reply)
+{
+    MemberReply read;
+    if (!reply.isObject())
+        return read;
+    const QJsonObject object = reply.toObject();
+    const std::optional<qint64> code = integerCode(object.value(QStringLiteral("code")));
+    if (!code)
+        return read;
+    read.kind = *code == 0 ? Kind::Accepted : Kind::Refused;
+    read.msg = platform::json::textOrEmpty(object.value(QStringLiteral("msg")));
+    read.data = object.value(QStringLiteral("data"));
+    return read;
+}
+
+std::optional<QJsonObject> MemberReply::memberRecord() const
+{
+    if (!accepted() || !data.isObject())
+        return std::nullopt;
+    return data.toObject();
+}
+
+std::optional<QString> MemberRequest::address(const QString &operation)
+{
+    const QJsonValue base = platform::json::valueForKeyPath(Json_Decoder::get_systemConfigure(),
+                                                            QStringLiteral("api.clientApi"));
+    if (!base.isString() || base.toString().trimmed().isEmpty()) {
+        platform::Log::line(QStringLiteral("会员接口地址未配置: %1").arg(operation));
+        return std::nullopt;
+    }
+    return base.toString() + QStringLiteral("/member/") + operation;
+}
+
+bool MemberRequest::post(const QString &operation, const QJsonObject &form, Done done, Failed failed)
+{
+    const std::optional<QString> url = address(operation);
+    if (!url)
+        return false;
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        *url, QStringLiteral("POST"), form, {},
+        [done = std::move(done)](const KWOperation &, const QJsonValue &reply) {
+            if (done)
+                done(MemberReply::read(reply));
+        },
+        [failed = std::move(failed)](const KWOperation &, const HttpError &error) {
+            if (failed)
+                failed(error);
+        });
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/net/HttpTransfer.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtCore/QString>
+
+#include <functional>
+#include <optional>
+
+// What a member reply says, read the one way the account screens read it.
+struct MemberReply {
+    enum class Kind {
+        NoVerdict, // absent, JSON null, not an object, or without an integer "code": "操作失败"
+        Refused,   // "code" other than 0: show "msg"
+        Accepted,  // "code" 0 (a number, or a text such as "0")
+    };
+
+    static const QString kNoVerdictText; // "操作失败"
+
+    Kind kind { Kind::NoVerdict };
+    QString msg;       // the reply's "msg" in its "%@" form; "" when absent or null
+    QJsonValue data;
+
+    static MemberReply read(const QJsonValue &reply);
+
+    bool accepted() const { return kind == Kind::Accepted; }
+    // The member record of an accepted sign-in, registration or reset; none when "data" is no
+    // object (then nothing can be written to the session).
+    std::optional<QJsonObject> memberRecord() const;
+};
+
+// Member requests: a form POST through the shared request object to the client API base +
+// "/member/" + the operation. Nothing is sent without a configured base (a console line says so).
+class MemberRequest {
+public:
+    using Done = std::function<void(const MemberReply &reply)>;
+    using Failed = std::function<void(const HttpError &error)>;
+
+    // The address of an operation ("login", "sendsms", ...); none without a client API base.
+    static std::optional<QString> address(const QString &operation);
+
+    // False when nothing was sent. Exactly one of the callbacks runs, on the main thread; both
+    // run even when the screen that sent is gone (callers guard what touches their views).
+    static bool post(const QString &operation, const QJsonObject &form, Done done, Failed failed);
+};

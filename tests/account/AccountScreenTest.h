@@ -1,0 +1,178 @@
+#pragma once
+
+#include "core/RequestFixture.h"
+
+#include "account/BVUserCenterViewController.h"
+#include "core/session/MemberSession.h"
+#include "shell/AppDelegate.h"
+#include "shell/KWNavigationController.h"
+#include "shell/QBCommonViewController.h"
+
+#include "platform/ActionSheet.h"
+#include "platform/Device.h"
+#include "platform/HUD.h"
+#include "platform/NotificationCenter.h"
+#include "platform/TestInput.h"
+#include "platform/TextField.h"
+#include "platform/Window.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QJsonArray>
+
+#include <httplib.h>
+
+#include <memory>
+
+namespace accounttest {
+
+// A plain first screen under the account screens.
+class RootScreen : public QBCommonViewController {
+public:
+    RootScreen() = default;
+};
+
+// The account screens in a 375 x 667 window on a navigation controller whose root is a plain
+// screen (optionally with the user centre above it), against the in-process sample server. After
+// each test no console line may show a password typed or a code the server sent.
+class AccountScreenTest : public requesttest::ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        platform::Device::current().setScreenSize(QSizeF(375, 667));
+        MemberSession::shared().setHasLogined(false);
+        platform::UserDefaults::standard().setValue(QStringLiteral("openMobileRegister"), QStringLiteral("1"));
+        m_observer = platform::NotificationCenter::defaultCenter().addObserver(
+            MemberSession::kHasLoginNotification, [this](const platform::Notification &) { ++m_loginPosts; });
+    }
+
+    void TearDown() override
+    {
+        m_observer = {};
+        for (ui::ActionSheet *sheet : ui::ActionSheet::visibleSheets())
+            sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+        closeWindow();
+        QStringList secrets = m_secrets;
+        for (const QJsonValue &message : m_server->state().outbox())
+            secrets << message.toObject().value(QStringLiteral("code")).toString();
+        for (const QString &secret : std::as_const(secrets)) {
+            for (const QString &line : std::as_const(m_lines)) {
+                if (!secret.isEmpty())
+                    EXPECT_FALSE(line.contains(secret)) << "logged: " << line.toStdString();
+            }
+        }
+        MemberSession::shared().setHasLogined(false);
+        platform::Device::current().resetForTesting();
+        ServerTest::TearDown();
+    }
+
+    void closeWindow()
+    {
+        if (m_window)
+            ui::setRootViewController(m_window.get(), nullptr);
+        m_window.reset();
+        m_navigation = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The window with the root screen, the user centre when asked, then `screen` on top.
+    template <class Screen>
+    Screen *open(Screen *screen, bool withUserCentre = false)
+    {
+        closeWindow();
+        m_window = std::make_unique<ui::Window>(QSizeF(375, 667));
+        m_root = new RootScreen;
+        m_navigation = new KWNavigationController(m_root);
+        ui::setRootViewController(m_window.get(), m_navigation);
+        if (withUserCentre) {
+            m_userCentre = new BVUserCenterViewController;
+            m_navigation->pushViewController(m_userCentre, false);
+            settleAnimations();
+        }
+        m_navigation->pushViewController(screen, false);
+        screen->view();
+        settleAnimations();
+        return screen;
+    }
+
+    static void advance(double seconds) { platform::Scheduler::instance().advance(seconds); }
+    // Lets pushes, pops and notices finish.
+    static void settleAnimations() { advance(AppDelegate::kNoticeSeconds + 1); }
+
+    // Spins for network replies, running what they post on the virtual clock.
+    static bool waitFor(const std::function<bool()> &predicate, int ms = 10000)
+    {
+        return testsupport::waitUntil(
+            [&] {
+                platform::Scheduler::instance().runPending();
+                return predicate();
+            },
+            ms);
+    }
+
+    // Types into a field; what goes into a password or code field must never be logged.
+    void type(ui::TextField *field, const QString &text)
+    {
+        ASSERT_NE(field, nullptr);
+        field->setText(text);
+        if (!text.isEmpty() && (field->isSecureTextEntry() || field->placeholder() == QStringLiteral("验证码")))
+            m_secrets << text;
+    }
+
+    // The notice of a screen while it shows: "title|message".
+    static QString notice(QBCommonViewController *screen)
+    {
+        ui::HUD *hud = screen ? screen->viewNoticeHUD() : nullptr;
+        if (!hud || !hud->isShowing())
+            return QString();
+        return hud->labelText() + u'|' + hud->detailsLabelText();
+    }
+
+    // Taps, then waits for the screen's next notice.
+    QString tapForNotice(QBCommonViewController *screen, ui::View *button)
+    {
+        settleAnimations();
+        ui::test::tap(button);
+        waitFor([&] { return !notice(screen).isEmpty(); });
+        return notice(screen);
+    }
+
+    QList<ui::ViewController *> stack() const
+    {
+        return m_navigation ? m_navigation->viewControllers() : QList<ui::ViewController *>();
+    }
+    ui::ViewController *top() const { return m_navigation ? m_navigation->topViewController() : nullptr; }
+
+    qsizetype sent(const QString &path) const { return m_server->requests(path).size(); }
+    server::ServerRequest lastSent(const QString &path) const { return m_server->requests(path).last(); }
+
+    // Asks the server for the first code of a road, as the opening screen does; the code is read
+    // from the server's outbox.
+    QString firstCode(const QString &mobile, const QString &purpose)
+    {
+        httplib::Client client("127.0.0.1", m_server->port());
+        const auto reply = client.Post("/member/sendsms", httplib::Params { { "type", purpose.toStdString() },
+                                                                            { "mobile", mobile.toStdString() },
+                                                                            { "identifier", "5" } });
+        EXPECT_TRUE(reply && reply->status == 200);
+        return m_server->state().latestCode(mobile, purpose);
+    }
+
+    // Replaces a route's answer with a fixed JSON document.
+    void answer(const QString &method, const QString &path, const QJsonValue &document)
+    {
+        m_server->addRoute(method, path, [document](server::ServerRequest &, server::ServerState &) {
+            return server::ServerReply::json(document);
+        });
+    }
+
+    std::unique_ptr<ui::Window> m_window;
+    KWNavigationController *m_navigation { nullptr };
+    RootScreen *m_root { nullptr };
+    BVUserCenterViewController *m_userCentre { nullptr };
+    QStringList m_secrets;
+    int m_loginPosts { 0 };
+    platform::ObserverToken m_observer;
+};
+
+} // namespace accounttest

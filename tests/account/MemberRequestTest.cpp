@@ -1,0 +1,205 @@
+#include "core/RequestFixture.h"
+
+#include "account/MemberDeviceFields.h"
+#include "account/MemberForms.h"
+#include "account/MemberRequest.h"
+
+#include "core/StringAdditions.h"
+#include "platform/AppInfo.h"
+#include "platform/Log.h"
+#include "shell/DeviceRegistration.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QRegularExpression>
+
+namespace {
+
+using Kind = MemberReply::Kind;
+
+QJsonValue parse(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray("[") + json + "]").array().at(0);
+}
+
+TEST(MemberReplyTest, ReadsTheEnvelopeOrCountsItAsNoVerdict)
+{
+    struct Case {
+        const char *reply;
+        Kind kind;
+        const char *msg;
+    };
+    const Case cases[] = {
+        { "null", Kind::NoVerdict, "" },
+        { "[1,2]", Kind::NoVerdict, "" },
+        { "\"text\"", Kind::NoVerdict, "" },
+        { "7", Kind::NoVerdict, "" },
+        { "{}", Kind::NoVerdict, "" },
+        { R"({"code":null,"msg":"x"})", Kind::NoVerdict, "" },
+        { R"({"code":"zero","msg":"x"})", Kind::NoVerdict, "" },
+        { R"({"code":[0],"msg":"x"})", Kind::NoVerdict, "" },
+        { R"({"code":0,"msg":"","data":{}})", Kind::Accepted, "" },
+        { R"({"code":"0","data":{"memberId":1}})", Kind::Accepted, "" },
+        { R"({"code":3,"msg":"用户名或密码错误"})", Kind::Refused, "用户名或密码错误" },
+        { R"({"code":"5","msg":12})", Kind::Refused, "12" },
+        { R"({"code":2})", Kind::Refused, "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reply);
+        const MemberReply reply = MemberReply::read(parse(c.reply));
+        EXPECT_EQ(reply.kind, c.kind);
+        EXPECT_EQ(reply.msg, QString::fromUtf8(c.msg));
+    }
+    EXPECT_TRUE(MemberReply::read(parse(R"({"code":0,"data":{"memberId":1}})")).memberRecord());
+    EXPECT_FALSE(MemberReply::read(parse(R"({"code":0,"data":[]})")).memberRecord());
+    EXPECT_FALSE(MemberReply::read(parse(R"({"code":0,"data":null})")).memberRecord());
+    EXPECT_FALSE(MemberReply::read(parse(R"({"code":1,"data":{"memberId":1}})")).memberRecord());
+    EXPECT_EQ(MemberReply::kNoVerdictText, QStringLiteral("操作失败"));
+}
+
+class MemberRequestTest : public requesttest::ServerTest {
+protected:
+    struct Outcome {
+        bool finished { false };
+        std::optional<MemberReply> reply;
+        std::optional<HttpError> error;
+    };
+
+    Outcome send(const QString &operation, const QJsonObject &form)
+    {
+        auto outcome = std::make_shared<Outcome>();
+        const bool sent = MemberRequest::post(
+            operation, form,
+            [outcome](const MemberReply &reply) {
+                EXPECT_FALSE(outcome->finished);
+                outcome->reply = reply;
+                outcome->finished = true;
+            },
+            [outcome](const HttpError &error) {
+                EXPECT_FALSE(outcome->finished);
+                outcome->error = error;
+                outcome->finished = true;
+            });
+        EXPECT_TRUE(sent);
+        EXPECT_TRUE(waitFor([&] { return outcome->finished; }));
+        return *outcome;
+    }
+};
+
+TEST_F(MemberRequestTest, SignInForm_HasExactlyTheFiveFields_PushTokenStoredOrDerived)
+{
+    const QJsonObject form = MemberForms::login(QStringLiteral(" lin "), QStringLiteral("abc def"));
+    EXPECT_EQ(form.keys(), (QStringList { "deviceToken", "identifier", "password", "pushToken", "userName" }));
+    EXPECT_EQ(form.value("userName").toString(), " lin ") << "sent as typed";
+    EXPECT_EQ(form.value("password").toString(), "abc def");
+    EXPECT_EQ(form.value("deviceToken").toString(), DeviceRegistration::perInstallIdentifier());
+    const QString derived = form.value("pushToken").toString();
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(derived).hasMatch()) << derived.toStdString();
+    EXPECT_EQ(derived, StringAdditions::md5Hash(DeviceRegistration::perInstallIdentifier()
+                                                + platform::AppInfo::current().bundleIdentifier()));
+    EXPECT_EQ(form.value("identifier"), MemberDeviceFields::identifier());
+
+    platform::UserDefaults::standard().setValue("deviceTokenKey", "a1b2c3");
+    EXPECT_EQ(MemberForms::login("lin", "secret").value("pushToken").toString(), "a1b2c3");
+    EXPECT_EQ(MemberForms::registerByEmail("a@b.cn", "secret").value("pushToken").toString(), "a1b2c3");
+    platform::UserDefaults::standard().setValue("deviceTokenKey", "");
+    EXPECT_EQ(MemberForms::login("lin", "secret").value("pushToken").toString(), derived) << "an empty token counts as none";
+    const QJsonObject email = MemberForms::registerByEmail("a@b.cn", "secret");
+    EXPECT_FALSE(email.contains("pushToken")) << "e-mail sign-up leaves out a token not stored";
+    EXPECT_TRUE(email.contains("deviceToken"));
+}
+
+TEST_F(MemberRequestTest, SignInAgainstTheServer_AcceptedWithTheMemberRecord)
+{
+    const Outcome outcome = send("login", MemberForms::login("lin_qiao", "linqiao2026"));
+    ASSERT_TRUE(outcome.reply);
+    ASSERT_TRUE(outcome.reply->memberRecord());
+    EXPECT_EQ(outcome.reply->memberRecord()->value("memberId").toInteger(), 1001);
+    const QList<server::ServerRequest> sent = m_server->requests("/member/login");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.at(0).form.keys().size(), 5);
+    EXPECT_EQ(sent.at(0).param("password"), "linqiao2026");
+
+    const Outcome refused = send("login", MemberForms::login("lin_qiao", "wrong-one"));
+    ASSERT_TRUE(refused.reply);
+    EXPECT_EQ(refused.reply->kind, Kind::Refused);
+    EXPECT_EQ(refused.reply->msg, "用户名或密码错误");
+}
+
+TEST_F(MemberRequestTest, HostileReplies)
+{
+    struct Case {
+        const char *name;
+        std::function<void(server::SampleServer &)> arrange;
+        std::optional<Kind> kind; // none: a transport failure
+        bool record;
+    };
+    const QString route = "/member/login";
+    const Case cases[] = {
+        { "dropped", [&](server::SampleServer &s) { s.setDropConnection(route); }, std::nullopt, false },
+        { "HTTP 502", [&](server::SampleServer &s) { s.setFailureStatus(route, 502); }, std::nullopt, false },
+        { "cut off", [&](server::SampleServer &s) { s.setMalformedBody(route); }, std::nullopt, false },
+        { "body cut short", [&](server::SampleServer &s) { s.setCutBody(route, 10); }, std::nullopt, false },
+        { "null data", [&](server::SampleServer &s) { s.setEmptyData(route, server::EmptyData::Null); }, Kind::Accepted, false },
+        { "empty array data", [&](server::SampleServer &s) { s.setEmptyData(route, server::EmptyData::EmptyArray); },
+          Kind::Accepted, false },
+        { "refusal", [&](server::SampleServer &s) { s.setErrorReply(route, 9, "维护中"); }, Kind::Refused, false },
+        { "array reply", [&](server::SampleServer &s) {
+              s.addRoute("POST", route, [](server::ServerRequest &, server::ServerState &) {
+                  return server::ServerReply::json(QJsonArray { 0, "ok" });
+              });
+          }, Kind::NoVerdict, false },
+        { "null reply", [&](server::SampleServer &s) {
+              s.addRoute("POST", route, [](server::ServerRequest &, server::ServerState &) {
+                  return server::ServerReply::raw("null", "application/json");
+              });
+          }, Kind::NoVerdict, false },
+        { "huge msg", [&](server::SampleServer &s) { s.setErrorReply(route, 4, QString(200000, QChar(u'长'))); },
+          Kind::Refused, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server->stop();
+        m_server = std::make_unique<server::SampleServer>();
+        ASSERT_NE(m_server->start(0), 0);
+        makePackage(m_server->baseUrl());
+        c.arrange(*m_server);
+        const Outcome outcome = send("login", MemberForms::login("lin_qiao", "linqiao2026"));
+        if (!c.kind) {
+            EXPECT_TRUE(outcome.error);
+            continue;
+        }
+        ASSERT_TRUE(outcome.reply);
+        EXPECT_EQ(outcome.reply->kind, *c.kind);
+        EXPECT_EQ(bool(outcome.reply->memberRecord()), c.record);
+    }
+}
+
+TEST_F(MemberRequestTest, NoClientApiBase_SendsNothingAndSaysSo)
+{
+    ASSERT_TRUE(testsupport::editSystemJson(m_package, [](QJsonObject &root) {
+        QJsonObject api = root.value("api").toObject();
+        api.remove("clientApi");
+        root.insert("api", api);
+    }));
+    ConfigurationFiles::clearCache();
+    bool called = false;
+    EXPECT_FALSE(MemberRequest::post("login", MemberForms::login("lin_qiao", "linqiao2026"),
+                                     [&](const MemberReply &) { called = true; }, [&](const HttpError &) { called = true; }));
+    settle();
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(m_server->requests().isEmpty());
+    EXPECT_TRUE(m_lines.join('\n').contains("会员接口地址未配置")) << m_lines.join('\n').toStdString();
+}
+
+TEST(MemberLogTest, PasswordsAndCodesAreRedacted)
+{
+    const QString line = platform::Log::redact(
+        QStringLiteral("POST userName=lin&password=linqiao2026&verifyCode=483920 {\"verifyCode\":\"483920\",\"password\":\"x1\"}"));
+    EXPECT_FALSE(line.contains("linqiao2026"));
+    EXPECT_FALSE(line.contains("483920"));
+    EXPECT_FALSE(line.contains("x1"));
+    EXPECT_TRUE(line.contains("userName=lin"));
+}
+
+} // namespace
