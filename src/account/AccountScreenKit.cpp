@@ -2,7 +2,7 @@
 
 #include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
-#include "lists/BVButton.h"
+#include "widgets/BVButton.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/ImageView.h"

@@ -6,7 +6,7 @@
 #include "account/MemberRequest.h"
 
 #include "core/session/MemberSession.h"
-#include "lists/BVButton.h"
+#include "widgets/BVButton.h"
 #include "platform/Device.h"
 #include "platform/Guard.h"
 #include "platform/HUD.h"

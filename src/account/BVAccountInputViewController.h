@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/QBCommonViewController.h"
-#include "lists/BVButton.h"
+#include "widgets/BVButton.h"
 #include "platform/HUD.h"
 #include "platform/TextField.h"
 

@@ -8,8 +8,8 @@
 
 #include "core/config/UIColorExtend.h"
 #include "core/session/MemberSession.h"
-#include "lists/BVButton.h"
-#include "lists/TMQuiltView.h"
+#include "widgets/BVButton.h"
+#include "widgets/TMQuiltView.h"
 #include "platform/Device.h"
 #include "platform/Font.h"
 #include "platform/GestureRecognizer.h"

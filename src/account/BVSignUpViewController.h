@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lists/SUNSlideSwitchView.h"
+#include "widgets/SUNSlideSwitchView.h"
 #include "shell/QBCommonViewController.h"
-#include "lists/BVButton.h"
-#include "lists/TMQuiltView.h"
+#include "widgets/BVButton.h"
+#include "widgets/TMQuiltView.h"
 #include "platform/GestureRecognizer.h"
 #include "platform/TextField.h"
 

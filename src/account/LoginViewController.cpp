@@ -8,7 +8,7 @@
 
 #include "core/config/UIColorExtend.h"
 #include "core/session/MemberSession.h"
-#include "lists/BVButton.h"
+#include "widgets/BVButton.h"
 #include "platform/ActionSheet.h"
 #include "platform/Device.h"
 #include "platform/Font.h"

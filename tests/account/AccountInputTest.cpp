@@ -2,7 +2,7 @@
 
 #include "account/BVAccountInputViewController.h"
 #include "account/BVPhoneCodeViewController.h"
-#include "lists/BVButton.h"
+#include "widgets/BVButton.h"
 
 namespace accounttest {
 namespace {

@@ -1,7 +1,7 @@
 #include "AccountScreenTest.h"
 
 #include "account/BVPhoneCodeViewController.h"
-#include "lists/BVButton.h"
+#include "widgets/BVButton.h"
 #include "platform/Label.h"
 
 namespace accounttest {

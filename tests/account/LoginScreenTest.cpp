@@ -4,7 +4,7 @@
 #include "account/BVSignUpViewController.h"
 #include "account/LoginViewController.h"
 #include "account/MemberDeviceFields.h"
-#include "lists/BVButton.h"
+#include "widgets/BVButton.h"
 #include "platform/Label.h"
 
 #include <QtCore/QRegularExpression>

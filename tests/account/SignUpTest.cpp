@@ -4,8 +4,8 @@
 #include "account/BVPhoneCodeViewController.h"
 #include "account/BVSignUpViewController.h"
 #include "account/LoginViewController.h"
-#include "lists/BVButton.h"
-#include "lists/TMQuiltView.h"
+#include "widgets/BVButton.h"
+#include "widgets/TMQuiltView.h"
 #include "platform/GestureRecognizer.h"
 
 #include <QtCore/QJsonDocument>
