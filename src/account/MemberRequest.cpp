@@ -5,15 +5,23 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 
+#include <cmath>
+
 const QString MemberReply::kNoVerdictText = QStringLiteral("操作失败");
 
 namespace {
 
-// "code" as an integer: a JSON number, or a text holding an integer.
+// "code" as an integer: a whole JSON number, or a text holding an integer. A fraction (0.5 is
+// not 0) or a number beyond what a double counts exactly is no code at all.
 std::optional<qint64> integerCode(const QJsonValue &code)
 {
-    if (code.isDouble())
-        return qint64(code.toDouble());
+    if (code.isDouble()) {
+        constexpr double kExact = 9007199254740992.0; // 2^53
+        const double number = code.toDouble();
+        if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > kExact)
+            return std::nullopt;
+        return qint64(number);
+    }
     if (code.isString()) {
         bool ok = false;
         const qint64 value = code.toString().trimmed().toLongLong(&ok);

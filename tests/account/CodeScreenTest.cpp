@@ -123,6 +123,57 @@ TEST_F(CodeScreenTest, SubmitChecksInOrder_WrongCodeKeepsTheFields)
     EXPECT_FALSE(request.param("deviceToken").isEmpty());
 }
 
+// The server's code rules seen through the screen: a code past its ten minutes, and a right code
+// after five wrong ones, are refused with the server's text; nothing is stored and the screen
+// keeps its fields for a new code.
+TEST_F(CodeScreenTest, ExpiredAndSpentCodes_RefusedWithTheServersMsg)
+{
+    struct Case {
+        const char *name;
+        const char *phone;
+        std::function<void(const QString &code)> before; // given the code from the outbox
+        const char *notice;
+    };
+    const Case cases[] = {
+        { "ten minutes and a second later", "13900003006",
+          [&](const QString &) { m_server->state().advanceClock((10 * 60 + 1) * 1000); }, "|验证码已失效,请重新获取" },
+        { "just inside the ten minutes", "13900003007",
+          [&](const QString &) { m_server->state().advanceClock((10 * 60 - 1) * 1000); }, "" },
+        { "after five wrong entries", "13900003008",
+          [&](const QString &code) {
+              const QString wrong = code == "000000" ? "000001" : "000000";
+              for (int i = 1; i <= 4; ++i)
+                  EXPECT_EQ(submit(wrong, "secret-77", "secret-77"), "|验证码错误") << i;
+              EXPECT_EQ(submit(wrong, "secret-77", "secret-77"), "|验证码错误次数过多,请重新获取");
+          },
+          "|验证码已失效,请重新获取" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemberSession::shared().clearAllUserInfo();
+        const QString phone = QString::fromLatin1(c.phone);
+        const QString code = firstCode(phone, "register");
+        ASSERT_EQ(code.size(), 6);
+        openCode(BVPhoneCodeViewController::Register, phone);
+        c.before(code);
+        if (QString::fromUtf8(c.notice).isEmpty()) {
+            type(m_code->tfCode(), code);
+            type(m_code->tfPassword(), "secret-77");
+            type(m_code->tfPassword2(), "secret-77");
+            settleAnimations();
+            ui::test::tap(m_code->submitButton());
+            ASSERT_TRUE(waitFor([&] { return MemberSession::shared().hasLogined(); }));
+            continue;
+        }
+        EXPECT_EQ(submit(code, "secret-77", "secret-77"), QString::fromUtf8(c.notice));
+        EXPECT_FALSE(MemberSession::shared().hasLogined());
+        EXPECT_EQ(top(), m_code);
+        EXPECT_EQ(m_code->tfCode()->text(), code);
+        EXPECT_EQ(m_code->tfPassword()->text(), "secret-77");
+        EXPECT_TRUE(m_code->submitButton()->isEnabled());
+    }
+}
+
 TEST_F(CodeScreenTest, BindPhone_OneBoxStoresMobileReturnsToTheUserCentre)
 {
     signIn("1003", "tok-1003-2a7e44c0d913");

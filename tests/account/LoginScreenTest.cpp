@@ -156,8 +156,13 @@ TEST_F(LoginScreenTest, Success_WritesTheSessionPopsRunsNoBlockPostsNothing)
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(pushToken).hasMatch()) << pushToken.toStdString();
     EXPECT_EQ(pushToken, MemberDeviceFields::derivedPushToken());
     defaults.setValue("deviceTokenKey", "f00dcafe");
+    MemberSession::shared().clearAllUserInfo();
     openLogin();
-    signIn("lin_qiao", "linqiao2026");
+    type(m_login->tfUserName(), "lin_qiao");
+    type(m_login->tfPassword(), "linqiao2026");
+    settleAnimations();
+    ui::test::tap(m_login->signInButton());
+    ASSERT_TRUE(waitFor([&] { return MemberSession::shared().hasLogined(); }));
     EXPECT_EQ(lastSent("/member/login").param("pushToken"), "f00dcafe");
 }
 
