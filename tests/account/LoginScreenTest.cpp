@@ -1,9 +1,13 @@
 #include "AccountScreenTest.h"
 
+#include "account/AccountRouteScreens.h"
 #include "account/BVAccountInputViewController.h"
 #include "account/BVSignUpViewController.h"
 #include "account/LoginViewController.h"
 #include "account/MemberDeviceFields.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenInterfaces.h"
+#include "shell/ScreenRegistry.h"
 #include "widgets/BVButton.h"
 #include "platform/Label.h"
 
@@ -50,6 +54,27 @@ TEST_F(LoginScreenTest, TheScreen)
     ui::test::tap(login->registerButton());
     settleAnimations();
     EXPECT_NE(dynamic_cast<BVSignUpViewController *>(top()), nullptr);
+}
+
+// Callers reach the screen by name: the router's block and `onlyPush` arrive on it.
+TEST_F(LoginScreenTest, OpenedByName_CarriesTheBlockAndOnlyPush)
+{
+    registerAccountRouteScreens();
+    int ran = 0;
+    std::unique_ptr<ui::ViewController> byRouter(Navigator::navigateToVipLoginControlleWithBlock([&] { ++ran; }));
+    auto *login = dynamic_cast<LoginViewController *>(byRouter.get());
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(login->loginCompletedBlock());
+    login->loginCompletedBlock()();
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(login->onlyPush());
+
+    const std::unique_ptr<ui::ViewController> pushed = ScreenRegistry::shared().create(
+        ScreenRoute(QStringLiteral("LoginViewController")).withParameters(LoginScreen { {}, true }));
+    login = dynamic_cast<LoginViewController *>(pushed.get());
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(login->onlyPush());
+    EXPECT_FALSE(login->loginCompletedBlock());
 }
 
 TEST_F(LoginScreenTest, PasswordRoad)
