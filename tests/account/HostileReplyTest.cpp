@@ -106,6 +106,7 @@ std::vector<Hostile> hostileReplies()
         { "code a list", answer(QJsonObject { { "code", QJsonArray { 0 } }, { "data", member() } }), Outcome::NoVerdict, {} },
         { "code a word", answer(QJsonObject { { "code", "ok" }, { "data", member() } }), Outcome::NoVerdict, {} },
         { "no code", answer(QJsonObject { { "msg", "x" }, { "data", member() } }), Outcome::NoVerdict, {} },
+        { "refused without msg", answer(QJsonObject { { "code", 3 } }), Outcome::Refused, {} },
         { "msg a number", answer(QJsonObject { { "code", 7 }, { "msg", 12 } }), Outcome::Refused, "12" },
         { "huge msg", [](server::SampleServer &s, const QString &p) { s.setErrorReply(p, 4, kHugeMsg); }, Outcome::Refused,
           kHugeMsg },
@@ -199,8 +200,12 @@ TEST_P(HostileReplyTest, ShowTheFailureTextAndSignNoOneIn)
         const auto [opened, button] = openRoad(road.road);
         ASSERT_NE(button, nullptr);
         QPointer<QBCommonViewController> screen(opened);
-        const QString shown = tapForNotice(screen, button);
-        EXPECT_GE(sent(path), 1);
+        QPointer<BVButton> sending(button);
+        settleAnimations();
+        ui::test::tap(button);
+        // Every sending button is off while its request runs.
+        ASSERT_TRUE(waitFor([&] { return sent(path) >= 1 && sending && sending->isEnabled(); }));
+        const QString shown = notice(screen);
 
         QString expected;
         switch (hostile.outcome) {
@@ -212,7 +217,8 @@ TEST_P(HostileReplyTest, ShowTheFailureTextAndSignNoOneIn)
             expected = QStringLiteral("|操作失败");
             break;
         case Outcome::Refused:
-            expected = u'|' + hostile.msg;
+            // A refusal without a msg shows no notice at all.
+            expected = hostile.msg.isEmpty() ? QString() : u'|' + hostile.msg;
             break;
         }
         EXPECT_EQ(shown.size(), expected.size());
