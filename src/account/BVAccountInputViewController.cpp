@@ -121,14 +121,19 @@ void BVAccountInputViewController::accountCheck()
 }
 
 bool BVAccountInputViewController::send(const QString &operation, const QJsonObject &form,
-                                        std::function<void(const MemberReply &)> done)
+                                        std::function<void(const MemberReply &)> done,
+                                        std::function<void(const MemberReply &)> stored)
 {
     const bool sent = MemberRequest::post(
         operation, form,
-        platform::guard(this, [this, done](const MemberReply &reply) {
-            requestEnded();
-            done(reply);
-        }),
+        [stored = std::move(stored), screen = platform::guard(this, [this, done](const MemberReply &reply) {
+             requestEnded();
+             done(reply);
+         })](const MemberReply &reply) {
+            if (stored)
+                stored(reply);
+            screen(reply);
+        },
         [screen = platform::guard(this, [this] {
              requestEnded();
              showNetworkErrorAlert();
@@ -188,16 +193,21 @@ void BVAccountInputViewController::sendEmail(const QString &account)
 void BVAccountInputViewController::bindEmail(const QString &account)
 {
     const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
-    send(QStringLiteral("bind"), MemberForms::bindEmail(token, account), [this, account](const MemberReply &reply) {
-        if (reply.kind == MemberReply::Kind::NoVerdict) {
-            showAlert(QString(), MemberReply::kNoVerdictText);
-            return;
-        }
-        showAlert(QString(), reply.msg);
-        // Only a binding the server accepted is stored.
-        if (!reply.accepted())
-            return;
-        MemberSession::shared().updateUserInfo(QStringLiteral("email"), account);
-        accountkit::popToUserCentre(accountkit::rootNavigation(this), false);
-    });
+    send(
+        QStringLiteral("bind"), MemberForms::bindEmail(token, account),
+        [this](const MemberReply &reply) {
+            if (reply.kind == MemberReply::Kind::NoVerdict) {
+                showAlert(QString(), MemberReply::kNoVerdictText);
+                return;
+            }
+            showAlert(QString(), reply.msg);
+            if (reply.accepted())
+                accountkit::popToUserCentre(accountkit::rootNavigation(this), false);
+        },
+        [account](const MemberReply &reply) {
+            // Only a binding the server accepted is stored, whether or not the screen is still
+            // there to see it.
+            if (reply.accepted())
+                MemberSession::shared().updateUserInfo(QStringLiteral("email"), account);
+        });
 }

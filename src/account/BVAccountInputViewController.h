@@ -41,8 +41,11 @@ public:
 private:
     explicit BVAccountInputViewController(int type) : m_type(type) {}
     void initView();
-    // True when the request went out; the button is off and the HUD up until it ends.
-    bool send(const QString &operation, const QJsonObject &form, std::function<void(const MemberReply &)> done);
+    // True when the request went out; the button is off and the HUD up until it ends. `stored`
+    // runs on every reply, also once the screen has gone (what the server did is kept); `done`
+    // only while the screen is there.
+    bool send(const QString &operation, const QJsonObject &form, std::function<void(const MemberReply &)> done,
+              std::function<void(const MemberReply &)> stored = {});
     void requestEnded();
 
     const int m_type;

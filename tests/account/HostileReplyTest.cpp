@@ -7,6 +7,8 @@
 #include "widgets/BVButton.h"
 #include "widgets/SUNSlideSwitchView.h"
 
+#include "core/net/HttpTransfer.h"
+
 #include <QtCore/QJsonDocument>
 
 namespace accounttest {
@@ -19,6 +21,7 @@ enum class Road {
     SignUpByEmail,
     CodeResend,
     CodeSubmitRegister,
+    CodeSubmitReset,
     CodeSubmitBind,
     ResetByPhone,
     ResetByEmail,
@@ -38,6 +41,7 @@ const RoadInfo kRoads[] = {
     { Road::SignUpByEmail, "SignUpByEmail", "/member/register", true },
     { Road::CodeResend, "CodeResend", "/member/sendsms", false },
     { Road::CodeSubmitRegister, "CodeSubmitRegister", "/member/register", true },
+    { Road::CodeSubmitReset, "CodeSubmitReset", "/member/resetpassword", true },
     { Road::CodeSubmitBind, "CodeSubmitBind", "/member/bind", false },
     { Road::ResetByPhone, "ResetByPhone", "/member/sendsms", false },
     { Road::ResetByEmail, "ResetByEmail", "/member/sendmail", false },
@@ -69,6 +73,7 @@ struct Hostile {
     std::function<void(server::SampleServer &, const QString &path)> arrange;
     Outcome outcome;
     QString msg; // Refused: the text shown
+    bool stalls { false }; // the reply comes after the transfer's time-out
 };
 
 const QString kHugeMsg = QString(100000, QChar(u'长'));
@@ -96,6 +101,8 @@ std::vector<Hostile> hostileReplies()
         { "body cut short", [](server::SampleServer &s, const QString &p) { s.setCutBody(p, 10); }, Outcome::Transport, {} },
         { "dropped connection", [](server::SampleServer &s, const QString &p) { s.setDropConnection(p); },
           Outcome::Transport, {} },
+        { "stalled past the time-out", [](server::SampleServer &s, const QString &p) { s.setDelay(p, 30); },
+          Outcome::Transport, {}, true },
         { "HTTP 500", [](server::SampleServer &s, const QString &p) { s.setFailureStatus(p, 500); }, Outcome::Transport, {} },
         { "empty body", raw("", "application/json"), Outcome::NoVerdict, {} },
         { "JSON null", raw("null", "application/json"), Outcome::NoVerdict, {} },
@@ -130,7 +137,7 @@ protected:
     }
 
     // Opens the road's screen and fills it in; answers the screen and its sending button.
-    std::pair<QBCommonViewController *, BVButton *> openRoad(Road road)
+    std::pair<QBCommonViewController *, BVButton *> openRoad(Road road, const QString &code = QStringLiteral("246813"))
     {
         switch (road) {
         case Road::SignIn: {
@@ -158,14 +165,21 @@ protected:
         }
         case Road::CodeSubmitRegister: {
             auto *screen = open(BVPhoneCodeViewController::create(BVPhoneCodeViewController::Register, "13900007001"));
-            type(screen->tfCode(), "246813");
+            type(screen->tfCode(), code);
+            type(screen->tfPassword(), "hostile-pass");
+            type(screen->tfPassword2(), "hostile-pass");
+            return { screen, screen->submitButton() };
+        }
+        case Road::CodeSubmitReset: {
+            auto *screen = open(BVPhoneCodeViewController::create(BVPhoneCodeViewController::ResetPassword, "13800001001"));
+            type(screen->tfCode(), code);
             type(screen->tfPassword(), "hostile-pass");
             type(screen->tfPassword2(), "hostile-pass");
             return { screen, screen->submitButton() };
         }
         case Road::CodeSubmitBind: {
             auto *screen = open(BVPhoneCodeViewController::create(BVPhoneCodeViewController::BindPhone, "13900007001"), true);
-            type(screen->tfCode(), "246813");
+            type(screen->tfCode(), code);
             return { screen, screen->submitButton() };
         }
         case Road::ResetByPhone:
@@ -203,8 +217,11 @@ TEST_P(HostileReplyTest, ShowTheFailureTextAndSignNoOneIn)
         QPointer<BVButton> sending(button);
         settleAnimations();
         ui::test::tap(button);
+        ASSERT_TRUE(waitFor([&] { return sent(path) >= 1; }));
+        if (hostile.stalls)
+            advance(HttpTransfer::timeout());
         // Every sending button is off while its request runs.
-        ASSERT_TRUE(waitFor([&] { return sent(path) >= 1 && sending && sending->isEnabled(); }));
+        ASSERT_TRUE(waitFor([&] { return sending && sending->isEnabled(); }));
         const QString shown = notice(screen);
 
         QString expected;
@@ -253,6 +270,64 @@ TEST_P(HostileReplyTest, ShowTheFailureTextAndSignNoOneIn)
                 EXPECT_FALSE(code->isCounting()) << "no new count without a sent code";
             EXPECT_EQ(code->tfCode()->text(), road.road == Road::CodeResend ? QString() : QStringLiteral("246813"));
         }
+    }
+}
+
+// The member leaves the screen while the server works: what the server did for the member (a
+// sign-in, a registration, a reset, a binding) is kept, but no screen moves and nothing is shown
+// on the screen that is there now.
+TEST_F(HostileReplyTest, ReplyAfterTheScreenLeft_KeepsWhatTheServerDidMovesNothing)
+{
+    struct Case {
+        Road road;
+        const char *path;
+        const char *codeFor; // the purpose of the code to type, "" for none
+        bool signedInBefore;
+        std::function<bool()> kept;
+    };
+    auto &defaults = platform::UserDefaults::standard();
+    auto signedIn = [] { return MemberSession::shared().hasLogined(); };
+    const Case cases[] = {
+        { Road::SignIn, "/member/login", "", false, signedIn },
+        { Road::SignUpByEmail, "/member/register", "", false, signedIn },
+        { Road::CodeSubmitRegister, "/member/register", "register", false, signedIn },
+        { Road::CodeSubmitReset, "/member/resetpassword", "resetpassword", false, signedIn },
+        { Road::CodeSubmitBind, "/member/bind", "bind", true,
+          [&] { return defaults.stringForKey("mobile") == QLatin1String("13900007001"); } },
+        { Road::BindEmail, "/member/bind", "", true,
+          [&] { return defaults.stringForKey("email") == QLatin1String("hostile@example.com"); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        freshServer();
+        MemberSession::shared().clearAllUserInfo();
+        if (c.signedInBefore)
+            signIn("1003", "tok-1003-2a7e44c0d913");
+        QString code;
+        if (*c.codeFor) {
+            const QString purpose = QString::fromLatin1(c.codeFor);
+            code = firstCode(purpose == QLatin1String("resetpassword") ? "13800001001" : "13900007001", purpose);
+        }
+        m_server->setDelay(QString::fromLatin1(c.path), 0.3);
+        const auto [opened, button] = openRoad(c.road, code);
+        ASSERT_NE(button, nullptr);
+        QPointer<QBCommonViewController> screen(opened);
+        settleAnimations();
+        ui::test::tap(button);
+        ASSERT_TRUE(waitFor([&] { return sent(QString::fromLatin1(c.path)) == 1; }));
+
+        // Back to the first screen, and on to another one.
+        m_navigation->popToRootViewController(false);
+        auto *other = new RootScreen;
+        m_navigation->pushViewController(other, false);
+        settleAnimations();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(screen.isNull());
+
+        ASSERT_TRUE(waitFor(c.kept));
+        settleAnimations();
+        EXPECT_EQ(stack(), (QList<ui::ViewController *> { m_root, other }));
+        EXPECT_EQ(notice(other), QString());
     }
 }
 
