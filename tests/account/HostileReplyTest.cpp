@@ -114,6 +114,9 @@ std::vector<Hostile> hostileReplies()
         { "code a word", answer(QJsonObject { { "code", "ok" }, { "data", member() } }), Outcome::NoVerdict, {} },
         { "no code", answer(QJsonObject { { "msg", "x" }, { "data", member() } }), Outcome::NoVerdict, {} },
         { "refused without msg", answer(QJsonObject { { "code", 3 } }), Outcome::Refused, {} },
+        { "a huge reply", raw("{\"code\":5,\"msg\":\"维护中\",\"padding\":[" + QByteArray("\"雨\",").repeated(800000) + "0]}",
+                              "application/json"),
+          Outcome::Refused, QStringLiteral("维护中") },
         { "msg a number", answer(QJsonObject { { "code", 7 }, { "msg", 12 } }), Outcome::Refused, "12" },
         { "huge msg", [](server::SampleServer &s, const QString &p) { s.setErrorReply(p, 4, kHugeMsg); }, Outcome::Refused,
           kHugeMsg },
@@ -217,6 +220,7 @@ TEST_P(HostileReplyTest, ShowTheFailureTextAndSignNoOneIn)
         QPointer<BVButton> sending(button);
         settleAnimations();
         ui::test::tap(button);
+        EXPECT_FALSE(button->isEnabled()) << "no second request while one runs";
         ASSERT_TRUE(waitFor([&] { return sent(path) >= 1; }));
         if (hostile.stalls)
             advance(HttpTransfer::timeout());
