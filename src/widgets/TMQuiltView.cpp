@@ -14,6 +14,11 @@ TMQuiltView::TMQuiltView(const QRectF &frame) : ui::ScrollView(frame)
         if (recognizer.state() == ui::GestureState::Ended)
             handleTap();
     });
+    // The grid claims only taps on a cell; a tap on an empty part is left to the other tap
+    // recognisers of the grid and its owner (a form page that ends typing, say).
+    m_tap->shouldBegin = [this](ui::GestureRecognizer &recognizer) {
+        return shownCellAt(recognizer.locationInView(this)) != nullptr;
+    };
     addGestureRecognizer(m_tap);
     // Sizing the grid lays it out; a new grid starts laid out for its frame.
     resetView();

@@ -2,6 +2,7 @@
 #include "widgets/TMQuiltViewCell.h"
 #include "widgets/TMQuiltViewController.h"
 
+#include "platform/GestureRecognizer.h"
 #include "platform/Label.h"
 #include "platform/Scheduler.h"
 #include "platform/TestInput.h"
@@ -297,13 +298,22 @@ TEST_F(QuiltViewTest, QuiltView_TapTellsDelegateTheTappedCellsIndex)
     EXPECT_EQ(screen->selected, QList<IndexPath>({ IndexPath(0, row) }));
     EXPECT_TRUE(tile->selected());
 
-    // The gap between the two columns, at the height of the tapped tile: nothing is selected.
+    // The gap between the two columns, at the height of the tapped tile: nothing is selected,
+    // and the tap is left to a tap recogniser of the grid's owner.
+    int ownerTaps = 0;
+    quilt->addGestureRecognizer(new ui::TapGestureRecognizer([&](ui::GestureRecognizer &) { ++ownerTaps; }));
     const double gapX = frames[0].right() + 5;
     const QPointF gap = quilt->convertPointTo(QPointF(gapX, tile->frame().center().y()), nullptr);
     platform::Scheduler::instance().advance(1);
     ui::test::press(window.get(), gap);
     ui::test::release(window.get(), gap);
     EXPECT_EQ(screen->selected.size(), 1);
+    EXPECT_EQ(ownerTaps, 1);
+    platform::Scheduler::instance().advance(1);
+    ui::test::press(window.get(), centre);
+    ui::test::release(window.get(), centre);
+    EXPECT_EQ(screen->selected.size(), 2) << "a tap on a cell is the grid's";
+    EXPECT_EQ(ownerTaps, 1);
 
     // A dragged finger scrolls instead of selecting, and the pressed look is cleared.
     platform::Scheduler::instance().advance(1);
@@ -311,7 +321,7 @@ TEST_F(QuiltViewTest, QuiltView_TapTellsDelegateTheTappedCellsIndex)
     const QPointF start = other->convertPointTo(other->bounds().center(), nullptr);
     ui::test::drag(quilt, start, start - QPointF(0, 120));
     platform::Scheduler::instance().advance(5);
-    EXPECT_EQ(screen->selected.size(), 1);
+    EXPECT_EQ(screen->selected.size(), 2);
     ASSERT_TRUE(other);
     EXPECT_EQ(other->pressed, 1);
     EXPECT_GE(other->released, 1);
