@@ -17,6 +17,8 @@
 #include "platform/Window.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 
 #include <httplib.h>
@@ -142,6 +144,20 @@ protected:
         return m_navigation ? m_navigation->viewControllers() : QList<ui::ViewController *>();
     }
     ui::ViewController *top() const { return m_navigation ? m_navigation->topViewController() : nullptr; }
+
+    // Every file of the app's home, read whole, one after another.
+    static QByteArray homeFiles()
+    {
+        platform::UserDefaults::standard().synchronize();
+        QByteArray all;
+        QDirIterator files(platform::Paths::home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly))
+                all += file.readAll() + '\n';
+        }
+        return all;
+    }
 
     qsizetype sent(const QString &path) const { return m_server->requests(path).size(); }
     server::ServerRequest lastSent(const QString &path) const { return m_server->requests(path).last(); }

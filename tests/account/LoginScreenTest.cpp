@@ -175,6 +175,10 @@ TEST_F(LoginScreenTest, Success_WritesTheSessionPopsRunsNoBlockPostsNothing)
     EXPECT_EQ(stack(), (QList<ui::ViewController *> { m_root }));
     EXPECT_FALSE(blockRan);
     EXPECT_EQ(m_loginPosts, 0);
+    // The session is on disk; the password is not.
+    const QByteArray stored = homeFiles();
+    EXPECT_TRUE(stored.contains(requesttest::kToken1001.toUtf8()));
+    EXPECT_FALSE(stored.contains("linqiao2026"));
 
     // Without a stored push token the derived one goes; with one, that one.
     const QString pushToken = lastSent("/member/login").param("pushToken");

@@ -167,6 +167,11 @@ TEST_F(SignUpTest, EndToEnd_PhoneSignUpSignInAgainResetByPhone)
     settleAnimations();
     ui::test::tap(login->signInButton());
     ASSERT_TRUE(waitFor([&] { return MemberSession::shared().hasLogined(); }));
+    // The session is on disk; no password is.
+    const QByteArray stored = homeFiles();
+    EXPECT_TRUE(stored.contains(platform::UserDefaults::standard().stringForKey("userTokenKey").toUtf8()));
+    EXPECT_FALSE(stored.contains("phone-pass-1"));
+    EXPECT_FALSE(stored.contains("phone-pass-2"));
 }
 
 } // namespace
