@@ -43,6 +43,13 @@ TEST_F(LayoutTest, CodeScreen_BoxesResendAndSubmit)
         ui::Label *label = screen->sentLabel();
         EXPECT_EQ(label->frame().top(), top + 25);
         EXPECT_NEAR(label->frame().center().x(), 375.0 / 2, 0.01);
+        // "已向手机 " in dark grey, the number and the blank after it in red, the rest as the label.
+        const QList<ui::TextRun> runs = label->runs();
+        ASSERT_EQ(runs.size(), 2);
+        EXPECT_EQ(std::make_pair(runs[0].start, runs[0].length), std::make_pair(0, 5));
+        EXPECT_EQ(runs[0].color, QColor(0x38, 0x38, 0x38));
+        EXPECT_EQ(std::make_pair(runs[1].start, runs[1].length), std::make_pair(5, 12));
+        EXPECT_EQ(runs[1].color, QColor(0xf1, 0x5f, 0x4b));
 
         const QRectF codeBox(10, label->frame().bottom() + 25, 355, 45);
         expectInputBox(screen->tfCode(), codeBox, 15);
