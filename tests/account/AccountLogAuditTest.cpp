@@ -17,6 +17,7 @@ const auto *const s_audit = ::testing::AddGlobalTestEnvironment(new testsupport:
     QStringLiteral("secret-77"),
     QStringLiteral("secret-78"),
     QStringLiteral("hostile-pass"),
+    QStringLiteral("window-pass-1"),
     kToken1001,
     kToken1002,
     QStringLiteral("tok-1003-2a7e44c0d913"),
