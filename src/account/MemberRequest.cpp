@@ -52,7 +52,11 @@ std::optional<QJsonObject> MemberReply::memberRecord() const
 {
     if (!accepted() || !data.isObject())
         return std::nullopt;
-    return data.toObject();
+    const QJsonObject record = data.toObject();
+    const QJsonValue token = record.value(QStringLiteral("accessToken"));
+    if (!token.isString() || token.toString().trimmed().isEmpty())
+        return std::nullopt;
+    return record;
 }
 
 std::optional<QString> MemberRequest::address(const QString &operation)

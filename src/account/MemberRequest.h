@@ -27,7 +27,8 @@ struct MemberReply {
 
     bool accepted() const { return kind == Kind::Accepted; }
     // The member record of an accepted sign-in, registration or reset; none when "data" is no
-    // object (then nothing can be written to the session).
+    // object or carries no session token as text (then nothing is written to the session: a
+    // member without a token would be signed in with nothing to show the server).
     std::optional<QJsonObject> memberRecord() const;
 };
 

@@ -122,6 +122,13 @@ std::vector<Hostile> hostileReplies()
           kHugeMsg },
         { "accepted, data a text", answer(QJsonObject { { "code", 0 }, { "msg", "" }, { "data", "member" } }),
           Outcome::NoMember, {} },
+        { "accepted, a member without a token",
+          answer(QJsonObject { { "code", 0 }, { "msg", "" }, { "data", QJsonObject { { "memberId", 4001 }, { "nickName", "x" } } } }),
+          Outcome::NoMember, {} },
+        { "accepted, the token a list",
+          answer(QJsonObject { { "code", 0 }, { "msg", "" },
+                               { "data", QJsonObject { { "memberId", 4001 }, { "accessToken", QJsonArray { "feedface" } } } } }),
+          Outcome::NoMember, {} },
         { "accepted, data a list", answer(QJsonObject { { "code", "0" }, { "msg", "" }, { "data", QJsonArray { member() } } }),
           Outcome::NoMember, {} },
     };

@@ -59,7 +59,14 @@ TEST(MemberReplyTest, ReadsTheEnvelopeOrCountsItAsNoVerdict)
         EXPECT_EQ(reply.kind, c.kind);
         EXPECT_EQ(reply.msg, QString::fromUtf8(c.msg));
     }
-    EXPECT_TRUE(MemberReply::read(parse(R"({"code":0,"data":{"memberId":1}})")).memberRecord());
+    EXPECT_TRUE(MemberReply::read(parse(R"({"code":0,"data":{"memberId":1,"accessToken":"abcd1234"}})")).memberRecord());
+    // A record without a session token as text is no member.
+    for (const char *record : { R"({"memberId":1})", R"({"memberId":1,"accessToken":""})",
+                                R"({"memberId":1,"accessToken":"  "})", R"({"memberId":1,"accessToken":12345678})",
+                                R"({"memberId":1,"accessToken":["abcd1234"]})", R"({"memberId":1,"accessToken":null})" }) {
+        SCOPED_TRACE(record);
+        EXPECT_FALSE(MemberReply::read(parse((QByteArray(R"({"code":0,"data":)") + record + "}").constData())).memberRecord());
+    }
     EXPECT_FALSE(MemberReply::read(parse(R"({"code":0,"data":[]})")).memberRecord());
     EXPECT_FALSE(MemberReply::read(parse(R"({"code":0,"data":null})")).memberRecord());
     EXPECT_FALSE(MemberReply::read(parse(R"({"code":1,"data":{"memberId":1}})")).memberRecord());
