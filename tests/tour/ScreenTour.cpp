@@ -6,6 +6,10 @@
 
 #include "AppRegistration.h"
 
+#include "account/BVAccountInputViewController.h"
+#include "account/BVPhoneCodeViewController.h"
+#include "account/BVSignUpViewController.h"
+
 #include "shell/AppDelegate.h"
 #include "shell/CMTabBar.h"
 #include "shell/CMTabBarController.h"
@@ -23,12 +27,15 @@
 #include "core/net/HttpTransfer.h"
 #include "core/text/Pinyin.h"
 
+#include "platform/ActionSheet.h"
 #include "platform/Button.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "platform/ScrollView.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
+#include "platform/TextField.h"
+#include "platform/UserDefaults.h"
 #include "platform/View.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
@@ -352,6 +359,37 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
     advance(1);
     expectContent(signIn, className(signIn));
     capture(nameFor(signIn, QStringLiteral("route")));
+
+    // From the sign-in screen: its forgotten-password sheet, the mail reset it opens, sign-up
+    // (phone and mail tabs) and the code screen a phone sign-up goes on to.
+    ASSERT_TRUE(tapText(QStringLiteral("忘记密码")));
+    advance(1);
+    ASSERT_EQ(ui::ActionSheet::visibleSheets().size(), 1);
+    capture(QStringLiteral("LoginViewController-forgotten"));
+    ASSERT_TRUE(ui::ActionSheet::tapButton(QStringLiteral("邮箱找回")));
+    advance(1);
+    ui::ViewController *reset = topScreen();
+    ASSERT_NE(dynamic_cast<BVAccountInputViewController *>(reset), nullptr);
+    expectContent(reset, className(reset));
+    capture(className(reset));
+    navigation()->popViewController(false);
+    advance(1);
+    platform::UserDefaults::standard().setValue(QStringLiteral("openMobileRegister"), QStringLiteral("1"));
+    ASSERT_TRUE(tapText(QStringLiteral("立即注册")));
+    advance(1);
+    ui::ViewController *signUp = topScreen();
+    ASSERT_NE(dynamic_cast<BVSignUpViewController *>(signUp), nullptr);
+    expectContent(signUp, className(signUp));
+    capture(className(signUp));
+    auto *phone = findView<ui::TextField>([](ui::TextField *f) { return f->placeholder() == QStringLiteral("手机号"); });
+    ASSERT_NE(phone, nullptr);
+    ASSERT_TRUE(tap(phone));
+    phone->setText(QStringLiteral("13900020002"));
+    ASSERT_TRUE(tapText(QStringLiteral("注册")));
+    ASSERT_TRUE(waitFor([this] { return dynamic_cast<BVPhoneCodeViewController *>(topScreen()) != nullptr; }));
+    advance(1);
+    expectContent(topScreen(), QStringLiteral("BVPhoneCodeViewController"));
+    capture(className(topScreen()));
 
     EXPECT_GE(m_captured.size(), 8);
     if (!m_tourDir.isEmpty()) {
