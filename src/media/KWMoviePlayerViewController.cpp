@@ -402,6 +402,8 @@ void KWMoviePlayerViewController::viewWillAppear(bool animated)
     platform::Log::line(QStringLiteral("KWMoviePlayerViewController viewWillAppear"));
     installMovieObservers();
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
+    m_orientationObserver = center.addObserver(platform::Device::OrientationDidChangeNotification,
+                                               [this](const platform::Notification &) { deviceOrientationDidChange(); });
     m_volumeObserver = center.addObserver(platform::OutputVolume::DidChangeNotification,
                                           [this](const platform::Notification &notification) {
                                               if (!m_viewPlayer)
@@ -419,6 +421,7 @@ void KWMoviePlayerViewController::viewWillAppear(bool animated)
 void KWMoviePlayerViewController::viewWillDisappear(bool animated)
 {
     Q_UNUSED(animated);
+    m_orientationObserver = platform::ObserverToken();
     removeMovieObservers();
     m_lastPlaybackStateWillDisplay = m_currentPlaybackState;
     pause();

@@ -177,4 +177,6 @@ private:
     platform::ObserverToken m_playbackStateObserver;
     platform::ObserverToken m_durationObserver;
     platform::ObserverToken m_volumeObserver;
+    // The device's turns, followed while the screen is shown.
+    platform::ObserverToken m_orientationObserver;
 };

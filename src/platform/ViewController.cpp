@@ -1,6 +1,7 @@
 #include "platform/ViewController.h"
 
 #include "platform/Animation.h"
+#include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
@@ -8,6 +9,7 @@
 #include "platform/View.h"
 #include "platform/Window.h"
 
+#include <algorithm>
 #include <map>
 
 namespace ui {
@@ -163,6 +165,8 @@ void ViewController::presentViewController(ViewController *controller, bool anim
     const int generation = ++controller->m_presentationGeneration;
 
     View *view = controller->view();
+    if (window)
+        updateInterfaceOrientation(window);
     const QRectF full = host->bounds();
     host->addSubview(view);
     view->setFrame(animated ? full.translated(0, full.height()) : full);
@@ -235,6 +239,8 @@ void ViewController::dismissViewController(bool animated, Completion completion)
             visibleGuard->viewDidDisappear(animated);
         if (presenterGuard) {
             presenterGuard->m_presented = nullptr;
+            if (Window *window = presenterGuard->m_view ? presenterGuard->m_view->window() : nullptr)
+                updateInterfaceOrientation(window);
             presenterGuard->viewDidAppear(animated);
         }
         for (const auto &c : chain) {
@@ -256,6 +262,40 @@ void ViewController::dismissViewController(bool animated, Completion completion)
             [finish](bool) { finish(); });
     } else {
         platform::Scheduler::instance().post(finish);
+    }
+}
+
+void updateInterfaceOrientation(Window *window)
+{
+    ViewController *root = window ? rootViewController(window) : nullptr;
+    if (!root)
+        return;
+    ViewController *top = root;
+    QList<ViewController *> presented;
+    while (ViewController *next = top->presentedViewController()) {
+        presented.append(next);
+        top = next;
+    }
+    const InterfaceOrientations supported = top->supportedInterfaceOrientations();
+    const bool allowsLandscape = supported & (InterfaceOrientationLandscapeLeft | InterfaceOrientationLandscapeRight);
+    const bool allowsPortrait = supported & (InterfaceOrientationPortrait | InterfaceOrientationPortraitUpsideDown);
+    const QSizeF size = window->screenSize();
+    const platform::Device::Orientation device = platform::Device::current().orientation();
+    bool landscape = allowsLandscape;
+    if (allowsLandscape && allowsPortrait) {
+        // Face up, face down or unknown: the screen stays as it is, as a phone laid flat does.
+        landscape = platform::Device::isLandscape(device)
+            || (!platform::Device::isPortrait(device) && size.width() > size.height());
+    }
+    const qreal longSide = std::max(size.width(), size.height());
+    const qreal shortSide = std::min(size.width(), size.height());
+    const QSizeF turned = landscape ? QSizeF(longSide, shortSide) : QSizeF(shortSide, longSide);
+    if (turned == size)
+        return;
+    window->setScreenSize(turned);
+    for (ViewController *screen : std::as_const(presented)) {
+        if (View *view = screen->isViewLoaded() ? screen->view() : nullptr; view && view->superview())
+            view->setFrame(view->superview()->bounds());
     }
 }
 

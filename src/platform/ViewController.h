@@ -131,6 +131,13 @@ private:
 // The window's root controller: its view becomes the window's root view, and it is told that
 // it appears (and the old root that it disappears). The window owns the controller.
 void setRootViewController(Window *window, ViewController *controller);
+// Shows the window's top screen (the last presented, else the root screen) in the orientation it
+// takes, as a phone turns its screen: landscape when it supports only the landscapes, or when the
+// device is held in landscape and the screen allows that (laid flat, it stays as it was);
+// portrait otherwise. The window's size
+// turns to match (the long side wide in landscape) and presented screens cover it again.
+// Presenting, dismissing and a turn of the device call it.
+void updateInterfaceOrientation(Window *window);
 ViewController *rootViewController(const Window *window);
 
 } // namespace ui

@@ -76,6 +76,9 @@ Window::Window(const QSizeF &screenSize, QWidget *parent)
     setFixedSize(m_screenSize.toSize());
     setMouseTracking(false);
     s_keyWindow = this;
+    m_orientationObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        platform::Device::OrientationDidChangeNotification,
+        [this](const platform::Notification &) { updateInterfaceOrientation(this); });
 }
 
 Window::~Window()
@@ -139,6 +142,22 @@ void Window::setDefaultScreenScale(qreal scale)
         s_defaultScreenScale.reset();
     else
         s_defaultScreenScale = scale;
+}
+
+void Window::setScreenSize(const QSizeF &size)
+{
+    if (size.isEmpty() || size == m_screenSize)
+        return;
+    m_dispatcher.cancel();
+    m_screenSize = size;
+    m_scene->setSceneRect(bounds());
+    setFixedSize(m_screenSize.toSize());
+    if (m_rootView)
+        m_rootView->setFrame(bounds());
+    for (auto &[name, container] : m_overlays) {
+        if (container)
+            container->setFrame(bounds());
+    }
 }
 
 void Window::setRootView(View *view)

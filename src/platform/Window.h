@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/NotificationCenter.h"
 #include "platform/TouchDispatcher.h"
 
 #include <QtCore/QJsonObject>
@@ -42,6 +43,9 @@ public:
     static void setDefaultScreenScale(qreal scale);
 
     QSizeF screenSize() const { return m_screenSize; }
+    // Turns the screen: the root view and the overlays take the new size. The window follows
+    // its top screen's orientation this way (ui::updateInterfaceOrientation).
+    void setScreenSize(const QSizeF &size);
     QRectF bounds() const { return QRectF(QPointF(0, 0), m_screenSize); }
     qreal screenScale() const { return m_screenScale; }
     void setScreenScale(qreal scale) { m_screenScale = scale; }
@@ -105,6 +109,7 @@ private:
     QPointer<View> m_rootView;
     std::map<QString, QPointer<View>> m_overlays;
     TouchDispatcher m_dispatcher;
+    platform::ObserverToken m_orientationObserver;
 };
 
 } // namespace ui

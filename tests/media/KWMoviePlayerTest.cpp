@@ -112,11 +112,10 @@ protected:
         return player;
     }
     FakeVideoEngine *engine() const { return FakeVideoEngine::last(); }
-    // The device turns and the shown player hears of it.
-    void turn(Player *player, platform::Device::Orientation orientation)
+    // The device turns; the shown player hears of it through the device's notice.
+    void turn(Player *, platform::Device::Orientation orientation)
     {
         platform::Device::current().setOrientation(orientation);
-        player->deviceOrientationDidChange();
     }
     void playing()
     {
@@ -169,7 +168,6 @@ TEST_F(MoviePlayerTest, TurningIsFollowedOnlyWhilePlayingOrPaused)
     // The full-screen button turns the device.
     ui::test::tap(player->viewPlayer()->btnSwitch());
     EXPECT_EQ(platform::Device::current().orientation(), platform::Device::Orientation::LandscapeLeft);
-    player->deviceOrientationDidChange();
     EXPECT_EQ(player->currentStyle(), 1);
     // The embedded host adopted the player when its view went into the content.
     EXPECT_EQ(player->parentViewController(), m_root);
@@ -178,6 +176,9 @@ TEST_F(MoviePlayerTest, TurningIsFollowedOnlyWhilePlayingOrPaused)
 TEST_F(MoviePlayerTest, FullScreenIgnoresPortraitAndBackDismissesIt)
 {
     Player *player = presentFullScreen();
+    // The window turns to the landscape the player supports, and the player covers it.
+    EXPECT_EQ(m_window->screenSize(), QSizeF(667, 375));
+    EXPECT_EQ(player->view()->frame(), QRectF(0, 0, 667, 375));
     playing();
     m_journal.entries.clear();
     turn(player, platform::Device::Orientation::Portrait);
@@ -190,6 +191,20 @@ TEST_F(MoviePlayerTest, FullScreenIgnoresPortraitAndBackDismissesIt)
     advance(0.5);
     EXPECT_EQ(m_root->presentedViewController(), nullptr);
     EXPECT_EQ(platform::Device::current().orientation(), platform::Device::Orientation::Portrait);
+    EXPECT_EQ(m_window->screenSize(), QSizeF(375, 667));
+}
+
+TEST_F(MoviePlayerTest, AHiddenPlayerNoLongerFollowsTheDevice)
+{
+    Player *player = embed();
+    playing();
+    player->viewWillDisappear(false);
+    engine()->simulatePlaybackState(VideoEngine::PlaybackStatePaused);
+    turn(player, platform::Device::Orientation::LandscapeLeft);
+    EXPECT_EQ(player->currentStyle(), 0);
+    player->viewWillAppear(false);
+    turn(player, platform::Device::Orientation::LandscapeRight);
+    EXPECT_EQ(player->currentStyle(), 1);
 }
 
 TEST_F(MoviePlayerTest, PlayButtonReportsWhetherItStartsPlayback)

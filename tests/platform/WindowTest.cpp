@@ -1,7 +1,10 @@
 #include "platform/Button.h"
+#include "platform/Device.h"
 #include "platform/Label.h"
 #include "platform/TestInput.h"
 #include "platform/View.h"
+#include "platform/ViewController.h"
+#include "platform/Scheduler.h"
 #include "platform/Window.h"
 
 #include "support/TestSupport.h"
@@ -138,4 +141,75 @@ TEST(Window, DisplayIfNeededPaintsTheShownWindowBeforeQueuedTimers)
     window.displayIfNeeded();
     EXPECT_EQ(frames, 1);
     EXPECT_TRUE(testsupport::waitUntil([&] { return timerRan; }, 5000));
+}
+
+namespace {
+
+class Turnable : public ViewController {
+public:
+    explicit Turnable(InterfaceOrientations supported) : m_supported(supported) {}
+    InterfaceOrientations supportedInterfaceOrientations() const override { return m_supported; }
+
+private:
+    InterfaceOrientations m_supported;
+};
+
+} // namespace
+
+// The window shows its top screen in the orientation that screen takes: a landscape-only
+// screen turns it at once; one that allows both follows the device; leaving turns it back.
+TEST(Window, FollowsTheTopScreensOrientation)
+{
+    using Orientation = platform::Device::Orientation;
+    platform::Scheduler::instance().reset();
+    platform::Device::current().resetForTesting();
+    const QSizeF portrait(375, 667);
+    const QSizeF landscape(667, 375);
+    struct Case {
+        const char *name;
+        InterfaceOrientations supported;
+        Orientation device;
+        QSizeF shown;
+    };
+    const InterfaceOrientations both = InterfaceOrientationPortrait | InterfaceOrientationLandscapeLeft
+        | InterfaceOrientationLandscapeRight;
+    const Case cases[] = {
+        { "landscape only, device upright", InterfaceOrientationLandscapeLeft | InterfaceOrientationLandscapeRight,
+          Orientation::Portrait, landscape },
+        { "both, device upright", both, Orientation::Portrait, portrait },
+        { "both, device in landscape", both, Orientation::LandscapeRight, landscape },
+        { "portrait only, device in landscape", InterfaceOrientationPortrait, Orientation::LandscapeLeft, portrait },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Device::current().setOrientation(c.device);
+        Window window(portrait);
+        auto *root = new ViewController;
+        setRootViewController(&window, root);
+        auto *top = new Turnable(c.supported);
+        root->presentViewController(top, false);
+        EXPECT_EQ(window.screenSize(), c.shown);
+        EXPECT_EQ(root->view()->frame(), QRectF(QPointF(), c.shown));
+        EXPECT_EQ(top->view()->frame(), QRectF(QPointF(), c.shown));
+        root->dismissViewController(false);
+        platform::Scheduler::instance().advance(0);
+        EXPECT_EQ(window.screenSize(), portrait) << "the root screen is upright";
+        platform::Device::current().resetForTesting();
+    }
+
+    // A shown screen that allows both turns with the device, and back.
+    Window window(portrait);
+    auto *root = new ViewController;
+    setRootViewController(&window, root);
+    auto *top = new Turnable(both);
+    root->presentViewController(top, false);
+    platform::Device::current().setOrientation(Orientation::LandscapeLeft);
+    EXPECT_EQ(window.screenSize(), landscape);
+    EXPECT_EQ(top->view()->frame(), QRectF(0, 0, 667, 375));
+    platform::Device::current().setOrientation(Orientation::FaceUp);
+    EXPECT_EQ(window.screenSize(), landscape) << "laid flat, it stays as it was";
+    platform::Device::current().setOrientation(Orientation::Portrait);
+    EXPECT_EQ(window.screenSize(), portrait);
+    platform::Device::current().resetForTesting();
+    platform::Scheduler::instance().reset();
 }
