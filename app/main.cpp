@@ -1,6 +1,8 @@
 #include "AppRegistration.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/KWNavigationController.h"
+#include "shell/Navigator.h"
 
 #include "platform/Application.h"
 #include "platform/AtomicFile.h"
@@ -12,6 +14,7 @@
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "platform/WebEngineSetup.h"
 #include "platform/Window.h"
 
 #include <QtCore/QCommandLineParser>
@@ -79,6 +82,7 @@ bool showsTableRows(ui::View *view)
 
 int main(int argc, char **argv)
 {
+    platform::prepareWebEngineBeforeApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brimvale"));
 
@@ -105,8 +109,11 @@ int main(int argc, char **argv)
     const QCommandLineOption locationOption(QStringLiteral("location"),
                                             QStringLiteral("Recorded NMEA log the device's location replays."),
                                             QStringLiteral("FILE"));
+    const QCommandLineOption openOption(QStringLiteral("open"),
+                                        QStringLiteral("Route a link (\"news#<id>#<module>\" or a web address) after launch."),
+                                        QStringLiteral("LINK"));
     parser.addOptions({ packageOption, homeOption, screenshotOption, dumpTreeOption, quitAfterOption, firstFrameOption,
-                        firstRowsOption, locationOption });
+                        firstRowsOption, locationOption, openOption });
     parser.process(app);
 
     platform::Paths::setHome(parser.isSet(homeOption) ? parser.value(homeOption) : platform::Paths::defaultHome());
@@ -163,6 +170,18 @@ int main(int argc, char **argv)
         QApplication::exit(exitCode);
     };
     auto &scheduler = platform::Scheduler::instance();
+    if (parser.isSet(openOption)) {
+        // After the splash, so the link opens over the main screen as a tap would.
+        scheduler.after(1.3, [&delegate, link = parser.value(openOption)] {
+            ui::ViewController *screen = Navigator::navigateToControllerWithOutLink(link, QString(), QString(), QString());
+            if (!screen || !delegate.bvAppNavigation()) {
+                platform::Log::line(QStringLiteral("--open: no screen for %1").arg(link));
+                delete screen;
+                return;
+            }
+            delegate.bvAppNavigation()->pushViewController(screen, true);
+        });
+    }
     if (quitAfter >= 0)
         scheduler.after(quitAfter, finish);
     else if (!screenshotPath.isEmpty() || !treePath.isEmpty())

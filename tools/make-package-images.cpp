@@ -559,6 +559,8 @@ std::vector<Spec> specs()
     // Picture placeholders named by their size.
     for (QSizeF size : { QSizeF(100, 100), QSizeF(400, 250), QSizeF(160, 120), QSizeF(80, 80) })
         add(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), size, placeholder());
+    // The article page's picture placeholder, shown until the real picture arrives.
+    add(QStringLiteral("580x280"), QSizeF(290, 140), placeholder(), Variants::Retina);
     // Video posters, named by twice the screen width and 480.
     for (int width : { 320, 375, 414 })
         add(QStringLiteral("%1x480").arg(width * 2), QSizeF(width, 240), placeholder());

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "shell/StandInScreen.h"
+#include "content/ArticleStandInScreen.h"
 
-// A text-detail style. A stand-in until its library is built: the module's top bar and the screen's name.
-class NEWSUI1 : public StandInDetailScreen {
+// A text-detail style. Until its screen is built: the module's top bar and the article page.
+class NEWSUI1 : public ArticleStandInScreen {
     Q_OBJECT
 public:
-    NEWSUI1() : StandInDetailScreen(QStringLiteral("NEWSUI1")) {}
+    NEWSUI1() : ArticleStandInScreen(QStringLiteral("NEWSUI1")) {}
 };

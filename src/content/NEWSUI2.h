@@ -1,10 +1,10 @@
 #pragma once
 
-#include "shell/StandInScreen.h"
+#include "content/ArticleStandInScreen.h"
 
-// A text-detail style. A stand-in until its library is built: the module's top bar and the screen's name.
-class NEWSUI2 : public StandInDetailScreen {
+// A text-detail style. Until its screen is built: the module's top bar and the article page.
+class NEWSUI2 : public ArticleStandInScreen {
     Q_OBJECT
 public:
-    NEWSUI2() : StandInDetailScreen(QStringLiteral("NEWSUI2")) {}
+    NEWSUI2() : ArticleStandInScreen(QStringLiteral("NEWSUI2")) {}
 };

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "shell/StandInScreen.h"
+#include "content/ArticleStandInScreen.h"
 
-// A text-detail style. A stand-in until its library is built: the module's top bar and the screen's name.
-class NEWSUI3 : public StandInDetailScreen {
+// A text-detail style. Until its screen is built: the module's top bar and the article page.
+class NEWSUI3 : public ArticleStandInScreen {
     Q_OBJECT
 public:
-    NEWSUI3() : StandInDetailScreen(QStringLiteral("NEWSUI3")) {}
+    NEWSUI3() : ArticleStandInScreen(QStringLiteral("NEWSUI3")) {}
 };

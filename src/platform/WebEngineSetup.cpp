@@ -1,4 +1,4 @@
-#include "platform/web/WebEngineSetup.h"
+#include "platform/WebEngineSetup.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -1,0 +1,246 @@
+// An article from the reply to its painted page: KWTextView building the page of a cached
+// article (its pictures in the picture cache) and showing it in the window, against a bare
+// QWebEngineView loading the same HTML through a custom scheme served from memory, measured
+// alternately in the same run. Warm: one engine for all runs of this process. Cold: each run is
+// a new process, so the engine's start (and, for ours, loading the engine module) is counted.
+// The time runs from the start of the load (ours: loadTextData) to the first frame painted
+// after the page finished. Prints the medians and their ratios.
+#include "content/KWTextView.h"
+#include "content/KWWebView.h"
+
+#include "core/net/KWRequest.h"
+
+#include "platform/Paths.h"
+#include "platform/Scheduler.h"
+#include "platform/WebEngineSetup.h"
+#include "platform/Window.h"
+
+#include "SampleServer.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QEventLoop>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWebEngineCore/QWebEngineProfile>
+#include <QtWebEngineCore/QWebEngineUrlRequestJob>
+#include <QtWebEngineCore/QWebEngineUrlScheme>
+#include <QtWebEngineCore/QWebEngineUrlSchemeHandler>
+#include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWarmRuns = 9;
+constexpr int kColdRuns = 5;
+constexpr int kTimeoutMs = 60000;
+
+bool spinUntil(const std::function<bool()> &done, int limitMs = kTimeoutMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    poll.start(1);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+class MemoryScheme : public QWebEngineUrlSchemeHandler {
+public:
+    QByteArray page;
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        auto *buffer = new QBuffer(job);
+        buffer->setData(page);
+        buffer->open(QIODevice::ReadOnly);
+        job->reply("text/html; charset=utf-8", buffer);
+    }
+};
+
+struct Bench {
+    server::SampleServer server;
+    std::shared_ptr<ContextModel> article = std::make_shared<ContextModel>();
+    MemoryScheme *scheme { nullptr };
+    QWebEngineProfile *bareProfile { nullptr };
+
+    bool setUp()
+    {
+        if (!server.start(0))
+            return false;
+        bool done = false;
+        KWRequest::sharedRequestInstance().sendRequestWithFile(
+            server.url(QStringLiteral("/content/101001")), QStringLiteral("GET"), QJsonObject(), {},
+            [&](const KWOperation &, const QJsonValue &reply) {
+                article->modelWithDict(reply.toObject().value(QStringLiteral("data")));
+                done = true;
+            },
+            [&](const KWOperation &, const HttpError &) { done = true; });
+        spinUntil([&] { return done; });
+        return !article->htmlPageContent.isEmpty();
+    }
+
+    // Ours: the page built and shown in the window; also fills the picture cache the first time.
+    double runOurs(QString *builtPage = nullptr)
+    {
+        ui::Window window(QSizeF(375, 667));
+        auto *root = new ui::View(QRectF(0, 0, 375, 667));
+        window.setRootView(root);
+        window.show();
+        QElapsedTimer timer;
+        timer.start();
+        auto *view = new KWTextView(QRectF(0, 64, 375, 603));
+        root->addSubview(view);
+        bool finished = false;
+        bool painted = false;
+        QObject::connect(view->contentWeb(), &ui::WebView::loadFinished, view->contentWeb(), [&](bool) { finished = true; });
+        QObject::connect(&window, &ui::Window::framePainted, &window, [&] { painted = finished; });
+        view->loadTextData(article);
+        spinUntil([&] {
+            if (finished && !painted)
+                window.viewport()->update();
+            return painted;
+        });
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (builtPage)
+            *builtPage = view->contentWeb()->htmlStr();
+        // Let the pictures arrive (they go into the cache for the next runs).
+        spinUntil([] { return false; }, 300);
+        return ms;
+    }
+
+    double runBare(const QString &html)
+    {
+        if (!bareProfile) {
+            bareProfile = new QWebEngineProfile(QStringLiteral("bench-bare"), qApp);
+            scheme = new MemoryScheme;
+            scheme->setParent(bareProfile);
+            bareProfile->installUrlSchemeHandler("benchpkg", scheme);
+        }
+        scheme->page = html.toUtf8();
+        QElapsedTimer timer;
+        timer.start();
+        auto view = std::make_unique<QWebEngineView>();
+        auto *page = new QWebEnginePage(bareProfile, view.get());
+        view->setPage(page);
+        view->resize(375, 603);
+        view->show();
+        bool finished = false;
+        QObject::connect(page, &QWebEnginePage::loadFinished, page, [&](bool) { finished = true; });
+        page->load(QUrl(QStringLiteral("benchpkg://package/page.html")));
+        spinUntil([&] { return finished; });
+        // The next frame of the finished page.
+        view->grab();
+        return timer.nsecsElapsed() / 1e6;
+    }
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void registerBareScheme()
+{
+    QWebEngineUrlScheme scheme("benchpkg");
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+// One cold run in this process: prints the time of "ours" or "bare".
+int coldRun(const char *which)
+{
+    Bench bench;
+    if (!bench.setUp())
+        return 1;
+    QString html;
+    double ms = 0;
+    if (std::strcmp(which, "ours") == 0) {
+        ms = bench.runOurs();
+    } else {
+        // The page the builder makes, without timing the builder's own engine.
+        QFile cached(platform::Paths::tmp() + QStringLiteral("/bench-article.html"));
+        cached.open(QIODevice::ReadOnly);
+        ms = bench.runBare(QString::fromUtf8(cached.readAll()));
+    }
+    std::printf("%.1f\n", ms);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    platform::prepareWebEngineBeforeApplication();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    registerBareScheme();
+    QApplication app(argc, argv);
+    const QString home = qEnvironmentVariable("BV_BENCH_HOME");
+    QTemporaryDir ownHome;
+    platform::Paths::setHome(home.isEmpty() ? ownHome.path() : home);
+    platform::Paths::setPackageDir(QStringLiteral(BV_PACKAGE_DIR));
+    platform::Scheduler::instance().useRealClock();
+
+    if (argc == 3 && std::strcmp(argv[1], "--cold") == 0)
+        return coldRun(argv[2]);
+
+    Bench bench;
+    if (!bench.setUp()) {
+        std::fprintf(stderr, "no sample article\n");
+        return 1;
+    }
+    // The first run starts the engine and fills the picture cache; its page is what the bare
+    // view loads.
+    QString html;
+    const double first = bench.runOurs(&html);
+    {
+        QFile out(platform::Paths::tmp() + QStringLiteral("/bench-article.html"));
+        out.open(QIODevice::WriteOnly);
+        out.write(html.toUtf8());
+    }
+    std::vector<double> ours;
+    std::vector<double> bare;
+    for (int i = 0; i < kWarmRuns; ++i) {
+        bare.push_back(bench.runBare(html));
+        ours.push_back(bench.runOurs());
+    }
+    std::printf("first article (engine start included): %.1f ms\n", first);
+    std::printf("warm: ours %.1f ms, bare QWebEngineView %.1f ms, ratio %.2f\n", median(ours), median(bare),
+                median(ours) / std::max(0.001, median(bare)));
+
+    std::vector<double> coldOurs;
+    std::vector<double> coldBare;
+    for (int i = 0; i < kColdRuns; ++i) {
+        for (const char *which : { "bare", "ours" }) {
+            QProcess run;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("BV_BENCH_HOME"), platform::Paths::home());
+            run.setProcessEnvironment(env);
+            run.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--cold"), QString::fromLatin1(which) });
+            run.waitForFinished(kTimeoutMs);
+            const double ms = QString::fromUtf8(run.readAllStandardOutput()).trimmed().toDouble();
+            (std::strcmp(which, "ours") == 0 ? coldOurs : coldBare).push_back(ms);
+        }
+    }
+    std::printf("cold: ours %.1f ms, bare QWebEngineView %.1f ms, ratio %.2f\n", median(coldOurs), median(coldBare),
+                median(coldOurs) / std::max(0.001, median(coldBare)));
+    return 0;
+}

@@ -1,0 +1,2 @@
+// A packaged page script the templates may refer to; small on purpose.
+window.Travel = window.Travel || {};

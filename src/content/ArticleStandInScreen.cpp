@@ -1,0 +1,76 @@
+#include "content/ArticleStandInScreen.h"
+
+#include "core/net/BVHttp.h"
+#include "core/net/KWRequest.h"
+
+#include "platform/Json.h"
+#include "platform/Log.h"
+
+#include <QtCore/QJsonDocument>
+
+void ArticleStandInScreen::viewDidLoad()
+{
+    DetailCommonViewController::viewDidLoad();
+    ui::View *root = view();
+    configureTopView();
+    setNavBarBackgroundColorWithId(moduleId());
+    setHeaderTitle(getNavBarTitle(moduleId()));
+    setNavButtonComponentWithId(moduleId());
+    const qreal top = 64;
+    auto *textView = new KWTextView(QRectF(0, top, root->width(), root->height() - top));
+    textView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    textView->setMoudelId(moduleId());
+    QString colour = navColorString().isEmpty() ? QStringLiteral("e64340") : navColorString();
+    if (!colour.startsWith(QLatin1Char('#')))
+        colour.prepend(QLatin1Char('#'));
+    textView->setDetailGloabColor(colour);
+    textView->setKwTextViewDelegate(this);
+    root->addSubview(textView);
+    m_textView = textView;
+    requestArticle();
+}
+
+void ArticleStandInScreen::reloadLocalViewData()
+{
+    requestArticle();
+}
+
+void ArticleStandInScreen::requestArticle()
+{
+    if (detailIdStr().isEmpty())
+        return;
+    addLoadingLogo_OnView(view());
+    QPointer<ArticleStandInScreen> self(this);
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        BVHttp::getHttpDetailUrl() + detailIdStr(), QStringLiteral("GET"), QJsonObject(), {},
+        [self](const KWOperation &, const QJsonValue &reply) {
+            if (!self)
+                return;
+            self->removeAllTipView();
+            const QJsonObject envelope = reply.toObject();
+            if (platform::json::integerValue(envelope.value(QStringLiteral("code"))) != 0
+                || !envelope.value(QStringLiteral("data")).isObject()) {
+                self->showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
+                self->addFailLogoOnView(self->view());
+                return;
+            }
+            self->m_article->modelWithDict(envelope.value(QStringLiteral("data")));
+            if (self->m_textView)
+                self->m_textView->loadTextData(self->m_article);
+        },
+        [self](const KWOperation &, const HttpError &) {
+            if (!self)
+                return;
+            self->removeAllTipView();
+            self->showNetworkErrorAlert();
+            self->addFailLogoOnView(self->view());
+        });
+}
+
+void ArticleStandInScreen::kwTextViewMediaTapped(int type, const std::optional<QVariantMap> &info)
+{
+    QString detail;
+    if (info)
+        detail = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(*info)).toJson(QJsonDocument::Compact));
+    platform::Log::line(QStringLiteral("%1 page tap %2 %3").arg(m_caption).arg(type).arg(detail));
+}

@@ -1,0 +1,55 @@
+#include "content/ContentRegex.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
+
+#include <unicode/regex.h>
+
+#include <memory>
+
+namespace content::regex {
+namespace {
+
+const icu::RegexPattern *compiled(const QString &pattern)
+{
+    static QMutex lock;
+    static QHash<QString, std::shared_ptr<icu::RegexPattern>> patterns;
+    QMutexLocker locker(&lock);
+    auto it = patterns.constFind(pattern);
+    if (it != patterns.cend())
+        return it.value().get();
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError;
+    std::shared_ptr<icu::RegexPattern> result(icu::RegexPattern::compile(
+        icu::UnicodeString(false, reinterpret_cast<const char16_t *>(pattern.utf16()), int32_t(pattern.size())),
+        parseError, status));
+    if (U_FAILURE(status))
+        result.reset();
+    patterns.insert(pattern, result);
+    return result.get();
+}
+
+} // namespace
+
+QStringList allMatches(const QString &pattern, const QString &text)
+{
+    QStringList found;
+    const icu::RegexPattern *compiledPattern = compiled(pattern);
+    if (!compiledPattern || text.isEmpty())
+        return found;
+    const icu::UnicodeString input(false, reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(compiledPattern->matcher(input, status));
+    if (U_FAILURE(status))
+        return found;
+    while (matcher->find(status) && U_SUCCESS(status)) {
+        const int32_t start = matcher->start(status);
+        const int32_t end = matcher->end(status);
+        if (U_FAILURE(status))
+            break;
+        found.append(text.mid(start, end - start));
+    }
+    return found;
+}
+
+} // namespace content::regex

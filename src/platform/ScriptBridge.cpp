@@ -1,0 +1,99 @@
+#include "platform/ScriptBridge.h"
+
+#include "platform/WebView.h"
+
+namespace ui {
+
+bool Responder::canAnswer() const
+{
+    return m_state && !m_state->answered && m_state->callback > 0 && m_state->bridge
+        && m_state->bridge->m_document == m_state->document;
+}
+
+bool Responder::answer(const QJsonValue &data) const
+{
+    if (!canAnswer())
+        return false;
+    m_state->answered = true;
+    return m_state->bridge->deliver(m_state->document, m_state->callback, data);
+}
+
+ScriptBridge::ScriptBridge(WebView *webView, WebViewDelegate *delegate) : QObject(webView), m_webView(webView)
+{
+    if (!webView)
+        return;
+    webView->attachBridge(this);
+    if (delegate)
+        webView->setDelegate(delegate);
+}
+
+ScriptBridge::~ScriptBridge()
+{
+    if (m_webView)
+        m_webView->attachBridge(nullptr);
+}
+
+QString ScriptBridge::originOf(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    QString origin = url.scheme().toLower() + QStringLiteral("://") + url.host().toLower();
+    if (url.port() != -1)
+        origin += QLatin1Char(':') + QString::number(url.port());
+    return origin;
+}
+
+bool ScriptBridge::originAllowed() const
+{
+    if (!m_webView)
+        return false;
+    const QString origin = originOf(m_webView->url());
+    return !origin.isEmpty() && m_origins.contains(origin);
+}
+
+void ScriptBridge::registerHandler(const QString &name, Handler handler)
+{
+    m_handlers[name] = std::move(handler);
+}
+
+void ScriptBridge::send(const QJsonValue &data)
+{
+    if (!m_document.isEmpty() && originAllowed())
+        deliver(m_document, 0, data);
+}
+
+bool ScriptBridge::deliver(const QString &document, int callback, const QJsonValue &data)
+{
+    if (!m_webView || document != m_document)
+        return false;
+    m_webView->page().postBridgeMessage({ { "doc", document }, { "callback", callback }, { "data", data } });
+    return true;
+}
+
+void ScriptBridge::receive(const QJsonObject &message)
+{
+    if (!originAllowed())
+        return;
+    const QString kind = message.value(QStringLiteral("kind")).toString();
+    const QString document = message.value(QStringLiteral("doc")).toString();
+    if (document.isEmpty())
+        return;
+    if (kind == QLatin1String("hello")) {
+        m_document = document;
+        return;
+    }
+    if (kind != QLatin1String("call") || document != m_document)
+        return;
+    const QString name = message.value(QStringLiteral("name")).toString();
+    Responder responder;
+    responder.m_state = std::make_shared<Responder::State>();
+    responder.m_state->bridge = this;
+    responder.m_state->document = document;
+    responder.m_state->callback = message.value(QStringLiteral("callback")).toInt();
+    auto it = m_handlers.find(name);
+    const Handler handler = it != m_handlers.end() ? it->second : m_defaultHandler;
+    if (handler)
+        handler(message.value(QStringLiteral("data")), responder);
+}
+
+} // namespace ui

@@ -1,0 +1,85 @@
+#include "EnginePage.h"
+#include "PackageSchemeHandler.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtWebEngineCore/QWebEngineProfile>
+#include <QtWebEngineCore/QWebEngineUrlRequestInterceptor>
+#include <QtWebEngineCore/QWebEngineUrlScheme>
+
+namespace web {
+namespace {
+
+// Pages never reach local files, whatever asks (a navigation, a picture, a script).
+class NoFileAccess : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QString scheme = info.requestUrl().scheme().toLower();
+        if (scheme == QLatin1String("file") || scheme == QLatin1String("filesystem"))
+            info.block(true);
+    }
+};
+
+struct Engine {
+    QWebEngineProfile *profile { nullptr };
+    PackageSchemeHandler *packages { nullptr };
+    QString defaultUserAgent;
+};
+
+void registerSchemes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    QWebEngineUrlScheme package("bvpkg");
+    package.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    package.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(package);
+    // Path syntax keeps "testapp:Image:...:pic_3" intact up to the navigation veto.
+    QWebEngineUrlScheme app("testapp");
+    app.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(app);
+}
+
+Engine &engine(const ui::WebEngineSettings *settings)
+{
+    static Engine e;
+    if (e.profile)
+        return e;
+    registerSchemes();
+    const QString storage = settings && !settings->storageDir.isEmpty() ? settings->storageDir
+                                                                         : QDir::temp().filePath(QStringLiteral("bv-web"));
+    QDir().mkpath(storage);
+    e.profile = new QWebEngineProfile(QStringLiteral("brimvale"), qApp);
+    e.profile->setPersistentStoragePath(storage + QStringLiteral("/storage"));
+    e.profile->setCachePath(storage + QStringLiteral("/cache"));
+    e.defaultUserAgent = e.profile->httpUserAgent();
+    if (settings && !settings->userAgent.isEmpty())
+        e.profile->setHttpUserAgent(settings->userAgent);
+    e.packages = new PackageSchemeHandler(settings ? settings->packageDir : QString(),
+                                          settings ? settings->imageCacheDir : QString(), e.profile);
+    e.profile->setUrlRequestInterceptor(new NoFileAccess(e.profile));
+    e.profile->installUrlSchemeHandler("bvpkg", e.packages);
+    e.profile->installUrlSchemeHandler("testapp", new FailingSchemeHandler(e.profile));
+    return e;
+}
+
+} // namespace
+} // namespace web
+
+extern "C" Q_DECL_EXPORT ui::WebPage *bvWebCreatePage(const ui::WebEngineSettings *settings)
+{
+    web::Engine &e = web::engine(settings);
+    return new web::EngineWebPage(e.profile, e.packages);
+}
+
+extern "C" Q_DECL_EXPORT void bvWebEngineDefaultUserAgent(QString *out)
+{
+    // An off-the-record profile has the engine's own default and leaves the settings alone.
+    web::registerSchemes();
+    QWebEngineProfile probe;
+    *out = probe.httpUserAgent();
+}

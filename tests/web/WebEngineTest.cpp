@@ -1,0 +1,210 @@
+// The web engine itself, one engine for the whole executable: loaded on first use, pages from
+// the package scheme, the navigation veto, the script bridge and what pages may not reach.
+#include "platform/HUD.h"
+#include "platform/Paths.h"
+#include "platform/Scheduler.h"
+#include "platform/ScriptBridge.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebUserAgent.h"
+#include "platform/WebView.h"
+#include "platform/Window.h"
+
+#include "SampleServer.h"
+#include "support/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonArray>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "WebTestSupport.h"
+
+using namespace ui;
+using webtest::evaluate;
+using webtest::EngineTest;
+using webtest::loadAndWait;
+using webtest::RecordingDelegate;
+
+namespace {
+
+// Looks at the process before any test runs (and so before any web view is made).
+class EngineStateAtStart : public ::testing::Environment {
+public:
+    static inline bool mapped { true };
+    static inline bool loaded { true };
+    void SetUp() override
+    {
+        mapped = webtest::engineLibraryMapped();
+        loaded = WebView::isEngineLoaded();
+    }
+};
+[[maybe_unused]] ::testing::Environment *const s_atStart = ::testing::AddGlobalTestEnvironment(new EngineStateAtStart);
+
+} // namespace
+
+TEST(WebEngineStart, NoEngineLibraryIsLoadedBeforeTheFirstWebView)
+{
+    EngineTest::prepareHome();
+    EXPECT_FALSE(EngineStateAtStart::mapped) << "nothing of Qt WebEngine before a web view is made";
+    EXPECT_FALSE(EngineStateAtStart::loaded);
+    {
+        WebView view(QRectF(0, 0, 320, 480));
+        EXPECT_TRUE(WebView::isEngineLoaded());
+    }
+    EXPECT_TRUE(webtest::engineLibraryMapped());
+}
+
+TEST_F(EngineTest, EngineDefaultUserAgentIsTheFixedTextAndPagesSendTheStoredOne)
+{
+    EXPECT_EQ(WebView::engineDefaultUserAgent(), platform::WebUserAgent::fallbackText());
+
+    server::SampleServer server;
+    ASSERT_NE(server.start(0), 0);
+    auto view = makeView();
+    RecordingDelegate delegate;
+    view->setDelegate(&delegate);
+    view->loadRequest(QUrl(server.url(QStringLiteral("/health"))));
+    ASSERT_TRUE(webtest::spinUntil([&] { return !delegate.finished.isEmpty() || !delegate.failed.isEmpty(); }, 20000));
+    const auto requests = server.requests(QStringLiteral("/health"));
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.first().headers.value(QStringLiteral("user-agent")), webtest::kStoredUserAgent);
+}
+
+TEST_F(EngineTest, BridgeCallsReachHandlersAndAnswersComeBack)
+{
+    auto view = makeView();
+    auto *bridge = new ScriptBridge(view.get());
+    bridge->setAllowedOrigins({ QStringLiteral("bvpkg://package") });
+    QJsonValue heard;
+    bridge->registerHandler(QStringLiteral("echo"), [&](const QJsonValue &data, Responder responder) {
+        heard = data;
+        responder.answer(QJsonObject { { "back", data.toObject().value("n").toInt() * 2 },
+                                       { "text", QStringLiteral("'); alert('x") } });
+    });
+    ASSERT_TRUE(loadAndWait(*view, QStringLiteral(
+        "<html><head><meta charset='utf-8'></head><body><p>桥</p><script>"
+        "window.got = null;"
+        "BVBridge.callHandler('echo', {n: 21}, function (a) { window.got = a; });"
+        "BVBridge.setDefaultHandler(function (d) { window.event = d; });"
+        "</script></body></html>")));
+    ASSERT_TRUE(webtest::spinUntil([&] { return evaluate(*view, "window.got && window.got.back").toInt() == 42; }));
+    EXPECT_EQ(heard.toObject().value("n").toInt(), 21);
+    EXPECT_EQ(evaluate(*view, "window.got.text").toString(), "'); alert('x");
+
+    bridge->send(QJsonValue(QStringLiteral("事件")));
+    EXPECT_TRUE(webtest::spinUntil([&] { return evaluate(*view, "window.event").toString() == "事件"; }));
+}
+
+TEST_F(EngineTest, CustomSchemeNavigationsReachTheVetoIntactAndARefusalReportsNothing)
+{
+    auto view = makeView();
+    RecordingDelegate delegate;
+    delegate.refuse = QStringLiteral("testapp:");
+    view->setDelegate(&delegate);
+    ASSERT_TRUE(loadAndWait(*view, QStringLiteral("<a id='a' href=\"javascript:location.href='testapp:Image:"
+                                                  "bvpkg://package/Images/580x280@2x.png:pic_3'\">x</a>"), &delegate));
+    const int starts = delegate.started;
+    evaluate(*view, "document.getElementById('a').click(); 1");
+    ASSERT_TRUE(webtest::spinUntil([&] { return delegate.asked.contains(QStringLiteral("testapp:Image:bvpkg://package/Images/580x280@2x.png:pic_3")); }));
+    // Let the engine report what it reports for the refusal.
+    webtest::spinUntil([] { return false; }, 500);
+    EXPECT_EQ(delegate.started, starts);
+    EXPECT_TRUE(delegate.failed.isEmpty());
+
+    evaluate(*view, "location.hash = 'part'; 1");
+    EXPECT_TRUE(webtest::spinUntil([&] { return !delegate.asked.isEmpty() && delegate.asked.last().endsWith("#part"); }));
+}
+
+TEST_F(EngineTest, FileAddressesAndPathsOutOfThePackageFail)
+{
+    auto view = makeView();
+    const QString packagedFile = QDir(QStringLiteral(BV_PACKAGE_DIR)).filePath(QStringLiteral("Images/580x280@2x.png"));
+    const QString page = QStringLiteral(
+        "<script>window.results = {};"
+        "function probe(name, src) { var i = new Image();"
+        "  i.onload = function () { results[name] = 'loaded'; }; i.onerror = function () { results[name] = 'failed'; };"
+        "  i.src = src; }"
+        "probe('package', 'bvpkg://package/Images/580x280@2x.png');"
+        "probe('file', 'file://%1');"
+        "probe('dots', 'bvpkg://package/Images/../../Images/580x280@2x.png');"
+        "probe('encoded', 'bvpkg://package/Images/%2e%2e%2fImages%2f580x280@2x.png');"
+        "probe('other', 'bvpkg://package/ConfigureFiles/system.json');"
+        "</script>").arg(packagedFile);
+    ASSERT_TRUE(loadAndWait(*view, page));
+    ASSERT_TRUE(webtest::spinUntil([&] { return evaluate(*view, "Object.keys(results).length").toInt() == 5; }));
+    EXPECT_EQ(evaluate(*view, "results.package").toString(), "loaded");
+    EXPECT_EQ(evaluate(*view, "results.file").toString(), "failed");
+    EXPECT_EQ(evaluate(*view, "results.encoded").toString(), "failed");
+    EXPECT_EQ(evaluate(*view, "results.other").toString(), "failed");
+    // The engine folds "Images/../../Images" back into the package's own folder, never above it.
+    EXPECT_EQ(evaluate(*view, "results.dots").toString(), "loaded");
+
+    RecordingDelegate delegate;
+    view->setDelegate(&delegate);
+    view->loadRequest(QUrl::fromLocalFile(QDir(BV_PACKAGE_DIR).filePath(QStringLiteral("Info.json"))));
+    ASSERT_TRUE(webtest::spinUntil([&] { return !delegate.failed.isEmpty() || !delegate.finished.isEmpty(); }));
+    EXPECT_EQ(evaluate(*view, "document.body ? document.body.innerText.indexOf('CFBundle') : -1").toInt(), -1);
+}
+
+TEST_F(EngineTest, AnIframeGetsNoBridge)
+{
+    auto view = makeView();
+    auto *bridge = new ScriptBridge(view.get());
+    bridge->setAllowedOrigins({ QStringLiteral("bvpkg://package") });
+    int calls = 0;
+    bridge->setDefaultHandler([&](const QJsonValue &, Responder) { ++calls; });
+    ASSERT_TRUE(loadAndWait(*view, QStringLiteral(
+        "<script>window.report = null; window.addEventListener('message', function (e) { report = e.data; });</script>"
+        "<iframe srcdoc=\"<script>var s = typeof BVBridge + ',' + (typeof qt === 'undefined' || !qt || !qt.webChannelTransport ? 'none' : 'transport');"
+        "try { qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'bvBridge', method: 'receive', args: [{kind: 'call', doc: 'x', name: 'x'}]})); } catch (e) {}"
+        "parent.postMessage(s, '*');</script>\"></iframe>")));
+    ASSERT_TRUE(webtest::spinUntil([&] { return evaluate(*view, "report").isValid() && !evaluate(*view, "report").isNull(); }));
+    EXPECT_EQ(evaluate(*view, "report").toString(), "undefined,none");
+    EXPECT_EQ(evaluate(*view, "typeof BVBridge").toString(), "object");
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(EngineTest, AnAnswerToALeftDocumentIsDropped)
+{
+    auto view = makeView();
+    auto *bridge = new ScriptBridge(view.get());
+    bridge->setAllowedOrigins({ QStringLiteral("bvpkg://package") });
+    Responder kept;
+    bridge->registerHandler(QStringLiteral("later"), [&](const QJsonValue &, Responder r) { kept = r; });
+    const QString page = QStringLiteral("<script>window.got = 'nothing';"
+                                        "BVBridge.callHandler('later', null, function (a) { window.got = a; });</script>");
+    ASSERT_TRUE(loadAndWait(*view, page));
+    ASSERT_TRUE(webtest::spinUntil([&] { return kept.canAnswer(); }));
+    Responder first = kept;
+    ASSERT_TRUE(loadAndWait(*view, page));
+    ASSERT_TRUE(webtest::spinUntil([&] { return kept.canAnswer(); }));
+    EXPECT_FALSE(first.answer(QJsonValue(QStringLiteral("stale"))));
+    EXPECT_TRUE(kept.answer(QJsonValue(QStringLiteral("fresh"))));
+    EXPECT_TRUE(webtest::spinUntil([&] { return evaluate(*view, "window.got").toString() == "fresh"; }));
+}
+
+TEST_F(EngineTest, AHudCoversThePageInAScreenshot)
+{
+    Window window(QSizeF(320, 480));
+    auto *root = new View(QRectF(0, 0, 320, 480));
+    window.setRootView(root);
+    auto *view = new WebView(QRectF(0, 0, 320, 480));
+    root->addSubview(view);
+    ASSERT_TRUE(loadAndWait(*view, QStringLiteral("<body style='margin:0;background:#3060c0'><h1 style='color:white'>页面 page</h1></body>")));
+    webtest::spinUntil([] { return false; }, 300); // the first frame reaches the widget
+    HUD::showHUDAddedTo(root, false);
+    platform::Scheduler::instance().advance(1);
+    const QImage shot = window.renderToImage(1);
+    // A corner far from the HUD shows the page's own colour.
+    const QColor corner = shot.pixelColor(5, 470);
+    EXPECT_LT(corner.red(), 90);
+    EXPECT_GT(corner.blue(), 150);
+    const QString folder = qEnvironmentVariable("BV_WEB_GALLERY", QDir::temp().filePath(QStringLiteral("bv-web-gallery")));
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window.saveScreenshot(folder + QStringLiteral("/hud-over-page.png")));
+}
+
