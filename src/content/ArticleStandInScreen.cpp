@@ -3,6 +3,7 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 
+#include "platform/Guard.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 
@@ -40,31 +41,26 @@ void ArticleStandInScreen::requestArticle()
     if (detailIdStr().isEmpty())
         return;
     addLoadingLogo_OnView(view());
-    QPointer<ArticleStandInScreen> self(this);
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         BVHttp::getHttpDetailUrl() + detailIdStr(), QStringLiteral("GET"), QJsonObject(), {},
-        [self](const KWOperation &, const QJsonValue &reply) {
-            if (!self)
-                return;
-            self->removeAllTipView();
+        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
+            removeAllTipView();
             const QJsonObject envelope = reply.toObject();
             if (platform::json::integerValue(envelope.value(QStringLiteral("code"))) != 0
                 || !envelope.value(QStringLiteral("data")).isObject()) {
-                self->showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
-                self->addFailLogoOnView(self->view());
+                showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
+                addFailLogoOnView(view());
                 return;
             }
-            self->m_article->modelWithDict(envelope.value(QStringLiteral("data")));
-            if (self->m_textView)
-                self->m_textView->loadTextData(self->m_article);
-        },
-        [self](const KWOperation &, const HttpError &) {
-            if (!self)
-                return;
-            self->removeAllTipView();
-            self->showNetworkErrorAlert();
-            self->addFailLogoOnView(self->view());
-        });
+            m_article->modelWithDict(envelope.value(QStringLiteral("data")));
+            if (m_textView)
+                m_textView->loadTextData(m_article);
+        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+            removeAllTipView();
+            showNetworkErrorAlert();
+            addFailLogoOnView(view());
+        }));
 }
 
 void ArticleStandInScreen::kwTextViewMediaTapped(int type, const std::optional<QVariantMap> &info)

@@ -20,22 +20,16 @@ KWTextView::KWTextView(const QRectF &frame) : ui::View(frame)
     registerAllBridgeHandlers();
 }
 
-KWTextView::~KWTextView()
-{
-    if (m_contentWeb)
-        m_contentWeb->setDelegate(nullptr);
-}
+KWTextView::~KWTextView() = default;
 
 void KWTextView::setKwTextViewDelegate(KWTextViewDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
 }
 
 KWTextViewDelegate *KWTextView::kwTextViewDelegate() const
 {
-    return m_delegateIsObject && !m_delegateObject ? nullptr : m_delegate;
+    return m_delegate;
 }
 
 void KWTextView::layoutSubviews()
@@ -74,12 +68,24 @@ void KWTextView::registerAllBridgeHandlers()
                               [this](const QJsonValue &, ui::Responder) { raise(7, std::nullopt); });
     m_bridge->registerHandler(QStringLiteral("goToContent"),
                               [this](const QJsonValue &, ui::Responder) { raise(9, std::nullopt); });
+    // The page's body is the server's HTML, so its scripts may pass anything: an editor block
+    // is named by text, and a link must be a web address like those a navigation raises.
     m_bridge->registerHandler(QStringLiteral("goToRichText"), [this](const QJsonValue &data, ui::Responder) {
-        raise(8, QVariantMap { { MediaEditorKey, QVariant::fromValue(data) } });
+        if (data.isString())
+            raise(8, QVariantMap { { MediaEditorKey, QVariant::fromValue(data) } });
     });
     m_bridge->registerHandler(QStringLiteral("goToLink"), [this](const QJsonValue &data, ui::Responder) {
-        raise(6, QVariantMap { { MediaOutlinkUrlKey, data.toVariant() } });
+        if (data.isString() && isWebAddress(data.toString()))
+            raise(6, QVariantMap { { MediaOutlinkUrlKey, data.toString() } });
     });
+}
+
+bool KWTextView::isWebAddress(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 void KWTextView::handleAppAddress(const QStringList &fields)

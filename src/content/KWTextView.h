@@ -3,9 +3,9 @@
 #include "content/ContextModel.h"
 
 #include "platform/View.h"
+#include "platform/WeakSlot.h"
 #include "platform/WebView.h"
 
-#include <QtCore/QPointer>
 #include <QtCore/QVariantMap>
 
 #include <memory>
@@ -29,7 +29,7 @@ inline const QString MediaEditorKey = QStringLiteral("MediaEditorKey");
 
 // What a tap on the article page opens: 1 picture, 2 image set, 3 video, 4 vote, 5 vote
 // results, 6 outside link, 7 comment list, 8 rich text, 9 related content.
-class KWTextViewDelegate {
+class KWTextViewDelegate : public platform::WeakAnchor {
 public:
     virtual ~KWTextViewDelegate() = default;
     // `info` is none for types 7 and 9. Values: QStringList for the picture lists, QUrl for the
@@ -52,7 +52,7 @@ public:
     KWWebView *contentWeb() const { return m_contentWeb; }
     ui::ScriptBridge *bridge() const { return m_bridge; }
 
-    // Not owned; forgotten when it is a QObject that goes away.
+    // Not owned; held weakly.
     void setKwTextViewDelegate(KWTextViewDelegate *delegate);
     KWTextViewDelegate *kwTextViewDelegate() const;
 
@@ -85,12 +85,11 @@ private:
     void registerAllBridgeHandlers();
     void raise(int type, const std::optional<QVariantMap> &info);
     void handleAppAddress(const QStringList &fields);
+    static bool isWebAddress(const QString &text);
 
     KWWebView *m_contentWeb { nullptr };
     ui::ScriptBridge *m_bridge { nullptr };
-    KWTextViewDelegate *m_delegate { nullptr };
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject { false };
+    platform::WeakSlot<KWTextViewDelegate> m_delegate;
     std::shared_ptr<ContextModel> m_contextMdl;
     QString m_detailGloabColor;
     QString m_moudelId;

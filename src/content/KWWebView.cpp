@@ -4,6 +4,7 @@
 #include "core/image/KWImageDownloader.h"
 #include "shell/AppDelegate.h"
 
+#include "platform/Guard.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
 #include "platform/ScrollView.h"
@@ -93,25 +94,22 @@ void KWWebView::downloadImageAndRefreshWebView(const MediaModel &item, const QSt
         reloadWebViewImageWithNewImagePath(path, address);
         return;
     }
-    QPointer<KWWebView> self(this);
     const int build = m_build;
-    downloader()->downloadImage(url, [self, path, address, build](const QImage &, HttpError *, bool) {
+    downloader()->downloadImage(url, platform::guard(this, [this, path, address, build](const QImage &, HttpError *, bool) {
         // A picture of an earlier build of this view has no place in the page shown now.
-        if (self && self->m_build == build)
-            self->reloadWebViewImageWithNewImagePath(path, address);
-    });
+        if (m_build == build)
+            reloadWebViewImageWithNewImagePath(path, address);
+    }));
 }
 
 void KWWebView::reloadWebViewImageWithNewImagePath(const QString &path, const QString &picUrl)
 {
     const QString script = content::page::setImageScript(content::page::cacheAddress(path), picUrl);
-    QPointer<KWWebView> self(this);
     const int build = m_build;
-    platform::Scheduler::instance().after(kImageDelay, [self, script, build] {
-        if (!self || self->m_build != build)
-            return;
-        self->runWhenLoaded(script);
-    });
+    platform::Scheduler::instance().after(kImageDelay, platform::guard(this, [this, script, build] {
+        if (m_build == build)
+            runWhenLoaded(script);
+    }));
 }
 
 void KWWebView::runWhenLoaded(const QString &script)

@@ -118,4 +118,10 @@ void FakeWebPage::callHandler(const QString &name, const QJsonValue &data, int c
             { { "kind", "call" }, { "doc", m_document }, { "name", name }, { "data", data }, { "callback", callback } });
 }
 
+void FakeWebPage::sendBridgeMessage(const QJsonObject &message)
+{
+    if (m_client && m_bridgeEnabled)
+        m_client->pageBridgeMessage(message);
+}
+
 } // namespace ui

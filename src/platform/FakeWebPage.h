@@ -57,6 +57,10 @@ public:
     QString openDocument();
     // The current document calls a native handler; `callback` 0 asks for no answer.
     void callHandler(const QString &name, const QJsonValue &data, int callback = 0);
+    // Whatever a page's scripts put on the bridge's way, as it reaches the application.
+    void sendBridgeMessage(const QJsonObject &message);
+    // The id of the current document ("" before the first one).
+    QString document() const { return m_document; }
     // What evaluateScript answers for a script (default: an invalid value, i.e. no result).
     void setScriptResult(const QString &script, std::optional<QVariant> result) { m_results[script] = std::move(result); }
 

@@ -2,6 +2,9 @@
 
 #include "platform/WebView.h"
 
+#include <cmath>
+#include <limits>
+
 namespace ui {
 
 bool Responder::canAnswer() const
@@ -70,26 +73,47 @@ bool ScriptBridge::deliver(const QString &document, int callback, const QJsonVal
     return true;
 }
 
+namespace {
+
+// A document names itself with a short random id.
+constexpr qsizetype kMaxDocumentId = 64;
+// Handler names are short words; anything longer names no handler.
+constexpr qsizetype kMaxHandlerName = 128;
+
+} // namespace
+
 void ScriptBridge::receive(const QJsonObject &message)
 {
+    // Whatever the page sends arrives here: anything that is not one of the bootstrap's two
+    // messages, well formed, is dropped.
     if (!originAllowed())
         return;
-    const QString kind = message.value(QStringLiteral("kind")).toString();
-    const QString document = message.value(QStringLiteral("doc")).toString();
-    if (document.isEmpty())
+    const QJsonValue kind = message.value(QStringLiteral("kind"));
+    const QJsonValue documentValue = message.value(QStringLiteral("doc"));
+    if (!kind.isString() || !documentValue.isString())
         return;
-    if (kind == QLatin1String("hello")) {
+    const QString document = documentValue.toString();
+    if (document.isEmpty() || document.size() > kMaxDocumentId)
+        return;
+    if (kind.toString() == QLatin1String("hello")) {
         m_document = document;
         return;
     }
-    if (kind != QLatin1String("call") || document != m_document)
+    if (kind.toString() != QLatin1String("call") || document != m_document)
         return;
-    const QString name = message.value(QStringLiteral("name")).toString();
+    const QJsonValue nameValue = message.value(QStringLiteral("name"));
+    if (!nameValue.isString() || nameValue.toString().size() > kMaxHandlerName)
+        return;
+    const QString name = nameValue.toString();
+    // Only a positive whole number names an answer; any other value asks for none.
+    const double callback = message.value(QStringLiteral("callback")).toDouble(0);
     Responder responder;
     responder.m_state = std::make_shared<Responder::State>();
     responder.m_state->bridge = this;
     responder.m_state->document = document;
-    responder.m_state->callback = message.value(QStringLiteral("callback")).toInt();
+    responder.m_state->callback = callback >= 1 && callback <= std::numeric_limits<int>::max() && callback == std::floor(callback)
+        ? int(callback)
+        : 0;
     auto it = m_handlers.find(name);
     const Handler handler = it != m_handlers.end() ? it->second : m_defaultHandler;
     if (handler)

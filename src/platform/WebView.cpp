@@ -1,6 +1,7 @@
 #include "platform/WebView.h"
 
 #include "platform/FakeWebPage.h"
+#include "platform/Guard.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/ScriptBridge.h"
@@ -286,26 +287,21 @@ bool WebView::scriptsEnabled() const
 
 void WebView::evaluateJavaScript(const QString &script, std::function<void(std::optional<QVariant>)> done)
 {
-    QPointer<WebView> self(this);
-    m_page->evaluateScript(script, [self, done = std::move(done)](std::optional<QVariant> result) {
-        if (self && done)
-            done(std::move(result));
-    });
+    if (!done) {
+        m_page->evaluateScript(script, [](std::optional<QVariant>) {});
+        return;
+    }
+    m_page->evaluateScript(script, platform::guard(this, std::move(done)));
 }
 
 WebViewDelegate *WebView::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
     return m_delegate;
 }
 
 void WebView::setDelegate(WebViewDelegate *delegate)
 {
     m_delegate = delegate;
-    auto *object = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = object != nullptr;
-    m_delegateObject = object;
 }
 
 void WebView::attachBridge(ScriptBridge *bridge)

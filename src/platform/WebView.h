@@ -2,6 +2,7 @@
 
 #include "platform/View.h"
 #include "platform/WebPage.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QPointer>
 
@@ -17,7 +18,7 @@ class ScrollView;
 class WebView;
 
 // What a web view asks and tells the object that manages it. Every operation is optional.
-class WebViewDelegate {
+class WebViewDelegate : public platform::WeakAnchor {
 public:
     virtual ~WebViewDelegate() = default;
     // Before each navigation (subframes too); false refuses it.
@@ -47,7 +48,7 @@ public:
 // scrollView() follows the page: its content size is the page's, its offset the page's scroll
 // position, and it goes negative when pulled at the top (the page then moves down with it).
 //
-// The delegate is held weakly when it is a QObject; otherwise its owner clears it.
+// The delegate is held weakly.
 class WebView : public View, private WebPageClient {
     Q_OBJECT
 public:
@@ -122,9 +123,7 @@ private:
     ScrollView *m_scrollView { nullptr };
     View *m_pageHolder { nullptr };
     QGraphicsProxyWidget *m_proxy { nullptr };
-    WebViewDelegate *m_delegate { nullptr };
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject { false };
+    platform::WeakSlot<WebViewDelegate> m_delegate;
     QPointer<ScriptBridge> m_bridge;
     QUrl m_loadedPageUrl;
     double m_progress { 0 };

@@ -16,25 +16,11 @@ void WebViewProgress::attach(WebView *webView)
 void WebViewProgress::setWebViewProxyDelegate(WebViewDelegate *delegate)
 {
     m_proxy = delegate;
-    m_proxyObject = dynamic_cast<QObject *>(delegate);
-    m_proxyIsObject = m_proxyObject != nullptr;
 }
 
 void WebViewProgress::setProgressDelegate(WebViewProgressDelegate *delegate)
 {
     m_progressDelegate = delegate;
-    m_progressObject = dynamic_cast<QObject *>(delegate);
-    m_progressIsObject = m_progressObject != nullptr;
-}
-
-WebViewDelegate *WebViewProgress::proxyDelegate() const
-{
-    return m_proxyIsObject && !m_proxyObject ? nullptr : m_proxy;
-}
-
-WebViewProgressDelegate *WebViewProgress::progressDelegate() const
-{
-    return m_progressIsObject && !m_progressObject ? nullptr : m_progressDelegate;
 }
 
 void WebViewProgress::setProgress(double value)

@@ -3,13 +3,12 @@
 #include "platform/WebView.h"
 
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
 
 namespace ui {
 
 class WebViewProgress;
 
-class WebViewProgressDelegate {
+class WebViewProgressDelegate : public platform::WeakAnchor {
 public:
     virtual ~WebViewProgressDelegate() = default;
     virtual void webViewProgress(WebViewProgress &progress, double value)
@@ -23,7 +22,7 @@ public:
 
 // Sits between a web view and its screen: the view's delegate calls go on to the screen's
 // delegate, and the progress delegate hears the load progress between 0 and 1 and when the
-// page has completely loaded. Both delegates are held weakly when they are QObjects.
+// page has completely loaded. Both delegates are held weakly.
 class WebViewProgress : public QObject, public WebViewDelegate {
     Q_OBJECT
 public:
@@ -43,16 +42,12 @@ public:
     void webViewDidFailLoad(WebView &webView, const QString &error) override;
 
 private:
-    WebViewDelegate *proxyDelegate() const;
-    WebViewProgressDelegate *progressDelegate() const;
+    WebViewDelegate *proxyDelegate() const { return m_proxy; }
+    WebViewProgressDelegate *progressDelegate() const { return m_progressDelegate; }
     void setProgress(double value);
 
-    WebViewDelegate *m_proxy { nullptr };
-    QPointer<QObject> m_proxyObject;
-    bool m_proxyIsObject { false };
-    WebViewProgressDelegate *m_progressDelegate { nullptr };
-    QPointer<QObject> m_progressObject;
-    bool m_progressIsObject { false };
+    platform::WeakSlot<WebViewDelegate> m_proxy;
+    platform::WeakSlot<WebViewProgressDelegate> m_progressDelegate;
     double m_progress { 0 };
 };
 

@@ -245,6 +245,57 @@ TEST_F(KWTextViewTest, BridgeHandlersRaiseTheirTypes)
     EXPECT_TRUE(m_page->bridgeMessages().isEmpty()) << "no handler answers the page";
 }
 
+// The article body is the server's HTML and its scripts may call the bridge with anything: only
+// the four handlers answer, each to the data it takes, and the page never hears back.
+TEST_F(KWTextViewTest, HostileBridgeCallsRaiseOnlyWhatTheirHandlerAllows)
+{
+    m_view->loadTextData(article(""));
+    const QString huge(3 * 1024 * 1024, QLatin1Char('a'));
+    struct Case {
+        QString name;
+        QJsonValue data;
+        int type; // 0: nothing
+    };
+    const Case cases[] = {
+        { "goToLink", QJsonValue(42), 0 },
+        { "goToLink", QJsonObject { { "url", "http://news.example/" } }, 0 },
+        { "goToLink", QJsonArray { "http://news.example/" }, 0 },
+        { "goToLink", QJsonValue(), 0 },
+        { "goToLink", QJsonValue("javascript:alert(1)"), 0 },
+        { "goToLink", QJsonValue("file:///etc/passwd"), 0 },
+        { "goToLink", QJsonValue("bvpkg://package/Html/newspage.html"), 0 },
+        { "goToLink", QJsonValue("testapp:Image:x:pic_1"), 0 },
+        { "goToLink", QJsonValue("http://"), 0 },
+        { "goToLink", QJsonValue("not an address"), 0 },
+        { "goToLink", QJsonValue("http://news.example/" + huge), 6 },
+        { "goToRichText", QJsonValue(1), 0 },
+        { "goToRichText", QJsonObject { { "key", "editor_1" } }, 0 },
+        { "goToRichText", QJsonValue(huge), 8 },
+        { "goToCommentList", QJsonObject { { "anything", huge } }, 7 },
+        { "goToContent", QJsonArray { 1, 2, 3 }, 9 },
+        { "gotolink", QJsonValue("http://news.example/"), 0 },
+        { "goToLink ", QJsonValue("http://news.example/"), 0 },
+        { "__proto__", QJsonValue("http://news.example/"), 0 },
+        { "", QJsonValue(), 0 },
+        { huge, QJsonValue(), 0 },
+    };
+    for (const Case &c : cases) {
+        m_recorder.taps.clear();
+        m_page->callHandler(c.name, c.data, 1);
+        if (c.type == 0) {
+            EXPECT_TRUE(m_recorder.taps.isEmpty()) << c.name.left(40).toStdString() << " " << c.data.toVariant().toString().left(40).toStdString();
+            continue;
+        }
+        ASSERT_EQ(m_recorder.taps.size(), 1) << c.name.toStdString();
+        EXPECT_EQ(m_recorder.taps[0].type, c.type);
+    }
+    m_recorder.taps.clear();
+    m_page->callHandler("goToLink", QJsonValue("https://news.example/a?b=1"));
+    ASSERT_EQ(m_recorder.taps.size(), 1);
+    EXPECT_EQ(m_recorder.taps[0].info->value(MediaOutlinkUrlKey), QVariant(QStringLiteral("https://news.example/a?b=1")));
+    EXPECT_TRUE(m_page->bridgeMessages().isEmpty()) << "no handler answers the page";
+}
+
 TEST_F(KWTextViewTest, WithoutADelegateAppAddressesStillDoNotLoad)
 {
     m_view->setKwTextViewDelegate(nullptr);

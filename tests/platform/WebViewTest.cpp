@@ -68,10 +68,16 @@ TEST(WebView, NavigationsAskTheDelegateAndRefusedOnesStartNothing)
     EXPECT_DOUBLE_EQ(f.view->estimatedProgress(), 1.0);
 }
 
-TEST(WebView, DelegateThatIsAQObjectIsForgottenWhenDestroyed)
+TEST(WebView, DelegatesAreForgottenWhenDestroyed)
 {
     struct ObjectDelegate : QObject, RecordingDelegate {};
     Fixture f;
+    {
+        auto plain = std::make_unique<RecordingDelegate>();
+        f.view->setDelegate(plain.get());
+        plain.reset();
+        EXPECT_EQ(f.view->delegate(), nullptr);
+    }
     auto delegate = std::make_unique<ObjectDelegate>();
     f.view->setDelegate(delegate.get());
     EXPECT_EQ(f.view->delegate(), delegate.get());
@@ -189,6 +195,75 @@ TEST(ScriptBridge, ResponderOutlivingItsViewAnswersNothing)
         EXPECT_TRUE(kept.canAnswer());
     }
     EXPECT_FALSE(kept.answer());
+}
+
+// The page's scripts are the server's HTML: whatever they put on the bridge's way must reach no
+// handler unless it is a well-formed call of the current document, and nothing may crash.
+TEST(ScriptBridge, HostileMessagesReachNothingBeyondTheRegisteredCalls)
+{
+    Fixture f;
+    auto *bridge = new ScriptBridge(f.view.get());
+    bridge->setAllowedOrigins({ QStringLiteral("bvpkg://package") });
+    QStringList heard;
+    QList<Responder> responders;
+    bridge->registerHandler(QStringLiteral("echo"), [&](const QJsonValue &data, Responder responder) {
+        heard << QStringLiteral("echo:") + QString::number(data.toString().size());
+        responders << responder;
+    });
+    bridge->setDefaultHandler([&](const QJsonValue &, Responder responder) {
+        heard << QStringLiteral("default");
+        responders << responder;
+    });
+    f.view->loadHTMLString(QStringLiteral("<p>page</p>"));
+    const QString doc = f.page->openDocument();
+    const QString huge(3 * 1024 * 1024, QLatin1Char('x'));
+
+    struct Case {
+        const char *what;
+        QJsonObject message;
+    };
+    const Case dropped[] = {
+        { "empty", {} },
+        { "no kind", { { "doc", doc }, { "name", "echo" } } },
+        { "kind not text", { { "kind", 1 }, { "doc", doc }, { "name", "echo" } } },
+        { "unknown kind", { { "kind", "answer" }, { "doc", doc }, { "name", "echo" } } },
+        { "no document", { { "kind", "call" }, { "name", "echo" } } },
+        { "document not text", { { "kind", "call" }, { "doc", QJsonArray { doc } }, { "name", "echo" } } },
+        { "another document", { { "kind", "call" }, { "doc", "doc0" }, { "name", "echo" } } },
+        { "name not text", { { "kind", "call" }, { "doc", doc }, { "name", QJsonObject { { "echo", 1 } } } } },
+        { "name missing", { { "kind", "call" }, { "doc", doc } } },
+        { "huge name", { { "kind", "call" }, { "doc", doc }, { "name", huge } } },
+        { "hello without text", { { "kind", "hello" }, { "doc", 7 } } },
+        { "hello with a huge id", { { "kind", "hello" }, { "doc", huge } } },
+    };
+    for (const Case &c : dropped)
+        f.page->sendBridgeMessage(c.message);
+    EXPECT_TRUE(heard.isEmpty()) << heard.join(',').toStdString();
+
+    // Well-formed calls with hostile values reach their handler (or the default one), and an
+    // answer goes back only to a positive whole callback number.
+    const QJsonValue callbacks[] = { QJsonValue("1"), QJsonValue(-3), QJsonValue(0), QJsonValue(2.5), QJsonValue(1e300),
+                                     QJsonValue(QJsonValue::Null), QJsonValue(QJsonObject {}), QJsonValue(4) };
+    for (const QJsonValue &callback : callbacks)
+        f.page->sendBridgeMessage({ { "kind", "call" }, { "doc", doc }, { "name", "echo" }, { "data", huge },
+                                    { "callback", callback } });
+    f.page->sendBridgeMessage({ { "kind", "call" }, { "doc", doc }, { "name", "constructor" }, { "data", 1 } });
+    f.page->sendBridgeMessage({ { "kind", "call" }, { "doc", doc }, { "name", "" } });
+    ASSERT_EQ(heard.size(), 10);
+    EXPECT_EQ(heard.count(QStringLiteral("echo:%1").arg(huge.size())), 8);
+    EXPECT_EQ(heard.count(QStringLiteral("default")), 2);
+    QList<bool> answered;
+    for (const Responder &responder : responders)
+        answered << responder.answer(QJsonValue("ok"));
+    EXPECT_EQ(answered, (QList<bool> { false, false, false, false, false, false, false, true, false, false }));
+    ASSERT_EQ(f.page->bridgeMessages().size(), 1);
+    EXPECT_EQ(f.page->bridgeMessages()[0].value("callback").toInt(), 4);
+    EXPECT_EQ(f.page->bridgeMessages()[0].value("doc").toString(), doc);
+
+    // The document the page named last is still the one that is answered.
+    f.page->callHandler(QStringLiteral("echo"), QJsonValue("again"), 9);
+    ASSERT_EQ(responders.size(), 11);
+    EXPECT_TRUE(responders.last().answer());
 }
 
 TEST(WebViewProgress, ForwardsTheDelegateCallsAndReportsTheWholeLoad)

@@ -168,6 +168,73 @@ TEST_F(EngineTest, AnIframeGetsNoBridge)
     EXPECT_EQ(calls, 0);
 }
 
+// A page's scripts (the server's HTML in an article) see BVBridge and nothing of the channel
+// under it; even messages written around BVBridge (here by swapping JSON.stringify, which the
+// channel script uses) reach no handler unless they are well formed, delete nothing, crash
+// nothing, and the bridge still works afterwards.
+TEST_F(EngineTest, PageScriptsReachTheApplicationOnlyThroughTheBridge)
+{
+    auto view = makeView();
+    auto *bridge = new ScriptBridge(view.get());
+    bridge->setAllowedOrigins({ QStringLiteral("bvpkg://package") });
+    QStringList heard;
+    bridge->registerHandler(QStringLiteral("echo"), [&](const QJsonValue &data, Responder responder) {
+        heard << data.toString().left(20);
+        responder.answer(data.isString() ? QJsonValue(data.toString().size()) : QJsonValue(-1));
+    });
+    bridge->setDefaultHandler([&](const QJsonValue &, Responder) { heard << QStringLiteral("default"); });
+    ASSERT_TRUE(loadAndWait(*view, QStringLiteral("<p>page</p>")));
+    ASSERT_TRUE(webtest::spinUntil([&] { return evaluate(*view, "typeof BVBridge").toString() == "object"; }));
+    EXPECT_EQ(evaluate(*view, "typeof qt.webChannelTransport.send + ',' + typeof QWebChannel").toString(),
+              "undefined,undefined");
+    evaluate(*view, "try { qt.webChannelTransport.onmessage = null; } catch (e) {} 1");
+    // Once a first call is answered, the bridge's channel is up and sends at once.
+    evaluate(*view, "window.got = null; BVBridge.callHandler('echo', 'ready', function (a) { window.got = a; }); 1");
+    ASSERT_TRUE(webtest::spinUntil([&] { return evaluate(*view, "window.got").toInt() == 5; }));
+    heard.clear();
+
+    // Every channel message BVBridge sends is swapped for one of these.
+    const QString hostile = QStringLiteral(R"JS(
+        (function () {
+            var m = [], id = 100000;
+            function invoke(method, args) {
+                return JSON.stringify({type: 6, object: 'bvBridge', method: method, args: args, id: ++id});
+            }
+            m.push('not json', '', '[]', '42', 'null', '{"type":"6"}', '{"type":6}', '{"type":6,"object":"nope","method":0,"args":[]}');
+            m.push(invoke('deleteLater', []), invoke('destroyed', []), invoke('receive', [42]), invoke('receive', ['text']),
+                   invoke('receive', [[1, 2]]), invoke('receive', [null]), invoke('receive', []), invoke('receive', [{}, {}]),
+                   invoke('receive', [{kind: 'call', doc: 'made-up', name: 'echo', data: 'forged'}]),
+                   invoke('receive', [{kind: 'call', doc: 7, name: 'echo'}]), invoke('nothing', []),
+                   invoke(1e99, []), invoke(-1, null), invoke('receive', 'args'));
+            for (var i = 0; i < 40; ++i)
+                m.push(invoke(i, []), invoke(i, [{kind: 'hello'}]));
+            m.push(JSON.stringify({type: 9, object: 'bvBridge', property: 0, value: 'renamed', id: ++id}));
+            m.push(JSON.stringify({type: 7, object: 'bvBridge', signal: 99999, id: ++id}));
+            m.push(invoke('receive', [{kind: 'call', doc: 'x', name: 'echo', data: new Array(3 * 1024 * 1024).join('y')}]));
+            var real = JSON.stringify, sent = 0;
+            JSON.stringify = function (v) {
+                if (v && v.type === 6 && m.length) { ++sent; return m.shift(); }
+                return real.apply(JSON, arguments);
+            };
+            while (m.length)
+                BVBridge.callHandler('echo', 'swapped');
+            JSON.stringify = real;
+            return sent;
+        })()
+    )JS");
+    EXPECT_GT(evaluate(*view, hostile).toInt(), 100);
+    // A real call after all that: heard, and its answer comes back.
+    evaluate(*view, "window.got = null; BVBridge.callHandler('echo', 'after', function (a) { window.got = a; }); 1");
+    ASSERT_TRUE(webtest::spinUntil([&] { return evaluate(*view, "window.got").toInt() == 5; }));
+    EXPECT_EQ(heard, QStringList { "after" }) << heard.join(',').toStdString();
+
+    // A huge value through BVBridge itself arrives whole.
+    evaluate(*view, "window.got = null; BVBridge.callHandler('echo', new Array(4 * 1024 * 1024 + 1).join('z'),"
+                    " function (a) { window.got = a; }); 1");
+    ASSERT_TRUE(webtest::spinUntil([&] { return evaluate(*view, "window.got").toInt() == 4 * 1024 * 1024; }, 60000));
+    view.reset();
+}
+
 TEST_F(EngineTest, AnAnswerToALeftDocumentIsDropped)
 {
     auto view = makeView();

@@ -3,6 +3,8 @@
 #include "BridgeScript.h"
 #include "PackageSchemeHandler.h"
 
+#include "platform/Guard.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -185,16 +187,15 @@ void EngineWebPage::evaluateScript(const QString &script, ScriptResult done)
     const QString wrapped = QStringLiteral("(function(){try{var v=(0,eval)(%1[0]);return [v===undefined?null:v];}"
                                            "catch(e){return null;}})()")
                                 .arg(text);
-    QPointer<QObject> guard(this);
-    m_page->runJavaScript(wrapped, QWebEngineScript::MainWorld, [guard, done = std::move(done)](const QVariant &v) {
-        if (!guard || !done)
+    m_page->runJavaScript(wrapped, QWebEngineScript::MainWorld, platform::guard(this, [done = std::move(done)](const QVariant &v) {
+        if (!done)
             return;
         const QVariantList list = v.toList();
         if (v.typeId() != QMetaType::QVariantList || list.size() != 1)
             done(std::nullopt);
         else
             done(list.first());
-    });
+    }));
 }
 
 void EngineWebPage::scrollTo(QPointF position)
@@ -217,7 +218,8 @@ void EngineWebPage::enableBridge()
     api.open(QIODevice::ReadOnly);
     QWebEngineScript channelScript;
     channelScript.setName(QStringLiteral("bv-qwebchannel"));
-    channelScript.setSourceCode(QString::fromUtf8(api.readAll()) + QString::fromUtf8(kBridgeBootstrap));
+    channelScript.setSourceCode(QStringLiteral("(function () {\n") + QString::fromUtf8(api.readAll())
+                                + QString::fromUtf8(kBridgeBootstrap) + QStringLiteral("\n})();\n"));
     channelScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
     channelScript.setWorldId(QWebEngineScript::MainWorld);
     channelScript.setRunsOnSubFrames(false);

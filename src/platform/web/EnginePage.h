@@ -16,7 +16,9 @@ namespace web {
 
 class PackageSchemeHandler;
 
-// The object the page's bridge script talks to over the web channel.
+// The object the page's bridge script talks to over the web channel. A page that writes the
+// channel's messages itself reaches only its public slot (the channel invokes no signal and
+// deletes no object it did not make), so receive() is the one way in.
 class BridgeTransport : public QObject {
     Q_OBJECT
 public:
