@@ -26,7 +26,11 @@ void ArticleStandInScreen::viewDidLoad()
         colour.prepend(QLatin1Char('#'));
     textView->setDetailGloabColor(colour);
     textView->setKwTextViewDelegate(this);
-    root->addSubview(textView);
+    // Below the top bar, so the tips the screen places under the top bar show over the page.
+    if (ui::View *top = topView(); top && top->superview() == root)
+        root->insertSubviewBelow(textView, top);
+    else
+        root->addSubview(textView);
     m_textView = textView;
     requestArticle();
 }

@@ -8,6 +8,9 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonArray>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 QJsonValue present(const QJsonObject &object, const QString &key)
@@ -141,7 +144,9 @@ int ContextModel::imageIndexForKey(const QString &key) const
     const qsizetype at = key.indexOf(QLatin1String("pic_"), 0, Qt::CaseInsensitive);
     if (at < 0)
         return 0;
-    return int(platform::json::integerValue(key.mid(at + 4)));
+    // The page's scripts write the key: a number beyond 32 bits stays at the nearest end.
+    const qint64 number = platform::json::integerValue(key.mid(at + 4));
+    return int(std::clamp<qint64>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 QString ContextModel::Time(const QJsonValue &seconds)

@@ -226,6 +226,53 @@ TEST_F(KWTextViewTest, PageAddressesRaiseTheirTypes)
     EXPECT_EQ(m_recorder.taps[6].info->value(MediaOutlinkUrlKey).toString(), "http://news.example/a?b=1");
 }
 
+// Page addresses are written by the page's scripts, which include the server's HTML.
+TEST_F(KWTextViewTest, HostilePageAddressesLoadNothingAndRaiseOnlyTheirTypes)
+{
+    m_view->loadTextData(article(marker("pic_1")));
+    const QString huge(3 * 1024 * 1024, QLatin1Char('k'));
+    struct Case {
+        QString address;
+        int type;          // 0: nothing
+        QString index;     // for type 1
+    };
+    const QList<Case> cases {
+        { "testapp:Image:file:x:pic_99999999999999999999", 1, "2147483647" },
+        { "testapp:Image:file:x:pic_-99999999999999999999", 1, "-2147483648" },
+        { "testapp:Image:file:x:PIC_2abc", 1, "2" },
+        { "testapp:Image:file:x:pic_", 1, "0" },
+        { "testapp:Image:file:x:" + huge, 1, "0" },
+        { "testapp:Image:x:pic_1", 0 },
+        { "testapp:Image", 0, {} },
+        { "testapp:", 0, {} },
+        { "testapp:" + QString(100000, QLatin1Char(':')), 0, {} },
+        { "testapp:Album:file:x:no_such_key", 2, {} },
+        { "testapp:Video:file:x:no_such_key", 3, {} },
+        { "testapp:Vote-vote:x", 0, {} },
+        { "testapp:Vote-view:x:no_such_key", 5, {} },
+        { "TESTAPP:Image:file:x:pic_1", 0, {} },
+        { "bvpkg://package/Html/newspage.html", 0, {} },
+        { "data:text/html,<script>alert(1)</script>", 0, {} },
+        { "http://news.example/" + huge, 6, {} },
+    };
+    for (const Case &c : cases) {
+        m_recorder.taps.clear();
+        EXPECT_FALSE(m_page->navigate(c.address)) << c.address.left(60).toStdString();
+        if (c.type == 0) {
+            EXPECT_TRUE(m_recorder.taps.isEmpty()) << c.address.left(60).toStdString();
+            continue;
+        }
+        ASSERT_EQ(m_recorder.taps.size(), 1) << c.address.left(60).toStdString();
+        EXPECT_EQ(m_recorder.taps[0].type, c.type);
+        if (c.type == 1)
+            EXPECT_EQ(m_recorder.taps[0].info->value(MediaImageIndexKey).toString(), c.index) << c.address.left(60).toStdString();
+        if (c.type == 2)
+            EXPECT_TRUE(m_recorder.taps[0].info->value(MediaAlbumArrayKey).toStringList().isEmpty());
+        if (c.type == 3 || c.type == 5)
+            EXPECT_TRUE(m_recorder.taps[0].info->isEmpty());
+    }
+}
+
 TEST_F(KWTextViewTest, BridgeHandlersRaiseTheirTypes)
 {
     m_view->loadTextData(article(""));
