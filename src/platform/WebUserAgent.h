@@ -7,10 +7,9 @@
 namespace platform {
 
 // The web engine's own default user agent, on which both the request user agent and the
-// pages' user agent are built. The program installs a provider that asks the engine
-// (installWebEngineUserAgentProvider() of the web library); without one, a fixed text of the
-// same shape answers, so code that does not link the engine still gets a realistic value.
-// Asked once and then kept.
+// pages' user agent are built. It is a fixed text, the one the engine of this Qt gives (the web
+// tests check that they agree), so nobody loads the engine to ask; a provider may stand in for
+// it (tests). Asked once and then kept.
 class WebUserAgent {
 public:
     static QString defaultText();

@@ -116,3 +116,37 @@ TEST_F(ArticlePageTest, TheThreeMegabyteArticleShows)
     ASSERT_TRUE(show(view, model, 120000));
     EXPECT_EQ(evaluate(*view.contentWeb(), "document.getElementById('end').textContent").toString(), "全文完");
 }
+
+// The body is the server's HTML, scripts included: what they send through BVBridge raises only
+// what the article view's handlers allow, and they cannot reach the channel beneath it.
+TEST_F(ArticlePageTest, ScriptsOfTheBodyReachOnlyTheArticleViewsHandlers)
+{
+    auto model = std::make_shared<ContextModel>();
+    model->modelWithDict(QJsonObject {
+        { "title", "t" },
+        { "pageContent", QStringLiteral(
+              "<p id='body'>正文</p><script>"
+              "window.probe = typeof qt === 'undefined' || !qt.webChannelTransport.send ? 'no channel' : 'channel';"
+              "BVBridge.callHandler('goToLink', 'javascript:alert(1)');"
+              "BVBridge.callHandler('goToLink', 'file:///etc/passwd');"
+              "BVBridge.callHandler('goToLink', {url: 'http://news.example/'});"
+              "BVBridge.callHandler('goToRichText', {key: 'x'});"
+              "BVBridge.callHandler('eval', 'alert(1)');"
+              "BVBridge.callHandler(42, 42);"
+              "BVBridge.callHandler('goToLink', 'https://news.example/ok');"
+              "</script>") },
+    });
+    KWTextView view(QRectF(0, 0, 320, 568));
+    Taps taps;
+    view.setKwTextViewDelegate(&taps);
+    view.setMoudelId(QStringLiteral("1"));
+    ASSERT_TRUE(show(view, model));
+    KWWebView &web = *view.contentWeb();
+    // The calls arrive in order and the allowed one is the last.
+    ASSERT_TRUE(spinUntil([&] { return !taps.types.isEmpty(); }));
+    EXPECT_EQ(taps.types, QList<int> { 6 });
+    EXPECT_EQ(taps.infos.first()->value(MediaOutlinkUrlKey).toString(), "https://news.example/ok");
+    EXPECT_EQ(evaluate(web, "window.probe").toString(), "no channel");
+    EXPECT_EQ(evaluate(web, "document.getElementById('body').textContent").toString(), "正文");
+}
+
