@@ -40,7 +40,9 @@ public:
 // The view every text-article screen puts on its page: the article's web view, its settings,
 // and the page's taps turned into one delegate call. It shows only its own page: "testapp"
 // taps and main-frame web links raise their types and load nothing; other addresses are
-// refused; subframes load in place. Its bridge hears only the package's pages.
+// refused; subframes load in place. Its bridge hears only the package's pages; as the page's
+// body is the server's HTML, "goToLink" raises only for a web address given as text and
+// "goToRichText" only for a text key.
 class KWTextView : public ui::View, public ui::WebViewDelegate {
     Q_OBJECT
 public:
