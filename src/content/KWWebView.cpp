@@ -95,11 +95,12 @@ void KWWebView::downloadImageAndRefreshWebView(const MediaModel &item, const QSt
         return;
     }
     const int build = m_build;
-    downloader()->downloadImage(url, platform::guard(this, [this, path, address, build](const QImage &, HttpError *, bool) {
+    auto arrived = [this, path, address, build](const QImage &, HttpError *, bool) {
         // A picture of an earlier build of this view has no place in the page shown now.
         if (m_build == build)
             reloadWebViewImageWithNewImagePath(path, address);
-    }));
+    };
+    downloader()->downloadImage(url, platform::guard(this, std::move(arrived)));
 }
 
 void KWWebView::reloadWebViewImageWithNewImagePath(const QString &path, const QString &picUrl)

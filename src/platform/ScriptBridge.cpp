@@ -111,9 +111,8 @@ void ScriptBridge::receive(const QJsonObject &message)
     responder.m_state = std::make_shared<Responder::State>();
     responder.m_state->bridge = this;
     responder.m_state->document = document;
-    responder.m_state->callback = callback >= 1 && callback <= std::numeric_limits<int>::max() && callback == std::floor(callback)
-        ? int(callback)
-        : 0;
+    const bool wholeNumber = callback >= 1 && callback <= std::numeric_limits<int>::max() && callback == std::floor(callback);
+    responder.m_state->callback = wholeNumber ? int(callback) : 0;
     auto it = m_handlers.find(name);
     const Handler handler = it != m_handlers.end() ? it->second : m_defaultHandler;
     if (handler)

@@ -187,7 +187,7 @@ void EngineWebPage::evaluateScript(const QString &script, ScriptResult done)
     const QString wrapped = QStringLiteral("(function(){try{var v=(0,eval)(%1[0]);return [v===undefined?null:v];}"
                                            "catch(e){return null;}})()")
                                 .arg(text);
-    m_page->runJavaScript(wrapped, QWebEngineScript::MainWorld, platform::guard(this, [done = std::move(done)](const QVariant &v) {
+    auto answer = [done = std::move(done)](const QVariant &v) {
         if (!done)
             return;
         const QVariantList list = v.toList();
@@ -195,7 +195,8 @@ void EngineWebPage::evaluateScript(const QString &script, ScriptResult done)
             done(std::nullopt);
         else
             done(list.first());
-    }));
+    };
+    m_page->runJavaScript(wrapped, QWebEngineScript::MainWorld, platform::guard(this, std::move(answer)));
 }
 
 void EngineWebPage::scrollTo(QPointF position)
