@@ -88,6 +88,14 @@ void FakeWebPage::finishLoad(bool ok)
     }
 }
 
+void FakeWebPage::endProcess()
+{
+    m_loading = false;
+    m_document.clear();
+    if (m_client)
+        m_client->pageDidFailLoad(QStringLiteral("The page's process ended"));
+}
+
 void FakeWebPage::setProgress(double progress)
 {
     if (m_client)

@@ -51,6 +51,8 @@ public:
     bool navigate(const QString &urlText, WebNavigationType type = WebNavigationType::LinkClicked,
                   bool mainFrame = true);
     void finishLoad(bool ok = true);
+    // The page's process ends: what it showed or was loading fails.
+    void endProcess();
     void setProgress(double progress);
     void scrollPage(QPointF position, QSizeF contentSize);
     // A new document says hello to the bridge; returns its id.

@@ -27,6 +27,7 @@ public:
     virtual bool pageShouldStartLoad(const QString &urlText, WebNavigationType type, bool mainFrame) = 0;
     virtual void pageDidStartLoad() = 0;
     virtual void pageDidFinishLoad() = 0;
+    // A load failed, or the page's process ended: the document is gone either way.
     virtual void pageDidFailLoad(const QString &error) = 0;
     virtual void pageProgressChanged(double progress) = 0;
     virtual void pageScrolled(QPointF position, QSizeF contentSize) = 0;

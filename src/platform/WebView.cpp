@@ -338,6 +338,9 @@ void WebView::pageDidFinishLoad()
 
 void WebView::pageDidFailLoad(const QString &error)
 {
+    // What the page showed is gone: nothing answers its calls any more.
+    if (m_bridge)
+        m_bridge->documentWillChange();
     if (WebViewDelegate *target = delegate())
         target->webViewDidFailLoad(*this, error);
     emit loadFinished(false);

@@ -182,6 +182,26 @@ TEST(ScriptBridge, AnswersToALeftDocumentAreDroppedAndEventsGoToTheCurrentOne)
     EXPECT_EQ(f.page->bridgeMessages()[0].value("callback").toInt(), 0);
 }
 
+TEST(ScriptBridge, APageWhoseProcessEndedHasNoDocumentToAnswer)
+{
+    Fixture f;
+    RecordingDelegate delegate;
+    f.view->setDelegate(&delegate);
+    auto *bridge = new ScriptBridge(f.view.get());
+    bridge->setAllowedOrigins({ QStringLiteral("bvpkg://package") });
+    Responder kept;
+    bridge->registerHandler(QStringLiteral("later"), [&](const QJsonValue &, Responder r) { kept = r; });
+    f.view->loadHTMLString(QStringLiteral("<p>one</p>"));
+    f.page->finishLoad();
+    f.page->callHandler(QStringLiteral("later"), QJsonValue(), 1);
+    ASSERT_TRUE(kept.canAnswer());
+    f.page->endProcess();
+    EXPECT_EQ(delegate.events, (QStringList { "start", "finish", "fail" }));
+    EXPECT_FALSE(kept.answer());
+    bridge->send(QJsonValue("event"));
+    EXPECT_TRUE(f.page->bridgeMessages().isEmpty());
+}
+
 TEST(ScriptBridge, ResponderOutlivingItsViewAnswersNothing)
 {
     Responder kept;

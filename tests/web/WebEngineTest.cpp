@@ -235,6 +235,39 @@ TEST_F(EngineTest, PageScriptsReachTheApplicationOnlyThroughTheBridge)
     view.reset();
 }
 
+// A page whose renderer dies (here through the engine's own crash address) fails its load, and
+// the next page loads in a new renderer with a working bridge.
+TEST_F(EngineTest, ARendererThatDiesFailsItsPageAndTheNextPageWorks)
+{
+    auto view = makeView();
+    auto *bridge = new ScriptBridge(view.get());
+    bridge->setAllowedOrigins({ QStringLiteral("bvpkg://package") });
+    QStringList heard;
+    Responder kept;
+    bridge->registerHandler(QStringLiteral("later"), [&](const QJsonValue &, Responder responder) { kept = responder; });
+    bridge->registerHandler(QStringLiteral("echo"), [&](const QJsonValue &data, Responder responder) {
+        heard << data.toString();
+        responder.answer(data);
+    });
+    RecordingDelegate delegate;
+    view->setDelegate(&delegate);
+    ASSERT_TRUE(loadAndWait(*view, QStringLiteral("<script>BVBridge.callHandler('later', null, function () {});</script>"),
+                            &delegate));
+    ASSERT_TRUE(webtest::spinUntil([&] { return kept.canAnswer(); }));
+    const int finished = delegate.finished.size();
+    view->loadRequest(QUrl(QStringLiteral("chrome://crash")));
+    ASSERT_TRUE(webtest::spinUntil([&] { return !delegate.failed.isEmpty(); }));
+    EXPECT_EQ(delegate.failed.size(), 1);
+    EXPECT_EQ(delegate.finished.size(), finished);
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_FALSE(kept.canAnswer()) << "the dead page's calls are answered by nothing";
+
+    ASSERT_TRUE(loadAndWait(*view, QStringLiteral("<p>second</p>"), &delegate));
+    evaluate(*view, "window.got = null; BVBridge.callHandler('echo', 'again', function (a) { window.got = a; }); 1");
+    EXPECT_TRUE(webtest::spinUntil([&] { return evaluate(*view, "window.got").toString() == "again"; }));
+    EXPECT_EQ(heard, QStringList { "again" });
+}
+
 TEST_F(EngineTest, AnAnswerToALeftDocumentIsDropped)
 {
     auto view = makeView();

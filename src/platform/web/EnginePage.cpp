@@ -79,6 +79,7 @@ EngineWebPage::EngineWebPage(QWebEngineProfile *profile, PackageSchemeHandler *p
     m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     QObject::connect(m_page, &QWebEnginePage::loadFinished, this, &EngineWebPage::onLoadFinished);
     QObject::connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebPage::onUrlChanged);
+    QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, this, &EngineWebPage::onRendererEnded);
     QObject::connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) {
         if (m_client && m_acceptedLoads > 0)
             m_client->pageProgressChanged(percent / 100.0);
@@ -268,6 +269,19 @@ void EngineWebPage::onLoadFinished(bool ok)
         m_client->pageDidFinishLoad();
     else
         m_client->pageDidFailLoad(QStringLiteral("The page could not be loaded: %1").arg(m_page->url().toString()));
+}
+
+void EngineWebPage::onRendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)
+{
+    if (status == QWebEnginePage::NormalTerminationStatus)
+        return;
+    // The page is gone (the engine shows nothing until the next load starts a new renderer):
+    // whatever was loading or shown has failed, once; a finish of the dead load is not reported.
+    m_acceptedLoads = 0;
+    m_loading = false;
+    if (m_client)
+        m_client->pageDidFailLoad(
+            QStringLiteral("The page's process ended (status %1, code %2)").arg(int(status)).arg(exitCode));
 }
 
 void EngineWebPage::onUrlChanged(const QUrl &url)

@@ -81,6 +81,7 @@ public:
 private:
     void onLoadFinished(bool ok);
     void onUrlChanged(const QUrl &url);
+    void onRendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
 
     ui::WebPageClient *m_client { nullptr };
     PackageSchemeHandler *m_packages;
