@@ -16,6 +16,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
+#include <QtTest/QTest>
 
 #include <memory>
 
@@ -266,6 +267,50 @@ TEST_F(EngineTest, ARendererThatDiesFailsItsPageAndTheNextPageWorks)
     evaluate(*view, "window.got = null; BVBridge.callHandler('echo', 'again', function (a) { window.got = a; }); 1");
     EXPECT_TRUE(webtest::spinUntil([&] { return evaluate(*view, "window.got").toString() == "again"; }));
     EXPECT_EQ(heard, QStringList { "again" });
+}
+
+// The server's HTML may open dialogs, windows and prompts: none of them may stop the program
+// (a native dialog would hold it in its own loop) or show outside the window's scene.
+TEST_F(EngineTest, DialogsAndWindowsOfAPageShowNothingAndHoldNothing)
+{
+    auto view = makeView();
+    ASSERT_TRUE(loadAndWait(*view, QStringLiteral("<p>page</p>")));
+    QElapsedTimer timer;
+    timer.start();
+    const QString result = evaluate(*view, "var r = [];"
+                                           "r.push(String(alert('a')));"
+                                           "r.push(String(confirm('b')));"
+                                           "r.push(String(prompt('c', 'd')));"
+                                           "window.opened = window.open('bvpkg://package/Html/newspage.html');"
+                                           "r.join(',')").toString();
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(result, "undefined,true,null");
+    // The engine hands the page a window object for a moment; no window is made and it closes.
+    EXPECT_TRUE(webtest::spinUntil([&] { return evaluate(*view, "!window.opened || window.opened.closed").toBool(); }));
+}
+
+// After a tap, a page's beforeunload may ask to stay; the engine asks through confirm, which
+// says yes: the view's next page loads.
+TEST_F(EngineTest, APageAskingToStayDoesNotHoldTheNextLoad)
+{
+    auto view = makeView();
+    RecordingDelegate delegate;
+    view->setDelegate(&delegate);
+    ASSERT_TRUE(loadAndWait(*view, QStringLiteral(
+        "<body><script>window.taps = 0; document.addEventListener('click', function () { ++taps; });"
+        "window.addEventListener('beforeunload', function (e) { e.preventDefault(); e.returnValue = 'stay'; });"
+        "</script><p>page</p></body>"), &delegate));
+    QWidget *widget = view->page().widget();
+    ASSERT_NE(widget, nullptr);
+    widget->show();
+    QWidget *target = widget->focusProxy() ? widget->focusProxy() : widget;
+    // The engine's widget takes input once its first frame is up.
+    ASSERT_TRUE(webtest::spinUntil([&] {
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(50, 50));
+        return evaluate(*view, "window.taps").toInt() > 0;
+    }, 10000));
+    EXPECT_TRUE(loadAndWait(*view, QStringLiteral("<p id='second'>second</p>"), &delegate, 10000));
+    EXPECT_EQ(evaluate(*view, "document.getElementById('second') ? 'second' : 'first'").toString(), "second");
 }
 
 TEST_F(EngineTest, AnAnswerToALeftDocumentIsDropped)

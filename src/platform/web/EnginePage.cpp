@@ -67,6 +67,27 @@ void VetoPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QSt
         std::fprintf(stderr, "page %s:%d: %s\n", qPrintable(source), line, qPrintable(message));
 }
 
+void VetoPage::javaScriptAlert(const QUrl &, const QString &)
+{
+}
+
+bool VetoPage::javaScriptConfirm(const QUrl &, const QString &)
+{
+    // The engine asks a page's beforeunload through here too: yes, so that no page holds its
+    // view on itself.
+    return true;
+}
+
+bool VetoPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *)
+{
+    return false;
+}
+
+QWebEnginePage *VetoPage::createWindow(WebWindowType)
+{
+    return nullptr;
+}
+
 EngineWebPage::EngineWebPage(QWebEngineProfile *profile, PackageSchemeHandler *packages) : m_packages(packages)
 {
     m_view = new QWebEngineView;

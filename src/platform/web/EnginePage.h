@@ -34,7 +34,11 @@ signals:
 
 class EngineWebPage;
 
-// A QWebEnginePage whose navigation veto asks the view's client.
+// A QWebEnginePage whose navigation veto asks the view's client. A page's alert, confirm and
+// prompt show nothing and answer at once (the engine's own would be native dialogs outside the
+// window's scene, holding the program in their loop): confirm says yes, which lets every page
+// be left whatever its beforeunload asks, and prompt gives nothing; windows a page opens are not
+// made.
 class VetoPage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -44,6 +48,11 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
                                   const QString &source) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                          QString *result) override;
+    QWebEnginePage *createWindow(WebWindowType type) override;
 
 private:
     EngineWebPage *m_owner;
