@@ -313,6 +313,31 @@ TEST_F(EngineTest, APageAskingToStayDoesNotHoldTheNextLoad)
     EXPECT_EQ(evaluate(*view, "document.getElementById('second') ? 'second' : 'first'").toString(), "second");
 }
 
+// A file field opens no file chooser (a native dialog outside the scene that would hand the
+// page files of this device), even when a tap lets the page open it.
+TEST_F(EngineTest, AFileFieldChoosesNothing)
+{
+    auto view = makeView();
+    ASSERT_TRUE(loadAndWait(*view, QStringLiteral(
+        "<body><input type='file' id='f'><script>window.taps = 0; window.changes = 0;"
+        "document.getElementById('f').addEventListener('change', function () { ++changes; });"
+        "document.addEventListener('click', function (e) {"
+        "  if (e.target.id !== 'f') { ++taps; document.getElementById('f').click(); } });"
+        "</script><p style='height:300px'>page</p></body>")));
+    QWidget *widget = view->page().widget();
+    ASSERT_NE(widget, nullptr);
+    widget->show();
+    QWidget *target = widget->focusProxy() ? widget->focusProxy() : widget;
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(webtest::spinUntil([&] {
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(50, 150));
+        return evaluate(*view, "window.taps").toInt() > 0;
+    }, 10000));
+    EXPECT_LT(timer.elapsed(), 8000);
+    EXPECT_EQ(evaluate(*view, "document.getElementById('f').files.length").toInt(), 0);
+}
+
 TEST_F(EngineTest, AnAnswerToALeftDocumentIsDropped)
 {
     auto view = makeView();

@@ -88,6 +88,11 @@ QWebEnginePage *VetoPage::createWindow(WebWindowType)
     return nullptr;
 }
 
+QStringList VetoPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &)
+{
+    return {};
+}
+
 EngineWebPage::EngineWebPage(QWebEngineProfile *profile, PackageSchemeHandler *packages) : m_packages(packages)
 {
     m_view = new QWebEngineView;

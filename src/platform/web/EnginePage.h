@@ -37,8 +37,8 @@ class EngineWebPage;
 // A QWebEnginePage whose navigation veto asks the view's client. A page's alert, confirm and
 // prompt show nothing and answer at once (the engine's own would be native dialogs outside the
 // window's scene, holding the program in their loop): confirm says yes, which lets every page
-// be left whatever its beforeunload asks, and prompt gives nothing; windows a page opens are not
-// made.
+// be left whatever its beforeunload asks, and prompt gives nothing. Windows a page opens are not
+// made, and a file field chooses no file (no file of the device reaches a page).
 class VetoPage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -53,6 +53,8 @@ protected:
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
                           QString *result) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                            const QStringList &acceptedMimeTypes) override;
 
 private:
     EngineWebPage *m_owner;
