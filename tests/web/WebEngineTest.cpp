@@ -338,6 +338,25 @@ TEST_F(EngineTest, AFileFieldChoosesNothing)
     EXPECT_EQ(evaluate(*view, "document.getElementById('f').files.length").toInt(), 0);
 }
 
+// A page that asks for a login gets none: no dialog holds the program, the page shows what the
+// server sent with its refusal, and the next page loads.
+TEST_F(EngineTest, APageAskingForALoginGetsNone)
+{
+    server::SampleServer server;
+    ASSERT_NE(server.start(0), 0);
+    auto view = makeView();
+    RecordingDelegate delegate;
+    view->setDelegate(&delegate);
+    QElapsedTimer timer;
+    timer.start();
+    view->loadRequest(QUrl(server.url(QStringLiteral("/web/login-required"))));
+    ASSERT_TRUE(webtest::spinUntil([&] { return !delegate.finished.isEmpty() || !delegate.failed.isEmpty(); }, 20000));
+    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_EQ(server.requests(QStringLiteral("/web/login-required")).first().headers.value(QStringLiteral("authorization")),
+              QString());
+    EXPECT_TRUE(loadAndWait(*view, QStringLiteral("<p>next</p>"), &delegate));
+}
+
 TEST_F(EngineTest, AnAnswerToALeftDocumentIsDropped)
 {
     auto view = makeView();

@@ -92,6 +92,14 @@ BV_ROUTE("GET", "/content/(\\d{1,9})")(ServerRequest &request, ServerState &)
     return ok(article);
 }
 
+// An outside page that asks for a login (HTTP Basic), for the web views' tests.
+BV_ROUTE("GET", "/web/login-required")(ServerRequest &, ServerState &)
+{
+    return ServerReply::raw(QByteArrayLiteral("<html><body><p>login required</p></body></html>"),
+                            QStringLiteral("text/html; charset=utf-8"), 401)
+        .addHeader(QStringLiteral("WWW-Authenticate"), QStringLiteral("Basic realm=\"sample\""));
+}
+
 // Article pictures are fetched with a size segment ("580x/"): the drawing of that name answers.
 BV_ROUTE("GET", "/images/generated/(\\d*x\\d*)/(.+)")(ServerRequest &request, ServerState &)
 {
