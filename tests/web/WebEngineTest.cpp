@@ -17,6 +17,8 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 
 #include <memory>
 
@@ -355,6 +357,49 @@ TEST_F(EngineTest, APageAskingForALoginGetsNone)
     EXPECT_EQ(server.requests(QStringLiteral("/web/login-required")).first().headers.value(QStringLiteral("authorization")),
               QString());
     EXPECT_TRUE(loadAndWait(*view, QStringLiteral("<p>next</p>"), &delegate));
+}
+
+// The engine's view answers a colour field with a colour chooser of its own, a window outside
+// the window's scene: it is refused before it shows, and the field keeps its value.
+TEST_F(EngineTest, AColourFieldOpensNoWindow)
+{
+    auto view = makeView();
+    ASSERT_TRUE(loadAndWait(*view, QStringLiteral(
+        "<body><input type='color' id='f' value='#102030'><script>window.taps = 0;"
+        "document.addEventListener('click', function (e) {"
+        "  if (e.target.id !== 'f') { ++taps; document.getElementById('f').click(); } });"
+        "</script><p style='height:300px'>page</p></body>")));
+    QWidget *widget = view->page().widget();
+    ASSERT_NE(widget, nullptr);
+    widget->show();
+    QWidget *target = widget->focusProxy() ? widget->focusProxy() : widget;
+    auto choosers = [] {
+        QList<QDialog *> found;
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (auto *dialog = qobject_cast<QDialog *>(w))
+                found << dialog;
+        }
+        return found;
+    };
+    ASSERT_TRUE(webtest::spinUntil([&] {
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(50, 150));
+        return evaluate(*view, "window.taps").toInt() > 0;
+    }, 10000));
+    bool shownOnScreen = false;
+    auto look = [&] {
+        const QList<QDialog *> dialogs = choosers();
+        for (QDialog *dialog : dialogs)
+            shownOnScreen = shownOnScreen || (dialog->isVisible() && !dialog->testAttribute(Qt::WA_DontShowOnScreen));
+        return dialogs;
+    };
+    ASSERT_TRUE(webtest::spinUntil([&] { return !look().isEmpty(); })) << "the engine made its chooser";
+    EXPECT_TRUE(webtest::spinUntil([&] {
+        for (QDialog *dialog : choosers())
+            shownOnScreen = shownOnScreen || (dialog->isVisible() && !dialog->testAttribute(Qt::WA_DontShowOnScreen));
+        return choosers().isEmpty();
+    }));
+    EXPECT_FALSE(shownOnScreen);
+    EXPECT_EQ(evaluate(*view, "document.getElementById('f').value").toString(), "#102030");
 }
 
 TEST_F(EngineTest, AnAnswerToALeftDocumentIsDropped)

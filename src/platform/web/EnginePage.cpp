@@ -5,6 +5,7 @@
 
 #include "platform/Guard.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -16,6 +17,7 @@
 #include <QtWebEngineCore/QWebEngineScriptCollection>
 #include <QtWebEngineCore/QWebEngineSettings>
 #include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QDialog>
 
 #include <cstdio>
 
@@ -96,6 +98,7 @@ QStringList VetoPage::chooseFiles(FileSelectionMode, const QStringList &, const 
 EngineWebPage::EngineWebPage(QWebEngineProfile *profile, PackageSchemeHandler *packages) : m_packages(packages)
 {
     m_view = new QWebEngineView;
+    m_view->installEventFilter(this);
     m_page = new VetoPage(profile, this);
     m_view->setPage(m_page);
     m_page->setBackgroundColor(Qt::white);
@@ -130,6 +133,17 @@ EngineWebPage::~EngineWebPage()
         m_view->setPage(nullptr);
     delete m_page;
     delete m_view.data();
+}
+
+bool EngineWebPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::ChildPolished) {
+        if (auto *dialog = qobject_cast<QDialog *>(static_cast<QChildEvent *>(event)->child())) {
+            dialog->setAttribute(Qt::WA_DontShowOnScreen);
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void EngineWebPage::setClient(ui::WebPageClient *client)

@@ -89,6 +89,11 @@ public:
     // From the veto page.
     bool decideNavigation(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame);
 
+protected:
+    // Refuses the dialogs the engine's view makes for a page (a colour chooser): they would be
+    // windows of their own outside the window's scene.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void onLoadFinished(bool ok);
     void onUrlChanged(const QUrl &url);
