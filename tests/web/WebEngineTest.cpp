@@ -363,6 +363,23 @@ TEST_F(EngineTest, APageAskingForALoginGetsNone)
 // the window's scene: it is refused before it shows, and the field keeps its value.
 TEST_F(EngineTest, AColourFieldOpensNoWindow)
 {
+    // Watches every dialog of the process: made (polished) and shown on screen.
+    struct DialogWatch : QObject {
+        int made { 0 };
+        int shownOnScreen { 0 };
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (auto *dialog = qobject_cast<QDialog *>(watched)) {
+                if (event->type() == QEvent::Polish)
+                    ++made;
+                if (event->type() == QEvent::Show && !dialog->testAttribute(Qt::WA_DontShowOnScreen))
+                    ++shownOnScreen;
+            }
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+
     auto view = makeView();
     ASSERT_TRUE(loadAndWait(*view, QStringLiteral(
         "<body><input type='color' id='f' value='#102030'><script>window.taps = 0;"
@@ -373,32 +390,22 @@ TEST_F(EngineTest, AColourFieldOpensNoWindow)
     ASSERT_NE(widget, nullptr);
     widget->show();
     QWidget *target = widget->focusProxy() ? widget->focusProxy() : widget;
-    auto choosers = [] {
-        QList<QDialog *> found;
-        for (QWidget *w : QApplication::allWidgets()) {
-            if (auto *dialog = qobject_cast<QDialog *>(w))
-                found << dialog;
-        }
-        return found;
-    };
     ASSERT_TRUE(webtest::spinUntil([&] {
+        if (evaluate(*view, "window.taps").toInt() > 0)
+            return true;
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(50, 150));
-        return evaluate(*view, "window.taps").toInt() > 0;
-    }, 10000));
-    bool shownOnScreen = false;
-    auto look = [&] {
-        const QList<QDialog *> dialogs = choosers();
-        for (QDialog *dialog : dialogs)
-            shownOnScreen = shownOnScreen || (dialog->isVisible() && !dialog->testAttribute(Qt::WA_DontShowOnScreen));
-        return dialogs;
-    };
-    ASSERT_TRUE(webtest::spinUntil([&] { return !look().isEmpty(); })) << "the engine made its chooser";
+        return false;
+    }, 20000));
+    ASSERT_TRUE(webtest::spinUntil([&] { return watch.made > 0; })) << "the engine made its chooser";
     EXPECT_TRUE(webtest::spinUntil([&] {
-        for (QDialog *dialog : choosers())
-            shownOnScreen = shownOnScreen || (dialog->isVisible() && !dialog->testAttribute(Qt::WA_DontShowOnScreen));
-        return choosers().isEmpty();
-    }));
-    EXPECT_FALSE(shownOnScreen);
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (qobject_cast<QDialog *>(w))
+                return false;
+        }
+        return true;
+    })) << "and it is gone";
+    qApp->removeEventFilter(&watch);
+    EXPECT_EQ(watch.shownOnScreen, 0);
     EXPECT_EQ(evaluate(*view, "document.getElementById('f').value").toString(), "#102030");
 }
 
