@@ -37,6 +37,7 @@
 #include "platform/TextField.h"
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
+#include "platform/WebView.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 
@@ -108,10 +109,20 @@ protected:
         return inWindow.center().y() > kTopBarHeight && inWindow.intersects(window()->bounds());
     }
 
-    // What a built screen shows under its top bar: rows, or texts.
+    // What a built screen shows under its top bar: rows, texts, or a loaded web page.
     bool showsContent(ui::ViewController *screen) const
     {
-        return showsRows(screen) || !textsIn(screen->view()).isEmpty();
+        return showsRows(screen) || !textsIn(screen->view()).isEmpty() || showsPage(screen);
+    }
+
+    // Whether a web view inside the screen shows a page it has finished loading.
+    bool showsPage(ui::ViewController *screen) const
+    {
+        return !findViews([&](ui::View *view) {
+                    auto *web = qobject_cast<ui::WebView *>(view);
+                    return web && web->isDescendantOfView(screen->view()) && belowTopBar(web) && !web->isLoading()
+                        && (!web->url().isEmpty() || !web->loadedPageUrl().isEmpty());
+                }).isEmpty();
     }
 
     // Lets the screen's replies arrive: its content or its load-state look.

@@ -145,7 +145,8 @@ void ScreenTest::makePackage(const QString &apiBase)
         QFile::copy(source + QStringLiteral("/ConfigureFiles/") + name, m_package + QStringLiteral("/ConfigureFiles/") + name);
     for (const QString &name : { QStringLiteral("Info.json"), QStringLiteral("BVApp.db"), QStringLiteral("content_api.json") })
         QFile::copy(source + u'/' + name, m_package + u'/' + name);
-    QFile::link(source + QStringLiteral("/Images"), m_package + QStringLiteral("/Images"));
+    for (const QString &folder : { QStringLiteral("Images"), QStringLiteral("Html") })
+        QFile::link(source + u'/' + folder, m_package + u'/' + folder);
     ASSERT_TRUE(testsupport::pointApiAt(m_package, apiBase));
     platform::Paths::setPackageDir(m_package);
     platform::AppInfo::current().resetForTesting();
