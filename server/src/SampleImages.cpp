@@ -145,7 +145,7 @@ void drawWeather(QPainter &painter, const QSizeF &size, int variant)
 std::optional<SampleImages::Image> draw(const QString &name)
 {
     static const QRegularExpression s_name(
-        QStringLiteral(R"(^generated/(photo|avatar|banner|icon|weather)-(\d{1,4})x(\d{1,4})(?:-(\d{1,2}))?\.(png|jpg|jpeg)$)"));
+        QStringLiteral(R"(^generated/(?:\d{1,4}x\d{1,4}/)?(photo|avatar|banner|icon|weather)-(\d{1,4})x(\d{1,4})(?:-(\d{1,2}))?\.(png|jpg|jpeg)$)"));
     const QRegularExpressionMatch match = s_name.match(name);
     if (!match.hasMatch())
         return std::nullopt;

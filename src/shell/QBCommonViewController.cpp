@@ -4,6 +4,7 @@
 #include "shell/CommentListScreen.h"
 #include "shell/CommentSheet.h"
 #include "shell/KWNavigationController.h"
+#include "shell/Navigator.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/SharePanel.h"
 #include "shell/ShellServices.h"
@@ -689,7 +690,7 @@ void QBCommonViewController::didTopLeftButtonTouched(ui::Button *sender)
         switch (leftKind()) {
         case LeftButtonKind::Weather:
             if (navigation) {
-                if (ui::ViewController *weather = ScreenRegistry::shared().create(QStringLiteral("WeatherListViewController")))
+                if (ui::ViewController *weather = Navigator::navigateToWeatherControlle())
                     navigation->pushViewController(weather, true);
             }
             return;

@@ -1,17 +1,84 @@
 #pragma once
 
-#include "shell/ScreenInterfaces.h"
-#include "shell/StandInScreen.h"
+#include "weather/SearchCityViewControllerDelegate.h"
 
-// The city search. A stand-in until its library is built.
-class SearchViewController : public StandInScreen {
+#include "shell/QBCommonViewController.h"
+
+#include "platform/ActivityIndicator.h"
+#include "platform/Button.h"
+#include "platform/NotificationCenter.h"
+#include "platform/TableView.h"
+#include "platform/WeakSlot.h"
+
+#include <QtCore/QJsonValue>
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+
+// The city picker: the located city on a button at the top, and the weather service's city
+// list in sections by the pinyin initial of each name, with an A–Z index bar for long lists.
+// In first-city mode (notFromWeather) the choice becomes the whole saved list and the home
+// city; in adding mode it goes to the delegate (the saved cities manager). It pops itself after
+// a choice.
+class SearchViewController : public QBCommonViewController,
+                             public ui::TableViewDataSource,
+                             public ui::TableViewDelegate {
     Q_OBJECT
 public:
-    SearchViewController() : StandInScreen(QStringLiteral("SearchViewController")) {}
+    static inline const QString kCellIdentifier = QStringLiteral("SearchResult");
+    static inline const QString kLocateTitle = QStringLiteral("开始定位城市");
+    // An index bar is shown from this many names on.
+    static constexpr int kIndexBarMinimum = 20;
+    static constexpr double kButtonHeight = 44;
+
+    SearchViewController();
+    ~SearchViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     bool notFromWeather() const { return m_notFromWeather; }
     void setNotFromWeather(bool notFromWeather) { m_notFromWeather = notFromWeather; }
+    SearchCityViewControllerDelegate *SearchCityViewControllerdelegate() const { return m_delegate; }
+    void setSearchCityViewControllerdelegate(SearchCityViewControllerDelegate *delegate) { m_delegate = delegate; }
+
+    QStringList tableData() const { return m_tableData; }
+    QStringList sectionArray() const { return m_sectionArray; }
+    ui::TableView *theTableView() const { return m_theTableView.data(); }
+    ui::Button *locationCityButton() const { return m_locationCityButton.data(); }
+    ui::ActivityIndicator *activityView() const { return m_activityView.data(); }
+
+    // The section letter of a name: an ASCII letter upper-cased, a Han character its pinyin
+    // initial, anything else (and the empty name) "#".
+    static QString sectionLetter(const QString &name);
+
+    void requestCityList(const QString &keyword);
+    void parseCityList(const QJsonValue &reply);
+    void didLocationCityButtonClick();
+    void chooseCity(const QString &name);
+
+    // Table
+    int numberOfSections(ui::TableView &tableView) override;
+    int numberOfRows(ui::TableView &tableView, int section) override;
+    ui::TableViewCell *cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+    QString titleForHeader(ui::TableView &tableView, int section) override;
+    double heightForHeader(ui::TableView &tableView, int section) override;
+    void didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
 
 private:
+    // The names of a section, in tableData order.
+    QStringList namesInSection(int section) const;
+    void locatingCompleted();
+    void locatingFailed();
+
+    QStringList m_tableData;
+    QStringList m_letters; // the section letter of each name of m_tableData
+    QStringList m_sectionArray;
+    QPointer<ui::TableView> m_theTableView;
+    platform::WeakSlot<SearchCityViewControllerDelegate> m_delegate;
     bool m_notFromWeather { false };
+    QPointer<ui::Button> m_locationCityButton;
+    QPointer<ui::ActivityIndicator> m_activityView;
+    platform::ObserverToken m_completedObserver;
+    platform::ObserverToken m_failedObserver;
 };

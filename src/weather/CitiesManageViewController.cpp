@@ -1,0 +1,123 @@
+#include "weather/CitiesManageViewController.h"
+
+#include "weather/SearchViewController.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/KWNavigationController.h"
+
+#include "platform/Font.h"
+#include "platform/Label.h"
+#include "platform/TableViewCell.h"
+
+namespace {
+
+constexpr int kNameLabelTag = 1001;
+
+ui::NavigationController *rootNavigation(const ui::ViewController *screen)
+{
+    AppDelegate *app = AppDelegate::shared();
+    if (app && app->bvAppNavigation())
+        return app->bvAppNavigation();
+    return screen->navigationController();
+}
+
+} // namespace
+
+CitiesManageViewController::CitiesManageViewController() = default;
+
+CitiesManageViewController::~CitiesManageViewController() = default;
+
+void CitiesManageViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(Qt::white);
+    configureTopView();
+    setNavBarBackgroundColorWithId(QString());
+    setHeaderTitle(QStringLiteral("当前城市"));
+    resetTopRightButton(packagedImage(QStringLiteral("bv_nav_add_nor.png")), packagedImage(QStringLiteral("bv_nav_add_pre.png")));
+
+    ui::View *top = topView();
+    const double topBottom = top ? top->frame().bottom() : 0;
+    m_cityTableView = new ui::TableView(QRectF(0, topBottom, view()->width(), view()->height() - topBottom),
+                                        ui::TableViewStyle::Plain);
+    m_cityTableView->setBackgroundColor(Qt::transparent);
+    m_cityTableView->setDataSource(this);
+    m_cityTableView->setDelegate(this);
+    if (top)
+        view()->insertSubviewBelow(m_cityTableView, top);
+    else
+        view()->addSubview(m_cityTableView);
+    m_cityTableView->reloadData();
+}
+
+int CitiesManageViewController::numberOfRows(ui::TableView &, int)
+{
+    return int(m_currentCityArray.size());
+}
+
+double CitiesManageViewController::heightForRow(ui::TableView &, const ui::IndexPath &)
+{
+    return kRowHeight;
+}
+
+ui::TableViewCell *CitiesManageViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    ui::TableViewCell *cell = tableView.dequeueReusableCell(kCellIdentifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::TableViewCellStyle::Default, kCellIdentifier);
+        cell->setBackgroundColor(Qt::transparent);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        auto *label = new ui::Label(QRectF(0, 0, cell->contentView()->width(), kRowHeight));
+        label->setTag(kNameLabelTag);
+        label->setAutoresizingMask(ui::FlexibleWidth);
+        cell->contentView()->addSubview(label);
+        if (!m_firstLabel)
+            m_firstLabel = label;
+    }
+    auto *label = qobject_cast<ui::Label *>(cell->contentView()->viewWithTag(kNameLabelTag));
+    if (label) {
+        QRectF frame = label->frame();
+        // A single city has no delete control: its name moves into the control's place.
+        frame.moveLeft(m_currentCityArray.size() == 1 ? -20 : 0);
+        label->setFrame(frame);
+        if (indexPath.row >= 0 && indexPath.row < m_currentCityArray.size())
+            label->setText(m_currentCityArray.at(indexPath.row));
+    }
+    return cell;
+}
+
+void CitiesManageViewController::passCityName(const QString &name)
+{
+    for (const QString &city : m_currentCityArray) {
+        if (city == name) {
+            showAlert(QStringLiteral("提示"), QStringLiteral("当前城市已存在"));
+            return;
+        }
+    }
+    m_currentCityArray << name;
+    if (m_cityTableView)
+        m_cityTableView->reloadData();
+    tellDelegate();
+}
+
+void CitiesManageViewController::tellDelegate()
+{
+    if (CitiesManageViewControllerDelegate *delegate = m_delegate)
+        delegate->getNewCityArry(m_currentCityArray);
+}
+
+void CitiesManageViewController::didTopLeftButtonTouched(ui::Button *)
+{
+    if (ui::NavigationController *navigation = rootNavigation(this))
+        navigation->popViewController(true);
+}
+
+void CitiesManageViewController::didTopRightButtonTouched(ui::Button *)
+{
+    auto *picker = new SearchViewController;
+    picker->setSearchCityViewControllerdelegate(this);
+    if (ui::NavigationController *navigation = rootNavigation(this))
+        navigation->pushViewController(picker, true);
+    else
+        delete picker;
+}

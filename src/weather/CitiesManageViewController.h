@@ -1,0 +1,57 @@
+#pragma once
+
+#include "weather/CitiesManageViewControllerDelegate.h"
+#include "weather/SearchCityViewControllerDelegate.h"
+
+#include "shell/QBCommonViewController.h"
+
+#include "platform/Label.h"
+#include "platform/TableView.h"
+#include "platform/WeakSlot.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+
+// The saved cities manager: the cities the weather screen pages through, in a table that is
+// always editing, so a person deletes a city (never the last one) with its delete control,
+// reorders cities by their handles and adds one through the city picker. It keeps no stored
+// state: after every change it hands the whole list to its delegate.
+class CitiesManageViewController : public QBCommonViewController,
+                                   public ui::TableViewDataSource,
+                                   public ui::TableViewDelegate,
+                                   public SearchCityViewControllerDelegate {
+    Q_OBJECT
+public:
+    static constexpr double kRowHeight = 50;
+    static inline const QString kCellIdentifier = QStringLiteral("cell");
+
+    CitiesManageViewController();
+    ~CitiesManageViewController() override;
+
+    void viewDidLoad() override;
+    void didTopLeftButtonTouched(ui::Button *sender) override;
+    void didTopRightButtonTouched(ui::Button *sender) override;
+
+    QStringList currentCityArray() const { return m_currentCityArray; }
+    void setCurrentCityArray(const QStringList &cities) { m_currentCityArray = cities; }
+    CitiesManageViewControllerDelegate *delegate() const { return m_delegate; }
+    void setDelegate(CitiesManageViewControllerDelegate *delegate) { m_delegate = delegate; }
+    ui::Label *firstLabel() const { return m_firstLabel.data(); }
+    ui::TableView *cityTableView() const { return m_cityTableView.data(); }
+
+    // The picker's choice: appended unless already listed.
+    void passCityName(const QString &name) override;
+
+    // Table
+    int numberOfRows(ui::TableView &tableView, int section) override;
+    ui::TableViewCell *cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+    double heightForRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+
+private:
+    void tellDelegate();
+
+    QStringList m_currentCityArray;
+    platform::WeakSlot<CitiesManageViewControllerDelegate> m_delegate;
+    QPointer<ui::Label> m_firstLabel;
+    QPointer<ui::TableView> m_cityTableView;
+};

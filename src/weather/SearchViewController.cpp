@@ -1,0 +1,275 @@
+#include "weather/SearchViewController.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/HomeWeatherService.h"
+#include "shell/KWNavigationController.h"
+
+#include "core/config/UIColorExtend.h"
+#include "core/net/BVHttp.h"
+#include "core/net/KWRequest.h"
+#include "core/net/UrlCoding.h"
+
+#include "platform/ActivityIndicator.h"
+#include "platform/Button.h"
+#include "platform/Font.h"
+#include "platform/Guard.h"
+#include "platform/Label.h"
+#include "platform/TableViewCell.h"
+#include "platform/UserDefaults.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+ui::NavigationController *rootNavigation(const ui::ViewController *screen)
+{
+    AppDelegate *app = AppDelegate::shared();
+    if (app && app->bvAppNavigation())
+        return app->bvAppNavigation();
+    return screen->navigationController();
+}
+
+QString locatedTitle(const QString &city)
+{
+    return QStringLiteral("定位城市:%1").arg(city);
+}
+
+} // namespace
+
+SearchViewController::SearchViewController() = default;
+
+SearchViewController::~SearchViewController() = default;
+
+QString SearchViewController::sectionLetter(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("#");
+    const QChar first = name.at(0);
+    if (first.unicode() < 0x80 && first.isLetter())
+        return QString(first.toUpper());
+    return QStringLiteral("#");
+}
+
+void SearchViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    configureTopView();
+    setNavBarBackgroundColorWithId(QString());
+    setHeaderTitle(QStringLiteral("搜索城市"));
+
+    ui::View *top = topView();
+    const double topBottom = top ? top->frame().bottom() : 0;
+    const double w = view()->width();
+    m_locationCityButton = new ui::Button(QRectF(0, topBottom, w, kButtonHeight));
+    m_locationCityButton->setBackgroundColor(Qt::white);
+    m_locationCityButton->setFont(ui::Font::systemFont(18));
+    m_locationCityButton->setTitleColor(Qt::black);
+    m_locationCityButton->setTitle(kLocateTitle);
+    auto *divider = new ui::View(QRectF(15, kButtonHeight - 0.5, w - 15, 0.5));
+    divider->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("c8c7cc")));
+    m_locationCityButton->addSubview(divider);
+    m_activityView = new ui::ActivityIndicator(ui::ActivityIndicator::Style::Gray);
+    m_activityView->setFrame(QRectF(w - 60, 2, 40, 40));
+    m_locationCityButton->addSubview(m_activityView);
+    m_locationCityButton->addAction(ui::ControlEvent::TouchUpInside,
+                                    platform::guard(this, [this] { didLocationCityButtonClick(); }));
+    view()->addSubview(m_locationCityButton);
+
+    AppDelegate *app = AppDelegate::shared();
+    if (app && !app->locationCity().isEmpty()) {
+        m_locationCityButton->setTitle(locatedTitle(app->locationCity()));
+    } else if (app) {
+        app->startLocating();
+        app->ios8StartLocatingRequest();
+    }
+
+    m_theTableView = new ui::TableView(
+        QRectF(0, topBottom + kButtonHeight, w, view()->height() - topBottom - kButtonHeight), ui::TableViewStyle::Plain);
+    m_theTableView->setDelegate(this);
+    m_theTableView->setDataSource(this);
+    view()->addSubview(m_theTableView);
+
+    m_tableData.clear();
+    m_letters.clear();
+    requestCityList(QString());
+}
+
+void SearchViewController::viewWillAppear(bool animated)
+{
+    QBCommonViewController::viewWillAppear(animated);
+    auto &center = platform::NotificationCenter::defaultCenter();
+    m_completedObserver = center.addObserver(HomeWeatherService::kLocatingCompletedNotification,
+                                             platform::guard(this, [this](const platform::Notification &) {
+                                                 locatingCompleted();
+                                             }));
+    m_failedObserver = center.addObserver(HomeWeatherService::kLocatingFailedNotification,
+                                          platform::guard(this, [this](const platform::Notification &) {
+                                              locatingFailed();
+                                          }));
+}
+
+void SearchViewController::viewWillDisappear(bool animated)
+{
+    QBCommonViewController::viewWillDisappear(animated);
+    m_completedObserver.reset();
+    m_failedObserver.reset();
+}
+
+void SearchViewController::locatingCompleted()
+{
+    if (m_activityView)
+        m_activityView->stopAnimating();
+    AppDelegate *app = AppDelegate::shared();
+    if (m_locationCityButton)
+        m_locationCityButton->setTitle(locatedTitle(app ? app->locationCity() : QString()));
+}
+
+void SearchViewController::locatingFailed()
+{
+    showAlert(QStringLiteral("定位失败"), QString());
+    if (m_activityView)
+        m_activityView->stopAnimating();
+    if (m_locationCityButton)
+        m_locationCityButton->setTitle(kLocateTitle);
+}
+
+void SearchViewController::requestCityList(const QString &keyword)
+{
+    // The keyword is one query value, escaped here once.
+    const QString address = BVHttp::getHttpUrlWithUrlType(QStringLiteral("weather"), QStringLiteral("cityListUrl"))
+        + QStringLiteral("&keywords=") + QString::fromLatin1(UrlCoding::encodeComponent(keyword));
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        address, QStringLiteral("GET"), {}, {},
+        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) { parseCityList(reply); }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+            showNoticeWithTitle(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
+        }));
+}
+
+void SearchViewController::parseCityList(const QJsonValue &reply)
+{
+    if (reply.isNull() || reply.isUndefined())
+        return;
+    if (reply.isArray()) {
+        for (const QJsonValue &element : reply.toArray()) {
+            // Only elements naming a city in text take part.
+            const QJsonValue name = element.toObject().value(QStringLiteral("name"));
+            if (name.isString() && !name.toString().isEmpty())
+                m_tableData << name.toString();
+        }
+        QStringList letters;
+        letters.reserve(m_tableData.size());
+        for (const QString &name : std::as_const(m_tableData))
+            letters << sectionLetter(name);
+        QList<int> order(m_tableData.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&letters](int a, int b) { return letters.at(a) < letters.at(b); });
+        QStringList sortedNames;
+        m_letters.clear();
+        m_sectionArray.clear();
+        for (int index : order) {
+            sortedNames << m_tableData.at(index);
+            m_letters << letters.at(index);
+            if (m_sectionArray.isEmpty() || m_sectionArray.last() != letters.at(index))
+                m_sectionArray << letters.at(index);
+        }
+        m_tableData = sortedNames;
+        if (m_theTableView)
+            m_theTableView->reloadData();
+        return;
+    }
+    // An error of the weather service (or a reply of no expected shape).
+    QString title;
+    if (reply.isObject()) {
+        const QJsonValue code = reply.toObject().value(QStringLiteral("ErrorCode"));
+        if (code.isString())
+            title = code.toString();
+        else if (code.isDouble())
+            title = QString::number(code.toDouble(), 'g', 15);
+    }
+    showNoticeWithTitle(title.isEmpty() ? QStringLiteral("数据有错误") : title, QString());
+}
+
+QStringList SearchViewController::namesInSection(int section) const
+{
+    QStringList names;
+    if (section < 0 || section >= m_sectionArray.size())
+        return names;
+    const QString &letter = m_sectionArray.at(section);
+    for (qsizetype i = 0; i < m_tableData.size(); ++i) {
+        if (m_letters.value(i) == letter)
+            names << m_tableData.at(i);
+    }
+    return names;
+}
+
+int SearchViewController::numberOfSections(ui::TableView &)
+{
+    return int(m_sectionArray.size());
+}
+
+int SearchViewController::numberOfRows(ui::TableView &, int section)
+{
+    return int(namesInSection(section).size());
+}
+
+ui::TableViewCell *SearchViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    ui::TableViewCell *cell = tableView.dequeueReusableCell(kCellIdentifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::TableViewCellStyle::Default, kCellIdentifier);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+    }
+    cell->textLabel()->setText(namesInSection(indexPath.section).value(indexPath.row));
+    return cell;
+}
+
+QString SearchViewController::titleForHeader(ui::TableView &, int section)
+{
+    return m_sectionArray.value(section);
+}
+
+double SearchViewController::heightForHeader(ui::TableView &, int)
+{
+    return 0;
+}
+
+void SearchViewController::didSelectRow(ui::TableView &, const ui::IndexPath &indexPath)
+{
+    const QStringList names = namesInSection(indexPath.section);
+    if (indexPath.row < 0 || indexPath.row >= names.size())
+        return;
+    chooseCity(names.at(indexPath.row));
+}
+
+void SearchViewController::didLocationCityButtonClick()
+{
+    AppDelegate *app = AppDelegate::shared();
+    if (app && !app->locationCity().isEmpty()) {
+        chooseCity(app->locationCity());
+        return;
+    }
+    if (m_activityView)
+        m_activityView->startAnimating();
+    if (app) {
+        app->startLocating();
+        app->ios8StartLocatingRequest();
+    }
+}
+
+void SearchViewController::chooseCity(const QString &name)
+{
+    if (m_notFromWeather) {
+        platform::UserDefaults::standard().setValue(HomeWeatherService::kWeatherCityKey, QVariantList { name });
+        if (AppDelegate *app = AppDelegate::shared())
+            app->refreshWeatherView();
+    } else if (SearchCityViewControllerDelegate *delegate = m_delegate) {
+        delegate->passCityName(name);
+    }
+    if (ui::NavigationController *navigation = rootNavigation(this))
+        navigation->popViewController(true);
+}

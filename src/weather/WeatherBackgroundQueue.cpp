@@ -1,0 +1,92 @@
+#include "weather/WeatherBackgroundQueue.h"
+
+#include "weather/WeatherView.h"
+
+#include "core/image/KWImageCache.h"
+#include "core/net/UrlCoding.h"
+
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QThread>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> s_running { 0 };
+
+} // namespace
+
+QImage WeatherBackgroundQueue::fetchAndStore(const QString &address)
+{
+    const QUrl url = UrlCoding::urlFromText(address);
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return {};
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = manager.get(request);
+    QEventLoop loop;
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [reply, &tooLarge](qint64 received, qint64 total) {
+        if (received > kMaxBytes || total > kMaxBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray data = (reply->error() == QNetworkReply::NoError && !tooLarge && status >= 200 && status < 300)
+        ? reply->readAll()
+        : QByteArray();
+    delete reply;
+    if (data.isEmpty())
+        return {};
+    const QImage image = QImage::fromData(data);
+    if (image.isNull())
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const KWImageCache cache = KWImageCache::initImageCache();
+    cache.saveDataWithLink(address, data);
+    cache.saveDataWithLink(address + WeatherView::kBlurSuffix, png);
+    return image;
+}
+
+void WeatherBackgroundQueue::load(const QString &address, std::function<void(const QImage &)> done)
+{
+    ++s_running;
+    QThread *worker = QThread::create([address, done = std::move(done)]() mutable {
+        const QImage image = fetchAndStore(address);
+        platform::Scheduler::instance().postFromAnyThread([done = std::move(done), image] { done(image); });
+        --s_running;
+    });
+    worker->setObjectName(kQueueLabel);
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+int WeatherBackgroundQueue::runningCount()
+{
+    return s_running.load();
+}
+
+bool WeatherBackgroundQueue::waitForIdle(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (s_running.load() > 0 && !deadline.hasExpired())
+        QThread::msleep(2);
+    return s_running.load() == 0;
+}
