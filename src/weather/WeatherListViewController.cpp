@@ -242,14 +242,17 @@ void WeatherListViewController::parseList(const QJsonValue &reply, const QString
         }
         if (!target)
             return;
-        target->mdlNews.clear();
+        QList<WeatherData> parsed;
         for (qsizetype i = 0; i < days.size(); ++i) {
             if (!days.at(i).isObject())
                 continue;
             WeatherData day;
             day.modelWithDict(days.at(i).toObject(), qint32(i));
-            target->mdlNews.append(day);
+            parsed.append(day);
         }
+        // A list without a single day is no forecast: the city keeps the days it has.
+        if (!parsed.isEmpty())
+            target->mdlNews = parsed;
         if (days.first().isObject()) {
             QString name;
             weather::readScalar(days.first().toObject(), QStringLiteral("name"), name);
