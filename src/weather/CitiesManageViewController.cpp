@@ -47,6 +47,8 @@ void CitiesManageViewController::viewDidLoad()
         view()->insertSubviewBelow(m_cityTableView, top);
     else
         view()->addSubview(m_cityTableView);
+    // Always editing: delete controls (where allowed) and reorder handles on every row.
+    m_cityTableView->setEditing(true);
     m_cityTableView->reloadData();
 }
 
@@ -84,6 +86,43 @@ ui::TableViewCell *CitiesManageViewController::cellForRow(ui::TableView &tableVi
             label->setText(m_currentCityArray.at(indexPath.row));
     }
     return cell;
+}
+
+bool CitiesManageViewController::canEditRow(ui::TableView &, const ui::IndexPath &)
+{
+    return true;
+}
+
+bool CitiesManageViewController::canMoveRow(ui::TableView &, const ui::IndexPath &)
+{
+    return true;
+}
+
+ui::TableViewCellEditingStyle CitiesManageViewController::editingStyleForRow(ui::TableView &, const ui::IndexPath &)
+{
+    return m_currentCityArray.size() > 1 ? ui::TableViewCellEditingStyle::Delete : ui::TableViewCellEditingStyle::None;
+}
+
+void CitiesManageViewController::commitEditingStyle(ui::TableView &tableView, ui::TableViewCellEditingStyle style,
+                                                    const ui::IndexPath &indexPath)
+{
+    // The last city stays.
+    if (style != ui::TableViewCellEditingStyle::Delete || m_currentCityArray.size() <= 1 || indexPath.row < 0
+        || indexPath.row >= m_currentCityArray.size())
+        return;
+    m_currentCityArray.removeAt(indexPath.row);
+    tableView.deleteRows({ indexPath }, ui::TableViewRowAnimation::Automatic);
+    tableView.reloadData();
+    tellDelegate();
+}
+
+void CitiesManageViewController::moveRow(ui::TableView &, const ui::IndexPath &from, const ui::IndexPath &to)
+{
+    if (from.row < 0 || from.row >= m_currentCityArray.size() || to.row < 0 || to.row >= m_currentCityArray.size())
+        return;
+    const QString city = m_currentCityArray.takeAt(from.row);
+    m_currentCityArray.insert(to.row, city);
+    tellDelegate();
 }
 
 void CitiesManageViewController::passCityName(const QString &name)

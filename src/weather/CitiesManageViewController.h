@@ -46,6 +46,13 @@ public:
     int numberOfRows(ui::TableView &tableView, int section) override;
     ui::TableViewCell *cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
     double heightForRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+    bool canEditRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+    bool canMoveRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+    // Delete on every row while there are several cities; none for a single one.
+    ui::TableViewCellEditingStyle editingStyleForRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+    void commitEditingStyle(ui::TableView &tableView, ui::TableViewCellEditingStyle style,
+                            const ui::IndexPath &indexPath) override;
+    void moveRow(ui::TableView &tableView, const ui::IndexPath &from, const ui::IndexPath &to) override;
 
 private:
     void tellDelegate();

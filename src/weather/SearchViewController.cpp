@@ -8,6 +8,7 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/net/UrlCoding.h"
+#include "core/text/Pinyin.h"
 
 #include "platform/ActivityIndicator.h"
 #include "platform/Button.h"
@@ -46,12 +47,7 @@ SearchViewController::~SearchViewController() = default;
 
 QString SearchViewController::sectionLetter(const QString &name)
 {
-    if (name.isEmpty())
-        return QStringLiteral("#");
-    const QChar first = name.at(0);
-    if (first.unicode() < 0x80 && first.isLetter())
-        return QString(first.toUpper());
-    return QStringLiteral("#");
+    return Pinyin::sectionLetter(name);
 }
 
 void SearchViewController::viewDidLoad()
@@ -231,6 +227,22 @@ ui::TableViewCell *SearchViewController::cellForRow(ui::TableView &tableView, co
 QString SearchViewController::titleForHeader(ui::TableView &, int section)
 {
     return m_sectionArray.value(section);
+}
+
+QStringList SearchViewController::sectionIndexTitles(ui::TableView &)
+{
+    if (m_tableData.size() < kIndexBarMinimum)
+        return {};
+    QStringList letters;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        letters << QString(QChar(letter));
+    return letters;
+}
+
+int SearchViewController::sectionForSectionIndexTitle(ui::TableView &, const QString &title, int)
+{
+    const qsizetype section = m_sectionArray.indexOf(title);
+    return section < 0 ? 0 : int(section);
 }
 
 double SearchViewController::heightForHeader(ui::TableView &, int)

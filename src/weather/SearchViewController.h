@@ -62,6 +62,9 @@ public:
     int numberOfRows(ui::TableView &tableView, int section) override;
     ui::TableViewCell *cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
     QString titleForHeader(ui::TableView &tableView, int section) override;
+    // A–Z from kIndexBarMinimum names on; a letter without a section leads to section 0.
+    QStringList sectionIndexTitles(ui::TableView &tableView) override;
+    int sectionForSectionIndexTitle(ui::TableView &tableView, const QString &title, int index) override;
     double heightForHeader(ui::TableView &tableView, int section) override;
     void didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
 

@@ -382,7 +382,7 @@ void WeatherListViewController::doBlurBackGroundImage(const QString &address, in
             shown = UIImageExtend::imageFromContentWithFileName(QStringLiteral("bv_weather_bg.png"));
         if (!shown.isNull())
             shown = UIImageExtend::rescaleImageToSize(shown, size);
-        page->backgroundPhoto()->setImage(pictureOf(shown));
+        page->backgroundPhoto()->transitionToImage(pictureOf(shown), kDissolveSeconds);
     }));
 }
 

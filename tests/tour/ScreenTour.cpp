@@ -18,6 +18,7 @@
 #include "shell/LoadStateView.h"
 #include "shell/MainViewController.h"
 #include "shell/MoreMenuViewController.h"
+#include "shell/QBCommonViewController.h"
 #include "shell/StandInScreen.h"
 
 #include "widgets/KWCoveredTableView.h"
@@ -29,6 +30,7 @@
 
 #include "platform/ActionSheet.h"
 #include "platform/Button.h"
+#include "platform/UserDefaults.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "platform/ScrollView.h"
@@ -74,7 +76,7 @@ bool isStandIn(ui::ViewController *screen)
 }
 
 // Screens registered with their top bar only, whose content comes with their own library.
-const QStringList kStillToBuild { QStringLiteral("WeatherListViewController") };
+const QStringList kStillToBuild {};
 
 class ScreenTour : public screentest::ScreenTest {
 protected:
@@ -250,6 +252,8 @@ protected:
 
 TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
 {
+    // A person who has chosen three weather cities.
+    platform::UserDefaults::standard().setValue(QStringLiteral("weather_city"), QVariantList { "杭州", "上海", "北京" });
     AppDelegate &app = launchApp();
     ASSERT_NE(window(), nullptr);
     EXPECT_FALSE(Pinyin::isLoaded()) << "start-up leaves the transliterator to its first use";
@@ -293,6 +297,25 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
                 firstList = list;
         }
         capture(name);
+
+        // The weather tab's add button opens the saved cities, and their add button the picker.
+        if (auto *weather = qobject_cast<QBCommonViewController *>(screen); weather && weather->isWeatherListScreen()) {
+            QBCommonViewController *from = weather;
+            for (const char *step : { "manager", "picker" }) {
+                ASSERT_NE(from, nullptr) << step;
+                ASSERT_TRUE(tap(from->rightButton())) << step;
+                advance(1);
+                ui::ViewController *opened = topScreen();
+                waitForContent(opened);
+                expectContent(opened, className(opened));
+                capture(className(opened));
+                from = qobject_cast<QBCommonViewController *>(opened);
+            }
+            EXPECT_TRUE(m_captured.contains(QStringLiteral("CitiesManageViewController")));
+            EXPECT_TRUE(m_captured.contains(QStringLiteral("SearchViewController")));
+            navigation()->popToRootViewController(false);
+            advance(1);
+        }
 
         // The first list with columns switches to its second column.
         auto *list = qobject_cast<ListUI1 *>(screen);

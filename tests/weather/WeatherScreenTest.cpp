@@ -379,7 +379,11 @@ TEST_F(WeatherScreenTest, BackgroundPicture_StoredUnderBothKeysAndDissolvedIn_AF
     EXPECT_FALSE(QImage::fromData(*cache.dataWithLink(address + WeatherView::kBlurSuffix)).isNull());
     WeatherView *page = screen->visiblePage(0);
     ASSERT_NE(page, nullptr);
-    advance(WeatherListViewController::kDissolveSeconds + 0.1);
+    EXPECT_TRUE(page->backgroundPhoto()->isTransitioning()) << "the picture dissolves in";
+    advance(WeatherListViewController::kDissolveSeconds / 2);
+    EXPECT_TRUE(page->backgroundPhoto()->isTransitioning());
+    advance(WeatherListViewController::kDissolveSeconds / 2 + 0.1);
+    EXPECT_FALSE(page->backgroundPhoto()->isTransitioning());
     const QImage loaded = UIImageExtend::rescaleImageToSize(QImage::fromData(*cache.dataWithLink(address)), screen->view()->size());
     EXPECT_TRUE(sameImage(page->backgroundPhoto()->image(), loaded));
 
