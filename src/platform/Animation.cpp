@@ -172,8 +172,11 @@ void AnimationEngine::removeAnimations(QObject *target, Completion completion)
 
 void AnimationEngine::ensureTicker()
 {
-    if (m_ticker && m_ticker->isValid())
+    // A ticker whose entry the scheduler dropped (Scheduler::reset()) is replaced.
+    if (m_ticker && m_ticker->isScheduled())
         return;
+    if (m_ticker)
+        m_ticker->invalidate();
     m_ticker = platform::Timer::scheduled(1.0 / 60.0, true, [](platform::Timer &) {
         AnimationEngine::instance().tick();
     });

@@ -283,6 +283,11 @@ void Timer::fire()
         invalidate();
 }
 
+bool Timer::isScheduled() const
+{
+    return m_valid && !m_paused && m_entry != 0 && Scheduler::instance().isPending(m_entry);
+}
+
 void Timer::onDue()
 {
     m_entry = 0;

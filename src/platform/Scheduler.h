@@ -122,6 +122,9 @@ public:
     double interval() const { return m_interval; }
     bool repeats() const { return m_repeats; }
     bool isValid() const { return m_valid; }
+    // Valid and waiting on the scheduler for its fire date (false once Scheduler::reset() has
+    // dropped its entry, and while paused).
+    bool isScheduled() const;
     double fireDate() const { return m_fireDate; }
     void setFireDate(double date);
     void invalidate();

@@ -1,7 +1,10 @@
 #include "weather/WeatherView.h"
 
 #include "weather/PMStatus.h"
-#include "weather/WeatherPageCells.h"
+#include "weather/CellForWeather.h"
+#include "weather/CellForWeatherAirQualityInfo.h"
+#include "weather/CellForWeatherTodayIndex.h"
+#include "weather/CellForWeekWeather.h"
 #include "weather/WeatherSubView.h"
 #include "weather/WeatherViewKit.h"
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "weather/CellForWeather.h"
+#include "weather/CellForWeatherAirQualityInfo.h"
+#include "weather/CellForWeatherTodayIndex.h"
+#include "weather/CellForWeekWeather.h"
 #include "weather/WeatherColumn.h"
-#include "weather/WeatherPageCells.h"
 
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/KWRefreshTableHeaderView.h"

@@ -131,3 +131,20 @@ TEST_F(AnimationTest, ShapeLayerStrokeEndAnimates)
     EXPECT_TRUE(ring->animationKeys().isEmpty());
     EXPECT_EQ(ring->strokeEnd(), 0.25);
 }
+
+TEST_F(AnimationTest, AnimationsMoveAgainAfterTheSchedulerIsResetMidway)
+{
+    View view(QRectF(0, 0, 100, 100));
+    animate(0.3, [&] { view.setAlpha(0.5); });
+    scheduler.advance(0.1);
+    // A test's clean start drops every scheduled entry, the frame ticker's included.
+    scheduler.reset();
+    View next(QRectF(0, 0, 100, 100));
+    std::optional<bool> finished;
+    animate(0.3, [&] { next.setFrame(QRectF(50, 0, 100, 100)); }, [&](bool done) { finished = done; });
+    scheduler.advance(0.15);
+    EXPECT_GT(next.presentationFrame().x(), 0) << "the frames move";
+    scheduler.advance(0.2);
+    EXPECT_EQ(next.presentationFrame(), QRectF(50, 0, 100, 100));
+    ui::AnimationEngine::instance().removeAnimations(&view, AnimationEngine::Completion::Skip);
+}

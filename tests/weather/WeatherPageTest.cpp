@@ -6,7 +6,10 @@
 
 #include "weather/WeatherCircleView.h"
 #include "weather/WeatherColumn.h"
-#include "weather/WeatherPageCells.h"
+#include "weather/CellForWeather.h"
+#include "weather/CellForWeatherAirQualityInfo.h"
+#include "weather/CellForWeatherTodayIndex.h"
+#include "weather/CellForWeekWeather.h"
 #include "weather/WeatherView.h"
 
 #include "core/config/UIImageExtend.h"

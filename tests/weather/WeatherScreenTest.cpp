@@ -9,7 +9,10 @@
 #include "weather/WeatherBackgroundQueue.h"
 #include "weather/WeatherDetailInfo.h"
 #include "weather/WeatherListViewController.h"
-#include "weather/WeatherPageCells.h"
+#include "weather/CellForWeather.h"
+#include "weather/CellForWeatherAirQualityInfo.h"
+#include "weather/CellForWeatherTodayIndex.h"
+#include "weather/CellForWeekWeather.h"
 #include "weather/WeatherRegistration.h"
 #include "weather/WeatherRouteScreens.h"
 #include "weather/WeatherView.h"
@@ -37,6 +40,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QHash>
+#include <QtCore/QThread>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QNetworkAccessManager>
@@ -284,7 +288,15 @@ TEST_F(WeatherScreenTest, ThreeCities_EachPageAskedOnceWhenItFirstComesToRest_AP
 TEST_F(WeatherScreenTest, PagingOnBeforeTheReply_EachCityKeepsItsOwnDays)
 {
     start(kThreeCities);
-    m_server->setDelay(kForecastPath, 0.6);
+    // The service answers 杭州 late, and 上海 later still.
+    QHash<QString, QByteArray> bodies;
+    for (const QString &city : kThreeCities)
+        bodies.insert(city, forecastBody(city, 7, [&city](QJsonObject &day) { day.insert("temp", city == "杭州" ? 31 : 12); }));
+    m_server->addRoute(QStringLiteral("GET"), kForecastPath, [bodies](server::ServerRequest &request, server::ServerState &) {
+        const QString city = request.param(QStringLiteral("name"));
+        QThread::msleep(city == QStringLiteral("杭州") ? 400 : 1500);
+        return server::ServerReply::raw(bodies.value(city), QStringLiteral("application/json"));
+    });
     WeatherListViewController *screen = openWeather();
     ASSERT_NE(screen, nullptr);
     swipe(screen, true);
@@ -298,7 +310,23 @@ TEST_F(WeatherScreenTest, PagingOnBeforeTheReply_EachCityKeepsItsOwnDays)
     EXPECT_EQ(screen->visiblePage(1)->weatherTbList()->numberOfRows(0), 0) << "no days of 杭州 under 上海";
     answer();
     EXPECT_EQ(screen->visiblePage(1)->weatherTbList()->numberOfRows(0), 4);
-    EXPECT_NE(screen->columnArray().at(0).mdlNews.first().tempString, screen->columnArray().at(1).mdlNews.first().tempString);
+    EXPECT_EQ(screen->columnArray().at(0).mdlNews.first().tempString, QStringLiteral("31"));
+    EXPECT_EQ(screen->columnArray().at(1).mdlNews.first().tempString, QStringLiteral("12"));
+}
+
+TEST_F(WeatherScreenTest, AReplyForACityNoLongerListedIsDropped)
+{
+    start({ "杭州", "上海" });
+    WeatherListViewController *screen = openWeather();
+    ASSERT_NE(screen, nullptr);
+    answer();
+    const QList<WeatherColumn> before = screen->columnArray();
+    ASSERT_FALSE(before.at(0).mdlNews.isEmpty());
+    screen->parseList(QJsonDocument::fromJson(forecastBody(QStringLiteral("广州"), 7)).array(), QStringLiteral("广州"));
+    ASSERT_EQ(screen->columnArray().size(), 2);
+    EXPECT_EQ(screen->columnArray().at(0).mdlNews.size(), before.at(0).mdlNews.size());
+    EXPECT_EQ(screen->columnArray().at(0).mdlNews.first().tempString, before.at(0).mdlNews.first().tempString);
+    EXPECT_TRUE(screen->columnArray().at(1).mdlNews.isEmpty());
 }
 
 TEST_F(WeatherScreenTest, AReplyForTheHomeCity_RefreshesTheWidgetAndTellsTheApp)
