@@ -50,6 +50,27 @@ QString SearchViewController::sectionLetter(const QString &name)
     return Pinyin::sectionLetter(name);
 }
 
+SearchViewController::CitySections SearchViewController::sortIntoSections(const QStringList &names)
+{
+    QStringList letters;
+    letters.reserve(names.size());
+    for (const QString &name : names)
+        letters << sectionLetter(name);
+    QList<int> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&letters](int a, int b) { return letters.at(a) < letters.at(b); });
+    CitySections sorted;
+    sorted.names.reserve(names.size());
+    sorted.letters.reserve(names.size());
+    for (int index : order) {
+        sorted.names << names.at(index);
+        sorted.letters << letters.at(index);
+        if (sorted.sections.isEmpty() || sorted.sections.last() != letters.at(index))
+            sorted.sections << letters.at(index);
+    }
+    return sorted;
+}
+
 void SearchViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
@@ -157,23 +178,10 @@ void SearchViewController::parseCityList(const QJsonValue &reply)
             if (name.isString() && !name.toString().isEmpty())
                 m_tableData << name.toString();
         }
-        QStringList letters;
-        letters.reserve(m_tableData.size());
-        for (const QString &name : std::as_const(m_tableData))
-            letters << sectionLetter(name);
-        QList<int> order(m_tableData.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&letters](int a, int b) { return letters.at(a) < letters.at(b); });
-        QStringList sortedNames;
-        m_letters.clear();
-        m_sectionArray.clear();
-        for (int index : order) {
-            sortedNames << m_tableData.at(index);
-            m_letters << letters.at(index);
-            if (m_sectionArray.isEmpty() || m_sectionArray.last() != letters.at(index))
-                m_sectionArray << letters.at(index);
-        }
-        m_tableData = sortedNames;
+        CitySections sorted = sortIntoSections(m_tableData);
+        m_tableData = std::move(sorted.names);
+        m_letters = std::move(sorted.letters);
+        m_sectionArray = std::move(sorted.sections);
         if (m_theTableView)
             m_theTableView->reloadData();
         return;

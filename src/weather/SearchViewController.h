@@ -52,6 +52,15 @@ public:
     // initial, anything else (and the empty name) "#".
     static QString sectionLetter(const QString &name);
 
+    // Names sorted by their section letter alone (a stable sort: reply order within a letter),
+    // each name's letter, and the distinct letters in order.
+    struct CitySections {
+        QStringList names;
+        QStringList letters;
+        QStringList sections;
+    };
+    static CitySections sortIntoSections(const QStringList &names);
+
     void requestCityList(const QString &keyword);
     void parseCityList(const QJsonValue &reply);
     void didLocationCityButtonClick();

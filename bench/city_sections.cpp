@@ -1,0 +1,91 @@
+// The city picker's list: 2,000 city names sorted into sections by the pinyin initial of each
+// name (the picker's own sort, with the place-name readings), against a bare ICU
+// transliteration of the same names in the same run (the goal: within 1.2 times).
+
+#include "weather/SearchViewController.h"
+
+#include "core/text/Pinyin.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QStringList>
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// 2,000 place names of two or three characters, with a few Latin, digit and sign names.
+const QStringList &names()
+{
+    static const QStringList s_names = [] {
+        const QString first = QStringLiteral("长重厦乐杭上北广深南苏宁温成武西天青沈哈昆济福合太石兰贵海呼银乌拉");
+        const QString second = QStringLiteral("沙春门清州海京州圳京州波州都汉安津岛阳尔明南州肥原家州阳口和鲁萨");
+        const QString third = QStringLiteral("市县镇区");
+        QStringList made;
+        for (int i = 0; made.size() < 2000; ++i) {
+            QString name = first.at(i % first.size());
+            name += second.at((i * 7) % second.size());
+            if (i % 4 == 0)
+                name += third.at((i / 4) % third.size());
+            if (i % 97 == 0)
+                name = QStringLiteral("Macau%1").arg(i);
+            else if (i % 97 == 50)
+                name = QStringLiteral("%1号").arg(i);
+            made << name;
+        }
+        return made;
+    }();
+    return s_names;
+}
+
+icu::Transliterator &bareTransliterator()
+{
+    static std::unique_ptr<icu::Transliterator> s_transliterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        return std::unique_ptr<icu::Transliterator>(icu::Transliterator::createInstance(
+            icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII"), UTRANS_FORWARD, status));
+    }();
+    return *s_transliterator;
+}
+
+void CityPickerSections(benchmark::State &state)
+{
+    const QStringList &all = names();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SearchViewController::sortIntoSections(all));
+    state.SetItemsProcessed(state.iterations() * all.size());
+}
+BENCHMARK(CityPickerSections)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BareIcuTransliteration(benchmark::State &state)
+{
+    const QStringList &all = names();
+    icu::Transliterator &transliterator = bareTransliterator();
+    for (auto _ : state) {
+        for (const QString &name : all) {
+            icu::UnicodeString text(reinterpret_cast<const UChar *>(name.utf16()), int32_t(name.size()));
+            transliterator.transliterate(text);
+            benchmark::DoNotOptimize(QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length()));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * all.size());
+}
+BENCHMARK(BareIcuTransliteration)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // Both made before timing: the first use is not what is measured.
+    Pinyin::sectionLetter(QStringLiteral("长沙"));
+    bareTransliterator();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
