@@ -44,7 +44,12 @@ constexpr int kMaxGuideImages = 6;
 
 AppDelegate::AppDelegate() = default;
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // Shown, the upload overlay belongs to the window; put away, it is the delegate's.
+    if (m_viewUpload && !m_viewUpload->superview())
+        delete m_viewUpload.data();
+}
 
 AppDelegate *AppDelegate::shared()
 {

@@ -13,6 +13,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
 #include <QtCore/QRect>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrlQuery>
@@ -49,6 +50,13 @@ protected:
     bool crashChild(const QString &kind)
     {
         QProcess child;
+        // Under AddressSanitizer the helper's own signal handlers take the signals, not the
+        // sanitizer's.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+            env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS"))
+                                                           + QStringLiteral(":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0"));
+        child.setProcessEnvironment(env);
         child.start(crashHelper(), { m_home, kind });
         if (!child.waitForFinished(30000))
             return false;

@@ -223,7 +223,8 @@ TEST_F(NavigationTest, NavigationController_PopToViewController)
     EXPECT_EQ(navigation->popToViewController(a, true), QList<ViewController *>({ b }));
     advance(0.5);
     EXPECT_EQ(navigation->topViewController(), a);
-    EXPECT_TRUE(navigation->popToViewController(make("stranger"), true).isEmpty());
+    const std::unique_ptr<Screen> stranger(make("stranger"));
+    EXPECT_TRUE(navigation->popToViewController(stranger.get(), true).isEmpty());
 }
 
 TEST_F(NavigationTest, NavigationController_LeftEdgePanPops)
