@@ -10,6 +10,9 @@
 #include "account/BVPhoneCodeViewController.h"
 #include "account/BVSignUpViewController.h"
 
+#include "media/KWMoviePlayerView.h"
+#include "media/KWMoviePlayerViewController.h"
+
 #include "shell/AppDelegate.h"
 #include "shell/CMTabBar.h"
 #include "shell/CMTabBarController.h"
@@ -18,6 +21,7 @@
 #include "shell/LoadStateView.h"
 #include "shell/MainViewController.h"
 #include "shell/MoreMenuViewController.h"
+#include "shell/ShellServices.h"
 #include "shell/QBCommonViewController.h"
 #include "shell/StandInScreen.h"
 
@@ -42,6 +46,7 @@
 #include "platform/WebView.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
+#include "platform/media/QtVideoEngine.h"
 
 #include "support/screen/ScreenTest.h"
 
@@ -424,6 +429,29 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
     advance(1);
     expectContent(topScreen(), QStringLiteral("BVPhoneCodeViewController"));
     capture(className(topScreen()));
+
+    // The full-screen video player, presented as the article pages present it, on the real
+    // engine: the window turns to landscape while it shows, and back when its back button
+    // dismisses it.
+    if (QFile::exists(QStringLiteral(BV_SAMPLE_MEDIA_DIR "/sample-4s.mp4"))) {
+        navigation()->popToRootViewController(false);
+        advance(1);
+        ASSERT_TRUE(ShellServices::shared().presentMoviePlayer);
+        ShellServices::shared().presentMoviePlayer(QUrl(url(QStringLiteral("/media/sample-4s.mp4"))), QStringLiteral("样片"));
+        advance(1);
+        auto *player = qobject_cast<KWMoviePlayerViewController *>(navigation()->presentedViewController());
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(window()->screenSize(), QSizeF(667, 375));
+        EXPECT_TRUE(waitFor([&] {
+            auto *engine = qobject_cast<platform::QtVideoEngine *>(player->moviePlayerInstance());
+            return engine && engine->framesShown() > 2;
+        }, 20000));
+        capture(className(player));
+        ASSERT_TRUE(tap(player->viewPlayer()->btnBack()));
+        advance(1);
+        EXPECT_EQ(navigation()->presentedViewController(), nullptr);
+        EXPECT_EQ(window()->screenSize(), QSizeF(375, 667));
+    }
 
     EXPECT_GE(m_captured.size(), 8);
     if (!m_tourDir.isEmpty()) {
