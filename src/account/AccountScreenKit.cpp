@@ -3,12 +3,16 @@
 #include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "widgets/BVButton.h"
+#include "shell/AppDelegate.h"
+
 #include "platform/Font.h"
+#include "platform/HUD.h"
 #include "platform/Image.h"
 #include "platform/ImageView.h"
 #include "platform/NavigationController.h"
 #include "platform/TextField.h"
 #include "platform/ViewController.h"
+#include "platform/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/KWNavigationController.h"
 
@@ -85,6 +89,31 @@ bool popToUserCentre(ui::NavigationController *navigation, bool toRootWithout)
 QString textOf(const ui::TextField *field)
 {
     return field ? field->text() : QString();
+}
+
+ui::HUD *makeWindowHUD(ui::View *screenView)
+{
+    AppDelegate *app = AppDelegate::shared();
+    ui::Window *window = app && app->window() ? app->window() : ui::Window::keyWindow();
+    ui::View *host = window ? window->overlay(QStringLiteral("hud")) : screenView;
+    auto *hud = new ui::HUD(host);
+    hud->setMargin(30);
+    host->addSubview(hud);
+    return hud;
+}
+
+void releaseWindowHUD(ui::HUD *hud)
+{
+    if (!hud)
+        return;
+    if (!hud->isShowing()) {
+        delete hud;
+        return;
+    }
+    // A message on its way out stays for its time; a spinner whose screen has gone hides now.
+    hud->setRemoveFromSuperViewOnHide(true);
+    if (!hud->isHidePending())
+        hud->hide(true);
 }
 
 } // namespace accountkit

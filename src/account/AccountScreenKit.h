@@ -7,6 +7,7 @@
 class BVButton;
 
 namespace ui {
+class HUD;
 class NavigationController;
 class TextField;
 class View;
@@ -44,5 +45,13 @@ bool popToUserCentre(ui::NavigationController *navigation, bool toRootWithout);
 
 // A text field's text as typed.
 QString textOf(const ui::TextField *field);
+
+// A screen's loading HUD (margin 30), on the application's first window rather than on the
+// screen's view, so that a message on it stays while the screen leaves; on `screenView` when
+// there is no window yet.
+ui::HUD *makeWindowHUD(ui::View *screenView);
+// At the screen's end: a HUD that shows nothing goes at once; a message whose hiding is on its
+// way stays until then; a spinner hides now. Each goes from the window once hidden.
+void releaseWindowHUD(ui::HUD *hud);
 
 } // namespace accountkit

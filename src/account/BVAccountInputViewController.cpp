@@ -50,6 +50,11 @@ BVAccountInputViewController *BVAccountInputViewController::create(int type)
     return new BVAccountInputViewController(type);
 }
 
+BVAccountInputViewController::~BVAccountInputViewController()
+{
+    accountkit::releaseWindowHUD(m_loadingHUD);
+}
+
 QString BVAccountInputViewController::titleNav(int type)
 {
     return validKind(type) ? QString::fromUtf16(kKinds[type].titleNav) : QString();
@@ -98,9 +103,7 @@ void BVAccountInputViewController::initView()
         }
         accountCheck();
     });
-    m_loadingHUD = new ui::HUD(root);
-    m_loadingHUD->setMargin(30);
-    root->addSubview(m_loadingHUD);
+    m_loadingHUD = accountkit::makeWindowHUD(root);
 }
 
 void BVAccountInputViewController::accountCheck()

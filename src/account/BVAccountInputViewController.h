@@ -40,6 +40,7 @@ public:
 
 private:
     explicit BVAccountInputViewController(int type) : m_type(type) {}
+    ~BVAccountInputViewController() override;
     void initView();
     // True when the request went out; the button is off and the HUD up until it ends. `stored`
     // runs on every reply, also once the screen has gone (what the server did is kept); `done`

@@ -35,6 +35,7 @@ BVPhoneCodeViewController::~BVPhoneCodeViewController()
     // The countdown ends with its screen.
     if (m_timer)
         m_timer->invalidate();
+    accountkit::releaseWindowHUD(m_loadingHUD);
 }
 
 QString BVPhoneCodeViewController::codeType(int type)
@@ -131,9 +132,7 @@ void BVPhoneCodeViewController::initView()
                                                   navColor(), QStringLiteral("提交"));
     m_submitButton->setClickAction([this](BVButton *) { submit(); });
 
-    m_loadingHUD = new ui::HUD(root);
-    m_loadingHUD->setMargin(30);
-    root->addSubview(m_loadingHUD);
+    m_loadingHUD = accountkit::makeWindowHUD(root);
 
     root->addGestureRecognizer(new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { hiddenKeyBord(); }));
 }

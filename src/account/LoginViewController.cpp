@@ -20,6 +20,11 @@
 #include "platform/TextField.h"
 #include "platform/UserDefaults.h"
 
+LoginViewController::~LoginViewController()
+{
+    accountkit::releaseWindowHUD(m_loadingHUD);
+}
+
 void LoginViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
@@ -89,9 +94,7 @@ void LoginViewController::initView()
     m_footer = footer;
     m_registerButton = signUp;
 
-    m_loadingHUD = new ui::HUD(root);
-    m_loadingHUD->setMargin(30);
-    root->addSubview(m_loadingHUD);
+    m_loadingHUD = accountkit::makeWindowHUD(root);
 
     root->addGestureRecognizer(new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { hiddenKeyBord(); }));
 }

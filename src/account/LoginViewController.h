@@ -23,6 +23,7 @@ public:
     static constexpr int kMinPasswordLength = 6;
 
     LoginViewController() = default;
+    ~LoginViewController() override;
 
     void setLoginCompletedBlock(std::function<void()> block) { m_loginCompletedBlock = std::move(block); }
     std::function<void()> loginCompletedBlock() const { return m_loginCompletedBlock; }

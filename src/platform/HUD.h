@@ -46,6 +46,8 @@ public:
     bool removeFromSuperViewOnHide() const { return m_removeOnHide; }
     void setRemoveFromSuperViewOnHide(bool remove) { m_removeOnHide = remove; }
     bool isShowing() const { return m_showing; }
+    // Whether a hide(animated, delay) is still to come.
+    bool isHidePending() const { return m_hideTimer.isPending(); }
     // Called after the HUD has hidden.
     std::function<void()> completion;
 

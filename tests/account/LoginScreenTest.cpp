@@ -203,12 +203,22 @@ TEST_F(LoginScreenTest, ReplyAfterTheScreenLeft_WritesTheSessionMovesNothing)
     type(login->tfPassword(), "linqiao2026");
     settleAnimations();
     ui::test::tap(login->signInButton());
+    // The spinner is on the window, not on the screen's view.
+    QPointer<ui::HUD> hud(login->loadingHUD());
+    ASSERT_TRUE(hud && hud->isShowing());
+    EXPECT_FALSE(hud->isDescendantOfView(login->view()));
+    EXPECT_NE(hud->window(), nullptr);
+    QPointer<LoginViewController> leaving(login);
     m_navigation->popViewController(false);
     auto *other = new RootScreen;
     m_navigation->pushViewController(other, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(leaving.isNull());
     settleAnimations();
+    EXPECT_TRUE(hud.isNull()) << "the spinner of a screen that has gone hides and leaves the window";
     ASSERT_TRUE(waitFor([&] { return MemberSession::shared().hasLogined(); }));
     settleAnimations();
+
     EXPECT_EQ(stack(), (QList<ui::ViewController *> { m_root, other }));
 }
 
