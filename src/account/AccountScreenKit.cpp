@@ -1,6 +1,7 @@
 #include "account/AccountScreenKit.h"
 
 #include "core/config/UIColorExtend.h"
+#include "core/session/MemberSession.h"
 #include "core/config/UIImageExtend.h"
 #include "widgets/BVButton.h"
 #include "shell/AppDelegate.h"
@@ -114,6 +115,16 @@ void releaseWindowHUD(ui::HUD *hud)
     hud->setRemoveFromSuperViewOnHide(true);
     if (!hud->isHidePending())
         hud->hide(true);
+}
+
+MemberRequest::Done signingIn(MemberRequest::Done screen)
+{
+    return [screen = std::move(screen)](const MemberReply &reply) {
+        if (const std::optional<QJsonObject> member = reply.memberRecord())
+            MemberSession::shared().updateUserInfo(*member);
+        if (screen)
+            screen(reply);
+    };
 }
 
 } // namespace accountkit

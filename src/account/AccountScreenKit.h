@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/MemberRequest.h"
+
 #include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -45,6 +47,11 @@ bool popToUserCentre(ui::NavigationController *navigation, bool toRootWithout);
 
 // A text field's text as typed.
 QString textOf(const ui::TextField *field);
+
+// The completion of a request that signs a member in: the member record of an accepted reply is
+// stored whether or not the screen is still there to see it, then `screen` (guarded by its
+// caller) hears the reply.
+MemberRequest::Done signingIn(MemberRequest::Done screen);
 
 // A screen's loading HUD (margin 30), on the application's first window rather than on the
 // screen's view, so that a message on it stays while the screen leaves; on `screenView` when

@@ -204,13 +204,7 @@ void BVSignUpViewController::signUpByEamil()
     }
     const bool sent = MemberRequest::post(
         QStringLiteral("register"), MemberForms::registerByEmail(email, password),
-        [screen = platform::guard(this, [this](const MemberReply &reply) { handleEmailReply(reply); })](
-            const MemberReply &reply) {
-            // The new member is signed in, whether or not the screen is still there to see it.
-            if (const std::optional<QJsonObject> member = reply.memberRecord())
-                MemberSession::shared().updateUserInfo(*member);
-            screen(reply);
-        },
+        accountkit::signingIn(platform::guard(this, [this](const MemberReply &reply) { handleEmailReply(reply); })),
         platform::guard(this, [this](const HttpError &) {
             requestEnded(m_emailRegister);
             showNetworkErrorAlert();

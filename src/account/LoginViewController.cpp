@@ -121,13 +121,7 @@ void LoginViewController::signIn()
     }
     const bool sent = MemberRequest::post(
         QStringLiteral("login"), MemberForms::login(userName, password),
-        [screen = platform::guard(this, [this](const MemberReply &reply) { handleReply(reply); })](
-            const MemberReply &reply) {
-            // The member did sign in, whether or not the screen is still there to see it.
-            if (const std::optional<QJsonObject> member = reply.memberRecord())
-                MemberSession::shared().updateUserInfo(*member);
-            screen(reply);
-        },
+        accountkit::signingIn(platform::guard(this, [this](const MemberReply &reply) { handleReply(reply); })),
         platform::guard(this, [this](const HttpError &) {
             requestEnded();
             showNetworkErrorAlert();
