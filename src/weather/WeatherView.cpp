@@ -77,7 +77,16 @@ WeatherView::WeatherView(const QRectF &frame, const QString &backgroundImageUrl)
     m_showAnimate = false;
 }
 
-WeatherView::~WeatherView() = default;
+WeatherView::~WeatherView()
+{
+    // A row cell the table has shown belongs to the table; one it never asked for is the page's.
+    const QList<ui::TableViewCell *> cells { m_titleCell.data(), m_weekCell.data(), m_indexCell.data(),
+                                             m_airQualityInfoCell.data() };
+    for (ui::TableViewCell *cell : cells) {
+        if (cell && !cell->superview())
+            delete cell;
+    }
+}
 
 QImage WeatherView::cachedBackground(const QString &url, bool *marked)
 {

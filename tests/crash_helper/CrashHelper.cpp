@@ -18,7 +18,9 @@ int *volatile s_nowhere = nullptr;
 volatile int s_one = 1;
 volatile int s_zero = 0;
 
-__attribute__((noinline)) void writeThroughNull()
+// The faults are the point: the undefined-behaviour checks of a sanitizer build leave them to
+// the signal.
+__attribute__((noinline, no_sanitize("undefined"))) void writeThroughNull()
 {
     *s_nowhere = 1;
 }
@@ -28,7 +30,7 @@ __attribute__((noinline)) void abortNow()
     std::abort();
 }
 
-__attribute__((noinline)) int divideByZero()
+__attribute__((noinline, no_sanitize("undefined"))) int divideByZero()
 {
     return s_one / s_zero;
 }

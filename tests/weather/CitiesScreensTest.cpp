@@ -221,8 +221,13 @@ protected:
         ui::TableView *table = picker->theTableView();
         for (int s = 0; s < table->numberOfSections(); ++s) {
             QStringList names;
-            for (int row = 0; row < table->numberOfRows(s); ++row)
-                names << picker->cellForRow(*table, ui::IndexPath(s, row))->textLabel()->text();
+            for (int row = 0; row < table->numberOfRows(s); ++row) {
+                ui::TableViewCell *cell = picker->cellForRow(*table, ui::IndexPath(s, row));
+                names << cell->textLabel()->text();
+                // Asked for outside the table: the table does not hold it.
+                if (!cell->superview())
+                    delete cell;
+            }
             result << picker->titleForHeader(*table, s) + QStringLiteral(": ") + names.join(u' ');
         }
         return result;

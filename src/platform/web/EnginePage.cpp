@@ -137,7 +137,9 @@ EngineWebPage::~EngineWebPage()
 
 bool EngineWebPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view && event->type() == QEvent::ChildPolished) {
+    // The type first: while the view is being destroyed it is no longer a QWebEngineView, and
+    // its pointer is not to be read as one.
+    if (event->type() == QEvent::ChildPolished && watched == m_view) {
         if (auto *dialog = qobject_cast<QDialog *>(static_cast<QChildEvent *>(event)->child())) {
             dialog->setAttribute(Qt::WA_DontShowOnScreen);
             QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
