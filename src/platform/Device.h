@@ -22,6 +22,7 @@ public:
         FaceDown = 6,
     };
     enum class Turn { Left, Right };
+    enum class UserInterfaceIdiom { Phone, Pad };
 
     // Posted with the device as sender, on the main thread, when the orientation changes.
     static inline const QString OrientationDidChangeNotification =
@@ -65,6 +66,17 @@ public:
     void turn(Turn turn) { setOrientation(turned(m_orientation, turn)); }
     void setIdentifierForVendor(const QString &value) { m_identifierForVendor = value; }
 
+    // A phone unless set.
+    UserInterfaceIdiom userInterfaceIdiom() const { return m_idiom; }
+    void setUserInterfaceIdiom(UserInterfaceIdiom idiom) { m_idiom = idiom; }
+    bool isPad() const { return m_idiom == UserInterfaceIdiom::Pad; }
+    // Whether apps may hand over to one another and come back (yes unless set).
+    bool isMultitaskingSupported() const { return m_multitasking; }
+    void setMultitaskingSupported(bool supported) { m_multitasking = supported; }
+    // The name the owner gave the device ("iPhone" unless set).
+    QString name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+
     void resetForTesting();
 
     static constexpr double defaultWidth = 375.0;
@@ -80,6 +92,9 @@ private:
     QSizeF m_screenSize { defaultWidth, defaultHeight };
     double m_scale { 2.0 };
     Orientation m_orientation { Orientation::Portrait };
+    UserInterfaceIdiom m_idiom { UserInterfaceIdiom::Phone };
+    bool m_multitasking { true };
+    QString m_name { QStringLiteral("iPhone") };
 };
 
 } // namespace platform

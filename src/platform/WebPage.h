@@ -84,4 +84,5 @@ struct WebEngineSettings {
 extern "C" {
 using BvWebCreatePage = ui::WebPage *(*)(const ui::WebEngineSettings *settings);
 using BvWebEngineDefaultUserAgent = void (*)(QString *out);
+using BvWebDeleteCookies = void (*)(const QString *host);
 }

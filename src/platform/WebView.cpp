@@ -27,6 +27,7 @@ struct EngineModule {
     QLibrary library;
     BvWebCreatePage createPage { nullptr };
     BvWebEngineDefaultUserAgent defaultUserAgent { nullptr };
+    BvWebDeleteCookies deleteCookies { nullptr };
     bool tried { false };
 };
 
@@ -77,6 +78,7 @@ EngineModule &engineModule()
         module.createPage = reinterpret_cast<BvWebCreatePage>(module.library.resolve("bvWebCreatePage"));
         module.defaultUserAgent =
             reinterpret_cast<BvWebEngineDefaultUserAgent>(module.library.resolve("bvWebEngineDefaultUserAgent"));
+        module.deleteCookies = reinterpret_cast<BvWebDeleteCookies>(module.library.resolve("bvWebDeleteCookies"));
         if (module.createPage)
             return module;
         module.library.unload();
@@ -177,6 +179,21 @@ QString WebView::engineDefaultUserAgent()
     if (module.defaultUserAgent)
         module.defaultUserAgent(&text);
     return text;
+}
+
+void WebView::deleteCookiesForHost(const QString &host)
+{
+    cookieHostsDeleted().append(host);
+    EngineModule &module = moduleState();
+    // Without a loaded engine there is no cookie to delete.
+    if (module.deleteCookies)
+        module.deleteCookies(&host);
+}
+
+QStringList &WebView::cookieHostsDeleted()
+{
+    static QStringList hosts;
+    return hosts;
 }
 
 void WebView::setStorageFolder(const QString &folder)

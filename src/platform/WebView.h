@@ -66,6 +66,10 @@ public:
     static bool isEngineLoaded();
     // The engine's own default user agent (loads the engine).
     static QString engineDefaultUserAgent();
+    // Deletes every cookie the engine holds for the host (a sign-in page then asks again).
+    static void deleteCookiesForHost(const QString &host);
+    // The hosts asked for so far (tests clear it).
+    static QStringList &cookieHostsDeleted();
     // The folder the engine keeps its one profile in (default: Library/WebEngine of the app home).
     static void setStorageFolder(const QString &folder);
 

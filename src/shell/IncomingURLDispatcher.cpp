@@ -2,6 +2,7 @@
 
 #include "shell/AppDelegate.h"
 #include "shell/KWNavigationController.h"
+#include "shell/ShellServices.h"
 #include "shell/SinaWeiboClient.h"
 
 #include "core/config/Json_Decoder.h"
@@ -54,9 +55,15 @@ void IncomingURLDispatcher::initWeixin()
 void IncomingURLDispatcher::initSinaWeibo()
 {
     const QJsonValue redirect = Json_Decoder::get_systemShareDic().value(QStringLiteral("redirectUrl"));
-    m_sinaweibo = std::make_unique<SinaWeiboClient>(shareKey(QStringLiteral("sinaWeiboAppKey")),
-                                                    shareKey(QStringLiteral("sinaWeiboAppSecret")),
-                                                    platform::json::textOrEmpty(redirect));
+    const QString appKey = shareKey(QStringLiteral("sinaWeiboAppKey"));
+    const QString appSecret = shareKey(QStringLiteral("sinaWeiboAppSecret"));
+    const QString redirectURI = platform::json::textOrEmpty(redirect);
+    std::unique_ptr<SinaWeiboClient> client;
+    if (const auto &make = ShellServices::shared().makeSinaWeibo)
+        client = make(appKey, appSecret, redirectURI);
+    if (!client)
+        client = std::make_unique<SinaWeiboClient>(appKey, appSecret, redirectURI);
+    m_sinaweibo = std::move(client);
     const QVariantMap auth = platform::UserDefaults::standard().dictionaryForKey(QStringLiteral("SinaWeiboAuthData"));
     const QString token = QStringLiteral("AccessTokenKey");
     const QString expiry = QStringLiteral("ExpirationDateKey");

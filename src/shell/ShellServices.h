@@ -11,6 +11,7 @@ class AppDelegate;
 class CommentSheet;
 class HomeWeatherService;
 class SharePanel;
+class SinaWeiboClient;
 
 namespace ui {
 class NavigationController;
@@ -35,6 +36,11 @@ public:
     std::function<void()> initNotification;
     // Sets the push service's installation badge to 0 and saves it when possible.
     std::function<void()> resetPushBadge;
+
+    // The process's Sina Weibo client (key, secret, redirect address); without a factory the
+    // shell makes its own single sign-on client.
+    std::function<std::unique_ptr<SinaWeiboClient>(const QString &appKey, const QString &appSecret,
+                                                    const QString &redirectURI)> makeSinaWeibo;
 
     // Weather: the location and home-city weather service of the application delegate.
     std::function<std::unique_ptr<HomeWeatherService>(AppDelegate &app)> makeWeatherService;

@@ -1,6 +1,7 @@
 #include "shell/SinaWeiboClient.h"
 
 #include "platform/Application.h"
+#include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 
@@ -9,29 +10,6 @@
 #include <limits>
 #include <optional>
 
-namespace {
-
-// A parameter of the URL text: the name at the start or after "?", "&" or "#", then "=".
-std::optional<QString> urlParameter(const QString &text, const QString &name)
-{
-    const QString needle = name + QLatin1Char('=');
-    int from = 0;
-    while (true) {
-        const int at = text.indexOf(needle, from);
-        if (at < 0)
-            return std::nullopt;
-        if (at == 0 || QStringLiteral("?&#").contains(text.at(at - 1))) {
-            const int start = at + int(needle.size());
-            int end = text.indexOf(QLatin1Char('&'), start);
-            if (end < 0)
-                end = int(text.size());
-            return QUrl::fromPercentEncoding(text.mid(start, end - start).toUtf8());
-        }
-        from = at + 1;
-    }
-}
-
-} // namespace
 
 SinaWeiboClient::SinaWeiboClient(const QString &appKey, const QString &appSecret, const QString &appRedirectURI,
                                  const QString &ssoCallbackScheme)
@@ -59,15 +37,42 @@ bool SinaWeiboClient::isAuthorizeExpired() const
     return platform::Scheduler::instance().currentDateTime() > m_expirationDate;
 }
 
+std::optional<QString> SinaWeiboClient::urlParameter(const QString &text, const QString &name)
+{
+    const QString needle = name + QLatin1Char('=');
+    int from = 0;
+    while (true) {
+        const int at = text.indexOf(needle, from);
+        if (at < 0)
+            return std::nullopt;
+        if (at == 0 || QStringLiteral("?&#").contains(text.at(at - 1))) {
+            const int start = at + int(needle.size());
+            int end = text.indexOf(QLatin1Char('&'), start);
+            if (end < 0)
+                end = int(text.size());
+            return QUrl::fromPercentEncoding(text.mid(start, end - start).toUtf8());
+        }
+        from = at + 1;
+    }
+}
+
 bool SinaWeiboClient::logInWithSSO()
 {
-    QUrl url(QStringLiteral("sinaweibosso://login"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("client_id"), QString(QUrl::toPercentEncoding(m_appKey)));
     query.addQueryItem(QStringLiteral("redirect_uri"), QString(QUrl::toPercentEncoding(m_appRedirectURI)));
     query.addQueryItem(QStringLiteral("callback_uri"), QString(QUrl::toPercentEncoding(m_ssoCallbackScheme)));
-    url.setQuery(query);
-    m_ssoLoggingIn = platform::Application::shared().openURL(url);
+    m_ssoLoggingIn = false;
+    if (platform::Device::current().isPad()) {
+        QUrl hd(QStringLiteral("sinaweibohdsso://login"));
+        hd.setQuery(query);
+        m_ssoLoggingIn = platform::Application::shared().openURL(hd);
+    }
+    if (!m_ssoLoggingIn) {
+        QUrl url(QStringLiteral("sinaweibosso://login"));
+        url.setQuery(query);
+        m_ssoLoggingIn = platform::Application::shared().openURL(url);
+    }
     return m_ssoLoggingIn;
 }
 
@@ -77,46 +82,86 @@ bool SinaWeiboClient::handleOpenURL(const QUrl &url)
     if (!text.startsWith(m_ssoCallbackScheme, Qt::CaseInsensitive) || !m_ssoLoggingIn)
         return true;
     m_ssoLoggingIn = false;
+    auto take = [&](const QStringList &names) {
+        QVariantMap info;
+        for (const QString &name : names) {
+            if (const auto value = urlParameter(text, name))
+                info.insert(name, *value);
+        }
+        return info;
+    };
     if (urlParameter(text, QStringLiteral("sso_error_user_cancelled"))) {
-        if (logInDidCancel)
-            logInDidCancel();
+        reportCancel();
     } else if (urlParameter(text, QStringLiteral("sso_error_invalid_params"))) {
-        if (logInDidFail)
-            logInDidFail(202, QStringLiteral("Invalid sso params"));
-    } else if (const auto code = urlParameter(text, QStringLiteral("error_code"))) {
-        failWithErrorInfo(*code, urlParameter(text, QStringLiteral("error_description")).value_or(QString()));
+        reportFailure(202, QStringLiteral("Invalid sso params"), {});
+    } else if (urlParameter(text, QStringLiteral("error_code"))) {
+        failWithErrorInfo(take({ QStringLiteral("error"), QStringLiteral("error_uri"), QStringLiteral("error_code"),
+                                 QStringLiteral("error_description") }));
     } else {
-        finishWithAuthInfo(url);
+        finishWithAuthInfo(take({ QStringLiteral("access_token"), QStringLiteral("expires_in"),
+                                  QStringLiteral("remind_in"), QStringLiteral("refresh_token"), QStringLiteral("uid") }));
     }
     return true;
 }
 
-void SinaWeiboClient::finishWithAuthInfo(const QUrl &url)
+void SinaWeiboClient::finishWithAuthInfo(const QVariantMap &info)
 {
-    const QString text = url.toString(QUrl::FullyEncoded);
-    const auto token = urlParameter(text, QStringLiteral("access_token"));
-    const auto uid = urlParameter(text, QStringLiteral("uid"));
-    if (!token || !uid)
+    auto text = [&](const char *key) -> std::optional<QString> {
+        const QVariant value = info.value(QLatin1String(key));
+        if (!value.isValid() || value.isNull())
+            return std::nullopt;
+        if (value.typeId() == QMetaType::QString || value.canConvert<qlonglong>())
+            return value.toString();
+        return std::nullopt;
+    };
+    const auto token = text("access_token");
+    const auto uid = text("uid");
+    if (!token || !uid || token->isEmpty() || uid->isEmpty())
         return;
-    if (const auto remindIn = urlParameter(text, QStringLiteral("remind_in"))) {
+    if (const auto remindIn = text("remind_in")) {
         const qint64 seconds = remindIn->toLongLong();
         m_expirationDate = seconds == 0 ? QDateTime::fromSecsSinceEpoch(std::numeric_limits<qint32>::max())
                                         : platform::Scheduler::instance().currentDateTime().addSecs(seconds);
     }
     setAccessToken(*token);
     m_userID = *uid;
-    m_refreshToken = urlParameter(text, QStringLiteral("refresh_token")).value_or(QString());
+    m_refreshToken = text("refresh_token").value_or(QString());
+    platform::Log::addSecretValue(m_refreshToken);
+    reportLogIn();
+}
+
+void SinaWeiboClient::failWithErrorInfo(const QVariantMap &info)
+{
+    const QString errorCode = info.value(QStringLiteral("error_code")).toString();
+    if (errorCode == QLatin1String("21330")) {
+        reportCancel();
+        return;
+    }
+    reportFailure(errorCode.toInt(), info.value(QStringLiteral("error_description")).toString(), info);
+}
+
+void SinaWeiboClient::clearAuthorisation()
+{
+    m_accessToken.clear();
+    m_userID.clear();
+    m_expirationDate = QDateTime();
+}
+
+void SinaWeiboClient::reportLogIn()
+{
     if (didLogIn)
         didLogIn();
 }
 
-void SinaWeiboClient::failWithErrorInfo(const QString &errorCode, const QString &description)
+void SinaWeiboClient::reportCancel()
 {
-    if (errorCode == QLatin1String("21330")) {
-        if (logInDidCancel)
-            logInDidCancel();
-        return;
-    }
+    if (logInDidCancel)
+        logInDidCancel();
+}
+
+void SinaWeiboClient::reportFailure(int code, const QString &description, const QVariantMap &info)
+{
+    Q_UNUSED(info);
     if (logInDidFail)
-        logInDidFail(errorCode.toInt(), description);
+        logInDidFail(code, description);
 }

@@ -4,7 +4,10 @@
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
+#include <QtCore/QVariantMap>
+
 #include <functional>
+#include <optional>
 
 // The Sina Weibo OAuth client's single sign-on side: it keeps the app's key, secret and
 // redirect address and the current authorisation, opens the Sina Weibo app for a sign-on and
@@ -35,7 +38,8 @@ public:
     bool isAuthValid() const { return isLoggedIn() && !isAuthorizeExpired(); }
     bool ssoLoggingIn() const { return m_ssoLoggingIn; }
 
-    // Asks the system to open the Sina Weibo app for a sign-on; false when it did not open.
+    // Asks the system to open the Sina Weibo app for a sign-on (on a pad the HD app first);
+    // false when it did not open.
     bool logInWithSSO();
     // Finishes a sign-on; true for every URL, also one it ignores.
     virtual bool handleOpenURL(const QUrl &url);
@@ -45,9 +49,24 @@ public:
     std::function<void()> logInDidCancel;
     std::function<void(int code, const QString &description)> logInDidFail;
 
+    // The value of a parameter in a URL text: the name at the start or right after "?", "&"
+    // or "#", then "="; the value runs to the next "&" and is percent-decoded.
+    static std::optional<QString> urlParameter(const QString &text, const QString &name);
+
+protected:
+    // An authorisation arrived ("access_token", "uid", "remind_in", "refresh_token"); without
+    // token or uid nothing happens.
+    void finishWithAuthInfo(const QVariantMap &info);
+    // An error reply ("error_code" 21330 is the user's refusal).
+    void failWithErrorInfo(const QVariantMap &info);
+    void clearAuthorisation();
+    void setSsoLoggingIn(bool on) { m_ssoLoggingIn = on; }
+
+    virtual void reportLogIn();
+    virtual void reportCancel();
+    virtual void reportFailure(int code, const QString &description, const QVariantMap &info);
+
 private:
-    void finishWithAuthInfo(const QUrl &url);
-    void failWithErrorInfo(const QString &errorCode, const QString &description);
 
     QString m_appKey;
     QString m_appSecret;

@@ -39,7 +39,18 @@ inline bool pointApiAt(const QString &package, const QString &base)
     QByteArray text = file.readAll();
     file.close();
     text.replace("http://127.0.0.1:8765", base.toUtf8());
-    return rewriteFile(file.fileName(), text);
+    if (!rewriteFile(file.fileName(), text))
+        return false;
+    // The social platforms' stand-ins live on the same server.
+    QFile hosts(package + QStringLiteral("/platform_hosts.json"));
+    if (!hosts.exists())
+        return true;
+    if (!hosts.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray hostsText = hosts.readAll();
+    hosts.close();
+    hostsText.replace("http://127.0.0.1:8765", base.toUtf8());
+    return rewriteFile(hosts.fileName(), hostsText);
 }
 
 // Changes system.json through `edit`.

@@ -3,6 +3,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtNetwork/QNetworkCookie>
+#include <QtWebEngineCore/QWebEngineCookieStore>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineUrlRequestInterceptor>
 #include <QtWebEngineCore/QWebEngineUrlScheme>
@@ -24,6 +26,7 @@ public:
 
 struct Engine {
     QWebEngineProfile *profile { nullptr };
+    QList<QNetworkCookie> cookies;
     PackageSchemeHandler *packages { nullptr };
     QString defaultUserAgent;
 };
@@ -44,9 +47,15 @@ void registerSchemes()
     QWebEngineUrlScheme::registerScheme(app);
 }
 
-Engine &engine(const ui::WebEngineSettings *settings)
+Engine &engineState()
 {
     static Engine e;
+    return e;
+}
+
+Engine &engine(const ui::WebEngineSettings *settings)
+{
+    Engine &e = engineState();
     if (e.profile)
         return e;
     registerSchemes();
@@ -62,6 +71,13 @@ Engine &engine(const ui::WebEngineSettings *settings)
     e.packages = new PackageSchemeHandler(settings ? settings->packageDir : QString(),
                                           settings ? settings->imageCacheDir : QString(), e.profile);
     e.profile->setUrlRequestInterceptor(new NoFileAccess(e.profile));
+    QWebEngineCookieStore *store = e.profile->cookieStore();
+    QObject::connect(store, &QWebEngineCookieStore::cookieAdded, e.profile,
+                     [&e](const QNetworkCookie &cookie) { e.cookies.append(cookie); });
+    QObject::connect(store, &QWebEngineCookieStore::cookieRemoved, e.profile, [&e](const QNetworkCookie &cookie) {
+        e.cookies.removeIf([&](const QNetworkCookie &c) { return c.hasSameIdentifier(cookie); });
+    });
+    store->loadAllCookies();
     e.profile->installUrlSchemeHandler("bvpkg", e.packages);
     e.profile->installUrlSchemeHandler("testapp", new FailingSchemeHandler(e.profile));
     return e;
@@ -74,6 +90,22 @@ extern "C" Q_DECL_EXPORT ui::WebPage *bvWebCreatePage(const ui::WebEngineSetting
 {
     web::Engine &e = web::engine(settings);
     return new web::EngineWebPage(e.profile, e.packages);
+}
+
+extern "C" Q_DECL_EXPORT void bvWebDeleteCookies(const QString *host)
+{
+    web::Engine &e = web::engineState();
+    if (!e.profile)
+        return;
+    const QString name = host->toLower();
+    const QList<QNetworkCookie> cookies = e.cookies;
+    for (const QNetworkCookie &cookie : cookies) {
+        QString domain = cookie.domain().toLower();
+        if (domain.startsWith(QLatin1Char('.')))
+            domain.remove(0, 1);
+        if (domain == name || name.endsWith(QLatin1Char('.') + domain))
+            e.profile->cookieStore()->deleteCookie(cookie);
+    }
 }
 
 extern "C" Q_DECL_EXPORT void bvWebEngineDefaultUserAgent(QString *out)

@@ -143,7 +143,8 @@ void ScreenTest::makePackage(const QString &apiBase)
     QDir().mkpath(m_package + QStringLiteral("/ConfigureFiles"));
     for (const QString &name : QDir(source + QStringLiteral("/ConfigureFiles")).entryList(QDir::Files))
         QFile::copy(source + QStringLiteral("/ConfigureFiles/") + name, m_package + QStringLiteral("/ConfigureFiles/") + name);
-    for (const QString &name : { QStringLiteral("Info.json"), QStringLiteral("BVApp.db"), QStringLiteral("content_api.json") })
+    for (const QString &name : { QStringLiteral("Info.json"), QStringLiteral("BVApp.db"), QStringLiteral("content_api.json"),
+                                 QStringLiteral("platform_hosts.json") })
         QFile::copy(source + u'/' + name, m_package + u'/' + name);
     for (const QString &folder : { QStringLiteral("Images"), QStringLiteral("Html") })
         QFile::link(source + u'/' + folder, m_package + u'/' + folder);
