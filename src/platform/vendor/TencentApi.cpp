@@ -179,6 +179,9 @@ bool QQApp::answerAuthorisation(Answer answer, const QString &accessToken, const
     case Answer::Error:
         q.addQueryItem(QStringLiteral("error"), QStringLiteral("failed"));
         break;
+    case Answer::NoNetwork:
+        q.addQueryItem(QStringLiteral("error"), QStringLiteral("network"));
+        break;
     }
     url.setQuery(q);
     m_pendingAuthorisation.reset();

@@ -116,7 +116,7 @@ public:
     std::optional<QQApiMessage> pendingMessage() const { return m_pendingMessage; }
     QList<QQApiMessage> sentMessages() const { return m_sent; }
 
-    enum class Answer { Success, Cancel, Error };
+    enum class Answer { Success, Cancel, Error, NoNetwork };
     // Answers the pending sign-in; a success carries a token, an open id and a lifetime.
     bool answerAuthorisation(Answer answer, const QString &accessToken = QStringLiteral("qq-local-token"),
                              const QString &openId = QStringLiteral("qq-local-openid"), int expiresIn = 7776000);
