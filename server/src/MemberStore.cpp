@@ -319,6 +319,50 @@ MemberStore::Outcome MemberStore::registerMember(const QString &platformType, co
     return success(account.record);
 }
 
+MemberStore::Outcome MemberStore::socialSignIn(const QString &platformType, const QString &platformReturnId,
+                                               const QString &userName, const QString &avatarUrl)
+{
+    static const QStringList s_platforms { QStringLiteral("qq"), QStringLiteral("wechat"), QStringLiteral("sina"),
+                                           QStringLiteral("txweibo") };
+    if (!s_platforms.contains(platformType) || platformReturnId.isEmpty())
+        return refuse(BadParameters, QStringLiteral("参数错误"));
+    std::lock_guard lock(m_mutex);
+    const QString binding = platformType + QLatin1Char(':') + platformReturnId;
+    for (auto it = m_accounts.begin(); it != m_accounts.end(); ++it) {
+        if (it->record.value(QStringLiteral("platformBinding")).toString() == binding) {
+            QJsonObject record = it->record;
+            record.remove(QStringLiteral("platformBinding"));
+            return success(record);
+        }
+    }
+    Account account;
+    const qint64 id = m_nextId++;
+    const QString name = userName.isEmpty() ? QStringLiteral("%1用户%2").arg(platformType).arg(id) : userName;
+    account.record = QJsonObject {
+        { QStringLiteral("memberId"), id },
+        { QStringLiteral("memberName"), QStringLiteral("%1_%2").arg(platformType).arg(id) },
+        { QStringLiteral("nickName"), name },
+        { QStringLiteral("type"), platformType },
+        { QStringLiteral("mobile"), QString() },
+        { QStringLiteral("email"), QString() },
+        { QStringLiteral("signature"), QString() },
+        { QStringLiteral("members_post_del"), 0 },
+        { QStringLiteral("remarkName"), QString() },
+        { QStringLiteral("avatarUrl"), avatarUrl },
+        { QStringLiteral("extension"), QJsonArray() },
+    };
+    const QString token = newToken();
+    account.record.insert(QStringLiteral("accessToken"), token);
+    QJsonObject stored = account.record;
+    stored.insert(QStringLiteral("platformBinding"), binding);
+    account.record = stored;
+    m_tokens.insert(token, id);
+    m_accounts.insert(id, account);
+    QJsonObject reply = stored;
+    reply.remove(QStringLiteral("platformBinding"));
+    return success(reply);
+}
+
 MemberStore::Outcome MemberStore::resetPassword(const QString &platformType, const QString &account,
                                                 const QString &password, const QString &code, qint64 now)
 {

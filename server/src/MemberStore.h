@@ -77,6 +77,11 @@ public:
     static bool isPhoneNumber(const QString &text);
     static bool isEmailAddress(const QString &text);
 
+    // A social sign-in: the member bound to the platform and its id, made on first sign-in with
+    // the platform's name and avatar. The platform id is the app's word (a server contract).
+    Outcome socialSignIn(const QString &platformType, const QString &platformReturnId, const QString &userName,
+                         const QString &avatarUrl);
+
 private:
     struct Credential {
         QByteArray salt;

@@ -66,6 +66,7 @@ void LoginViewController::initView()
                                                                accountkit::kButtonHeight),
                                                   navColor(), QStringLiteral("登录"));
     m_signInButton->setClickAction([this](BVButton *) { signIn(); });
+    initThridPartLogin(m_signInButton->frame().bottom() + 30);
 
     auto *footer = new ui::View();
     auto *label = new ui::Label();

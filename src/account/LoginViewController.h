@@ -5,6 +5,13 @@
 #include "platform/HUD.h"
 #include "platform/TextField.h"
 #include "shell/ScreenInterfaces.h"
+#include "share/SinaWeibo.h"
+#include "account/LoginModel.h"
+#include "platform/NotificationCenter.h"
+#include "core/net/HttpTransfer.h"
+
+#include <QtCore/QVariantMap>
+#include <vector>
 
 #include <QtCore/QPointer>
 
@@ -17,7 +24,9 @@ struct MemberReply;
 // e-mail address) and password, the way to a password reset and to sign-up. A password sign-in
 // writes the session and pops the screen; it runs no completion block and posts nothing (the
 // block is for the social roads, whose callers may do the navigation themselves: `onlyPush`).
-class LoginViewController : public QBCommonViewController {
+class LoginViewController : public QBCommonViewController,
+                            public SinaWeiboDelegate,
+                            public SinaWeiboAuthorizeViewNavDelegate {
     Q_OBJECT
 public:
     static constexpr int kMinPasswordLength = 6;
@@ -36,6 +45,24 @@ public:
     void forgetPwd();
     void hiddenKeyBord();
 
+    // The social row: QQ (app installed, "qAppId"), WeChat (app installed, both WeChat keys,
+    // "wxLogin" true) and Sina Weibo (both keys), spread evenly over the width; hidden without
+    // any platform. Each button's dictionary: "normalImg", "highlightImg", "platform".
+    void initThridPartLogin(double y);
+    void thridLogin(const QVariantMap &button);
+    QList<QVariantMap> socialButtons() const { return m_socialButtons; }
+    QList<BVButton *> socialButtonViews() const;
+    ui::View *socialRow() const { return m_socialRow.data(); }
+
+    void qqLoginButtonClick();
+    void sinaLoginButtonClick();
+    void sendRequestLogin(const LoginModel &model);
+    void loginSuccessFunction();
+
+    void sinaWeiboAuthorizeViewNavWillAppear(SinaWeiboViewController *page) override;
+    void sinaweiboDidLogIn(SinaWeibo &client) override;
+    void sinaweiboLogInDidFailWithError(SinaWeibo &client, const SinaWeiboError &error) override;
+
     ui::TextField *tfUserName() const { return m_tfUserName.data(); }
     ui::TextField *tfPassword() const { return m_tfPassword.data(); }
     BVButton *signInButton() const { return m_signInButton.data(); }
@@ -44,8 +71,20 @@ public:
     ui::View *footer() const { return m_footer.data(); }
     ui::HUD *loadingHUD() const { return m_loadingHUD.data(); }
 
+protected:
+    // The platform key of the Sina Weibo and WeChat buttons ("sinaweibo", "wechat" here).
+    virtual QString sinaPlatformKey() const { return QStringLiteral("sinaweibo"); }
+    virtual QString weChatPlatformKey() const { return QStringLiteral("wechat"); }
+    void hudMessage(const QString &text);
+    void parseLogin(const QJsonValue &reply);
+
 private:
     void initView();
+    void qqLoginSuccessed();
+    void qqLoginFailed();
+    void analysisResponse(const QVariantMap &userInfo);
+    void sendRequestGetUserInfoFromSina(SinaWeibo &client);
+    void paresSinaUserInfo(const QJsonValue &reply);
     void handleReply(const MemberReply &reply);
     void requestEnded();
 
@@ -58,4 +97,10 @@ private:
     QPointer<BVButton> m_registerButton;
     QPointer<ui::View> m_footer;
     QPointer<ui::HUD> m_loadingHUD;
+    QPointer<ui::View> m_socialRow;
+    QList<QVariantMap> m_socialButtons;
+    QList<QPointer<BVButton>> m_socialButtonViews;
+    bool m_onlyOneAnlysis { false };
+    std::vector<platform::ObserverToken> m_observers;
+    RequestHandle m_sinaUserRequest;
 };

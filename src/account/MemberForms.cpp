@@ -1,6 +1,8 @@
 #include "account/MemberForms.h"
 
+#include "account/LoginModel.h"
 #include "account/MemberDeviceFields.h"
+#include "core/net/BVHttp.h"
 #include "core/config/Json_Decoder.h"
 
 namespace {
@@ -15,6 +17,36 @@ QJsonValue appName()
 QJsonObject MemberForms::login(const QString &userName, const QString &password)
 {
     QJsonObject form { { QStringLiteral("userName"), userName }, { QStringLiteral("password"), password } };
+    MemberDeviceFields::addDevice(form);
+    return form;
+}
+
+QString MemberForms::sinaAvatar180(const QString &url)
+{
+    QStringList pieces = url.split(QLatin1Char('/'));
+    if (pieces.size() < 5)
+        return url;
+    pieces[4] = QStringLiteral("180");
+    return pieces.join(QLatin1Char('/'));
+}
+
+QJsonObject MemberForms::socialLogin(const LoginModel &model)
+{
+    QJsonObject form { { QStringLiteral("appid"), BVHttp::contentAppId() },
+                       { QStringLiteral("appkey"), BVHttp::contentAppKey() },
+                       { QStringLiteral("platformType"), model.mdlType },
+                       { QStringLiteral("userName"), model.mdlMemberName } };
+    if (model.mdlType == QLatin1String("z3q")) {
+        form.insert(QStringLiteral("password"), model.mdlPassword);
+    } else {
+        QString avatar = model.mdlAvatar_url;
+        if (model.mdlType == QLatin1String("sina"))
+            avatar = sinaAvatar180(avatar);
+        else if (model.mdlType == QLatin1String("txweibo"))
+            avatar += QStringLiteral("/180");
+        form.insert(QStringLiteral("platformReturnId"), model.mdlPlatForm_id);
+        form.insert(QStringLiteral("avatarUrl"), avatar);
+    }
     MemberDeviceFields::addDevice(form);
     return form;
 }

@@ -7,12 +7,14 @@
 #include "platform/NotificationCenter.h"
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
-std::unique_ptr<sdkCall> &instanceSlot()
+// Lives for the process: never destroyed at exit, where the SDK's own lists may be gone first.
+sdkCall *&instanceSlot()
 {
-    static std::unique_ptr<sdkCall> s_instance;
+    static sdkCall *s_instance = nullptr;
     return s_instance;
 }
 
@@ -33,16 +35,16 @@ sdkCall::sdkCall()
 sdkCall &sdkCall::getinstance()
 {
     std::lock_guard lock(instanceMutex());
-    std::unique_ptr<sdkCall> &slot = instanceSlot();
+    sdkCall *&slot = instanceSlot();
     if (!slot)
-        slot.reset(new sdkCall());
+        slot = new sdkCall();
     return *slot;
 }
 
 void sdkCall::resetSDK()
 {
     std::lock_guard lock(instanceMutex());
-    instanceSlot().reset();
+    delete std::exchange(instanceSlot(), nullptr);
 }
 
 void sdkCall::showInvalidTokenOrOpenIDMessage()

@@ -179,6 +179,17 @@ BV_ROUTE("POST", "/member/login")(ServerRequest &request, ServerState &state)
 {
     if (!fromAnApp(request))
         return badParameters();
+    const QString platformType = request.param(QStringLiteral("platformType"));
+    if (request.hasParam(QStringLiteral("platformReturnId")) && platformType != QLatin1String("z3q")) {
+        // The social form: only the content API's own app may sign members in this way.
+        if (request.param(QStringLiteral("appid")) != QLatin1String("5")
+            || request.param(QStringLiteral("appkey")) != QLatin1String("Qk7rTz2PwXm9LbVn4HsYc8DjEa6GuFt3")
+            || request.hasParam(QStringLiteral("password")))
+            return badParameters();
+        return reply(store(request, state).socialSignIn(platformType, request.param(QStringLiteral("platformReturnId")),
+                                                        request.param(QStringLiteral("userName")),
+                                                        request.param(QStringLiteral("avatarUrl"))));
+    }
     return reply(store(request, state).signIn(request.param(QStringLiteral("userName")),
                                               request.param(QStringLiteral("password")), state.now()));
 }

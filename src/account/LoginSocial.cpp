@@ -1,0 +1,389 @@
+// The social roads of the sign-in screen: QQ through the QQ bridge, Sina Weibo through the
+// application's client and its authorisation page, and the member sign-in they end in.
+#include "account/LoginViewController.h"
+
+#include "account/AccountScreenKit.h"
+#include "account/MemberForms.h"
+#include "account/MemberRequest.h"
+
+#include "share/PlatformHosts.h"
+#include "share/SinaWeiboViewController.h"
+#include "share/sdkCall.h"
+
+#include "core/config/Json_Decoder.h"
+#include "core/config/UIColorExtend.h"
+#include "core/net/UrlCoding.h"
+#include "core/session/MemberSession.h"
+
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/Guard.h"
+#include "platform/Json.h"
+#include "platform/Label.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+#include "platform/vendor/TencentApi.h"
+#include "platform/vendor/WeChatApi.h"
+
+#include <QtCore/QJsonDocument>
+
+namespace {
+
+QString shareKey(const QString &key)
+{
+    return platform::json::textOrEmpty(Json_Decoder::get_systemShareDic().value(key));
+}
+
+QVariantMap button(const QString &name, const QString &platform)
+{
+    return { { QStringLiteral("normalImg"), QStringLiteral("bv_login_other_%1_nor").arg(name) },
+             { QStringLiteral("highlightImg"), QStringLiteral("bv_login_other_%1_pre").arg(name) },
+             { QStringLiteral("platform"), platform } };
+}
+
+const QStringList &qqPermissions()
+{
+    static const QStringList s_list {
+        "get_user_info", "get_simple_userinfo", "add_album", "add_idol", "add_one_blog", "add_pic_t", "add_share",
+        "add_topic", "check_page_fans", "del_idol", "del_t", "get_fanslist", "get_idollist", "get_info",
+        "get_other_info", "get_repost_list", "list_album", "upload_pic", "get_vip_info", "get_vip_rich_info",
+        "get_intimate_friends_weibo", "match_nick_tips_weibo", "upload_pic", "download_pic", "get_pic_list",
+        "delete_pic", "upload_pic", "download_pic", "get_pic_list", "delete_pic", "get_pic_thumb", "upload_music",
+        "download_music", "get_music_list", "delete_music", "upload_video", "download_video", "get_video_list",
+        "delete_video", "upload_photo", "download_photo", "get_photo_list", "delete_photo", "get_photo_thumb",
+        "check_record", "create_record", "delete_record", "get_record", "modify_record", "query_all_record",
+    };
+    return s_list;
+}
+
+} // namespace
+
+QList<BVButton *> LoginViewController::socialButtonViews() const
+{
+    QList<BVButton *> out;
+    for (const auto &b : m_socialButtonViews) {
+        if (b)
+            out << b.data();
+    }
+    return out;
+}
+
+void LoginViewController::initThridPartLogin(double y)
+{
+    const QSizeF screen = platform::Device::current().screenSize();
+    const double w = screen.width();
+    auto *row = new ui::View(QRectF(0, y, w, screen.height() - y));
+    view()->addSubview(row);
+    m_socialRow = row;
+
+    auto *line = new ui::View();
+    line->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("999999")));
+    row->addSubview(line);
+    auto *label = new ui::Label();
+    label->setText(QStringLiteral(" 使用其他方式登录 "));
+    label->setFont(ui::Font::systemFont(14));
+    label->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("999999")));
+    label->setBackgroundColor(view()->backgroundColor());
+    label->sizeToFit();
+    const QSizeF labelSize = label->frame().size();
+    label->setFrame(QRectF((w - labelSize.width()) / 2, 0, labelSize.width(), labelSize.height()));
+    line->setFrame(QRectF(15, labelSize.height() / 2, w - 30, 0.5));
+    row->addSubview(label);
+
+    m_socialButtons.clear();
+    if (platform::vendor::QQApp::shared().isQQInstalled() && !shareKey(QStringLiteral("qAppId")).isEmpty())
+        m_socialButtons << button(QStringLiteral("qq"), QStringLiteral("qq"));
+    const QJsonValue wxLogin = Json_Decoder::get_systemShareDic().value(QStringLiteral("wxLogin"));
+    if (platform::vendor::WXApi::shared().isWXAppInstalled() && !shareKey(QStringLiteral("wxAppId")).isEmpty()
+        && !shareKey(QStringLiteral("wxAppSecret")).isEmpty() && wxLogin.isBool() && wxLogin.toBool())
+        m_socialButtons << button(QStringLiteral("wechat"), weChatPlatformKey());
+    if (!shareKey(QStringLiteral("sinaWeiboAppKey")).isEmpty() && !shareKey(QStringLiteral("sinaWeiboAppSecret")).isEmpty())
+        m_socialButtons << button(QStringLiteral("sina"), sinaPlatformKey());
+    if (m_socialButtons.isEmpty()) {
+        row->setHidden(true);
+        return;
+    }
+    const int n = int(m_socialButtons.size());
+    const double gap = (w - 50.0 * n) / (n + 1);
+    for (int i = 0; i < n; ++i) {
+        const QVariantMap info = m_socialButtons.at(i);
+        auto *b = new BVButton();
+        b->setFrame(QRectF(50.0 * i + (i + 1) * gap, labelSize.height() + 20, 50, 50));
+        b->setBackgroundImage(info.value(QStringLiteral("normalImg")).toString(),
+                              info.value(QStringLiteral("highlightImg")).toString());
+        b->setCornerRadius(25);
+        b->setClipsToBounds(true);
+        b->setClickAction(platform::guard(this, [this, info](BVButton *) { thridLogin(info); }));
+        row->addSubview(b);
+        m_socialButtonViews << b;
+    }
+
+    // The QQ bridge's answers, from the bridge only.
+    sdkCall &bridge = sdkCall::getinstance();
+    auto &center = platform::NotificationCenter::defaultCenter();
+    m_observers.push_back(center.addObserver(sdkCall::kLoginSuccessed,
+                                             platform::guard(this, [this](const platform::Notification &) { qqLoginSuccessed(); }),
+                                             &bridge));
+    m_observers.push_back(center.addObserver(sdkCall::kLoginFailed,
+                                             platform::guard(this, [this](const platform::Notification &) { qqLoginFailed(); }),
+                                             &bridge));
+    m_observers.push_back(center.addObserver(
+        sdkCall::kGetUserInfoResponse,
+        platform::guard(this, [this](const platform::Notification &n) { analysisResponse(n.userInfo); }), &bridge));
+}
+
+void LoginViewController::thridLogin(const QVariantMap &info)
+{
+    const QString platform = info.value(QStringLiteral("platform")).toString();
+    if (platform == sinaPlatformKey())
+        sinaLoginButtonClick();
+    else if (platform == QLatin1String("qq"))
+        qqLoginButtonClick();
+    else if (platform == weChatPlatformKey())
+        platform::Log::line(QStringLiteral("微信登录未开放"));
+}
+
+void LoginViewController::hudMessage(const QString &text)
+{
+    if (!m_loadingHUD)
+        return;
+    m_loadingHUD->setLabelText(text);
+    m_loadingHUD->show(true);
+    m_loadingHUD->hide(true, 0.8);
+}
+
+// QQ road.
+
+void LoginViewController::qqLoginButtonClick()
+{
+    hiddenKeyBord();
+    m_onlyOneAnlysis = true;
+    platform::vendor::TencentOAuth &oauth = sdkCall::getinstance().oauth();
+    if (!oauth.accessToken().isEmpty())
+        platform::Log::line(QStringLiteral("已经登录"));
+    oauth.authorize(qqPermissions(), false);
+}
+
+void LoginViewController::qqLoginSuccessed()
+{
+    platform::vendor::TencentOAuth &oauth = sdkCall::getinstance().oauth();
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setValue(QStringLiteral("QQAuthData"),
+                      QVariantMap { { QStringLiteral("AccessTokenKey"), oauth.accessToken() },
+                                    { QStringLiteral("ExpirationDateKey"), oauth.expirationDate() },
+                                    { QStringLiteral("OpenId"), oauth.openId() } });
+    defaults.synchronize();
+    if (!oauth.getUserInfo()) {
+        platform::Log::line(QStringLiteral("QQ获取用户信息失败"));
+        hudMessage(QStringLiteral("获取授权信息失败"));
+    }
+}
+
+void LoginViewController::qqLoginFailed()
+{
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.removeObjectForKey(QStringLiteral("QQAuthData"));
+    defaults.synchronize();
+    hudMessage(QStringLiteral("登录失败"));
+}
+
+void LoginViewController::analysisResponse(const QVariantMap &userInfo)
+{
+    if (!m_onlyOneAnlysis)
+        return;
+    m_onlyOneAnlysis = false;
+    const QVariant value = userInfo.value(QStringLiteral("kResponse"));
+    if (!value.canConvert<platform::vendor::TencentApiResponse>())
+        return;
+    const auto response = value.value<platform::vendor::TencentApiResponse>();
+    if (response.retCode != 0 || response.detailRetCode != 0)
+        return;
+    const QJsonObject info = response.jsonResponse;
+    platform::vendor::TencentOAuth &oauth = sdkCall::getinstance().oauth();
+    auto text = [&](const char *key) { return platform::json::textOrEmpty(info.value(QLatin1String(key))); };
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setValue(QStringLiteral("QQAuthData"),
+                      QVariantMap { { QStringLiteral("AccessTokenKey"), oauth.accessToken() },
+                                    { QStringLiteral("ExpirationDateKey"), oauth.expirationDate() },
+                                    { QStringLiteral("OpenId"), oauth.openId() },
+                                    { QStringLiteral("Nickname"), text("nickname") },
+                                    { QStringLiteral("Gender"), text("gender") },
+                                    { QStringLiteral("Figureurl_qq_1"), text("figureurl_qq_1") } });
+    defaults.synchronize();
+    LoginModel model;
+    model.mdlMemberName = text("nickname");
+    model.mdlPlatForm_id = oauth.openId();
+    model.mdlNickName = text("nickname");
+    model.mdlAvatar_url = text("figureurl_2");
+    model.mdlType = QStringLiteral("qq");
+    sendRequestLogin(model);
+}
+
+// Sina Weibo road.
+
+void LoginViewController::sinaLoginButtonClick()
+{
+    hiddenKeyBord();
+    SinaWeibo *client = SinaWeibo::shared();
+    if (!client) {
+        platform::Log::line(QStringLiteral("新浪微博未初始化"));
+        return;
+    }
+    client->setSinaWeiboAuthorizeViewNavDelegate(this);
+    client->setDelegate(this);
+    client->logOut();
+    client->logIn();
+}
+
+void LoginViewController::sinaWeiboAuthorizeViewNavWillAppear(SinaWeiboViewController *page)
+{
+    page->setIsFromLogView(true);
+    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
+        navigation->pushViewController(page, true);
+    else
+        page->deleteLater();
+}
+
+void LoginViewController::sinaweiboLogInDidFailWithError(SinaWeibo &, const SinaWeiboError &error)
+{
+    platform::Log::line(QStringLiteral("新浪授权失败 %1").arg(error.code));
+    platform::Log::line(QStringLiteral("sina登录失败"));
+}
+
+void LoginViewController::sinaweiboDidLogIn(SinaWeibo &client)
+{
+    platform::Log::line(QStringLiteral("sina userID %1").arg(client.userID()));
+    sendRequestGetUserInfoFromSina(client);
+}
+
+void LoginViewController::sendRequestGetUserInfoFromSina(SinaWeibo &client)
+{
+    const QString base = PlatformHosts::sinaWeiboApiBase();
+    if (base.isEmpty())
+        return;
+    HttpCall call;
+    QUrl url(base + QStringLiteral("/2/users/show.json"));
+    url.setQuery(QStringLiteral("uid=%1&access_token=%2")
+                     .arg(QString::fromLatin1(UrlCoding::encodeComponent(client.userID())),
+                          QString::fromLatin1(UrlCoding::encodeComponent(client.accessToken()))),
+                 QUrl::StrictMode);
+    call.url = url;
+    m_sinaUserRequest = HttpTransfer::shared().start(
+        std::move(call), platform::guard(this, [this](const HttpResponse &response, const HttpError &error) {
+            if (error.isError()) {
+                showNetworkErrorAlert();
+                hudMessage(QStringLiteral("获取授权信息失败"));
+                return;
+            }
+            QJsonParseError parseError;
+            const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
+            paresSinaUserInfo(parseError.error == QJsonParseError::NoError && document.isObject()
+                                  ? QJsonValue(document.object())
+                                  : QJsonValue());
+        }));
+}
+
+void LoginViewController::paresSinaUserInfo(const QJsonValue &reply)
+{
+    const QJsonObject info = reply.toObject();
+    const QJsonValue errorCode = info.value(QStringLiteral("error_code"));
+    if (!reply.isObject() || !(errorCode.isUndefined() || errorCode.isNull())) {
+        hudMessage(QStringLiteral("获取授权信息失败"));
+        return;
+    }
+    auto text = [&](const char *key) { return platform::json::textOrEmpty(info.value(QLatin1String(key))); };
+    LoginModel model;
+    model.mdlMemberName = text("name");
+    model.mdlPlatForm_id = text("idstr");
+    model.mdlNickName = text("name");
+    model.mdlAvatar_url = text("profile_image_url");
+    model.mdlType = QStringLiteral("sina");
+    sendRequestLogin(model);
+}
+
+// The member sign-in every road ends in.
+
+void LoginViewController::sendRequestLogin(const LoginModel &model)
+{
+    const bool sent = MemberRequest::post(
+        QStringLiteral("login"), MemberForms::socialLogin(model),
+        [screen = QPointer<LoginViewController>(this)](const MemberReply &reply) {
+            if (screen) {
+                screen->parseLogin(reply.accepted() || reply.kind == MemberReply::Kind::Refused
+                                       ? QJsonValue(QJsonObject { { QStringLiteral("code"), reply.accepted() ? 0 : 1 },
+                                                                  { QStringLiteral("msg"), reply.msg },
+                                                                  { QStringLiteral("data"), reply.data } })
+                                       : QJsonValue());
+                return;
+            }
+            // The member left the screen: the session is still written, once, and no screen moves.
+            if (const std::optional<QJsonObject> member = reply.memberRecord()) {
+                MemberSession::shared().clearAllUserInfo();
+                MemberSession::shared().updateUserInfo(*member);
+                MemberSession::shared().setHasLogined(true);
+                platform::NotificationCenter::defaultCenter().post(MemberSession::kHasLoginNotification);
+            }
+        },
+        platform::guard(this, [this](const HttpError &) {
+            hudMessage(QStringLiteral("登录失败"));
+            showNetworkErrorAlert();
+        }));
+    if (!sent || !m_loadingHUD)
+        return;
+    m_loadingHUD->setLabelText(QStringLiteral("正在登录"));
+    m_loadingHUD->show(true);
+}
+
+void LoginViewController::parseLogin(const QJsonValue &reply)
+{
+    if (m_loadingHUD)
+        m_loadingHUD->hide(true, 0.8);
+    if (!reply.isObject()) {
+        showAlert(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
+        return;
+    }
+    const QJsonObject object = reply.toObject();
+    if (object.value(QStringLiteral("code")).toInt() != 0) {
+        if (m_loadingHUD)
+            m_loadingHUD->setLabelText(platform::json::textOrEmpty(object.value(QStringLiteral("msg"))));
+        return;
+    }
+    const MemberReply member = MemberReply::read(object);
+    const std::optional<QJsonObject> record = member.memberRecord();
+    if (!record) {
+        showAlert(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
+        return;
+    }
+    MemberSession::shared().clearAllUserInfo();
+    if (m_loadingHUD)
+        m_loadingHUD->setLabelText(QStringLiteral("登录成功"));
+    MemberSession::shared().updateUserInfo(*record);
+    loginSuccessFunction();
+}
+
+void LoginViewController::loginSuccessFunction()
+{
+    MemberSession::shared().setHasLogined(true);
+    QPointer<LoginViewController> self(this);
+    if (m_loginCompletedBlock)
+        m_loginCompletedBlock();
+    if (self && !m_onlyPush) {
+        ui::NavigationController *navigation = navigationController();
+        if (accountkit::isOnStack(navigation, this)) {
+            QList<ui::ViewController *> stack = navigation->viewControllers();
+            const qsizetype index = stack.indexOf(this);
+            // Whatever lies above the sign-in screen (the Sina page) goes with it.
+            for (qsizetype i = stack.size() - 1; i > index; --i) {
+                ui::ViewController *above = stack.takeLast();
+                above->deleteLater();
+            }
+            navigation->setViewControllers(stack, false);
+            if (index > 0)
+                navigation->popToViewController(stack.at(index - 1), true);
+        }
+    }
+    platform::NotificationCenter::defaultCenter().post(MemberSession::kHasLoginNotification);
+}
