@@ -690,6 +690,17 @@ std::vector<Spec> specs()
     };
     for (const auto &d : account)
         add(QString::fromLatin1(d.name), QSizeF(20, 20), glyph(d.g, kGrey));
+    // The sign-in screen's social buttons (50 x 50 circles; pressed a shade darker).
+    const struct { const char *name; QColor c; const char *text; } social[] = {
+        { "qq", QColor(0x12, 0xb7, 0xf5), "Q" }, { "wechat", QColor(0x2d, 0xc1, 0x00), "信" },
+        { "sina", QColor(0xe6, 0x16, 0x2d), "博" },
+    };
+    for (const auto &d : social) {
+        add(QStringLiteral("bv_login_other_%1_nor").arg(QLatin1String(d.name)), QSizeF(50, 50),
+            label(d.c, QString::fromUtf8(d.text), kWhite, 25));
+        add(QStringLiteral("bv_login_other_%1_pre").arg(QLatin1String(d.name)), QSizeF(50, 50),
+            label(d.c.darker(130), QString::fromUtf8(d.text), kWhite, 25));
+    }
     for (const char *name : { "weather_index_uvi_popup", "weather_index_umbrella_popup", "weather_index_sports_popup",
                               "weather_index_drying_popup", "weather_index_dress_popup",
                               "weather_index_car_washing_popup" })

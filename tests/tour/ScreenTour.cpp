@@ -9,6 +9,9 @@
 #include "account/BVAccountInputViewController.h"
 #include "account/BVPhoneCodeViewController.h"
 #include "account/BVSignUpViewController.h"
+#include "account/LoginViewController.h"
+
+#include "share/SinaWeiboViewController.h"
 
 #include "media/KWMoviePlayerView.h"
 #include "media/KWMoviePlayerViewController.h"
@@ -33,6 +36,8 @@
 #include "core/text/Pinyin.h"
 
 #include "platform/ActionSheet.h"
+#include "platform/Application.h"
+#include "platform/vendor/SinaWeiboApp.h"
 #include "platform/Button.h"
 #include "platform/UserDefaults.h"
 #include "platform/ImageView.h"
@@ -429,6 +434,34 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
     advance(1);
     expectContent(topScreen(), QStringLiteral("BVPhoneCodeViewController"));
     capture(className(topScreen()));
+
+    // Back on the sign-in screen, its social row's Sina Weibo button opens the authorisation
+    // page of the Sina Weibo stand-in.
+    auto *login = qobject_cast<LoginViewController *>(signIn);
+    ASSERT_NE(login, nullptr);
+    navigation()->popToViewController(login, false);
+    advance(1);
+    ASSERT_FALSE(login->socialButtonViews().isEmpty());
+    capture(QStringLiteral("LoginViewController-social"));
+    // No Sina Weibo app on this machine takes the sign-on.
+    platform::vendor::SinaWeiboApp::shared().setInstalled(false);
+    platform::Application::shared().setOpener([](const QUrl &url) {
+        return !url.scheme().startsWith(QLatin1String("sinaweibo"));
+    });
+    ASSERT_TRUE(tap(login->socialButtonViews().last()));
+    advance(1);
+    auto *sinaPage = qobject_cast<SinaWeiboViewController *>(topScreen());
+    ASSERT_NE(sinaPage, nullptr);
+    ui::WebView *sinaWeb = sinaPage->webView();
+    ASSERT_TRUE(waitFor([&] {
+        advance(0);
+        return !sinaWeb->isLoading() && sinaWeb->url().path().endsWith(QStringLiteral("/oauth2/authorize"));
+    }));
+    advance(1);
+    // The engine paints on its own time.
+    settle(500);
+    expectContent(sinaPage, className(sinaPage));
+    capture(className(sinaPage));
 
     // The full-screen video player, presented as the article pages present it, on the real
     // engine: the window turns to landscape while it shows, and back when its back button

@@ -80,15 +80,15 @@ BV_ROUTE("GET", "/sina/open/2/oauth2/authorize")(ServerRequest &request, ServerS
     const QString redirect = request.param(QStringLiteral("redirect_uri"));
     if (clientId != kAppKey || !isWebAddress(redirect))
         return page(QStringLiteral("<p id=\"error\">应用未注册或回调地址无效</p>"), 400);
-    return page(QStringLiteral("<h1>授权 %1 访问你的微博帐号</h1>"
-                               "<p id=\"account\">%2</p>"
+    return page(QStringLiteral("<h1>授权应用访问你的微博帐号</h1>"
+                               "<p id=\"account\">%1</p>"
                                "<form method=\"post\" action=\"authorize\">"
-                               "<input type=\"hidden\" name=\"client_id\" value=\"%3\">"
-                               "<input type=\"hidden\" name=\"redirect_uri\" value=\"%4\">"
+                               "<input type=\"hidden\" name=\"client_id\" value=\"%2\">"
+                               "<input type=\"hidden\" name=\"redirect_uri\" value=\"%3\">"
                                "<button id=\"allow\" name=\"action\" value=\"allow\">授权</button>"
                                "<button id=\"refuse\" name=\"action\" value=\"refuse\">取消</button>"
                                "</form>")
-                    .arg(escaped(clientId), escaped(kScreenName), escaped(clientId), escaped(redirect)));
+                    .arg(escaped(kScreenName), escaped(clientId), escaped(redirect)));
 }
 
 // The member's answer: a redirect to the app's address with a one-time code, or error 21330.
