@@ -28,7 +28,9 @@
 #include "platform/vendor/TencentApi.h"
 #include "platform/vendor/WeChatApi.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QUuid>
 
 namespace {
 
@@ -133,6 +135,9 @@ void LoginViewController::initThridPartLogin(double y)
     m_observers.push_back(center.addObserver(
         sdkCall::kGetUserInfoResponse,
         platform::guard(this, [this](const platform::Notification &n) { analysisResponse(n.userInfo); }), &bridge));
+    m_observers.push_back(center.addObserver(
+        QStringLiteral("KReviceWeiXinCode"),
+        platform::guard(this, [this](const platform::Notification &n) { getAccess_token(n.userInfo); })));
 }
 
 void LoginViewController::thridLogin(const QVariantMap &info)
@@ -143,7 +148,7 @@ void LoginViewController::thridLogin(const QVariantMap &info)
     else if (platform == QLatin1String("qq"))
         qqLoginButtonClick();
     else if (platform == weChatPlatformKey())
-        platform::Log::line(QStringLiteral("微信登录未开放"));
+        wxLoginButtonClick();
 }
 
 void LoginViewController::hudMessage(const QString &text)
@@ -220,6 +225,106 @@ void LoginViewController::analysisResponse(const QVariantMap &userInfo)
     model.mdlAvatar_url = text("figureurl_2");
     model.mdlType = QStringLiteral("qq");
     sendRequestLogin(model);
+}
+
+// WeChat road: a fresh random state per request, compared on return.
+
+void LoginViewController::wxLoginButtonClick()
+{
+    m_weChatState = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    platform::vendor::WXRequest request;
+    request.kind = platform::vendor::WXRequest::Kind::SendAuth;
+    request.scope = QStringLiteral("snsapi_userinfo");
+    request.state = m_weChatState;
+    platform::vendor::WXApi::shared().sendReq(request);
+}
+
+namespace {
+
+// A GET to the WeChat API; `done` gets the parsed reply (Undefined when it did not parse) or
+// the transport error.
+RequestHandle weChatGet(const QString &pathAndQuery, std::function<void(const QJsonValue &, bool failed)> done)
+{
+    const QString base = PlatformHosts::weChatApiBase();
+    if (base.isEmpty())
+        return {};
+    HttpCall call;
+    call.url = QUrl(base + pathAndQuery, QUrl::StrictMode);
+    return HttpTransfer::shared().start(std::move(call), [done](const HttpResponse &response, const HttpError &error) {
+        if (error.isError()) {
+            done(QJsonValue(), true);
+            return;
+        }
+        // An empty body or a JSON null is no reply at all.
+        if (response.body.trimmed().isEmpty() || response.body.trimmed() == "null") {
+            done(QJsonValue(), false);
+            return;
+        }
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
+        if (parseError.error != QJsonParseError::NoError) {
+            done(QJsonValue(QJsonValue::Undefined), false);
+            return;
+        }
+        done(document.isObject() ? QJsonValue(document.object())
+                                 : document.isArray() ? QJsonValue(document.array()) : QJsonValue(), false);
+    });
+}
+
+QString escaped(const QString &value)
+{
+    return QString::fromLatin1(UrlCoding::encodeComponent(value));
+}
+
+} // namespace
+
+void LoginViewController::getAccess_token(const QVariantMap &userInfo)
+{
+    // A code for another request (or none asked for) is dropped.
+    if (m_weChatState.isEmpty() || userInfo.value(QStringLiteral("state")).toString() != m_weChatState)
+        return;
+    m_weChatState.clear();
+    const QString code = userInfo.value(QStringLiteral("wxCode")).toString();
+    platform::Log::addSecretValue(code);
+    const QString path = QStringLiteral("/sns/oauth2/access_token?appid=%1&secret=%2&code=%3&grant_type=authorization_code")
+                             .arg(escaped(shareKey(QStringLiteral("wxAppId"))), escaped(shareKey(QStringLiteral("wxAppSecret"))),
+                                  escaped(code));
+    m_weChatRequest = weChatGet(path, platform::guard(this, [this](const QJsonValue &reply, bool failed) {
+        if (failed || reply.isNull()) {
+            hudMessage(QStringLiteral("获取授权信息失败"));
+            return;
+        }
+        if (!reply.isObject())
+            return;
+        const QJsonObject object = reply.toObject();
+        const QString token = platform::json::textOrEmpty(object.value(QStringLiteral("access_token")));
+        platform::Log::addSecretValue(token);
+        getWeiXinUserInfo(token, platform::json::textOrEmpty(object.value(QStringLiteral("openid"))));
+    }));
+}
+
+void LoginViewController::getWeiXinUserInfo(const QString &accessToken, const QString &openId)
+{
+    const QString path = QStringLiteral("/sns/userinfo?access_token=%1&openid=%2").arg(escaped(accessToken), escaped(openId));
+    m_weChatRequest = weChatGet(path, platform::guard(this, [this](const QJsonValue &reply, bool failed) {
+        if (failed || reply.isNull()) {
+            hudMessage(QStringLiteral("获取授权信息失败"));
+            return;
+        }
+        if (!reply.isObject()) {
+            hudMessage(QStringLiteral("微信返回信息错误"));
+            return;
+        }
+        const QJsonObject info = reply.toObject();
+        auto text = [&](const char *key) { return platform::json::textOrEmpty(info.value(QLatin1String(key))); };
+        LoginModel model;
+        model.mdlMemberName = text("nickname");
+        model.mdlPlatForm_id = text("openid");
+        model.mdlNickName = text("nickname");
+        model.mdlAvatar_url = text("headimgurl");
+        model.mdlType = QStringLiteral("wechat");
+        sendRequestLogin(model);
+    }));
 }
 
 // Sina Weibo road.

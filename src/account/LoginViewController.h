@@ -55,6 +55,7 @@ public:
     ui::View *socialRow() const { return m_socialRow.data(); }
 
     void qqLoginButtonClick();
+    void wxLoginButtonClick();
     void sinaLoginButtonClick();
     void sendRequestLogin(const LoginModel &model);
     void loginSuccessFunction();
@@ -85,6 +86,8 @@ private:
     void analysisResponse(const QVariantMap &userInfo);
     void sendRequestGetUserInfoFromSina(SinaWeibo &client);
     void paresSinaUserInfo(const QJsonValue &reply);
+    void getAccess_token(const QVariantMap &userInfo);
+    void getWeiXinUserInfo(const QString &accessToken, const QString &openId);
     void handleReply(const MemberReply &reply);
     void requestEnded();
 
@@ -103,4 +106,6 @@ private:
     bool m_onlyOneAnlysis { false };
     std::vector<platform::ObserverToken> m_observers;
     RequestHandle m_sinaUserRequest;
+    RequestHandle m_weChatRequest;
+    QString m_weChatState;
 };

@@ -132,9 +132,12 @@ void IncomingURLDispatcher::onResp(const WXResponse &response)
             return QStringLiteral("微信分享取消");
         return QStringLiteral("微信分享失败");
     };
-    if (response.kind == WXResponse::Kind::SendAuth && response.errCode == WXResponse::Success)
+    if (response.kind == WXResponse::Kind::SendAuth && response.errCode == WXResponse::Success) {
+        platform::Log::addSecretValue(response.code);
         platform::NotificationCenter::defaultCenter().post(kReviceWeiXinCodeNotification, nullptr,
-                                                           { { QStringLiteral("wxCode"), response.code } });
+                                                           { { QStringLiteral("wxCode"), response.code },
+                                                             { QStringLiteral("state"), response.state } });
+    }
     postShowWeiXin(resultText(response.errCode));
 }
 

@@ -340,3 +340,128 @@ TEST(SocialForm, SinaAvatarSizeAndShortAddresses)
 }
 
 } // namespace
+
+namespace {
+
+class WeChatSignInTest : public SocialSignInTest {
+protected:
+    // WeChat's servers issue the code the WeChat app hands back.
+    QString issueCode(const QString &openId)
+    {
+        const QString code = QStringLiteral("wx-code-%1").arg(++m_codes);
+        m_server->state().update(QStringLiteral("wechat"), [&](QJsonObject &area) {
+            QJsonObject codes = area.value(QStringLiteral("codes")).toObject();
+            codes.insert(code, openId);
+            area.insert(QStringLiteral("codes"), codes);
+        });
+        return code;
+    }
+    // Taps the WeChat button and lets WeChat answer; the state WeChat sends back is the asked one
+    // unless `state` is given.
+    void authoriseInWeChat(const QString &code, const QString &state = QString())
+    {
+        settleAnimations();
+        ui::test::tap(socialButton(QStringLiteral("wechat")));
+        const auto pending = platform::vendor::WXApi::shared().pendingRequest();
+        ASSERT_TRUE(pending);
+        EXPECT_EQ(pending->scope, QStringLiteral("snsapi_userinfo"));
+        EXPECT_EQ(pending->state.size(), 36);
+        if (!state.isEmpty()) {
+            platform::vendor::WXResponse response;
+            response.kind = platform::vendor::WXResponse::Kind::SendAuth;
+            response.code = code;
+            response.state = state;
+            platform::Application::shared().dispatchOpenURL(platform::vendor::WXApi::shared().responseURL(response));
+        } else {
+            ASSERT_TRUE(platform::vendor::WXApi::shared().answer(0, code));
+        }
+    }
+    int m_codes { 0 };
+};
+
+// WeChat answers reach the dispatcher, which posts the code with its state.
+struct WeChatForwarder : platform::ApplicationDelegate {
+    bool didFinishLaunching(const QVariantMap &) override { return true; }
+    void didBecomeActive() override {}
+    void willResignActive() override {}
+    void willTerminate() override {}
+    bool openURL(const QUrl &url) override { return IncomingURLDispatcher::shared().openURL(url); }
+};
+
+TEST_F(WeChatSignInTest, CodeForTokenForUserInfoForAMember)
+{
+    WeChatForwarder forwarder;
+    platform::Application::shared().setDelegate(&forwarder);
+    IncomingURLDispatcher::shared().initWeixin();
+    openLogin();
+    const QString code = issueCode(QStringLiteral("wx-open-1"));
+    authoriseInWeChat(code);
+    ASSERT_TRUE(waitFor([&] { return hudText() == QStringLiteral("登录成功"); }));
+    const auto logins = m_server->requests(QStringLiteral("/member/login"));
+    ASSERT_EQ(logins.size(), 1);
+    EXPECT_EQ(logins[0].param(QStringLiteral("platformType")), QStringLiteral("wechat"));
+    EXPECT_EQ(logins[0].param(QStringLiteral("platformReturnId")), QStringLiteral("wx-open-1"));
+    EXPECT_EQ(logins[0].param(QStringLiteral("userName")), QStringLiteral("微信用户"));
+    EXPECT_FALSE(logins[0].hasParam(QStringLiteral("password")));
+    settleAnimations();
+    EXPECT_EQ(m_loginPosts, 1);
+    for (const QString &line : m_lines)
+        EXPECT_FALSE(line.contains(code)) << line.toStdString();
+}
+
+TEST_F(WeChatSignInTest, ACodeWithAnotherStateIsDropped)
+{
+    WeChatForwarder forwarder;
+    platform::Application::shared().setDelegate(&forwarder);
+    IncomingURLDispatcher::shared().initWeixin();
+    openLogin();
+    authoriseInWeChat(issueCode(QStringLiteral("wx-open-2")), QStringLiteral("123"));
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(m_server->requests(QStringLiteral("/wechat/sns/oauth2/access_token")).isEmpty());
+    EXPECT_TRUE(hudText().isEmpty());
+}
+
+TEST_F(WeChatSignInTest, FailuresShowTheirTexts)
+{
+    struct Case {
+        const char *name;
+        QString path;
+        std::function<void(server::SampleServer &, const QString &)> arrange;
+        QString hud;
+    };
+    const QString token = QStringLiteral("/wechat/sns/oauth2/access_token");
+    const QString info = QStringLiteral("/wechat/sns/userinfo");
+    // Routes a case adds stay: they come last.
+    const std::vector<Case> cases {
+        { "token dropped", token, [](server::SampleServer &s, const QString &p) { s.setDropConnection(p); },
+          QStringLiteral("获取授权信息失败") },
+        { "user info not JSON", info, [](server::SampleServer &s, const QString &p) { s.setMalformedBody(p); },
+          QStringLiteral("微信返回信息错误") },
+        { "user info dropped", info, [](server::SampleServer &s, const QString &p) { s.setDropConnection(p); },
+          QStringLiteral("获取授权信息失败") },
+        { "user info a list", info, [](server::SampleServer &s, const QString &p) {
+              s.addRoute(QStringLiteral("GET"), p, [](server::ServerRequest &, server::ServerState &) {
+                  return server::ServerReply::json(QJsonArray { 1 });
+              });
+          }, QStringLiteral("微信返回信息错误") },
+        { "token null", token, [](server::SampleServer &s, const QString &p) {
+              s.addRoute(QStringLiteral("GET"), p, [](server::ServerRequest &, server::ServerState &) {
+                  return server::ServerReply::raw("null", QStringLiteral("application/json"));
+              });
+          }, QStringLiteral("获取授权信息失败") },
+    };
+    WeChatForwarder forwarder;
+    platform::Application::shared().setDelegate(&forwarder);
+    IncomingURLDispatcher::shared().initWeixin();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server->resetSwitches();
+        c.arrange(*m_server, c.path);
+        openLogin();
+        authoriseInWeChat(issueCode(QStringLiteral("wx-open-3")));
+        EXPECT_TRUE(waitFor([&] { return hudText() == c.hud; })) << hudText().toStdString();
+        EXPECT_TRUE(m_server->requests(QStringLiteral("/member/login")).isEmpty());
+    }
+}
+
+} // namespace
