@@ -465,3 +465,29 @@ TEST_F(WeChatSignInTest, FailuresShowTheirTexts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SocialSignInTest, AReplyAfterTheMemberLeftSignsInOnceAndMovesNothing)
+{
+    int blocks = 0;
+    openLogin([&] { ++blocks; });
+    settleAnimations();
+    ui::test::tap(socialButton(QStringLiteral("sinaweibo")));
+    settleAnimations();
+    auto *page = qobject_cast<SinaWeiboViewController *>(top());
+    ASSERT_TRUE(page);
+    m_server->setDelay(QStringLiteral("/member/login"), 0.3);
+    m_fake->navigate(browserAnswer(page->authorizeURL(), QStringLiteral("allow")), ui::WebNavigationType::Other);
+    ASSERT_TRUE(waitFor([&] { return !m_server->requests(QStringLiteral("/member/login")).isEmpty() || hudText() == QStringLiteral("正在登录"); }));
+    // The member goes back past the page and the sign-in screen.
+    m_navigation->popToRootViewController(false);
+    closeWindow();
+    ASSERT_TRUE(m_screen.isNull());
+    ASSERT_TRUE(waitFor([&] { return MemberSession::shared().hasLogined(); }));
+    EXPECT_EQ(m_loginPosts, 1);
+    EXPECT_EQ(blocks, 0);
+    EXPECT_FALSE(platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")).isEmpty());
+}
+
+} // namespace
