@@ -1,5 +1,6 @@
 #include "account/AccountRegistration.h"
 
+#include "account/BVSignInViewController.h"
 #include "account/BVUserCenterViewController.h"
 #include "shell/ScreenRegistry.h"
 
@@ -7,4 +8,6 @@ void registerAccountScreens()
 {
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVUserCenterViewController"),
                                             [] { return new BVUserCenterViewController; });
+    ScreenRegistry::shared().registerScreen(QStringLiteral("BVSignInViewController"),
+                                            [] { return new BVSignInViewController; });
 }

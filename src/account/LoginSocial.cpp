@@ -473,8 +473,10 @@ void LoginViewController::loginSuccessFunction()
 {
     MemberSession::shared().setHasLogined(true);
     QPointer<LoginViewController> self(this);
-    if (m_loginCompletedBlock)
-        m_loginCompletedBlock();
+    const bool blockLast = runsBlockAfterNavigation();
+    const std::function<void()> block = m_loginCompletedBlock;
+    if (block && !blockLast)
+        block();
     if (self && !m_onlyPush) {
         ui::NavigationController *navigation = navigationController();
         if (accountkit::isOnStack(navigation, this)) {
@@ -490,5 +492,7 @@ void LoginViewController::loginSuccessFunction()
                 navigation->popToViewController(stack.at(index - 1), true);
         }
     }
+    if (block && blockLast)
+        block();
     platform::NotificationCenter::defaultCenter().post(MemberSession::kHasLoginNotification);
 }

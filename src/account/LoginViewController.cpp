@@ -50,17 +50,19 @@ void LoginViewController::initView()
         QStringLiteral("密码"), 15, true);
     m_tfPassword = password.field;
 
-    auto *forget = new ui::Button();
-    forget->setTitle(QStringLiteral("忘记密码"));
-    forget->setFont(ui::Font::systemFont(12));
-    forget->setTitleColor(UIColorExtend::hexChangeFloat(QStringLiteral("c3c3c3")));
-    forget->sizeToFit();
-    const QSizeF fitted = forget->frame().size();
-    forget->setFrame(QRectF(password.box->frame().width() - 10 - fitted.width(),
-                            (password.box->frame().height() - fitted.height()) / 2, fitted.width(), fitted.height()));
-    forget->onTouchUpInside = [this] { forgetPwd(); };
-    password.box->addSubview(forget);
-    m_forgetButton = forget;
+    if (offersPasswordReset()) {
+        auto *forget = new ui::Button();
+        forget->setTitle(QStringLiteral("忘记密码"));
+        forget->setFont(ui::Font::systemFont(12));
+        forget->setTitleColor(UIColorExtend::hexChangeFloat(QStringLiteral("c3c3c3")));
+        forget->sizeToFit();
+        const QSizeF fitted = forget->frame().size();
+        forget->setFrame(QRectF(password.box->frame().width() - 10 - fitted.width(),
+                                (password.box->frame().height() - fitted.height()) / 2, fitted.width(), fitted.height()));
+        forget->onTouchUpInside = [this] { forgetPwd(); };
+        password.box->addSubview(forget);
+        m_forgetButton = forget;
+    }
 
     m_signInButton = accountkit::makeActionButton(root, QRectF(10, password.box->frame().bottom() + 10, width - 20,
                                                                accountkit::kButtonHeight),
@@ -97,7 +99,8 @@ void LoginViewController::initView()
 
     m_loadingHUD = accountkit::makeWindowHUD(root);
 
-    root->addGestureRecognizer(new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { hiddenKeyBord(); }));
+    if (offersPasswordReset())
+        root->addGestureRecognizer(new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { hiddenKeyBord(); }));
 }
 
 void LoginViewController::hiddenKeyBord()
@@ -153,6 +156,11 @@ void LoginViewController::handleReply(const MemberReply &reply)
         showAlert(QString(), MemberReply::kNoVerdictText);
         return;
     }
+    leaveAfterPasswordSignIn();
+}
+
+void LoginViewController::leaveAfterPasswordSignIn()
+{
     // Only a screen still on the root stack moves: it leaves with what lies above it.
     ui::NavigationController *navigation = navigationController();
     if (!accountkit::isOnStack(navigation, this))

@@ -73,6 +73,11 @@ public:
     ui::HUD *loadingHUD() const { return m_loadingHUD.data(); }
 
 protected:
+    // The second sign-in screen differs in these.
+    virtual bool offersPasswordReset() const { return true; }
+    virtual bool runsBlockAfterNavigation() const { return false; }
+    // After a password sign-in: back below the screen.
+    virtual void leaveAfterPasswordSignIn();
     // The platform key of the Sina Weibo and WeChat buttons ("sinaweibo", "wechat" here).
     virtual QString sinaPlatformKey() const { return QStringLiteral("sinaweibo"); }
     virtual QString weChatPlatformKey() const { return QStringLiteral("wechat"); }

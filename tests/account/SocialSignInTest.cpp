@@ -1,6 +1,9 @@
 #include "AccountScreenTest.h"
 
+#include "account/AccountRegistration.h"
+#include "account/BVSignInViewController.h"
 #include "account/LoginViewController.h"
+#include "shell/ScreenRegistry.h"
 #include "account/MemberForms.h"
 
 #include "share/SinaWeibo.h"
@@ -488,6 +491,76 @@ TEST_F(SocialSignInTest, AReplyAfterTheMemberLeftSignsInOnceAndMovesNothing)
     EXPECT_EQ(m_loginPosts, 1);
     EXPECT_EQ(blocks, 0);
     EXPECT_FALSE(platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class SecondSignInTest : public SocialSignInTest {
+protected:
+    BVSignInViewController *openSecond(bool withUserCentre, std::function<void()> block = {})
+    {
+        auto *screen = new BVSignInViewController;
+        screen->setLoginCompletedBlock(std::move(block));
+        open(screen, withUserCentre);
+        m_screen = screen;
+        return screen;
+    }
+    void passwordSignIn()
+    {
+        type(m_screen->tfUserName(), QStringLiteral("lin_qiao"));
+        type(m_screen->tfPassword(), QStringLiteral("linqiao2026"));
+        settleAnimations();
+        ui::test::tap(m_screen->signInButton());
+        ASSERT_TRUE(waitFor([&] { return MemberSession::shared().hasLogined(); }));
+        settleAnimations();
+    }
+};
+
+TEST_F(SecondSignInTest, KeysNoPasswordResetAndThePasswordRoadsEnd)
+{
+    QQApp::shared().setInstalled(true);
+    BVSignInViewController *screen = openSecond(false);
+    QStringList platforms;
+    for (const QVariantMap &b : screen->socialButtons())
+        platforms << b.value(QStringLiteral("platform")).toString();
+    EXPECT_EQ(platforms, (QStringList { "qq", "weichat", "sina" }));
+    EXPECT_EQ(screen->forgetButton(), nullptr);
+    // Opened without a user centre below: the member is signed in and the screen stays.
+    passwordSignIn();
+    EXPECT_EQ(top(), screen);
+
+    MemberSession::shared().setHasLogined(false);
+    openSecond(true);
+    passwordSignIn();
+    EXPECT_EQ(top(), m_userCentre);
+}
+
+TEST_F(SecondSignInTest, ASocialSignInMovesTheScreensBeforeTheBlock)
+{
+    QList<ui::ViewController *> stackInBlock;
+    openSecond(false, [&] { stackInBlock = stack(); });
+    ui::test::tap(socialButton(QStringLiteral("sina")));
+    settleAnimations();
+    auto *page = qobject_cast<SinaWeiboViewController *>(top());
+    ASSERT_TRUE(page);
+    m_fake->navigate(browserAnswer(page->authorizeURL(), QStringLiteral("allow")), ui::WebNavigationType::Other);
+    ASSERT_TRUE(waitFor([&] { return MemberSession::shared().hasLogined(); }));
+    settleAnimations();
+    EXPECT_EQ(m_server->requests(QStringLiteral("/member/login")).size(), 1);
+    EXPECT_FALSE(stackInBlock.isEmpty());
+    EXPECT_FALSE(stackInBlock.contains(page));
+    EXPECT_EQ(stack(), QList<ui::ViewController *> { m_root });
+    EXPECT_EQ(m_loginPosts, 1);
+}
+
+TEST_F(SecondSignInTest, RegisteredByName)
+{
+    ScreenRegistry::shared().resetForTesting();
+    registerAccountScreens();
+    std::unique_ptr<ui::ViewController> made(ScreenRegistry::shared().create(QStringLiteral("BVSignInViewController")));
+    EXPECT_NE(qobject_cast<BVSignInViewController *>(made.get()), nullptr);
 }
 
 } // namespace

@@ -462,6 +462,15 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
     settle(500);
     expectContent(sinaPage, className(sinaPage));
     capture(className(sinaPage));
+    navigation()->popViewController(false);
+    advance(1);
+
+    // The second sign-in screen, by its registered name.
+    ui::ViewController *second = open(ScreenRoute(QStringLiteral("BVSignInViewController")));
+    ASSERT_NE(second, nullptr);
+    advance(1);
+    expectContent(second, className(second));
+    capture(className(second));
 
     // The full-screen video player, presented as the article pages present it, on the real
     // engine: the window turns to landscape while it shows, and back when its back button
