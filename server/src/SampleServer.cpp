@@ -177,13 +177,17 @@ QJsonObject switchesJson(const RouteSwitches &switches)
     return object;
 }
 
-// Fields whose values the request log and the console never show: passwords and verification
-// codes. (The in-process log keeps them for the tests that check what was sent.)
+// Fields whose values the request log and the console never show: passwords, verification and
+// authorisation codes, tokens, app keys and secrets. (The in-process log keeps them for the tests
+// that check what was sent.)
 bool isSecretField(const QString &name)
 {
+    static const QStringList s_exact { QStringLiteral("verifyCode"), QStringLiteral("pwd"), QStringLiteral("code"),
+                                       QStringLiteral("access_token"), QStringLiteral("accessToken"),
+                                       QStringLiteral("refresh_token"), QStringLiteral("appkey") };
     return name.contains(QLatin1String("password"), Qt::CaseInsensitive)
-        || name.compare(QLatin1String("verifyCode"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0;
+        || name.contains(QLatin1String("secret"), Qt::CaseInsensitive)
+        || s_exact.contains(name, Qt::CaseInsensitive);
 }
 
 // The target with the values of secret query fields replaced by "***".

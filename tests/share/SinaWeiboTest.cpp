@@ -16,6 +16,7 @@
 #include "support/screen/ScreenTest.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QMutex>
 #include <QtCore/QJsonArray>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>
@@ -549,6 +550,40 @@ TEST_F(SinaWeiboTest, TheDispatcherHoldsTheOneClientMadeByTheShareLibrary)
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(client->appKey(), kKey);
     EXPECT_EQ(client->appRedirectURI(), redirect());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SinaWeiboTest, TheStandInsConsoleShowsNoCodeTokenOrSecret)
+{
+    QStringList console;
+    QMutex mutex;
+    m_server->setConsoleLog([&](const QString &line) {
+        QMutexLocker lock(&mutex);
+        console << line;
+    });
+    signInThroughPage();
+    const auto exchange = m_server->requests(QStringLiteral("/sina/open/2/oauth2/access_token")).value(0);
+    const QString code = exchange.param(QStringLiteral("code"));
+    ASSERT_FALSE(code.isEmpty());
+    SinaWeibo restored(kKey, kSecret, redirect());
+    restored.setAccessToken(m_client->accessToken());
+    restored.setUserID(m_client->userID());
+    restored.setExpirationDate(m_client->expirationDate());
+    Member member;
+    restored.setDelegate(&member);
+    restored.logIn();
+    ASSERT_TRUE(waitFor([&] { return !member.events.isEmpty(); }));
+    m_server->setConsoleLog(nullptr);
+    QMutexLocker lock(&mutex);
+    ASSERT_FALSE(console.isEmpty());
+    for (const QString &line : console) {
+        EXPECT_FALSE(line.contains(code)) << line.toStdString();
+        EXPECT_FALSE(line.contains(kSecret)) << line.toStdString();
+        EXPECT_FALSE(line.contains(m_client->accessToken())) << line.toStdString();
+    }
 }
 
 } // namespace
