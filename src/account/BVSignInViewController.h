@@ -15,6 +15,7 @@ public:
 protected:
     bool offersPasswordReset() const override { return false; }
     bool runsBlockAfterNavigation() const override { return true; }
+    bool showsLoadingFromServerPhase() const override { return true; }
     void leaveAfterPasswordSignIn() override;
     QString sinaPlatformKey() const override { return QStringLiteral("sina"); }
     QString weChatPlatformKey() const override { return QStringLiteral("weichat"); }

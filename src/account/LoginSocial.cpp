@@ -151,6 +151,14 @@ void LoginViewController::thridLogin(const QVariantMap &info)
         wxLoginButtonClick();
 }
 
+void LoginViewController::showLoading()
+{
+    if (!m_loadingHUD)
+        return;
+    m_loadingHUD->setLabelText(QStringLiteral("正在登录"));
+    m_loadingHUD->show(true);
+}
+
 void LoginViewController::hudMessage(const QString &text)
 {
     if (!m_loadingHUD)
@@ -174,6 +182,8 @@ void LoginViewController::qqLoginButtonClick()
 
 void LoginViewController::qqLoginSuccessed()
 {
+    if (showsLoadingFromServerPhase())
+        showLoading();
     platform::vendor::TencentOAuth &oauth = sdkCall::getinstance().oauth();
     auto &defaults = platform::UserDefaults::standard();
     defaults.setValue(QStringLiteral("QQAuthData"),
@@ -284,6 +294,8 @@ void LoginViewController::getAccess_token(const QVariantMap &userInfo)
     if (m_weChatState.isEmpty() || userInfo.value(QStringLiteral("state")).toString() != m_weChatState)
         return;
     m_weChatState.clear();
+    if (showsLoadingFromServerPhase())
+        showLoading();
     const QString code = userInfo.value(QStringLiteral("wxCode")).toString();
     platform::Log::addSecretValue(code);
     const QString path = QStringLiteral("/sns/oauth2/access_token?appid=%1&secret=%2&code=%3&grant_type=authorization_code")
@@ -361,6 +373,8 @@ void LoginViewController::sinaweiboLogInDidFailWithError(SinaWeibo &, const Sina
 void LoginViewController::sinaweiboDidLogIn(SinaWeibo &client)
 {
     platform::Log::line(QStringLiteral("sina userID %1").arg(client.userID()));
+    if (showsLoadingFromServerPhase())
+        showLoading();
     sendRequestGetUserInfoFromSina(client);
 }
 
@@ -436,20 +450,24 @@ void LoginViewController::sendRequestLogin(const LoginModel &model)
             hudMessage(QStringLiteral("登录失败"));
             showNetworkErrorAlert();
         }));
-    if (!sent || !m_loadingHUD)
-        return;
-    m_loadingHUD->setLabelText(QStringLiteral("正在登录"));
-    m_loadingHUD->show(true);
+    if (sent && !showsLoadingFromServerPhase())
+        showLoading();
 }
 
 void LoginViewController::parseLogin(const QJsonValue &reply)
 {
-    if (m_loadingHUD)
-        m_loadingHUD->hide(true, 0.8);
     if (!reply.isObject()) {
+        if (m_loadingHUD) {
+            if (showsLoadingFromServerPhase())
+                m_loadingHUD->hide(true);
+            else
+                m_loadingHUD->hide(true, 0.8);
+        }
         showAlert(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
         return;
     }
+    if (m_loadingHUD)
+        m_loadingHUD->hide(true, 0.8);
     const QJsonObject object = reply.toObject();
     if (object.value(QStringLiteral("code")).toInt() != 0) {
         if (m_loadingHUD)

@@ -76,6 +76,10 @@ protected:
     // The second sign-in screen differs in these.
     virtual bool offersPasswordReset() const { return true; }
     virtual bool runsBlockAfterNavigation() const { return false; }
+    // Whether "正在登录" shows from the start of a social road's server phase (the platform's
+    // token and user requests) instead of from the member sign-in.
+    virtual bool showsLoadingFromServerPhase() const { return false; }
+    void showLoading();
     // After a password sign-in: back below the screen.
     virtual void leaveAfterPasswordSignIn();
     // The platform key of the Sina Weibo and WeChat buttons ("sinaweibo", "wechat" here).

@@ -564,3 +564,29 @@ TEST_F(SecondSignInTest, RegisteredByName)
 }
 
 } // namespace
+
+namespace {
+
+// The second screen shows "正在登录" from the Sina road's users/show request on; a missing member
+// reply hides it at once.
+TEST_F(SecondSignInTest, LoadingFromTheServerPhaseAndAMissingReplyHidesItAtOnce)
+{
+    openSecond(false);
+    m_server->setDelay(QStringLiteral("/sina/api/2/users/show.json"), 0.3);
+    m_server->addRoute(QStringLiteral("POST"), QStringLiteral("/member/login"), [](server::ServerRequest &, server::ServerState &) {
+        return server::ServerReply::raw("null", QStringLiteral("application/json"));
+    });
+    ui::test::tap(socialButton(QStringLiteral("sina")));
+    settleAnimations();
+    auto *page = qobject_cast<SinaWeiboViewController *>(top());
+    ASSERT_TRUE(page);
+    m_fake->navigate(browserAnswer(page->authorizeURL(), QStringLiteral("allow")), ui::WebNavigationType::Other);
+    ASSERT_TRUE(waitFor([&] { return hudText() == QStringLiteral("正在登录"); }));
+    EXPECT_TRUE(m_server->requests(QStringLiteral("/member/login")).isEmpty());
+    ASSERT_TRUE(waitFor([&] { return notice(m_screen) == QStringLiteral("服务器返回错误|请稍后重试"); }));
+    advance(0.4);
+    EXPECT_TRUE(hudText().isEmpty()) << hudText().toStdString();
+    EXPECT_FALSE(MemberSession::shared().hasLogined());
+}
+
+} // namespace
