@@ -1,5 +1,9 @@
 #include "platform/HUD.h"
 
+#include "platform/ProgressView.h"
+
+#include <algorithm>
+
 #include "platform/ActivityIndicator.h"
 #include "platform/Animation.h"
 #include "platform/Font.h"
@@ -117,10 +121,30 @@ void HUD::setCustomView(View *view)
     layoutSubviews();
 }
 
+void HUD::setProgress(float progress)
+{
+    m_progress = std::clamp(progress, 0.0f, 1.0f);
+    if (m_progressBar)
+        m_progressBar->setProgress(m_progress);
+}
+
+View *HUD::progressBar() const
+{
+    return m_progressBar;
+}
+
 void HUD::layoutSubviews()
 {
-    if (View *parent = superview())
+    if (View *parent = superview(); parent && m_fillsSuperview)
         setFrame(parent->bounds());
+    if (m_mode == Mode::Determinate && !m_progressBar) {
+        m_progressBar = new ProgressView(QRectF(0, 0, 37, 2));
+        m_progressBar->setProgressTintColor(Qt::white);
+        m_progressBar->setProgress(m_progress);
+        m_box->addSubview(m_progressBar);
+    }
+    if (m_progressBar)
+        m_progressBar->setHidden(m_mode != Mode::Determinate);
     const qreal maxWidth = width() - 4 * m_margin;
     View *top = nullptr;
     if (m_mode == Mode::Indeterminate)
@@ -159,6 +183,17 @@ void HUD::layoutSubviews()
     y += labelSize.height() + (labelSize.isEmpty() || detailsSize.isEmpty() ? 0 : Padding);
     m_detailsLabel->setFrame(
         QRectF((boxSize.width() - detailsSize.width()) / 2, y, detailsSize.width(), detailsSize.height()));
+    if (m_mode == Mode::Determinate && m_progressBar) {
+        // Under the label (or alone in the box), as wide as the box's content.
+        const qreal barWidth = std::max<qreal>(37, contentWidth);
+        const qreal barY = y + detailsSize.height() + (labelSize.isEmpty() && detailsSize.isEmpty() ? 0 : 4);
+        m_progressBar->setFrame(QRectF((boxSize.width() - barWidth) / 2, barY, barWidth, 2));
+        if (barY + 2 + m_margin > boxSize.height()) {
+            QRectF box = m_box->frame();
+            box.setHeight(barY + 2 + m_margin);
+            m_box->setFrame(box);
+        }
+    }
 }
 
 void HUD::show(bool animated)

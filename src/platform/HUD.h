@@ -10,6 +10,7 @@ namespace ui {
 
 class ActivityIndicator;
 class Label;
+class ProgressView;
 
 // A progress notice over a view: a dark rounded box with a spinner (or text only), a label
 // and a details label, centred (moved by yOffset). It covers the view it is added to, so the
@@ -20,7 +21,8 @@ class Label;
 class HUD : public View {
     Q_OBJECT
 public:
-    enum class Mode { Indeterminate, Text, CustomView };
+    // Determinate: a progress bar (0..1) under the label instead of the spinner.
+    enum class Mode { Indeterminate, Determinate, Text, CustomView };
 
     explicit HUD(View *view);
     ~HUD() override;
@@ -48,6 +50,14 @@ public:
     bool isShowing() const { return m_showing; }
     // Whether a hide(animated, delay) is still to come.
     bool isHidePending() const { return m_hideTimer.isPending(); }
+    // Determinate mode's progress, 0..1.
+    float progress() const { return m_progress; }
+    void setProgress(float progress);
+    // Whether the HUD takes its superview's bounds on layout (the default); off, it keeps the
+    // frame it is given.
+    bool fillsSuperview() const { return m_fillsSuperview; }
+    void setFillsSuperview(bool fills) { m_fillsSuperview = fills; }
+    View *progressBar() const;
     // Called after the HUD has hidden.
     std::function<void()> completion;
 
@@ -73,6 +83,9 @@ private:
     qreal m_yOffset { 0 };
     bool m_removeOnHide { false };
     bool m_showing { false };
+    bool m_fillsSuperview { true };
+    float m_progress { 0 };
+    ProgressView *m_progressBar { nullptr };
     View *m_box { nullptr };
     ActivityIndicator *m_indicator { nullptr };
     Label *m_label { nullptr };

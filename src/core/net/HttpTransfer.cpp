@@ -221,7 +221,7 @@ RequestHandle HttpTransfer::start(HttpCall call, Completion completion)
         pending->finish(response, error);
     });
 
-    const double seconds = s_timeout;
+    const double seconds = call.timeout > 0 ? call.timeout : s_timeout;
     pending->timeoutHandle = platform::Scheduler::instance().after(seconds, [pending] {
         if (pending->done || !pending->reply)
             return;

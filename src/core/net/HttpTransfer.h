@@ -61,6 +61,8 @@ struct HttpCall {
     QString downloadPath;                  // when set, the body is written to this file
     std::function<void(qint64 sent, qint64 total)> uploadProgress;
     std::function<void(qint64 received, qint64 total)> downloadProgress;
+    // Seconds before the transfer fails with kTimedOut; 0: the client's time-out.
+    double timeout { 0 };
 };
 
 // The application's one HTTP client: a single QNetworkAccessManager on the main thread. Every
