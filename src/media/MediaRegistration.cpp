@@ -3,6 +3,7 @@
 #include "media/DetailsVodViewController.h"
 #include "media/DetailsImageViewController.h"
 #include "media/DetailVoteViewController.h"
+#include "media/ShowFullImageViewController.h"
 
 #include "media/KWMoviePlayerViewController.h"
 
@@ -33,4 +34,8 @@ void registerMediaScreens()
     registry.registerScreen(QStringLiteral("DetailsImageViewController"), [] { return new DetailsImageViewController; });
     registry.registerScreen(QStringLiteral("DetailVoteViewController"), [] { return new DetailVoteViewController; });
     ShellServices::shared().presentMoviePlayer = presentFullScreenMoviePlayer;
+    ShellServices::shared().showFullImage = [](ui::View *view, const QStringList &urls, int index,
+                                               const QColor &marker) -> ui::View * {
+        return ShowFullImageViewController::showOver(view, urls, index, marker);
+    };
 }

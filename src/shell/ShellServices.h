@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QColor>
 
 #include <functional>
 #include <memory>
@@ -57,6 +59,10 @@ public:
     // Media: presents the full-screen movie player over the root navigation controller, playing
     // the address with the title in its top bar.
     std::function<void(const QUrl &url, const QString &title)> presentMoviePlayer;
+    // Shows the full-screen picture viewer over `view` (fading in): the pictures' addresses, the
+    // one shown first and the colour of the page marker (invalid: red). Answers the viewer.
+    std::function<ui::View *(ui::View *view, const QStringList &urls, int index, const QColor &marker)>
+        showFullImage;
 
     void resetForTesting() { *this = ShellServices(); }
 

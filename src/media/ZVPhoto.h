@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/image/KWImageDecoder.h"
+#include "core/net/RequestHandle.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <QtCore/QVariantMap>
+#include <QtGui/QImage>
+
+#include <functional>
+
+Q_DECLARE_METATYPE(KWDecodedImage)
+
+class ZVPhotoLoadingView;
+
+// The photo notices; the sender is the photo. Always posted on the main thread, on a later turn
+// of the loop.
+namespace ZVPhotoNotice {
+inline const QString DidStartLoad = QStringLiteral("NFZVPhotoImageDidStartLoad");
+inline const QString DidInProgress = QStringLiteral("NFZVPhotoImageDidInProgress");
+inline const QString DidFinishLoad = QStringLiteral("NFZVPhotoImageDidFinishLoad");
+inline const QString DidFailLoadWithError = QStringLiteral("NFZVPhotoImageDidFailLoadWithError");
+inline const QString DidStartReload = QStringLiteral("NFZVPhotoImageDidStartReload");
+} // namespace ZVPhotoNotice
+
+// Decodes picture bytes on any thread: every frame of an animated GIF, one frame otherwise. A
+// picture too big for Qt's image allocation limit is decoded scaled down to 4096 pixels on its
+// long side instead of failing. Empty for bytes that are no picture.
+KWDecodedImage decodePhotoData(const QByteArray &data);
+
+// One photo of the photo browser: an in-memory image, a file or a URL, loaded on demand and
+// released when its page leaves the neighbourhood of the current page.
+//
+// Threads: the photo lives on the main thread and its image is set there only. File reads and
+// decoding run on the thread pool; their results come back through the scheduler and are
+// dropped when the photo was released or reloaded meanwhile (a load generation), or destroyed.
+// URL requests run on the main thread through the HTTP client (15 s time-out).
+class ZVPhoto : public QObject {
+    Q_OBJECT
+public:
+    explicit ZVPhoto(const QImage &image);
+    static ZVPhoto *photoWithImage(const QImage &image) { return new ZVPhoto(image); }
+    static ZVPhoto *photoWithFilePath(const QString &path);
+    static ZVPhoto *photoWithURL(const QUrl &url);
+    ~ZVPhoto() override;
+
+    // Null when the photo has no image (yet).
+    const KWDecodedImage &underlyingImage() const { return m_image; }
+    bool hasImage() const { return !m_image.isNull(); }
+    QUrl url() const { return m_url; }
+    QString filePath() const { return m_path; }
+    bool isLoading() const { return m_loading; }
+
+    // With an image: the finish notice. Else loads from the file or the URL, or (no source)
+    // posts the finish notice without image. A load already running is not started again.
+    void loadUnderlyingImageAndNotify();
+    void unloadUnderlyingImage() { unloadImage(); }
+    // The "Reload" button's action: the reload notice.
+    void reloadImage() { notifyImageDidStartReload(); }
+
+    // A new loading view each time (subclasses may keep one).
+    virtual ZVPhotoLoadingView *photoLoadingView();
+    // Whether the view photoLoadingView() answers stays the photo's (pages then never delete it).
+    virtual bool keepsLoadingView() const { return false; }
+
+    void notifyImageDidStartLoad();
+    void notifyImageDidFinishLoad();
+    void notifyImageDidFailLoadWithError(const QString &error);
+    void notifyImageDidStartReload();
+    void notifyImageDidInProgress(const QVariantMap &userInfo = {});
+
+protected:
+    ZVPhoto() = default;
+    virtual void loadImageFromFileAsync(const QString &path);
+    virtual void loadImageFromURLAsync(const QUrl &url);
+    // Drops the image when the photo has a file or URL (an in-memory image stays).
+    virtual void unloadImage();
+
+    // The generation a load started now belongs to.
+    quint64 generation() const { return m_generation; }
+    // Decodes `data` on the thread pool; back on the main thread, unless the generation moved
+    // on or the photo is gone, sets the image (when it decoded) and calls `done` with whether it
+    // did.
+    void decodeInBackground(const QByteArray &data, std::function<void(bool decoded)> done);
+    // Runs `work` on the thread pool and `result` with its answer on the main thread, under the
+    // same rules.
+    void runInBackground(std::function<QVariant()> work, std::function<void(const QVariant &)> result);
+    void setUnderlyingImage(const KWDecodedImage &image);
+    void loadFinished() { m_loading = false; }
+
+    QUrl m_url;
+    QString m_path;
+    RequestHandle m_request;
+
+private:
+    void postNotice(const QString &name, const QVariantMap &userInfo = {});
+
+    QImage m_memoryImage;
+    KWDecodedImage m_image;
+    quint64 m_generation { 0 };
+    bool m_loading { false };
+};
