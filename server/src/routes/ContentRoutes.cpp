@@ -61,6 +61,53 @@ QJsonObject articleFromItem(const QJsonObject &item, const QString &id)
     };
 }
 
+// An image set made from its list item: "rid" equal to its id, pictures drawn by the image
+// generator. 801001 has 12 pictures with descriptions of different lengths, 801002 has its
+// comments closed, 801004 has no pictures; the others have 4.
+QJsonObject imageSetFromItem(const QJsonObject &item, const QString &id)
+{
+    static const QStringList briefs = {
+        QStringLiteral("湖面结起薄冰，残荷在雪中静立。"),
+        QStringLiteral("清晨的断桥游人如织，大家排队等待拍下第一缕阳光照在雪上的画面。"),
+        QStringLiteral("短"),
+        QStringLiteral("雪后初晴，远山如黛，近水含烟。摄影爱好者们早早架起三脚架，等待光线最好的时刻。"
+                       "有人说，这是一年中西湖最美的几天，也是最考验耐心的几天：风一吹，枝头的雪就落了。"
+                       "而对于住在湖边的老人来说，这样的景色年年都有，却年年看不够。"),
+    };
+    const QString title = item.value(QStringLiteral("title")).toString();
+    const QJsonObject indexPic = item.value(QStringLiteral("indexPic")).toObject();
+    int count = 4;
+    if (id == QStringLiteral("801001"))
+        count = 12;
+    else if (id == QStringLiteral("801004"))
+        count = 0;
+    QJsonArray pictures;
+    for (int i = 0; i < count; ++i) {
+        const QJsonObject pic {
+            { "host", indexPic.value(QStringLiteral("host")) },
+            { "dir", indexPic.value(QStringLiteral("dir")) },
+            { "filepath", QStringLiteral("") },
+            { "filename", QStringLiteral("photo-640x480-%1.jpg").arg(i % 100) },
+        };
+        pictures.append(QJsonObject {
+            { "id", QStringLiteral("%1%2").arg(id).arg(i + 1, 2, 10, QLatin1Char('0')) },
+            { "tuji_id", id },
+            { "title", QStringLiteral("%1（%2）").arg(title).arg(i + 1) },
+            { "brief", QStringLiteral("第%1张：%2").arg(i + 1).arg(briefs.at(i % briefs.size())) },
+            { "pic", pic },
+        });
+    }
+    return {
+        { "id", id.toLongLong() }, { "rid", id }, { "title", title },
+        { "brief", item.value(QStringLiteral("brief")) }, { "contentType", QStringLiteral("tuji") },
+        { "bundle_id", QStringLiteral("news") }, { "columnID", QStringLiteral("8") },
+        { "comment_num", item.value(QStringLiteral("extendValues")).toObject().value(QStringLiteral("commentCount")).toInt() },
+        { "commentOpen", id == QStringLiteral("801002") ? 0 : 1 },
+        { "contentUrl", QStringLiteral("http://www.example.com/tuji/%1.html").arg(id) },
+        { "tujiPics", pictures },
+    };
+}
+
 } // namespace
 
 BV_ROUTE("GET", "/content/(\\d{1,9})")(ServerRequest &request, ServerState &)
@@ -71,6 +118,8 @@ BV_ROUTE("GET", "/content/(\\d{1,9})")(ServerRequest &request, ServerState &)
         const QJsonObject item = listItem(request, id);
         if (item.isEmpty())
             return error(404, QStringLiteral("内容不存在"));
+        if (item.value(QStringLiteral("contentType")).toString() == QStringLiteral("tuji"))
+            return ok(imageSetFromItem(item, id));
         return ok(articleFromItem(item, id));
     }
     const QJsonObject repeat = article.take(QStringLiteral("bodyRepeat")).toObject();
