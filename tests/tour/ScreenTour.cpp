@@ -13,8 +13,12 @@
 
 #include "share/SinaWeiboViewController.h"
 
+#include "media/DemoPhoto.h"
+#include "media/DetailsImageViewController.h"
 #include "media/KWMoviePlayerView.h"
 #include "media/KWMoviePlayerViewController.h"
+#include "media/ShowFullImageViewController.h"
+#include "media/ZVZoomingScrollView.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/CMTabBar.h"
@@ -396,6 +400,65 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
         navigation()->popViewController(false);
         advance(1);
     }
+
+    // The 图片 module from More: a row of its list opens an image set, and the full-screen
+    // viewer opens over it through the shell's hook.
+    int picturesRow = -1;
+    for (int i = 0; i < rows && picturesRow < 0; ++i) {
+        ui::TableViewCell *cell = more->moreTableView()->cellForRowAtIndexPath(ui::IndexPath(0, i));
+        const QList<ui::View *> named = findViews([&](ui::View *view) {
+            return cell && view->isDescendantOfView(cell) && view->shownText() == std::optional<QString>(QStringLiteral("图片"));
+        });
+        if (!named.isEmpty())
+            picturesRow = i;
+    }
+    ASSERT_GE(picturesRow, 0);
+    ASSERT_TRUE(tap(more->moreTableView()->cellForRowAtIndexPath(ui::IndexPath(0, picturesRow))));
+    advance(1);
+    ui::ViewController *picturesList = topScreen();
+    waitForContent(picturesList);
+    DetailsImageViewController *imageSet = nullptr;
+    const QList<ui::View *> pictureRows = findViews([&](ui::View *view) {
+        return qobject_cast<ui::TableViewCell *>(view) && view->isDescendantOfView(picturesList->view())
+            && window()->bounds().contains(view->convertRectTo(view->bounds(), nullptr));
+    });
+    for (ui::View *row : pictureRows) {
+        if (!tap(row))
+            continue;
+        advance(1);
+        imageSet = qobject_cast<DetailsImageViewController *>(topScreen());
+        if (imageSet)
+            break;
+        if (topScreen() != picturesList) {
+            navigation()->popViewController(false);
+            advance(1);
+        }
+    }
+    ASSERT_NE(imageSet, nullptr);
+    waitForContent(imageSet);
+    EXPECT_TRUE(waitFor([&] {
+        ZVZoomingScrollView *page = imageSet->browser()->pageAtIndex(0);
+        return page && !page->photoImageView()->image().isNull();
+    }));
+    advance(0.5);
+    expectContent(imageSet, className(imageSet));
+    capture(nameFor(imageSet, QStringLiteral("picture")));
+    ASSERT_TRUE(bool(ShellServices::shared().showFullImage));
+    QStringList urls;
+    for (int i = 0; i < imageSet->photoCount(); ++i)
+        urls << imageSet->photo(i)->url().toString();
+    auto *viewer = qobject_cast<ShowFullImageViewController *>(
+        ShellServices::shared().showFullImage(imageSet->view(), urls, 0, imageSet->navColor()));
+    ASSERT_NE(viewer, nullptr);
+    advance(ShowFullImageViewController::kFade + 0.1);
+    EXPECT_TRUE(waitFor([&] {
+        ZVZoomingScrollView *page = viewer->browser()->pageAtIndex(0);
+        return page && !page->photoImageView()->image().isNull();
+    }));
+    advance(0.5);
+    capture(className(viewer));
+    navigation()->popToRootViewController(false);
+    advance(1);
 
     // Screens reached by route: the sign-in screen that several screens open.
     ui::ViewController *signIn = open(ScreenRoute(QStringLiteral("LoginViewController")));
