@@ -241,6 +241,9 @@ void DetailsImageViewController::viewWillAppear(bool animated)
         navigation->setNavigationBarHidden(true);
     if (m_browser)
         m_browser->viewWillAppear(animated);
+    m_orientationObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        platform::Device::OrientationDidChangeNotification,
+        platform::guard(this, [this](const platform::Notification &) { deviceOrientationDidChange(); }));
 }
 
 void DetailsImageViewController::viewDidAppear(bool animated)
@@ -254,6 +257,7 @@ void DetailsImageViewController::viewWillDisappear(bool animated)
 {
     if (m_browser)
         m_browser->viewWillDisappear(animated);
+    m_orientationObserver.reset();
     DetailCommonViewController::viewWillDisappear(animated);
 }
 
@@ -317,6 +321,67 @@ void DetailsImageViewController::showImage()
         m_footBriefView->setHidden(true);
     }
     removeAllTipView();
+}
+
+void DetailsImageViewController::layoutCaption(const QRectF &frame)
+{
+    m_footBriefView->setFrame(frame);
+    if (!m_detailsModel || m_detailsModel->dataArray.isEmpty()) {
+        m_footBriefView->setHidden(true);
+        return;
+    }
+    fillCaption();
+}
+
+void DetailsImageViewController::deviceOrientationDidChange()
+{
+    using Orientation = platform::Device::Orientation;
+    const Orientation orientation = platform::Device::current().orientation();
+    const Orientation previous = m_lastOrientation;
+    m_lastOrientation = orientation;
+    if (!m_browser || !isViewLoaded())
+        return;
+    ui::View *root = view();
+    const double w = root->width();
+    const double h = root->height();
+    ui::View *browserView = m_browser->view();
+    ui::View *top = topView();
+    // A layer turned a quarter: its bounds are the strip's long side by its depth, its centre
+    // where the strip lies on the screen.
+    auto place = [](ui::View *layer, const QSizeF &turnedSize, const QPointF &centre, double degrees) {
+        layer->setTransform(QTransform().rotate(degrees));
+        layer->setBounds(QRectF(QPointF(0, 0), turnedSize));
+        layer->setCenter(centre);
+    };
+    if (platform::Device::isLandscape(orientation)) {
+        const bool right = orientation == Orientation::LandscapeRight;
+        const double degrees = right ? -90 : 90;
+        const double backdropX = right ? w - kBackdropHeight : 0;
+        const double captionX = right ? w - kCaptionBackgroundHeight : 0;
+        ui::animate(kRotationDuration, [=, this] {
+            place(browserView, QSizeF(h, w), QPointF(w / 2, h / 2), degrees);
+            place(m_easyAlbumBgView, QSizeF(h, kBackdropHeight), QPointF(backdropX + kBackdropHeight / 2, h / 2), degrees);
+            place(m_footBriefViewBg, QSizeF(h, kCaptionBackgroundHeight),
+                  QPointF(captionX + kCaptionBackgroundHeight / 2, h / 2), degrees);
+        });
+        if (top)
+            top->setHidden(true);
+        layoutCaption(QRectF(0, 0, h, kCaptionBackgroundHeight));
+        return;
+    }
+    if (orientation != Orientation::Portrait || previous == Orientation::Portrait)
+        return; // upside down, face up, face down and unknown change nothing
+    auto restore = [=, this] {
+        for (ui::View *layer : { browserView, static_cast<ui::View *>(m_easyAlbumBgView), m_footBriefViewBg })
+            layer->setTransform(QTransform());
+        browserView->setFrame(root->bounds());
+        m_easyAlbumBgView->setFrame(QRectF(0, h - kBackdropHeight, w, kBackdropHeight));
+        m_footBriefViewBg->setFrame(QRectF(0, h - kCaptionBackgroundHeight, w, kCaptionBackgroundHeight));
+    };
+    ui::animate(kRotationDuration, restore, platform::guard(this, [restore](bool) { ui::animate(0.5, restore); }));
+    if (top)
+        top->setHidden(false);
+    layoutCaption(QRectF(0, 0, w, kCaptionHeight));
 }
 
 void DetailsImageViewController::fillCaption()

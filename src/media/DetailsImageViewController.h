@@ -5,6 +5,8 @@
 
 #include "shell/DetailCommonViewController.h"
 
+#include "platform/Device.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 
 #include <QtCore/QPointer>
@@ -70,6 +72,8 @@ public:
     static constexpr int kFavouriteTag = 903;
     static constexpr double kSaveGuard = 2.0;
     static constexpr double kCaptionFade = 0.35;
+    // The status bar's rotation time, which the quarter turn of the layers takes.
+    static constexpr double kRotationDuration = 0.3;
 
     DetailsImageViewController();
     ~DetailsImageViewController() override;
@@ -110,7 +114,13 @@ public:
     void didsingleTapRecognizerTouched() override;
     std::optional<bool> supportReload() override { return true; }
 
+    // The quarter turn of the picture and caption layers when the device is turned (the screen
+    // itself stays in portrait).
+    void deviceOrientationDidChange();
+    platform::Device::Orientation lastOrientation() const { return m_lastOrientation; }
+
 private:
+    void layoutCaption(const QRectF &frame);
     void requestImageSet();
     void showImage();
     void fillCaption();
@@ -128,4 +138,6 @@ private:
     platform::ScheduledHandle m_touchTimer;
     QPointer<ui::HUD> m_hud;
     std::unique_ptr<KWImageDownloader> m_ownDownloader;
+    platform::Device::Orientation m_lastOrientation { platform::Device::Orientation::Portrait };
+    platform::ObserverToken m_orientationObserver;
 };

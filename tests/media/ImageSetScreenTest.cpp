@@ -9,6 +9,7 @@
 #include "core/config/Json_Decoder.h"
 
 #include "platform/Button.h"
+#include "platform/Device.h"
 #include "platform/Font.h"
 #include "platform/HUD.h"
 #include "platform/Label.h"
@@ -269,4 +270,49 @@ TEST_F(ImageSetScreenTest, FailingAndHostileRepliesShowTheFailureAndNeverCrash)
         advance(3);
         closeWindow();
     }
+}
+
+TEST_F(ImageSetScreenTest, TurningTheDeviceTurnsTheLayersAQuarterAndBack)
+{
+    using Orientation = platform::Device::Orientation;
+    DetailsImageViewController *screen = openSet(QStringLiteral("801001"));
+    ASSERT_TRUE(waitFor([&] { return loaded(); }));
+    advance(1);
+    const double w = screen->view()->width();
+    const double h = screen->view()->height();
+    ui::View *caption = screen->footBriefViewBackground();
+    const QRectF portraitCaption = caption->frame();
+    ASSERT_EQ(portraitCaption, QRectF(0, h - 90, w, 90));
+
+    platform::Device::current().setOrientation(Orientation::FaceUp);
+    advance(1);
+    EXPECT_EQ(caption->frame(), portraitCaption);
+    EXPECT_EQ(screen->browser()->view()->transform(), QTransform());
+
+    platform::Device::current().setOrientation(Orientation::LandscapeRight);
+    advance(DetailsImageViewController::kRotationDuration + 0.05);
+    EXPECT_EQ(screen->browser()->view()->transform(), QTransform().rotate(-90));
+    EXPECT_EQ(caption->frame().toRect(), QRectF(w - 90, 0, 90, h).toRect()); // the strip along the right edge
+    EXPECT_EQ(screen->easyAlbumBgView()->frame().toRect(), QRectF(w - 159, 0, 159, h).toRect());
+    EXPECT_EQ(screen->browser()->view()->frame().toRect(), QRectF(0, 0, w, h).toRect());
+    EXPECT_TRUE(screen->topView()->isHidden());
+    EXPECT_EQ(screen->footBriefView()->frame(), QRectF(0, 0, h, 90));
+    EXPECT_EQ(counter(), "1/12");
+
+    platform::Device::current().setOrientation(Orientation::FaceUp);
+    advance(1);
+    EXPECT_EQ(caption->frame().toRect(), QRectF(w - 90, 0, 90, h).toRect());
+
+    platform::Device::current().setOrientation(Orientation::LandscapeLeft);
+    advance(DetailsImageViewController::kRotationDuration + 0.05);
+    EXPECT_EQ(screen->browser()->view()->transform(), QTransform().rotate(90));
+    EXPECT_EQ(caption->frame().toRect(), QRectF(0, 0, 90, h).toRect());
+
+    platform::Device::current().setOrientation(Orientation::Portrait);
+    advance(1);
+    EXPECT_EQ(screen->browser()->view()->transform(), QTransform());
+    EXPECT_EQ(caption->frame(), portraitCaption);
+    EXPECT_EQ(screen->browser()->view()->frame(), screen->view()->bounds());
+    EXPECT_FALSE(screen->topView()->isHidden());
+    EXPECT_EQ(screen->footBriefView()->frame(), QRectF(0, 0, w, 110));
 }
