@@ -14,7 +14,9 @@ namespace server {
 
 namespace {
 
-constexpr int MaxSide = 2048;
+constexpr int MaxSide = 4096;
+constexpr int GifFrames = 4;
+constexpr int GifFrameDelayCs = 10; // hundredths of a second
 constexpr qsizetype MaxCached = 64;
 
 struct Palette {
@@ -142,10 +144,91 @@ void drawWeather(QPainter &painter, const QSizeF &size, int variant)
     }
 }
 
+// GIF89a from frames, ours since Qt writes none: a 6 x 6 x 6 colour cube as the global table,
+// a loop-forever extension, and per frame a delay and the pixels as 9-bit LZW literals with a
+// clear code every 254 of them, so the table never grows past 9 bits.
+QByteArray encodeGif(const QList<QImage> &frames, int delayCs)
+{
+    QByteArray out;
+    auto le16 = [&out](int value) {
+        out.append(char(value & 0xFF));
+        out.append(char((value >> 8) & 0xFF));
+    };
+    const int width = frames.first().width();
+    const int height = frames.first().height();
+    out.append("GIF89a");
+    le16(width);
+    le16(height);
+    out.append(char(0xF7)); // global table of 256 colours
+    out.append(char(0));
+    out.append(char(0));
+    for (int i = 0; i < 256; ++i) {
+        const int cube = i < 216 ? i : 0;
+        out.append(char((cube / 36) * 51));
+        out.append(char(((cube / 6) % 6) * 51));
+        out.append(char((cube % 6) * 51));
+    }
+    out.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    for (const QImage &source : frames) {
+        const QImage frame = source.convertToFormat(QImage::Format_RGB32);
+        out.append("\x21\xF9\x04\x00", 4);
+        le16(delayCs);
+        out.append("\x00\x00", 2);
+        out.append(char(0x2C));
+        le16(0);
+        le16(0);
+        le16(width);
+        le16(height);
+        out.append(char(0));
+        out.append(char(8)); // LZW minimum code size
+
+        QByteArray codes;
+        quint32 bits = 0;
+        int bitCount = 0;
+        auto put = [&](int code) {
+            bits |= quint32(code) << bitCount;
+            bitCount += 9;
+            while (bitCount >= 8) {
+                codes.append(char(bits & 0xFF));
+                bits >>= 8;
+                bitCount -= 8;
+            }
+        };
+        constexpr int Clear = 256;
+        constexpr int End = 257;
+        int sinceClear = 0;
+        put(Clear);
+        for (int y = 0; y < height; ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                if (sinceClear == 254) {
+                    put(Clear);
+                    sinceClear = 0;
+                }
+                const QRgb pixel = line[x];
+                const int index = ((qRed(pixel) + 25) / 51) * 36 + ((qGreen(pixel) + 25) / 51) * 6 + (qBlue(pixel) + 25) / 51;
+                put(index);
+                ++sinceClear;
+            }
+        }
+        put(End);
+        if (bitCount > 0)
+            codes.append(char(bits & 0xFF));
+        for (qsizetype at = 0; at < codes.size(); at += 255) {
+            const qsizetype length = std::min<qsizetype>(255, codes.size() - at);
+            out.append(char(length));
+            out.append(codes.constData() + at, length);
+        }
+        out.append(char(0));
+    }
+    out.append(char(0x3B));
+    return out;
+}
+
 std::optional<SampleImages::Image> draw(const QString &name)
 {
     static const QRegularExpression s_name(
-        QStringLiteral(R"(^generated/(?:\d{1,4}x\d{1,4}/)?(photo|avatar|banner|icon|weather)-(\d{1,4})x(\d{1,4})(?:-(\d{1,2}))?\.(png|jpg|jpeg)$)"));
+        QStringLiteral(R"(^generated/(?:\d{1,4}x\d{1,4}/)?(photo|avatar|banner|icon|weather)-(\d{1,4})x(\d{1,4})(?:-(\d{1,2}))?\.(png|jpg|jpeg|gif)$)"));
     const QRegularExpressionMatch match = s_name.match(name);
     if (!match.hasMatch())
         return std::nullopt;
@@ -156,6 +239,22 @@ std::optional<SampleImages::Image> draw(const QString &name)
         return std::nullopt;
     const Palette &colours = paletteFor(match.captured(4).toInt());
     const bool png = match.captured(5) == QLatin1String("png");
+    if (match.captured(5) == QLatin1String("gif")) {
+        // An animation: the same drawing in the colours of the next variants, one per frame.
+        QList<QImage> frames;
+        for (int k = 0; k < GifFrames; ++k) {
+            QImage frame(width, height, QImage::Format_RGB32);
+            frame.fill(Qt::white);
+            QPainter painter(&frame);
+            const Palette &shifted = paletteFor(match.captured(4).toInt() + k);
+            if (kind == QLatin1String("photo"))
+                drawPhoto(painter, QSizeF(width, height), shifted);
+            else
+                drawIcon(painter, QSizeF(width, height), shifted);
+            frames.append(frame);
+        }
+        return SampleImages::Image { encodeGif(frames, GifFrameDelayCs), QStringLiteral("image/gif") };
+    }
 
     // JPEG has no transparency: the icon's corners sit on white there.
     QImage image(width, height, png ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);

@@ -316,3 +316,28 @@ TEST_F(ImageSetScreenTest, TurningTheDeviceTurnsTheLayersAQuarterAndBack)
     EXPECT_FALSE(screen->topView()->isHidden());
     EXPECT_EQ(screen->footBriefView()->frame(), QRectF(0, 0, w, 110));
 }
+
+TEST_F(ImageSetScreenTest, ALargePictureAndAnAnimatedOneShowOnTheirPages)
+{
+    DetailsImageViewController *screen = openSet(QStringLiteral("801007"));
+    ASSERT_TRUE(waitFor([&] { return loaded(); }));
+    ASSERT_TRUE(waitFor([&] {
+        ZVZoomingScrollView *page = screen->browser()->pageAtIndex(0);
+        return page && !page->photoImageView()->image().isNull();
+    }, 30000));
+    ZVZoomingScrollView *page = screen->browser()->pageAtIndex(0);
+    // The set asks for it 1280 wide; saving fetches the whole 4000 x 3000.
+    EXPECT_EQ(page->photoImageView()->image().size(), QSizeF(1280, 960));
+    EXPECT_NEAR(page->zoomScale(), screen->view()->width() / 1280.0, 1e-9);
+    EXPECT_TRUE(screen->currentFullSizeUrl().endsWith("/images/generated/photo-4000x3000-2.jpg"));
+    closeWindow();
+
+    screen = openSet(QStringLiteral("801006"));
+    ASSERT_TRUE(waitFor([&] { return loaded(); }));
+    screen->browser()->setInitialPageIndex(1);
+    ASSERT_TRUE(waitFor([&] {
+        ZVZoomingScrollView *gif = screen->browser()->pageAtIndex(1);
+        return gif && gif->photoImageView()->isAnimating();
+    }));
+    EXPECT_EQ(screen->browser()->pageAtIndex(1)->photoImageView()->animationImages().size(), 4);
+}

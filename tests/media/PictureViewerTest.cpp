@@ -14,9 +14,11 @@
 #include "shell/ShellServices.h"
 #include "media/MediaRegistration.h"
 
+#include "SampleImages.h"
 #include "SampleServer.h"
 #include "support/TestSupport.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 
@@ -205,4 +207,38 @@ TEST_F(PictureViewerTest, TheShellHookShowsTheViewerOverAView)
     advance(0.05);
     EXPECT_EQ(viewer->browser()->currentPageIndex(), 1u);
     ShellServices::shared().resetForTesting();
+}
+
+TEST_F(PictureViewerTest, AnAnimatedGifPlaysOnItsPage)
+{
+    ShowFullImageViewController *viewer =
+        open({ m_server->url(QStringLiteral("/images/generated/photo-320x240-1.gif")) }, 0);
+    ASSERT_TRUE(spin([&] { return shows(viewer, 0); }));
+    ZVTapDetectingImageView *image = viewer->browser()->pageAtIndex(0)->photoImageView();
+    EXPECT_EQ(image->animationImages().size(), 4);
+    EXPECT_TRUE(image->isAnimating());
+    const int first = image->currentFrameIndex();
+    advance(0.1);
+    EXPECT_NE(image->currentFrameIndex(), first);
+}
+
+TEST_F(PictureViewerTest, BigPicturesDecodeAndTooBigOnesComeScaledDown)
+{
+    const std::optional<server::SampleImages::Image> large =
+        server::SampleImages::image(QStringLiteral("generated/photo-4000x3000-2.jpg"));
+    ASSERT_TRUE(large.has_value());
+    const KWDecodedImage decoded = decodePhotoData(large->bytes);
+    ASSERT_FALSE(decoded.isNull());
+    EXPECT_EQ(decoded.image().size(), QSize(4000, 3000));
+
+    // Over Qt's allocation limit as RGBA: decoded at 4096 on its long side.
+    QImage huge(8000, 6000, QImage::Format_Grayscale8);
+    huge.fill(128);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(huge.save(&buffer, "JPEG", 50));
+    const KWDecodedImage scaled = decodePhotoData(bytes);
+    ASSERT_FALSE(scaled.isNull());
+    EXPECT_EQ(scaled.image().size(), QSize(4096, 3072));
 }

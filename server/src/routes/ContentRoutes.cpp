@@ -63,7 +63,8 @@ QJsonObject articleFromItem(const QJsonObject &item, const QString &id)
 
 // An image set made from its list item: "rid" equal to its id, pictures drawn by the image
 // generator. 801001 has 12 pictures with descriptions of different lengths, 801002 has its
-// comments closed, 801004 has no pictures; the others have 4.
+// comments closed, 801004 has no pictures, 801006 has an animated GIF second and 801007 a
+// 4000 x 3000 picture first; the others have 4.
 QJsonObject imageSetFromItem(const QJsonObject &item, const QString &id)
 {
     static const QStringList briefs = {
@@ -87,7 +88,9 @@ QJsonObject imageSetFromItem(const QJsonObject &item, const QString &id)
             { "host", indexPic.value(QStringLiteral("host")) },
             { "dir", indexPic.value(QStringLiteral("dir")) },
             { "filepath", QStringLiteral("") },
-            { "filename", QStringLiteral("photo-640x480-%1.jpg").arg(i % 100) },
+            { "filename", id == QStringLiteral("801006") && i == 1 ? QStringLiteral("photo-320x240-1.gif")
+                          : id == QStringLiteral("801007") && i == 0 ? QStringLiteral("photo-4000x3000-2.jpg")
+                                                                     : QStringLiteral("photo-640x480-%1.jpg").arg(i % 100) },
         };
         pictures.append(QJsonObject {
             { "id", QStringLiteral("%1%2").arg(id).arg(i + 1, 2, 10, QLatin1Char('0')) },
