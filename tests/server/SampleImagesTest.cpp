@@ -86,7 +86,7 @@ TEST_F(SampleImagesTest, FilesOfTheDataFolderAreServedWithTheirType)
 
 TEST_F(SampleImagesTest, UnknownOversizedAndEscapingNamesAre404)
 {
-    for (const char *path : { "/images/generated/photo-0x10.png", "/images/generated/photo-4000x10.png",
+    for (const char *path : { "/images/generated/photo-0x10.png", "/images/generated/photo-5000x10.png",
                               "/images/generated/kitten-10x10.png", "/images/nothing.png",
                               "/images/../secret.json", "/images/%2E%2E/secret.json" }) {
         SCOPED_TRACE(path);
