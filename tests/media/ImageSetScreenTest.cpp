@@ -6,6 +6,7 @@
 
 #include "shell/ShellRegistration.h"
 
+#include "core/config/BVConfig.h"
 #include "core/config/Json_Decoder.h"
 
 #include "platform/Button.h"
@@ -22,6 +23,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 
 #include <functional>
 
@@ -340,4 +343,30 @@ TEST_F(ImageSetScreenTest, ALargePictureAndAnAnimatedOneShowOnTheirPages)
         return gif && gif->photoImageView()->isAnimating();
     }));
     EXPECT_EQ(screen->browser()->pageAtIndex(1)->photoImageView()->animationImages().size(), 4);
+}
+
+TEST_F(ImageSetScreenTest, WithFavouritesOffTheTopBarHasThreeButtons)
+{
+    for (bool favourites : { true, false }) {
+        SCOPED_TRACE(favourites);
+        const QString path = m_package + QStringLiteral("/ConfigureFiles/system.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject system = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonObject extras = system.value(QStringLiteral("extras")).toObject();
+        extras.insert(QStringLiteral("favoritesInSetting"), favourites);
+        extras.insert(QStringLiteral("favoritesInMenu"), favourites);
+        system.insert(QStringLiteral("extras"), extras);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(system).toJson());
+        file.close();
+        BVConfig::resetForTesting();
+
+        DetailsImageViewController *screen = openSet(QStringLiteral("801001"));
+        ASSERT_TRUE(waitFor([&] { return loaded(); }));
+        EXPECT_EQ(topButtonCount(), favourites ? 4 : 3);
+        EXPECT_EQ(screen->topView()->viewWithTag(DetailsImageViewController::kFavouriteTag) != nullptr, favourites);
+        closeWindow();
+    }
 }
