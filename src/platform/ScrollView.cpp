@@ -627,6 +627,20 @@ void ScrollView::finishMotion()
         m_delegate->scrollViewDidEndScrollingAnimation(*this);
 }
 
+bool ScrollView::pinched(double factor, const QPointF &point)
+{
+    View *zoomView = viewForZooming();
+    if (!zoomView || m_maximumZoomScale <= m_minimumZoomScale || factor <= 0)
+        return false;
+    const double scale = std::clamp(m_zoomScale * factor, m_minimumZoomScale, m_maximumZoomScale);
+    stopMotion();
+    // The point under the fingers stays where it is.
+    applyZoom(scale, point - contentOffset());
+    if (m_delegate)
+        m_delegate->scrollViewDidEndZooming(*this, zoomView, m_zoomScale);
+    return true;
+}
+
 bool ScrollView::wheelScrolled(QPointF delta)
 {
     if (!m_scrollEnabled)

@@ -184,6 +184,8 @@ public:
 
     // View
     bool wheelScrolled(QPointF delta) override;
+    // Zooms by the factor around the point (within the zoom limits) when it zooms at all.
+    bool pinched(double factor, const QPointF &point) override;
     void touchesBegan(const Touch &touch) override;
 
 protected:

@@ -110,4 +110,16 @@ bool wheel(View *view, const QPointF &windowPoint, const QPointF &delta)
     return false;
 }
 
+bool pinch(View *view, const QPointF &windowPoint, double factor)
+{
+    if (Window *window = view->window())
+        return window->pinch(windowPoint, factor);
+    View *top = topOf(view);
+    for (View *v = top->hitTest(top->convertPointFrom(windowPoint, nullptr)); v; v = v->superview()) {
+        if (v->pinched(factor, v->convertPointFrom(windowPoint, nullptr)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace ui::test

@@ -31,6 +31,8 @@ void drag(View *anyViewOfTree, const QPointF &fromWindowPoint, const QPointF &to
 void longPress(View *view, const QPointF &point, double seconds = 0.6);
 // A wheel turn over a window point (see View::wheelScrolled).
 bool wheel(View *anyViewOfTree, const QPointF &windowPoint, const QPointF &delta);
+// Two fingers spreading (factor > 1) or closing over a window point.
+bool pinch(View *anyViewOfTree, const QPointF &windowPoint, double factor);
 
 } // namespace test
 } // namespace ui

@@ -803,6 +803,13 @@ bool View::wheelScrolled(QPointF delta)
     return false;
 }
 
+bool View::pinched(double factor, const QPointF &point)
+{
+    Q_UNUSED(factor);
+    Q_UNUSED(point);
+    return false;
+}
+
 void View::addGestureRecognizer(GestureRecognizer *recognizer)
 {
     if (!recognizer || m_gestureRecognizers.contains(recognizer))

@@ -230,6 +230,9 @@ public:
     // reveals content further down). Return true when handled; otherwise it goes to the
     // superview.
     virtual bool wheelScrolled(QPointF delta);
+    // A pinch (the touchpad's zoom gesture, or a test's) scaling by `factor` around `point` in
+    // the view's own coordinates. Return true when handled; otherwise it goes to the superview.
+    virtual bool pinched(double factor, const QPointF &point);
     // Controls (buttons, switches, sliders) keep a tap on them from starting tap gestures of
     // their ancestors.
     virtual bool isControl() const { return false; }

@@ -12,6 +12,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
+#include <QtGui/qevent.h>
 #include <QtWidgets/QGraphicsScene>
 
 #include <cmath>
@@ -230,6 +231,29 @@ bool Window::scrollWheel(const QPointF &point, const QPointF &delta)
             return true;
     }
     return false;
+}
+
+bool Window::pinch(const QPointF &point, double factor)
+{
+    for (View *v = hitTest(point); v; v = v->superview()) {
+        if (v->pinched(factor, v->convertPointFrom(point, nullptr)))
+            return true;
+    }
+    return false;
+}
+
+bool Window::viewportEvent(QEvent *event)
+{
+    // The touchpad's zoom gesture: its value is the change of scale since the last event.
+    if (event->type() == QEvent::NativeGesture) {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            pinch(mapToScene(gesture->position().toPoint()), 1.0 + gesture->value());
+            event->accept();
+            return true;
+        }
+    }
+    return QGraphicsView::viewportEvent(event);
 }
 
 void Window::layoutIfNeeded()

@@ -63,6 +63,8 @@ public:
     TouchDispatcher &touchDispatcher() { return m_dispatcher; }
     // Sends a wheel delta (see View::wheelScrolled) to the view under the point and upward.
     bool scrollWheel(const QPointF &windowPoint, const QPointF &delta);
+    // Sends a pinch (see View::pinched) to the view under the point and upward.
+    bool pinch(const QPointF &windowPoint, double factor);
 
     // Runs pending layouts (painting does this too).
     void layoutIfNeeded();
@@ -97,6 +99,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     // Ctrl+Left and Ctrl+Right turn the device a quarter (platform::Device::turn).
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

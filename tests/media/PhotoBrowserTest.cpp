@@ -302,3 +302,19 @@ TEST_F(PhotoBrowserTest, AFailureShowsTheTextAndReloadOnlyWhenSupported)
         }
     }
 }
+
+TEST_F(PhotoBrowserTest, APinchZoomsThePageWithinItsLimits)
+{
+    open(1);
+    photo(0).complete();
+    advance(0);
+    root->layoutIfNeeded();
+    ZVZoomingScrollView *shown = page(0);
+    ASSERT_DOUBLE_EQ(shown->zoomScale(), 1.0);
+    EXPECT_TRUE(ui::test::pinch(root, QPointF(150, 250), 1.2));
+    EXPECT_DOUBLE_EQ(shown->zoomScale(), 1.2);
+    EXPECT_TRUE(ui::test::pinch(root, QPointF(150, 250), 4));
+    EXPECT_DOUBLE_EQ(shown->zoomScale(), 1.5); // the maximum at scale 2
+    EXPECT_TRUE(ui::test::pinch(root, QPointF(150, 250), 0.1));
+    EXPECT_DOUBLE_EQ(shown->zoomScale(), 1.0);
+}
