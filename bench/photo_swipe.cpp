@@ -1,0 +1,140 @@
+// Swiping the photo browser across ten cached pictures: each frame moves the paging offset, takes
+// in what the decoding workers finished, lays out and paints the screen offscreen. The worst
+// frame across ten 4000 x 3000 JPEGs against the same swipe across ten 750 x 1334 ones (goal:
+// within 1.5 x); decoding runs on the thread pool, so big pictures should not stall a frame.
+#include "media/ZVPhoto.h"
+#include "media/ZVPhotoBrowser.h"
+
+#include "platform/Scheduler.h"
+#include "platform/View.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsScene>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPictures = 10;
+constexpr int kFramesPerPage = 12;
+
+// Ten JPEG files of that size, written once per run.
+QStringList picturesOf(const QSize &size)
+{
+    static std::vector<std::unique_ptr<QTemporaryDir>> s_dirs;
+    s_dirs.push_back(std::make_unique<QTemporaryDir>());
+    const QString dir = s_dirs.back()->path();
+    QStringList paths;
+    for (int i = 0; i < kPictures; ++i) {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), QColor::fromHsv((i * 36) % 360, 120, 220));
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(image.rect().adjusted(size.width() / 4, size.height() / 4, -size.width() / 4, -size.height() / 4));
+        painter.end();
+        const QString path = QStringLiteral("%1/p%2.jpg").arg(dir).arg(i);
+        image.save(path, "JPEG", 85);
+        paths << path;
+    }
+    return paths;
+}
+
+class Photos : public ZVPhotoBrowserDataSource {
+public:
+    explicit Photos(const QStringList &paths)
+    {
+        for (const QString &path : paths)
+            photos.emplace_back(ZVPhoto::photoWithFilePath(path));
+    }
+    unsigned numberOfPhotosInPhotoBrowser(ZVPhotoBrowser &) override { return unsigned(photos.size()); }
+    ZVPhoto *photoAtIndex(ZVPhotoBrowser &, unsigned index) override
+    {
+        return index < photos.size() ? photos[index].get() : nullptr;
+    }
+    std::vector<std::unique_ptr<ZVPhoto>> photos;
+};
+
+void swipe(benchmark::State &state, const QSize &pictureSize)
+{
+    static QHash<QString, QStringList> s_files;
+    const QString key = QStringLiteral("%1x%2").arg(pictureSize.width()).arg(pictureSize.height());
+    if (!s_files.contains(key))
+        s_files.insert(key, picturesOf(pictureSize));
+    const QSizeF screen(375, 667);
+    QImage frame((screen * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    double worst = 0;
+    double total = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QGraphicsScene scene(QRectF(QPointF(0, 0), screen));
+        Photos photos(s_files.value(key));
+        auto browser = std::make_unique<ZVPhotoBrowser>(&photos, nullptr);
+        browser->view()->setFrame(QRectF(QPointF(0, 0), screen));
+        scene.addItem(browser->view());
+        browser->viewWillAppear(false);
+        browser->viewDidAppear(false);
+        ui::View::runPendingLayouts();
+        QThreadPool::globalInstance()->waitForDone();
+        platform::Scheduler::instance().runPending();
+        state.ResumeTiming();
+
+        const double pageWidth = browser->pagingScrollView()->width();
+        for (int step = 1; step <= (kPictures - 1) * kFramesPerPage; ++step) {
+            QElapsedTimer timer;
+            timer.start();
+            browser->pagingScrollView()->setContentOffset(QPointF(pageWidth * step / kFramesPerPage, 0));
+            platform::Scheduler::instance().runPending();
+            ui::View::runPendingLayouts();
+            frame.fill(Qt::black);
+            QPainter painter(&frame);
+            scene.render(&painter, QRectF(QPointF(0, 0), frame.size()), scene.sceneRect());
+            painter.end();
+            benchmark::DoNotOptimize(frame.constBits());
+            const double ms = timer.nsecsElapsed() / 1e6;
+            worst = std::max(worst, ms);
+            total += ms;
+            ++frames;
+        }
+
+        state.PauseTiming();
+        QThreadPool::globalInstance()->waitForDone();
+        platform::Scheduler::instance().runPending();
+        scene.removeItem(browser->view());
+        browser->view()->setParent(nullptr);
+        delete browser->view();
+        browser.reset();
+        state.ResumeTiming();
+    }
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["mean_frame_ms"] = frames ? total / frames : 0;
+}
+
+void BM_PhotoSwipe_4000x3000(benchmark::State &state) { swipe(state, QSize(4000, 3000)); }
+void BM_PhotoSwipe_750x1334(benchmark::State &state) { swipe(state, QSize(750, 1334)); }
+
+BENCHMARK(BM_PhotoSwipe_750x1334)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PhotoSwipe_4000x3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::Scheduler::instance().useVirtualClock();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
