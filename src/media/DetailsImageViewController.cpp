@@ -241,6 +241,11 @@ void DetailsImageViewController::viewWillAppear(bool animated)
         navigation->setNavigationBarHidden(true);
     if (m_browser)
         m_browser->viewWillAppear(animated);
+    if (AppDelegate *app = AppDelegate::shared()) {
+        m_defaultStatusBarStyle = int(app->statusBarStyle());
+        if (app->statusBarStyle() != AppDelegate::StatusBarStyle::LightContent)
+            app->setStatusBarStyle(AppDelegate::StatusBarStyle::LightContent);
+    }
     m_orientationObserver = platform::NotificationCenter::defaultCenter().addObserver(
         platform::Device::OrientationDidChangeNotification,
         platform::guard(this, [this](const platform::Notification &) { deviceOrientationDidChange(); }));
@@ -251,6 +256,8 @@ void DetailsImageViewController::viewDidAppear(bool animated)
     DetailCommonViewController::viewDidAppear(animated);
     if (m_browser)
         m_browser->viewDidAppear(animated);
+    if (AppDelegate *app = AppDelegate::shared())
+        app->setStatusBarOrientation(m_lastStatusBarOrientation);
 }
 
 void DetailsImageViewController::viewWillDisappear(bool animated)
@@ -258,6 +265,11 @@ void DetailsImageViewController::viewWillDisappear(bool animated)
     if (m_browser)
         m_browser->viewWillDisappear(animated);
     m_orientationObserver.reset();
+    if (AppDelegate *app = AppDelegate::shared()) {
+        if (m_defaultStatusBarStyle && int(app->statusBarStyle()) != *m_defaultStatusBarStyle)
+            app->setStatusBarStyle(AppDelegate::StatusBarStyle(*m_defaultStatusBarStyle));
+        app->setStatusBarOrientation(platform::Device::Orientation::Portrait);
+    }
     DetailCommonViewController::viewWillDisappear(animated);
 }
 
@@ -364,6 +376,9 @@ void DetailsImageViewController::deviceOrientationDidChange()
             place(m_footBriefViewBg, QSizeF(h, kCaptionBackgroundHeight),
                   QPointF(captionX + kCaptionBackgroundHeight / 2, h / 2), degrees);
         });
+        m_lastStatusBarOrientation = right ? Orientation::LandscapeLeft : Orientation::LandscapeRight;
+        if (AppDelegate *app = AppDelegate::shared())
+            app->setStatusBarOrientation(m_lastStatusBarOrientation);
         if (top)
             top->setHidden(true);
         layoutCaption(QRectF(0, 0, h, kCaptionBackgroundHeight));
@@ -378,6 +393,9 @@ void DetailsImageViewController::deviceOrientationDidChange()
         m_easyAlbumBgView->setFrame(QRectF(0, h - kBackdropHeight, w, kBackdropHeight));
         m_footBriefViewBg->setFrame(QRectF(0, h - kCaptionBackgroundHeight, w, kCaptionBackgroundHeight));
     };
+    m_lastStatusBarOrientation = Orientation::Portrait;
+    if (AppDelegate *app = AppDelegate::shared())
+        app->setStatusBarOrientation(m_lastStatusBarOrientation);
     ui::animate(kRotationDuration, restore, platform::guard(this, [restore](bool) { ui::animate(0.5, restore); }));
     if (top)
         top->setHidden(false);

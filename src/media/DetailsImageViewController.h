@@ -139,5 +139,7 @@ private:
     QPointer<ui::HUD> m_hud;
     std::unique_ptr<KWImageDownloader> m_ownDownloader;
     platform::Device::Orientation m_lastOrientation { platform::Device::Orientation::Portrait };
+    platform::Device::Orientation m_lastStatusBarOrientation { platform::Device::Orientation::Portrait };
+    std::optional<int> m_defaultStatusBarStyle; // the application's style found on appearing
     platform::ObserverToken m_orientationObserver;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/ActivityIndicator.h"
 #include "platform/Application.h"
+#include "platform/Device.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "platform/ProgressView.h"
@@ -129,7 +130,12 @@ public:
     void showAlert(const QString &title, const QString &subtitle);
 
     StatusBarStyle statusBarStyle() const { return m_statusBarStyle; }
+    void setStatusBarStyle(StatusBarStyle style) { m_statusBarStyle = style; }
     bool isStatusBarHidden() const { return m_statusBarHidden; }
+    // Where the status bar is drawn: a screen that stays in portrait while turning its content
+    // (the image-set detail) moves it to the turned edge.
+    platform::Device::Orientation statusBarOrientation() const { return m_statusBarOrientation; }
+    void setStatusBarOrientation(platform::Device::Orientation orientation) { m_statusBarOrientation = orientation; }
 
     QStringList launchLog() const { return m_launchLog; }
 
@@ -165,6 +171,7 @@ private:
     QVariantList m_locationWeatherArray;
     StatusBarStyle m_statusBarStyle { StatusBarStyle::Default };
     bool m_statusBarHidden { true };
+    platform::Device::Orientation m_statusBarOrientation { platform::Device::Orientation::Portrait };
     QStringList m_launchLog;
     QPointer<LoadStateView> m_packageProblemView;
 };

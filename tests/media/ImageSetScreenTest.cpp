@@ -4,6 +4,8 @@
 #include "media/MediaRegistration.h"
 #include "media/ZVZoomingScrollView.h"
 
+#include "shell/AppDelegate.h"
+#include "shell/KWNavigationController.h"
 #include "shell/ShellRegistration.h"
 
 #include "core/config/BVConfig.h"
@@ -369,4 +371,27 @@ TEST_F(ImageSetScreenTest, WithFavouritesOffTheTopBarHasThreeButtons)
         EXPECT_EQ(screen->topView()->viewWithTag(DetailsImageViewController::kFavouriteTag) != nullptr, favourites);
         closeWindow();
     }
+}
+
+TEST_F(ImageSetScreenTest, TheStatusBarIsLightWhileShownAndFollowsTheTurnedLayers)
+{
+    using Orientation = platform::Device::Orientation;
+    AppDelegate &app = launchApp();
+    advance(AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds + 0.1);
+    app.setStatusBarStyle(AppDelegate::StatusBarStyle::Default);
+    DetailsImageViewController *screen = openSet(QStringLiteral("801001"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitFor([&] { return loaded(); }));
+    advance(1);
+    EXPECT_EQ(app.statusBarStyle(), AppDelegate::StatusBarStyle::LightContent);
+    platform::Device::current().setOrientation(Orientation::LandscapeRight);
+    advance(1);
+    EXPECT_EQ(app.statusBarOrientation(), Orientation::LandscapeLeft);
+    platform::Device::current().setOrientation(Orientation::LandscapeLeft);
+    advance(1);
+    EXPECT_EQ(app.statusBarOrientation(), Orientation::LandscapeRight);
+    navigation()->popViewController(false);
+    advance(1);
+    EXPECT_EQ(app.statusBarStyle(), AppDelegate::StatusBarStyle::Default);
+    EXPECT_EQ(app.statusBarOrientation(), Orientation::Portrait);
 }
