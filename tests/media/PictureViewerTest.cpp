@@ -7,6 +7,7 @@
 #include "platform/Button.h"
 #include "platform/HUD.h"
 #include "platform/Label.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
 #include "platform/TestInput.h"
@@ -241,4 +242,26 @@ TEST_F(PictureViewerTest, BigPicturesDecodeAndTooBigOnesComeScaledDown)
     const KWDecodedImage scaled = decodePhotoData(bytes);
     ASSERT_FALSE(scaled.isNull());
     EXPECT_EQ(scaled.image().size(), QSize(4096, 3072));
+}
+
+TEST_F(PictureViewerTest, AURLPhotoOfTheBrowserGivesUpAfterFifteenSeconds)
+{
+    const QString path = QStringLiteral("/images/generated/photo-300x200-7.jpg");
+    m_server->setDelay(path, 60);
+    std::unique_ptr<ZVPhoto> photo(ZVPhoto::photoWithURL(QUrl(m_server->url(path))));
+    QStringList notices;
+    platform::ObserverToken tokens[] = {
+        platform::NotificationCenter::defaultCenter().addObserver(
+            ZVPhotoNotice::DidStartLoad, [&](const platform::Notification &) { notices << "start"; }, photo.get()),
+        platform::NotificationCenter::defaultCenter().addObserver(
+            ZVPhotoNotice::DidFailLoadWithError, [&](const platform::Notification &) { notices << "fail"; }, photo.get()),
+    };
+    photo->loadUnderlyingImageAndNotify();
+    ASSERT_TRUE(spin([&] { return !m_server->requests(path).isEmpty(); }));
+    advance(14.9);
+    EXPECT_EQ(notices, QStringList { "start" });
+    advance(0.2);
+    ASSERT_TRUE(spin([&] { return notices.size() == 2; }));
+    EXPECT_EQ(notices.last(), "fail");
+    EXPECT_FALSE(photo->hasImage());
 }
