@@ -38,6 +38,8 @@ public:
     static constexpr double kTimeout = 5;
 
     explicit DemoPhoto(const QUrl &url) { m_url = url; }
+    // The transfer goes while the photo is whole: cancelling it may still report progress.
+    ~DemoPhoto() override { m_request.cancel(); }
 
     ZVPhotoLoadingView *photoLoadingView() override;
     bool keepsLoadingView() const override { return true; }

@@ -17,7 +17,9 @@ template <typename Object, typename F>
 auto guard(Object *object, F f)
 {
     static_assert(std::is_base_of_v<QObject, std::remove_cv_t<Object>>, "guard() follows a QObject");
-    return [pointer = QPointer<Object>(object), f = std::move(f)](auto &&...args) {
+    // Watched as a plain QObject: an object being destroyed is no longer an `Object`, and the
+    // check must not read it as one.
+    return [pointer = QPointer<const QObject>(object), f = std::move(f)](auto &&...args) {
         using Result = std::invoke_result_t<const F &, decltype(args)...>;
         if (!pointer) {
             if constexpr (std::is_void_v<Result>)

@@ -208,13 +208,14 @@ void KWImageDownloader::finishDownload(QNetworkReply *reply, const QString &url,
         if (!image.isNull() && KWImageDecoder::isComplete(data) && road.save(url, data)
             && m_operationCount.load() == 1)
             m_downloadIsFinished = true;
+        // Done before the handler hears of it, so the handler sees its own download counted out.
+        --m_operationCount;
         platform::Scheduler::instance().postFromAnyThread([handler, image, error]() {
             HttpError variable = error;
             if (handler)
                 handler(image, &variable, false);
             hideNetworkActivityIndicatorAfterDelay();
         });
-        --m_operationCount;
     });
 }
 
