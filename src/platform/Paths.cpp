@@ -4,8 +4,18 @@
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
 
+#include <mutex>
+
 namespace platform {
 namespace {
+
+// Workers (picture caches, the weather backgrounds) read the folders while the main thread may
+// set them: every access goes through this lock.
+std::mutex &pathsMutex()
+{
+    static std::mutex s_mutex;
+    return s_mutex;
+}
 
 QString &homeRef()
 {
@@ -23,15 +33,21 @@ QString &packageRef()
 
 void Paths::setHome(const QString &home)
 {
-    homeRef() = QDir(home).absolutePath();
-    QDir dir(homeRef());
+    const QString absolute = QDir(home).absolutePath();
+    {
+        std::lock_guard lock(pathsMutex());
+        homeRef() = absolute;
+    }
+    QDir dir(absolute);
     for (const char *sub : { "Documents", "Library", "Library/Caches", "tmp" })
         dir.mkpath(QString::fromLatin1(sub));
 }
 
 void Paths::setPackageDir(const QString &dir)
 {
-    packageRef() = QDir(dir).absolutePath();
+    const QString absolute = QDir(dir).absolutePath();
+    std::lock_guard lock(pathsMutex());
+    packageRef() = absolute;
 }
 
 QString Paths::defaultHome()
@@ -44,8 +60,13 @@ QString Paths::defaultHome()
 
 QString Paths::home()
 {
-    if (homeRef().isEmpty())
-        setHome(defaultHome());
+    {
+        std::lock_guard lock(pathsMutex());
+        if (!homeRef().isEmpty())
+            return homeRef();
+    }
+    setHome(defaultHome());
+    std::lock_guard lock(pathsMutex());
     return homeRef();
 }
 
@@ -56,6 +77,7 @@ QString Paths::tmp() { return home() + QStringLiteral("/tmp"); }
 
 QString Paths::packageDir()
 {
+    std::lock_guard lock(pathsMutex());
     if (packageRef().isEmpty())
         packageRef() = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/package")).absolutePath();
     return packageRef();
