@@ -66,6 +66,14 @@ void DemoPhotoLoadingView::displayFailure()
     ZVPhotoLoadingView::displayFailure();
 }
 
+DemoPhoto::~DemoPhoto()
+{
+    m_request.cancel();
+    // A loading view a page shows belongs to that page; one no page holds is the photo's.
+    if (m_photoLoadingView && !m_photoLoadingView->superview())
+        delete m_photoLoadingView.data();
+}
+
 ZVPhotoLoadingView *DemoPhoto::photoLoadingView()
 {
     if (!m_photoLoadingView)

@@ -39,7 +39,7 @@ public:
 
     explicit DemoPhoto(const QUrl &url) { m_url = url; }
     // The transfer goes while the photo is whole: cancelling it may still report progress.
-    ~DemoPhoto() override { m_request.cancel(); }
+    ~DemoPhoto() override;
 
     ZVPhotoLoadingView *photoLoadingView() override;
     bool keepsLoadingView() const override { return true; }

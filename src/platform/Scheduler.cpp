@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <thread>
 
 namespace platform {
 
@@ -47,10 +48,18 @@ QDateTime Scheduler::currentDateTime() const
     return QDateTime::fromMSecsSinceEpoch(qint64(now() * 1000.0), m_timeZone);
 }
 
+namespace {
+
+// The thread that loaded the program: the main thread when there is no application object
+// (before it is made, or after it is gone while workers still finish).
+const std::thread::id s_loadingThread = std::this_thread::get_id();
+
+} // namespace
+
 bool Scheduler::isMainThread()
 {
     const QCoreApplication *app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
+    return app ? QThread::currentThread() == app->thread() : std::this_thread::get_id() == s_loadingThread;
 }
 
 void Scheduler::post(Callback callback)

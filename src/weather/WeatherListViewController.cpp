@@ -56,7 +56,12 @@ KWNavigationController *rootNavigation()
 
 WeatherListViewController::WeatherListViewController() = default;
 
-WeatherListViewController::~WeatherListViewController() = default;
+WeatherListViewController::~WeatherListViewController()
+{
+    // The index sheet belongs to the window while it shows; put away, it is the screen's.
+    if (m_weatherDetailInfo && !m_weatherDetailInfo->superview())
+        delete m_weatherDetailInfo.data();
+}
 
 void WeatherListViewController::viewDidLoad()
 {
