@@ -22,6 +22,15 @@ constexpr double kURLTimeout = 15;
 
 } // namespace
 
+void releasePixelsInBackground(QList<QImage> images)
+{
+    images.removeIf([](const QImage &image) { return image.isNull(); });
+    if (images.isEmpty())
+        return;
+    // The task, and with it the images, is destroyed on the worker once run.
+    QThreadPool::globalInstance()->start([images = std::move(images)]() mutable { Q_UNUSED(images); });
+}
+
 KWDecodedImage decodePhotoData(const QByteArray &data)
 {
     if (data.isEmpty())
@@ -144,7 +153,8 @@ void ZVPhoto::unloadImage()
     ++m_generation;
     m_loading = false;
     m_request.cancel();
-    m_image = {};
+    QList<QImage> pixels = std::exchange(m_image, {}).frames;
+    releasePixelsInBackground(std::move(pixels));
 }
 
 void ZVPhoto::runInBackground(std::function<QVariant()> work, std::function<void(const QVariant &)> result)

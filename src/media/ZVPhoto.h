@@ -29,6 +29,10 @@ inline const QString DidStartReload = QStringLiteral("NFZVPhotoImageDidStartRelo
 // picture too big for Qt's image allocation limit is decoded scaled down to 4096 pixels on its
 // long side instead of failing. Empty for bytes that are no picture.
 KWDecodedImage decodePhotoData(const QByteArray &data);
+// Drops the last hold on big pixel buffers on the thread pool: unmapping tens of megabytes on
+// the main thread stalls the frame that swipes the page away. Call it with images nobody on the
+// main thread keeps.
+void releasePixelsInBackground(QList<QImage> images);
 
 // One photo of the photo browser: an in-memory image, a file or a URL, loaded on demand and
 // released when its page leaves the neighbourhood of the current page.

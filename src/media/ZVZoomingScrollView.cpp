@@ -49,6 +49,7 @@ void ZVZoomingScrollView::setPhoto(ZVPhoto *photo)
 {
     m_photoImageView->setImage({});
     m_photoImageView->setAnimationImages({});
+    releaseImages();
     m_photo = photo;
     displayImage();
 }
@@ -60,6 +61,14 @@ void ZVZoomingScrollView::prepareForReuse()
     m_photoImageView->stopAnimating();
     m_photoImageView->setAnimationImages({});
     m_photoImageView->setImage({});
+    releaseImages();
+}
+
+void ZVZoomingScrollView::releaseImages()
+{
+    QList<QImage> pixels { m_fullImage.image() };
+    m_fullImage = {};
+    releasePixelsInBackground(std::move(pixels));
 }
 
 void ZVZoomingScrollView::displayImage()
@@ -76,7 +85,8 @@ void ZVZoomingScrollView::displayImage()
     if (image && !image->isNull()) {
         removeLoadingView();
         const QList<ui::Image> frames = framesOf(*image);
-        m_photoImageView->setImage(frames.first());
+        m_fullImage = frames.first();
+        m_photoImageView->setImage(m_fullImage);
         if (image->isAnimated()) {
             m_photoImageView->setAnimationImages(frames, image->duration());
             m_photoImageView->startAnimating();

@@ -55,12 +55,15 @@ public:
 private:
     void removeLoadingView();
     void centreImage();
+    // Once the image view shows nothing: lets go of the pictures off the main thread.
+    void releaseImages();
 
     QPointer<ZVPhotoBrowser> m_browser;
     QPointer<ZVPhoto> m_photo;
     ZVTapDetectingView *m_tapView { nullptr };
     ZVTapDetectingImageView *m_photoImageView { nullptr };
     QPointer<ZVPhotoLoadingView> m_loadingView;
+    ui::Image m_fullImage;
     double m_zoomScaleAtFit { 1 };
     bool m_supportReload { true };
 };
