@@ -9,6 +9,12 @@
 #include "platform/Device.h"
 #include "platform/Guard.h"
 #include "platform/Log.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
+#include "platform/BarButtonItem.h"
+
+#include "shell/AppDelegate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +35,12 @@ public:
 private:
     QPointer<ZVPhotoBrowser> m_browser;
 };
+
+// The navigation controller the browser is pushed on (not one an embedding host sits in).
+ui::NavigationController *stackOf(const ui::ViewController *browser)
+{
+    return qobject_cast<ui::NavigationController *>(browser->parentViewController());
+}
 
 int clampIndex(double value, unsigned count)
 {
@@ -178,12 +190,25 @@ void ZVPhotoBrowser::performLayout()
     view()->setNeedsLayout();
 }
 
+ui::InterfaceOrientations ZVPhotoBrowser::supportedInterfaceOrientations() const
+{
+    return ui::InterfaceOrientationPortrait | ui::InterfaceOrientationPortraitUpsideDown
+        | ui::InterfaceOrientationLandscapeLeft | ui::InterfaceOrientationLandscapeRight;
+}
+
 void ZVPhotoBrowser::layoutForCurrentBounds()
 {
     if (!m_pagingScrollView)
         return;
+    const QSizeF size = view()->bounds().size();
+    const bool turned = m_barsLandscape && *m_barsLandscape != (size.width() > size.height());
+    if (turned) {
+        // A turn: the page stays and the bars are made again for the new size.
+        m_rotating = true;
+        m_pageIndexBeforeRotation = m_currentPageIndex;
+    }
     m_performingLayout = true;
-    const unsigned remembered = m_currentPageIndex;
+    const unsigned remembered = turned ? m_pageIndexBeforeRotation : m_currentPageIndex;
     m_pagingScrollView->setFrame(frameForPagingScrollView());
     m_pagingScrollView->setContentSize(contentSizeForPagingScrollView());
     for (ZVZoomingScrollView *page : std::as_const(m_visiblePages)) {
@@ -200,6 +225,10 @@ void ZVPhotoBrowser::layoutForCurrentBounds()
         didStartViewingPageAtIndex(remembered);
     m_currentPageIndex = remembered;
     m_performingLayout = false;
+    if (turned) {
+        buildBars();
+        m_rotating = false;
+    }
 }
 
 QList<ZVZoomingScrollView *> ZVPhotoBrowser::visiblePages() const
@@ -334,6 +363,7 @@ void ZVPhotoBrowser::changeToPageAtIndex(unsigned index)
 
 void ZVPhotoBrowser::currentPageDidUpdated()
 {
+    updateNavigationTitle();
     if (m_delegate && numberOfPhotos() > 0)
         m_delegate->photoBrowserDidChangedToPageAtIndex(*this, m_currentPageIndex);
 }
@@ -375,23 +405,37 @@ void ZVPhotoBrowser::buildBars()
     ui::View *root = view();
     const QSizeF size = root->bounds().size();
     const bool landscape = size.width() > size.height();
+    m_barsLandscape = landscape;
+    // Rebuilt bars keep whether they were hidden.
+    const qreal navAlpha = m_navigationBarView ? m_navigationBarView->alpha() : 1;
+    const qreal toolAlpha = m_toolBarView ? m_toolBarView->alpha() : 1;
     if (m_navigationBarView)
         m_navigationBarView->removeFromSuperview();
+    const bool phone = !platform::Device::current().isPad();
     const double navHeight = (m_dataSource ? m_dataSource->heightForNavigationBar(landscape) : std::nullopt)
-                                 .value_or(landscape ? 32 : 44);
+                                 .value_or(landscape && phone ? 32 : 44);
     ui::View *nav = m_dataSource ? m_dataSource->browserNavigationBarView(*this, QSizeF(size.width(), navHeight)) : nullptr;
-    if (!nav) {
+    // On a navigation stack the stack's own bar serves, unless the data source gives a bar view.
+    m_useDefaultNavigationBar = !nav && stackOf(this);
+    if (m_useDefaultNavigationBar) {
+        if (m_navigationBarView)
+            m_navigationBarView->deleteLater();
+        m_navigationBarView = nullptr;
+    } else if (!nav) {
         auto *plain = qobject_cast<ZVBrowserNavBarView *>(m_navigationBarView);
         if (!plain)
             plain = new ZVBrowserNavBarView;
         plain->assignPhotoBrowser(this);
         nav = plain;
     }
-    if (nav != m_navigationBarView && m_navigationBarView)
-        m_navigationBarView->deleteLater();
-    m_navigationBarView = nav;
-    nav->setFrame(QRectF(0, 0, size.width(), navHeight));
-    root->addSubview(nav);
+    if (nav) {
+        if (nav != m_navigationBarView && m_navigationBarView)
+            m_navigationBarView->deleteLater();
+        m_navigationBarView = nav;
+        nav->setFrame(QRectF(0, 0, size.width(), navHeight));
+        nav->setAlpha(navAlpha);
+        root->addSubview(nav);
+    }
 
     if (m_toolBarView)
         m_toolBarView->removeFromSuperview();
@@ -408,6 +452,7 @@ void ZVPhotoBrowser::buildBars()
         m_toolBarView->deleteLater();
     m_toolBarView = tool;
     tool->setFrame(QRectF(0, size.height() - toolHeight, size.width(), toolHeight));
+    tool->setAlpha(toolAlpha);
     root->addSubview(tool);
 }
 
@@ -417,6 +462,58 @@ void ZVPhotoBrowser::viewWillAppear(bool animated)
     view();
     buildBars();
     reloadData();
+    enterNavigationStack();
+}
+
+void ZVPhotoBrowser::enterNavigationStack()
+{
+    ui::NavigationController *stack = stackOf(this);
+    if (!stack)
+        return;
+    const bool first = stack->viewControllers().value(0) == this;
+    if (first && m_useDefaultNavigationBar && !navigationItem()->rightBarButtonItem()) {
+        QPointer<ui::NavigationController> owner(stack);
+        navigationItem()->setRightBarButtonItem(new ui::BarButtonItem(QStringLiteral("Done"), [owner] {
+            if (owner)
+                owner->dismissViewController(true);
+        }));
+    }
+    updateNavigationTitle();
+    ui::NavigationBar *bar = stack->navigationBar();
+    if (!m_savedBarAppearance && !first)
+        m_savedBarAppearance = SavedBarAppearance { stack, bar->barTintColor(), bar->tintColor(), bar->backgroundImage(), bar->isTranslucent() };
+    bar->setTintColor(Qt::white);
+    bar->setBarTintColor(Qt::black);
+    bar->setBackgroundImage({});
+    bar->setTranslucent(true);
+    AppDelegate *app = AppDelegate::shared();
+    if (app && m_fullScreenLayout && !platform::Device::current().isPad()) {
+        m_savedStatusBarStyle = int(app->statusBarStyle());
+        app->setStatusBarStyle(AppDelegate::StatusBarStyle::LightContent);
+    }
+}
+
+void ZVPhotoBrowser::leaveNavigationStack()
+{
+    ui::NavigationController *stack = m_savedBarAppearance ? m_savedBarAppearance->stack.data() : nullptr;
+    if (!stack) {
+        m_savedBarAppearance.reset();
+        return;
+    }
+    ui::NavigationBar *bar = stack->navigationBar();
+    bar->setBarTintColor(m_savedBarAppearance->barTintColor);
+    bar->setTintColor(m_savedBarAppearance->tintColor);
+    bar->setBackgroundImage(m_savedBarAppearance->backgroundImage);
+    bar->setTranslucent(m_savedBarAppearance->translucent);
+    m_savedBarAppearance.reset();
+}
+
+void ZVPhotoBrowser::updateNavigationTitle()
+{
+    if (!stackOf(this))
+        return;
+    const unsigned count = numberOfPhotos();
+    setTitle(count > 0 ? QStringLiteral("%1 of %2").arg(m_currentPageIndex + 1).arg(count) : QString());
 }
 
 void ZVPhotoBrowser::viewDidAppear(bool animated)
@@ -428,16 +525,26 @@ void ZVPhotoBrowser::viewDidAppear(bool animated)
 void ZVPhotoBrowser::viewWillDisappear(bool animated)
 {
     ui::ViewController::viewWillDisappear(animated);
-    m_viewIsActive = false;
+    // Covered by a screen pushed over it, or leaving with its whole stack, it keeps its state;
+    // popped off the stack or taken out of its host, it gives the bar back.
+    ui::NavigationController *stack = stackOf(this);
+    const bool keeps = stack && stack->viewControllers().contains(this);
+    if (!keeps) {
+        m_viewIsActive = false;
+        leaveNavigationStack();
+    }
+    if (AppDelegate *app = AppDelegate::shared(); app && m_savedStatusBarStyle)
+        app->setStatusBarStyle(AppDelegate::StatusBarStyle(*m_savedStatusBarStyle));
+    m_savedStatusBarStyle.reset();
     cancelToggleControls();
     setToolBarViewsHidden(false, false);
 }
 
 void ZVPhotoBrowser::setNavigationBarHidden(bool hidden, bool animated)
 {
-    if (!m_navigationBarView)
+    ui::View *bar = navigationBarForAlpha();
+    if (!bar)
         return;
-    ui::View *bar = m_navigationBarView;
     const qreal alpha = hidden ? 0 : 1;
     if (animated)
         ui::animate(kBarFade, [bar, alpha] { bar->setAlpha(alpha); });
@@ -465,7 +572,17 @@ void ZVPhotoBrowser::setToolBarViewsHidden(bool hidden, bool animated)
 
 bool ZVPhotoBrowser::areControlsHidden() const
 {
-    return m_navigationBarView && m_toolBarView && m_navigationBarView->alpha() == 0 && m_toolBarView->alpha() == 0;
+    const ui::View *bar = navigationBarForAlpha();
+    return bar && m_toolBarView && bar->alpha() == 0 && m_toolBarView->alpha() == 0;
+}
+
+ui::View *ZVPhotoBrowser::navigationBarForAlpha() const
+{
+    if (m_useDefaultNavigationBar) {
+        ui::NavigationController *stack = stackOf(this);
+        return stack ? stack->navigationBar() : nullptr;
+    }
+    return m_navigationBarView;
 }
 
 void ZVPhotoBrowser::toggleControls()

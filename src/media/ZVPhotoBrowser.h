@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/Image.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/ScrollView.h"
 #include "platform/ViewController.h"
 #include "platform/WeakSlot.h"
 
+#include <QtGui/QColor>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
@@ -13,6 +15,10 @@
 #include <limits>
 #include <optional>
 #include <vector>
+
+namespace ui {
+class NavigationController;
+}
 
 struct KWDecodedImage;
 class ZVPhoto;
@@ -45,7 +51,13 @@ public:
 // bars 0.2 s later and tells the delegate; a double tap zooms in or back out.
 //
 // Its view is embedded by the host, which forwards the appearance events (viewWillAppear,
-// viewDidAppear, viewWillDisappear) to it.
+// viewDidAppear, viewWillDisappear) to it. Pushed on a navigation stack instead, it uses the
+// stack's bar (unless the data source gives its own bar view): black and translucent while it
+// shows, titled "n of m", with "Done" that dismisses the stack when it is the stack's first
+// screen; the stack's appearance comes back when it leaves.
+//
+// Turning the view between portrait and landscape keeps the current page and rebuilds the bars
+// for the new size; the browser allows every orientation.
 class ZVPhotoBrowser : public ui::ViewController, public ui::ScrollViewDelegate {
     Q_OBJECT
 public:
@@ -58,6 +70,7 @@ public:
     ~ZVPhotoBrowser() override;
 
     void reloadData();
+    ui::InterfaceOrientations supportedInterfaceOrientations() const override;
     void setInitialPageIndex(unsigned index);
     unsigned photoCount();
     unsigned currentPageIndex() const { return m_currentPageIndex; }
@@ -119,6 +132,10 @@ private:
     void currentPageDidUpdated();
     void releaseAllUnderlyingPhotos();
     void buildBars();
+    ui::View *navigationBarForAlpha() const;
+    void enterNavigationStack();
+    void leaveNavigationStack();
+    void updateNavigationTitle();
     void handlePhotoNotice(const platform::Notification &notice);
 
     platform::WeakSlot<ZVPhotoBrowserDataSource> m_dataSource;
@@ -134,6 +151,19 @@ private:
     ui::View *m_toolBarView { nullptr };
     bool m_performingLayout { false };
     bool m_rotating { false };
+    unsigned m_pageIndexBeforeRotation { 0 };
+    std::optional<bool> m_barsLandscape;
+    bool m_useDefaultNavigationBar { false };
+    // The stack's bar as it was before the browser showed on it.
+    struct SavedBarAppearance {
+        QPointer<ui::NavigationController> stack;
+        QColor barTintColor;
+        QColor tintColor;
+        ui::Image backgroundImage;
+        bool translucent { false };
+    };
+    std::optional<SavedBarAppearance> m_savedBarAppearance;
+    std::optional<int> m_savedStatusBarStyle;
     bool m_viewIsActive { false };
     bool m_supportReload { true };
     bool m_fullScreenLayout { true };

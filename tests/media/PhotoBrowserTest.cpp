@@ -3,11 +3,16 @@
 #include "media/ZVPhotoLoadingView.h"
 #include "media/ZVZoomingScrollView.h"
 
+#include "platform/BarButtonItem.h"
 #include "platform/Button.h"
 #include "platform/Device.h"
 #include "platform/Label.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
 #include "platform/Scheduler.h"
 #include "platform/TestInput.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -317,4 +322,88 @@ TEST_F(PhotoBrowserTest, APinchZoomsThePageWithinItsLimits)
     EXPECT_DOUBLE_EQ(shown->zoomScale(), 1.5); // the maximum at scale 2
     EXPECT_TRUE(ui::test::pinch(root, QPointF(150, 250), 0.1));
     EXPECT_DOUBLE_EQ(shown->zoomScale(), 1.0);
+}
+
+TEST_F(PhotoBrowserTest, TurningTheViewKeepsThePageAndRebuildsTheBarsForTheNewSize)
+{
+    open(10, QSizeF(320, 568), 3);
+    photo(3).complete();
+    advance(0);
+    browser->setToolBarViewsHidden(true, false);
+    EXPECT_TRUE(browser->supportedInterfaceOrientations() & ui::InterfaceOrientationLandscapeRight);
+
+    struct Turn {
+        QSizeF size;
+        QRectF navigationBar;
+        QRectF toolBar;
+    };
+    const Turn turns[] = {
+        { QSizeF(568, 320), QRectF(0, 0, 568, 32), QRectF(0, 220, 568, 100) },
+        { QSizeF(320, 568), QRectF(0, 0, 320, 44), QRectF(0, 468, 320, 100) },
+    };
+    for (const Turn &turn : turns) {
+        root->setFrame(QRectF(QPointF(), turn.size));
+        browser->view()->setFrame(root->bounds());
+        root->layoutIfNeeded();
+        advance(0);
+        const double pageWidth = turn.size.width() + 20;
+        EXPECT_EQ(browser->currentPageIndex(), 3u);
+        EXPECT_DOUBLE_EQ(browser->pagingScrollView()->contentOffset().x(), 3 * pageWidth);
+        ASSERT_NE(page(3), nullptr);
+        EXPECT_EQ(page(3)->frame(), QRectF(3 * pageWidth + 10, 0, turn.size.width(), turn.size.height()));
+        EXPECT_EQ(browser->navigationBarView()->frame(), turn.navigationBar);
+        EXPECT_EQ(browser->toolBarView()->frame(), turn.toolBar);
+        EXPECT_TRUE(browser->areControlsHidden()); // hidden bars stay hidden
+    }
+}
+
+TEST_F(PhotoBrowserTest, OnANavigationStackTheStacksBarCountsThePagesAndGetsItsLookBack)
+{
+    for (int i = 0; i < 4; ++i)
+        source.photos.push_back(std::make_unique<FakePhoto>(i));
+    ui::Window window(QSizeF(320, 568));
+    auto *host = new ui::ViewController;
+    ui::setRootViewController(&window, host);
+
+    // As the first screen of a presented stack: "Done" closes the stack.
+    auto *shown = new ZVPhotoBrowser(&source, &source);
+    shown->setInitialPageIndex(2);
+    auto *stack = new ui::NavigationController(shown);
+    host->presentViewController(stack, false);
+    advance(0.1);
+    EXPECT_EQ(shown->navigationBarView(), nullptr);
+    EXPECT_EQ(shown->title(), QStringLiteral("3 of 4"));
+    EXPECT_EQ(stack->navigationBar()->barTintColor(), QColor(Qt::black));
+    EXPECT_TRUE(stack->navigationBar()->isTranslucent());
+    shown->setToolBarViewsHidden(true, false);
+    EXPECT_DOUBLE_EQ(stack->navigationBar()->alpha(), 0.0);
+    EXPECT_TRUE(shown->areControlsHidden());
+    shown->setInitialPageIndex(0);
+    EXPECT_EQ(shown->title(), QStringLiteral("1 of 4"));
+    ui::BarButtonItem *done = shown->navigationItem()->rightBarButtonItem();
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->title(), QStringLiteral("Done"));
+    done->action()();
+    advance(1);
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+
+    // Pushed deeper: no "Done", and popping gives the stack its own look back.
+    auto *first = new ui::ViewController;
+    auto *other = new ui::NavigationController(first);
+    other->navigationBar()->setBarTintColor(Qt::red);
+    other->navigationBar()->setTranslucent(false);
+    ui::setRootViewController(&window, other);
+    advance(0.1);
+    auto *pushed = new ZVPhotoBrowser(&source, &source);
+    other->pushViewController(pushed, false);
+    advance(0.1);
+    EXPECT_EQ(pushed->navigationItem()->rightBarButtonItem(), nullptr);
+    EXPECT_EQ(other->navigationBar()->barTintColor(), QColor(Qt::black));
+    other->popViewController(false);
+    advance(0.1);
+    EXPECT_EQ(other->navigationBar()->barTintColor(), QColor(Qt::red));
+    EXPECT_FALSE(other->navigationBar()->isTranslucent());
+    ui::setRootViewController(&window, nullptr);
+    delete other;
+    delete host;
 }
