@@ -9,9 +9,9 @@
 #include "platform/Scheduler.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QThread>
+#include <QtCore/QThreadPool>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
@@ -21,6 +21,18 @@
 namespace {
 
 std::atomic<int> s_running { 0 };
+
+// One serial queue: downloads run one after another on a single worker.
+QThreadPool &serialQueue()
+{
+    static QThreadPool *queue = [] {
+        auto *pool = new QThreadPool;
+        pool->setObjectName(WeatherBackgroundQueue::kQueueLabel);
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    return *queue;
+}
 
 } // namespace
 
@@ -68,14 +80,12 @@ QImage WeatherBackgroundQueue::fetchAndStore(const QString &address)
 void WeatherBackgroundQueue::load(const QString &address, std::function<void(const QImage &)> done)
 {
     ++s_running;
-    QThread *worker = QThread::create([address, done = std::move(done)]() mutable {
+    serialQueue().start([address, done = std::move(done)]() mutable {
+        QThread::currentThread()->setObjectName(kQueueLabel);
         const QImage image = fetchAndStore(address);
         platform::Scheduler::instance().postFromAnyThread([done = std::move(done), image] { done(image); });
         --s_running;
     });
-    worker->setObjectName(kQueueLabel);
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
 }
 
 int WeatherBackgroundQueue::runningCount()
@@ -85,8 +95,5 @@ int WeatherBackgroundQueue::runningCount()
 
 bool WeatherBackgroundQueue::waitForIdle(int ms)
 {
-    QDeadlineTimer deadline(ms);
-    while (s_running.load() > 0 && !deadline.hasExpired())
-        QThread::msleep(2);
-    return s_running.load() == 0;
+    return serialQueue().waitForDone(ms) && s_running.load() == 0;
 }

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-// The weather screen's background pictures: one download at a time on a worker thread named
-// "com.Tovo.myqueue". The worker fetches the address with its own network access and a
+// The weather screen's background pictures: one download at a time on one serial queue, a
+// single worker thread named "com.Tovo.myqueue". The worker fetches the address with its own network access and a
 // time-out, decodes the picture, writes the data under the address and the PNG under the
 // address + "BlurBackGroundImage" in the non-removable image cache, and hands the picture (a
 // null image when none could be made) back to the main thread through the scheduler. It never
