@@ -7,6 +7,7 @@
 #include "weather/SearchViewController.h"
 #include "weather/TodayIndexButton.h"
 #include "weather/WeatherBackgroundQueue.h"
+#include "weather/WeatherDayView.h"
 #include "weather/WeatherDetailInfo.h"
 #include "weather/WeatherListViewController.h"
 #include "weather/CellForWeather.h"
@@ -253,6 +254,16 @@ TEST_F(WeatherScreenTest, ThreeCities_EachPageAskedOnceWhenItFirstComesToRest_AP
     EXPECT_EQ(first->cityName(), QStringLiteral("杭州"));
     EXPECT_EQ(first->weatherTbList()->numberOfRows(0), 4);
     EXPECT_EQ(first->weatherTbList()->frame().y(), screen->tableY() + 10);
+    // The forecast's pictures arrive in today's block and in each day of the week strip.
+    settle();
+    const QList<ui::View *> days = findViews([first](ui::View *view) {
+        return qobject_cast<WeatherDayView *>(view) && view->isDescendantOfView(first);
+    });
+    ASSERT_FALSE(days.isEmpty());
+    for (ui::View *view : days) {
+        auto *day = qobject_cast<WeatherDayView *>(view);
+        EXPECT_FALSE(day->weatherImageView()->image().isNull()) << day->weekLabel()->text().toStdString();
+    }
 
     swipe(screen, true);
     EXPECT_EQ(screen->pageControl()->currentPage(), 1);
