@@ -20,6 +20,7 @@
 #include "media/ShowFullImageViewController.h"
 #include "media/ZVZoomingScrollView.h"
 
+#include "core/image/KWImageDownloader.h"
 #include "shell/AppDelegate.h"
 #include "shell/CMTabBar.h"
 #include "shell/CMTabBarController.h"
@@ -147,13 +148,20 @@ protected:
         if (!isStandIn(screen) && !kStillToBuild.contains(className(screen)))
             waitFor([&] { return loadState(screen) || (showsContent(screen) && !loadingIn(screen)); });
         advance(0.5);
-        // The pictures of what is shown.
-        waitFor([] {
+        // The pictures of what is shown, through the request layer and the image downloader; a
+        // page may ask for its pictures only once its reply is laid out, so twice.
+        const auto picturesArrived = [] {
             const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
-            return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return reply->isFinished(); });
-        });
-        settle(200);
-        advance(0.5);
+            const AppDelegate *app = AppDelegate::shared();
+            const KWImageDownloader *pictures = app ? app->imageDownloader() : nullptr;
+            return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return reply->isFinished(); })
+                && (!pictures || pictures->downloadOperationCount() == 0);
+        };
+        for (int round = 0; round < 2; ++round) {
+            waitFor(picturesArrived);
+            settle(200);
+            advance(0.5);
+        }
     }
 
     // Whether a spinner still turns inside the screen.
