@@ -35,6 +35,14 @@ ZVPhotoLoadingView::ZVPhotoLoadingView(ZVPhoto *photo) : m_photo(photo)
     m_failureLabel->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin | ui::FlexibleTopMargin);
 }
 
+ZVPhotoLoadingView::~ZVPhotoLoadingView()
+{
+    for (ui::View *spare : { static_cast<ui::View *>(m_reloadButton), static_cast<ui::View *>(m_failureLabel) }) {
+        if (spare && spare->superview() != this)
+            delete spare;
+    }
+}
+
 void ZVPhotoLoadingView::displayLoading()
 {
     m_reloadButton->removeFromSuperview();

@@ -18,6 +18,8 @@ class ZVPhotoLoadingView : public ui::View {
     Q_OBJECT
 public:
     explicit ZVPhotoLoadingView(ZVPhoto *photo);
+    // Deletes the failure button and text too while they are not shown (not its subviews then).
+    ~ZVPhotoLoadingView() override;
     QString className() const override { return QStringLiteral("ZVPhotoLoadingView"); }
 
     ZVPhoto *photo() const { return m_photo; }

@@ -14,6 +14,8 @@
 #include "platform/TestInput.h"
 #include "platform/Window.h"
 
+#include <QtCore/QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -86,6 +88,8 @@ protected:
     {
         browser.reset();
         delete root;
+        // Pages and loading views let go with deleteLater; no event loop runs here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         platform::Device::current().setScale(2);
     }
 

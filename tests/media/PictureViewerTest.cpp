@@ -43,6 +43,7 @@ protected:
         m_window.reset();
         m_server->stop();
         platform::Scheduler::instance().runPending();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     static bool spin(const std::function<bool()> &predicate, int ms = 10000)
