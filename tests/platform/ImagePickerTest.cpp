@@ -31,6 +31,14 @@ using ui::ImagePickerController;
 using ui::ImagePickerMediaInfo;
 using ui::ImagePickerSourceType;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of this toolchain reads a garbage dynamic-TLS range of the main thread once
+// Qt's JPEG and GIF plugins have run (the photo library's pictures) and its tracer crashes at
+// exit; it skips thread-local storage in this test program instead. Nothing here is held only
+// from a thread-local.
+extern "C" const char *__lsan_default_options() { return "use_tls=0"; }
+#endif
+
 namespace {
 
 void advance(double seconds)
