@@ -1,0 +1,300 @@
+#include "share/TencentLoginZoneViewController.h"
+
+#include "share/ShareColor.h"
+#include "share/SinaWeibo.h"
+#include "share/SinaWeiboRequest.h"
+
+#include "core/config/UIImageExtend.h"
+
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/Guard.h"
+#include "platform/ImageView.h"
+#include "platform/NavigationController.h"
+#include "platform/Scheduler.h"
+
+#include <QtGui/QFontMetricsF>
+
+namespace {
+
+constexpr double kHeaderHeight = 64;
+constexpr double kHeaderContentsHeight = 44;
+
+bool isWebAddress(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+QString samePath(const QString &path)
+{
+    return path.isEmpty() ? QStringLiteral("/") : path;
+}
+
+// The expiry of a redirect: absent gives none, 0 the distant future, else seconds from now.
+QDateTime expiryFrom(const QString &text)
+{
+    const auto value = SinaWeiboRequest::getParamValueFromUrl(text, QStringLiteral("expires_in"));
+    if (!value)
+        return QDateTime();
+    const qint64 seconds = value->toLongLong();
+    if (seconds == 0)
+        return QDateTime::fromSecsSinceEpoch(qint64(platform::Timer::distantFuture()));
+    return platform::Scheduler::instance().currentDateTime().addSecs(seconds);
+}
+
+} // namespace
+
+TencentLoginZoneViewController::TencentLoginZoneViewController(const QString &serverURL, const QVariantMap &params,
+                                                               TencentLoginViewDelegate *delegate)
+    : m_serverURL(serverURL)
+    , m_params(params)
+    , m_redirectURI(params.value(QStringLiteral("redirect_uri")).toString())
+    , m_delegate(delegate)
+{
+}
+
+TencentLoginZoneViewController::~TencentLoginZoneViewController() = default;
+
+QUrl TencentLoginZoneViewController::loadURL() const
+{
+    if (m_serverURL.isEmpty())
+        return QUrl();
+    return QUrl(SinaWeiboRequest::serializeURL(m_serverURL, m_params), QUrl::StrictMode);
+}
+
+void TencentLoginZoneViewController::loadView()
+{
+    setView(new ui::View(QRectF(QPointF(0, 0), platform::Device::current().screenSize())));
+}
+
+void TencentLoginZoneViewController::viewDidLoad()
+{
+    if (auto *nav = navigationController())
+        nav->setNavigationBarHidden(true);
+    ui::View *root = view();
+    const double w = root->bounds().width();
+    root->setBackgroundColor(Qt::white);
+    root->setAutoresizesSubviews(true);
+
+    auto *header = new ui::View(QRectF(0, 0, w, kHeaderHeight));
+    header->setBackgroundColor(ShareColor::hexChangeFloat(QStringLiteral("fafafa"), 0.95));
+    header->setAutoresizingMask(ui::FlexibleWidth);
+    root->addSubview(header);
+
+    auto *title = new ui::Label();
+    title->setFont(ui::Font::systemFont(19));
+    title->setTextColor(ShareColor::hexChangeFloat(QStringLiteral("3b9ac6")));
+    title->setTextAlignment(ui::TextAlignment::Center);
+    title->setShadowColor(Qt::white);
+    title->setShadowOffset(QSizeF(0, 1));
+    title->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
+    header->addSubview(title);
+    m_titleLabel = title;
+    placeTitle(kTitle);
+
+    auto *back = new ui::Button(QRectF(1, kHeaderHeight - kHeaderContentsHeight, 45, kHeaderContentsHeight));
+    back->setImage(ui::Image(UIImageExtend::imageFromContentWithFileName(QStringLiteral("navbar-icon-back.png"))));
+    back->setImage(ui::Image(UIImageExtend::imageFromContentWithFileName(QStringLiteral("navbar-icon-back-active.png"))),
+                   ui::ControlStateHighlighted);
+    back->addAction(ui::ControlEvent::TouchUpInside, platform::guard(this, [this] { didTopLeftButtonTouched(); }));
+    header->addSubview(back);
+    m_backButton = back;
+
+    auto *separator = new ui::ImageView(QRectF(0, kHeaderHeight - 0.5, w, 0.5));
+    separator->setBackgroundColor(ShareColor::hexChangeFloat(QStringLiteral("333333"), 0.4));
+    separator->setAutoresizingMask(ui::FlexibleWidth);
+    header->addSubview(separator);
+
+    auto *web = new ui::WebView(QRectF(0, kHeaderHeight, w, root->bounds().height() - kHeaderHeight));
+    web->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    web->setDelegate(this);
+    root->addSubview(web);
+    m_webView = web;
+
+    auto *spinner = new ui::ActivityIndicator(ui::ActivityIndicator::Style::Gray);
+    spinner->setBackgroundColor(Qt::transparent);
+    root->addSubview(spinner);
+    m_indicator = spinner;
+
+    show();
+}
+
+void TencentLoginZoneViewController::placeTitle(const QString &text)
+{
+    if (!m_titleLabel || !view())
+        return;
+    const double w = view()->bounds().width();
+    const double limit = w - 112;
+    m_titleLabel->setText(text);
+    double width = std::min(QFontMetricsF(m_titleLabel->font()).horizontalAdvance(text), limit);
+    if (width + 4 <= limit)
+        width += 4;
+    m_titleLabel->setFrame(QRectF((w - width) / 2, (kHeaderHeight - kHeaderContentsHeight) / 2 + 10, width,
+                                  kHeaderContentsHeight));
+}
+
+void TencentLoginZoneViewController::viewWillAppear(bool animated)
+{
+    Q_UNUSED(animated);
+    if (auto *nav = navigationController())
+        nav->setNavigationBarHidden(true);
+}
+
+ui::InterfaceOrientations TencentLoginZoneViewController::supportedInterfaceOrientations() const
+{
+    return ui::InterfaceOrientationPortrait;
+}
+
+void TencentLoginZoneViewController::show()
+{
+    const QUrl url = loadURL();
+    if (m_webView && url.isValid() && isWebAddress(url))
+        m_webView->loadRequest(url);
+    if (m_indicator && m_webView) {
+        m_indicator->setCenter(m_webView->frame().center());
+        m_indicator->startAnimating();
+    }
+}
+
+bool TencentLoginZoneViewController::isRedirect(const QUrl &url) const
+{
+    const QUrl redirect(m_redirectURI);
+    if (!redirect.isValid() || !isWebAddress(redirect) || redirect.host().isEmpty())
+        return false;
+    return url.scheme().compare(redirect.scheme(), Qt::CaseInsensitive) == 0
+        && url.host().compare(redirect.host(), Qt::CaseInsensitive) == 0 && url.port() == redirect.port()
+        && samePath(url.path()) == samePath(redirect.path());
+}
+
+bool TencentLoginZoneViewController::webViewShouldStartLoad(ui::WebView &webView, const QString &urlText,
+                                                            ui::WebNavigationType type, bool mainFrame)
+{
+    Q_UNUSED(webView);
+    Q_UNUSED(type);
+    Q_UNUSED(mainFrame);
+    const QUrl url(urlText);
+    if (!isRedirect(url))
+        return isWebAddress(url) && !urlText.contains(QLatin1String("access_token="));
+    if (m_tokenTaken || m_closing)
+        return false;
+    const QString text = url.toString(QUrl::FullyEncoded);
+    const QString token = SinaWeiboRequest::getParamValueFromUrl(text, QStringLiteral("access_token")).value_or(QString());
+    if (!token.isEmpty()) {
+        // The page stays until the client has the open id and closes it.
+        m_tokenTaken = true;
+        if (auto *d = m_delegate.get())
+            d->tencentDialogLogin(token, expiryFrom(text));
+        return false;
+    }
+    QPointer<TencentLoginZoneViewController> self(this);
+    dialogDidCancel(url);
+    if (self) {
+        if (auto *d = m_delegate.get())
+            d->tencentDialogNotLogin(false);
+    }
+    return false;
+}
+
+void TencentLoginZoneViewController::webViewDidFinishLoad(ui::WebView &webView)
+{
+    if (m_indicator) {
+        m_indicator->stopAnimating();
+        m_indicator->setHidden(true);
+    }
+    webView.evaluateJavaScript(QStringLiteral("document.title"),
+                               platform::guard(this, [this](std::optional<QVariant> value) {
+                                   if (value && !value->toString().isEmpty())
+                                       placeTitle(value->toString());
+                               }));
+    const bool landscape = platform::Device::isLandscape(platform::Device::current().orientation());
+    webView.evaluateJavaScript(landscape ? QStringLiteral("document.body.setAttribute('orientation', 90);")
+                                         : QStringLiteral("document.body.removeAttribute('orientation');"));
+}
+
+void TencentLoginZoneViewController::webViewDidFailLoad(ui::WebView &webView, const QString &error)
+{
+    Q_UNUSED(webView);
+    // A load this page stopped itself, or one after the redirect, is no network failure.
+    if (m_tokenTaken || m_closing || error == QLatin1String("stopped"))
+        return;
+    if (m_indicator) {
+        m_indicator->stopAnimating();
+        m_indicator->setHidden(true);
+    }
+    QPointer<TencentLoginZoneViewController> self(this);
+    dismissWithError(error, true);
+    if (self) {
+        if (auto *d = m_delegate.get())
+            d->tencentDidNotNetWork();
+    }
+}
+
+void TencentLoginZoneViewController::dismissWithSuccess(bool success, bool animated)
+{
+    if (auto *d = m_delegate.get()) {
+        if (success)
+            d->dialogDidComplete(*this);
+        else
+            d->dialogDidNotComplete(*this);
+    }
+    close(animated);
+}
+
+void TencentLoginZoneViewController::dismissWithError(const QString &error, bool animated)
+{
+    if (auto *d = m_delegate.get())
+        d->dialogDidFailWithError(*this, error);
+    close(animated);
+}
+
+void TencentLoginZoneViewController::dialogDidCancel(const QUrl &url)
+{
+    if (auto *d = m_delegate.get())
+        d->dialogDidNotCompleteWithUrl(url);
+    dismissWithSuccess(false, true);
+}
+
+void TencentLoginZoneViewController::dialogDidSucceed(const QUrl &url)
+{
+    if (auto *d = m_delegate.get())
+        d->dialogCompleteWithUrl(url);
+    dismissWithSuccess(true, true);
+}
+
+void TencentLoginZoneViewController::cancel()
+{
+    QPointer<TencentLoginZoneViewController> self(this);
+    dialogDidCancel(QUrl());
+    if (self) {
+        if (auto *d = m_delegate.get())
+            d->tencentDialogNotLogin(true);
+    }
+}
+
+void TencentLoginZoneViewController::close(bool animated)
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (m_webView)
+        m_webView->stopLoading();
+    // Closed on the next turn: the page may be closing from inside its own navigation veto.
+    platform::Scheduler::instance().post(platform::guard(this, [this, animated] {
+        if (m_isFullScreen) {
+            dismissViewController(animated);
+            return;
+        }
+        if (auto *nav = qobject_cast<ui::NavigationController *>(m_controller.data()))
+            nav->popViewController(animated);
+    }));
+}
+
+void TencentLoginZoneViewController::didTopLeftButtonTouched()
+{
+    if (m_isFullScreen) {
+        dismissViewController(true);
+        return;
+    }
+    if (auto *nav = qobject_cast<ui::NavigationController *>(m_controller.data()))
+        nav->popViewController(true);
+}
