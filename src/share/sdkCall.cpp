@@ -1,10 +1,17 @@
 #include "share/sdkCall.h"
 
+#include "share/PopupTextEditor.h"
+#include "share/RequestContentViewController.h"
+
 #include "core/config/Json_Decoder.h"
 
 #include "platform/AlertView.h"
 #include "platform/Json.h"
+#include "platform/Guard.h"
+#include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/Window.h"
 
 #include <mutex>
 #include <utility>
@@ -30,6 +37,7 @@ sdkCall::sdkCall()
     : m_oauth(std::make_unique<platform::vendor::TencentOAuth>(
           platform::json::textOrEmpty(Json_Decoder::get_systemShareDic().value(QStringLiteral("qAppId"))), this))
 {
+    m_oauth->setApiInterfaceDelegate(this);
 }
 
 sdkCall &sdkCall::getinstance()
@@ -84,4 +92,67 @@ void sdkCall::getUserInfoResponse(const platform::vendor::TencentApiResponse &re
 {
     platform::NotificationCenter::defaultCenter().post(
         kGetUserInfoResponse, this, { { QStringLiteral("kResponse"), QVariant::fromValue(response) } });
+}
+
+bool sdkCall::onQQRequest(const platform::vendor::QQContentRequest &request)
+{
+    auto *screen = new RequestContentViewController(ui::TableViewStyle::Grouped);
+    screen->setDataSource(request.messages);
+    screen->setReq(request);
+    auto *navigation = new ui::NavigationController(screen);
+    QPointer<ui::NavigationController> shown(navigation);
+    auto present = [shown] {
+        ui::ViewController *root = ui::rootViewController(ui::Window::keyWindow());
+        if (!shown)
+            return;
+        if (root)
+            root->presentViewController(shown.data(), true);
+        else
+            delete shown.data();
+    };
+    RequestContentViewController *previous = std::exchange(m_requestViewController, screen).data();
+    ui::ViewController *previousShown = previous && previous->navigationController()
+        ? static_cast<ui::ViewController *>(previous->navigationController())
+        : previous;
+    if (previousShown && previousShown->presentingViewController()) {
+        // The next screen comes once the previous one has gone.
+        previousShown->dismissViewController(false, present);
+    } else {
+        delete previousShown;
+        present();
+    }
+    return true;
+}
+
+bool sdkCall::onQQResponse(const platform::vendor::QQContentResponse *response)
+{
+    if (!response)
+        return false;
+    for (const platform::vendor::QQContentMessage &message : response->messages) {
+        if (message.kind == platform::vendor::QQContentMessage::Image)
+            addResponsePicture(message.imageData);
+    }
+    const QVariantMap info { { QStringLiteral("kTencentRespObj"), QVariant::fromValue(*response) } };
+    platform::Scheduler::instance().post([this, info] {
+        // The bridge may have been reset in between: only the live one posts.
+        bool live = false;
+        {
+            std::lock_guard lock(instanceMutex());
+            live = instanceSlot() == this;
+        }
+        if (live)
+            platform::NotificationCenter::defaultCenter().post(kTencentApiResp, this, info);
+    });
+    return true;
+}
+
+QImage sdkCall::photo(int size, int index) const
+{
+    if (index < 0 || index >= m_photos.size())
+        return QImage();
+    if (size == 0)
+        return m_thumbPhotos.value(index);
+    if (size == 1)
+        return m_photos[index];
+    return QImage();
 }

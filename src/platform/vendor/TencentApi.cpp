@@ -7,6 +7,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QUrlQuery>
 
+#include <utility>
+
 namespace platform::vendor {
 namespace {
 
@@ -92,6 +94,17 @@ bool TencentOAuth::HandleOpenURL(const QUrl &url)
 
 bool TencentOAuth::handle(const QUrl &url)
 {
+    QQApp &qq = QQApp::shared();
+    if (url.host() == QLatin1String("request_from_qq")) {
+        const std::optional<QQContentRequest> request = std::exchange(qq.m_pendingContentRequest, std::nullopt);
+        auto *delegate = m_apiDelegate.get();
+        return request && delegate && delegate->onQQRequest(*request);
+    }
+    if (url.host() == QLatin1String("response_from_qq")) {
+        const std::optional<QQContentResponse> response = std::exchange(qq.m_pendingContentResponse, std::nullopt);
+        auto *delegate = m_apiDelegate.get();
+        return delegate && delegate->onQQResponse(response ? &*response : nullptr);
+    }
     const QString error = queryValue(url, QStringLiteral("error"));
     if (error.isEmpty()) {
         m_accessToken = queryValue(url, QStringLiteral("access_token"));
@@ -136,6 +149,19 @@ int QQApiInterface::sendReq(const QQApiMessage &message)
         return MessageContentNull;
     qq.m_sent.append(message);
     qq.m_pendingMessage = message;
+    return Sent;
+}
+
+int QQApiInterface::sendResp(const QQContentResponse &response)
+{
+    QQApp &qq = QQApp::shared();
+    if (!qq.m_installed)
+        return QQNotInstalled;
+    if (!qq.m_apiSupported)
+        return ApiNotSupported;
+    if (qq.m_answerResult)
+        return *qq.m_answerResult;
+    qq.m_contentAnswers.append(response);
     return Sent;
 }
 
@@ -201,6 +227,36 @@ bool QQApp::answerMessage(const QString &result)
     q.addQueryItem(QStringLiteral("source"), QStringLiteral("qq"));
     q.addQueryItem(QStringLiteral("error"), QString(QUrl::toPercentEncoding(result)));
     url.setQuery(q);
+    return Application::shared().dispatchOpenURL(url);
+}
+
+bool QQApp::requestContent(const QList<int> &kinds)
+{
+    if (m_appId.isEmpty())
+        return false;
+    QQContentRequest request;
+    request.seq = ++m_contentSeq;
+    for (const int kind : kinds) {
+        QQContentMessage message;
+        message.kind = kind;
+        request.messages.append(message);
+    }
+    m_pendingContentRequest = request;
+    QUrl url;
+    url.setScheme(TencentOAuth::urlScheme(m_appId));
+    url.setHost(QStringLiteral("request_from_qq"));
+    url.setQuery(QStringLiteral("seq=%1").arg(request.seq));
+    return Application::shared().dispatchOpenURL(url);
+}
+
+bool QQApp::respond(const std::optional<QQContentResponse> &response)
+{
+    if (m_appId.isEmpty())
+        return false;
+    m_pendingContentResponse = response;
+    QUrl url;
+    url.setScheme(TencentOAuth::urlScheme(m_appId));
+    url.setHost(QStringLiteral("response_from_qq"));
     return Application::shared().dispatchOpenURL(url);
 }
 

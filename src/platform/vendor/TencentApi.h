@@ -7,9 +7,44 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
+#include "platform/WeakSlot.h"
+
 #include <optional>
 
 namespace platform::vendor {
+
+// A message of the QQ app's content exchange: its kind and the fields filled for it.
+struct QQContentMessage {
+    enum Kind { Text = 0, Image = 1, Audio = 2, Video = 3, ImageOrVideo = 4 };
+    int kind { Text };
+    QString text;
+    QByteArray imageData;
+    QString url;
+    QByteArray previewImageData;
+    QString videoUrl;
+};
+
+// The QQ app asking this app for content: one message object per item it wants.
+struct QQContentRequest {
+    int seq { 0 };
+    QList<QQContentMessage> messages;
+};
+
+// A content answer, from this app to QQ or from QQ to this app (pictures among its messages).
+struct QQContentResponse {
+    int seq { 0 };
+    QList<QQContentMessage> messages;
+};
+
+// The API-interface role of the QQ authorisation's owner: requests and responses the QQ app
+// sends this app through the incoming-URL road.
+class QQAppRequestDelegate : public platform::WeakAnchor {
+public:
+    virtual ~QQAppRequestDelegate() = default;
+    virtual bool onQQRequest(const QQContentRequest &request) = 0;
+    // `response` is null when the QQ app's answer carried none.
+    virtual bool onQQResponse(const QQContentResponse *response) = 0;
+};
 
 // An API reply of the QQ open SDK (user information and the like).
 struct TencentApiResponse {
@@ -40,6 +75,7 @@ public:
 
     QString appId() const { return m_appId; }
     void setSessionDelegate(TencentSessionDelegate *delegate) { m_delegate = delegate; }
+    void setApiInterfaceDelegate(QQAppRequestDelegate *delegate) { m_apiDelegate = delegate; }
     // Hands the request to the QQ app; false when it cannot take it (no app id).
     bool authorize(const QStringList &permissions, bool inSafari);
     // Asks for the signed-in user's information; false without an access token.
@@ -59,6 +95,7 @@ private:
 
     QString m_appId;
     TencentSessionDelegate *m_delegate { nullptr };
+    platform::WeakSlot<QQAppRequestDelegate> m_apiDelegate;
     QStringList m_permissions;
     QString m_accessToken;
     QString m_openId;
@@ -96,6 +133,8 @@ public:
                       MessageContentNull = 4, MessageContentInvalid = 5, AppNotRegistered = 6, SendFailed = -1 };
 
     static int sendReq(const QQApiMessage &message);
+    // Answers the QQ app's content request: Sent, QQNotInstalled, ApiNotSupported or another code.
+    static int sendResp(const QQContentResponse &response);
     static bool handleOpenURL(const QUrl &url, QQApiInterfaceDelegate *delegate);
     static QString urlScheme(const QString &appId);
 };
@@ -122,6 +161,16 @@ public:
                              const QString &openId = QStringLiteral("qq-local-openid"), int expiresIn = 7776000);
     // Answers the pending share with the result text ("0" success, "-4" cancelled, ...).
     bool answerMessage(const QString &result);
+    // The QQ app asks the app for content, one message per kind (QQContentMessage::Kind).
+    bool requestContent(const QList<int> &kinds);
+    // The QQ app sends the app a response (nullopt: one without content).
+    bool respond(const std::optional<QQContentResponse> &response);
+    // What sendResp() answers: the stand-in takes answers while installed and supported; a
+    // forced result replaces that.
+    void setApiSupported(bool supported) { m_apiSupported = supported; }
+    void setAnswerResult(std::optional<int> result) { m_answerResult = result; }
+    QList<QQContentResponse> contentAnswers() const { return m_contentAnswers; }
+
     // The user information the next getUserInfo() answers with.
     void setUserInfo(const QJsonObject &info) { m_userInfo = info; }
     QJsonObject userInfo() const { return m_userInfo; }
@@ -134,6 +183,12 @@ private:
     QQApp() = default;
 
     bool m_installed { true };
+    bool m_apiSupported { true };
+    std::optional<int> m_answerResult;
+    int m_contentSeq { 0 };
+    std::optional<QQContentRequest> m_pendingContentRequest;
+    std::optional<QQContentResponse> m_pendingContentResponse;
+    QList<QQContentResponse> m_contentAnswers;
     QString m_appId;
     std::optional<QString> m_pendingAuthorisation;
     std::optional<QQApiMessage> m_pendingMessage;
