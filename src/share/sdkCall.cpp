@@ -94,6 +94,17 @@ void sdkCall::getUserInfoResponse(const platform::vendor::TencentApiResponse &re
         kGetUserInfoResponse, this, { { QStringLiteral("kResponse"), QVariant::fromValue(response) } });
 }
 
+bool sdkCall::tencentNeedPerformIncrAuth(platform::vendor::TencentOAuth &oauth, const QStringList &permissions)
+{
+    return !oauth.incrAuthWithPermissions(permissions);
+}
+
+bool sdkCall::tencentNeedPerformReAuth(platform::vendor::TencentOAuth &oauth)
+{
+    Q_UNUSED(oauth);
+    return true;
+}
+
 bool sdkCall::onQQRequest(const platform::vendor::QQContentRequest &request)
 {
     auto *screen = new RequestContentViewController(ui::TableViewStyle::Grouped);

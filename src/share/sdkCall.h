@@ -39,6 +39,9 @@ public:
     void tencentDidNotLogin(bool cancelled) override;
     void tencentDidNotNetWork() override;
     void getUserInfoResponse(const platform::vendor::TencentApiResponse &response) override;
+    // Starts the incremental authorisation itself, so the SDK does not.
+    bool tencentNeedPerformIncrAuth(platform::vendor::TencentOAuth &oauth, const QStringList &permissions) override;
+    bool tencentNeedPerformReAuth(platform::vendor::TencentOAuth &oauth) override;
 
     bool onQQRequest(const platform::vendor::QQContentRequest &request) override;
     bool onQQResponse(const platform::vendor::QQContentResponse *response) override;

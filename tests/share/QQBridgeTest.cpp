@@ -371,4 +371,22 @@ TEST_F(QQBridgeTest, CellInfoCarriesItsFiveFields)
     EXPECT_FALSE(cellInfo::info(QStringLiteral("x"), nullptr, {}, nullptr)->userInfo.isValid());
 }
 
+TEST_F(QQBridgeTest, MorePermissionsAreAskedForOnceAndASecondSignInFollows)
+{
+    sdkCall &bridge = sdkCall::getinstance();
+    ASSERT_TRUE(bridge.oauth().authorize({ QStringLiteral("get_user_info") }, false));
+    ASSERT_TRUE(QQApp::shared().answerAuthorisation(QQApp::Answer::Success));
+    m_posted.clear();
+    // The bridge asks for the missing permission itself.
+    EXPECT_TRUE(QQApp::shared().askIncrementalAuthorisation({ QStringLiteral("add_share"), QStringLiteral("get_user_info") }));
+    EXPECT_EQ(bridge.oauth().requestedPermissions(), (QStringList { "get_user_info", "add_share" }));
+    ASSERT_TRUE(QQApp::shared().answerAuthorisation(QQApp::Answer::Success));
+    EXPECT_EQ(m_posted, QStringList { sdkCall::kLoginSuccessed });
+    // An expired token: the SDK authorises again, with the same permissions.
+    m_posted.clear();
+    EXPECT_TRUE(QQApp::shared().askReauthorisation());
+    ASSERT_TRUE(QQApp::shared().answerAuthorisation(QQApp::Answer::NoNetwork));
+    EXPECT_EQ(m_posted, QStringList { sdkCall::kLoginFailed });
+}
+
 } // namespace

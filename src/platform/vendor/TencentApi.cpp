@@ -52,6 +52,18 @@ bool TencentOAuth::authorize(const QStringList &permissions, bool inSafari)
     return true;
 }
 
+bool TencentOAuth::incrAuthWithPermissions(const QStringList &permissions)
+{
+    if (m_appId.isEmpty())
+        return false;
+    for (const QString &permission : permissions) {
+        if (!m_permissions.contains(permission))
+            m_permissions.append(permission);
+    }
+    QQApp::shared().m_pendingAuthorisation = m_appId;
+    return true;
+}
+
 bool TencentOAuth::getUserInfo()
 {
     if (m_accessToken.isEmpty())
@@ -228,6 +240,30 @@ bool QQApp::answerMessage(const QString &result)
     q.addQueryItem(QStringLiteral("error"), QString(QUrl::toPercentEncoding(result)));
     url.setQuery(q);
     return Application::shared().dispatchOpenURL(url);
+}
+
+bool QQApp::askIncrementalAuthorisation(const QStringList &permissions)
+{
+    for (TencentOAuth *oauth : liveAuthorisations()) {
+        if (oauth->m_appId != m_appId || oauth->m_appId.isEmpty())
+            continue;
+        if (!oauth->m_delegate || oauth->m_delegate->tencentNeedPerformIncrAuth(*oauth, permissions))
+            oauth->incrAuthWithPermissions(permissions);
+        return m_pendingAuthorisation.has_value();
+    }
+    return false;
+}
+
+bool QQApp::askReauthorisation()
+{
+    for (TencentOAuth *oauth : liveAuthorisations()) {
+        if (oauth->m_appId != m_appId || oauth->m_appId.isEmpty())
+            continue;
+        if (!oauth->m_delegate || oauth->m_delegate->tencentNeedPerformReAuth(*oauth))
+            oauth->authorize(oauth->m_permissions, false);
+        return m_pendingAuthorisation.has_value();
+    }
+    return false;
 }
 
 bool QQApp::requestContent(const QList<int> &kinds)

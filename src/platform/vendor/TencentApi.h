@@ -54,6 +54,8 @@ struct TencentApiResponse {
     QString errorMsg;
 };
 
+class TencentOAuth;
+
 // The session role of the QQ authorisation's owner.
 class TencentSessionDelegate {
 public:
@@ -62,6 +64,20 @@ public:
     virtual void tencentDidNotLogin(bool cancelled) = 0;
     virtual void tencentDidNotNetWork() = 0;
     virtual void getUserInfoResponse(const TencentApiResponse &response) { (void)response; }
+    // The token lacks `permissions`: true lets the SDK ask for them itself; false says the
+    // owner has started that authorisation.
+    virtual bool tencentNeedPerformIncrAuth(TencentOAuth &oauth, const QStringList &permissions)
+    {
+        (void)oauth;
+        (void)permissions;
+        return true;
+    }
+    // The token has expired: true lets the SDK authorise again.
+    virtual bool tencentNeedPerformReAuth(TencentOAuth &oauth)
+    {
+        (void)oauth;
+        return true;
+    }
 };
 
 // The QQ open SDK's authorisation object. Sign-in results come back as an incoming URL with the
@@ -78,6 +94,8 @@ public:
     void setApiInterfaceDelegate(QQAppRequestDelegate *delegate) { m_apiDelegate = delegate; }
     // Hands the request to the QQ app; false when it cannot take it (no app id).
     bool authorize(const QStringList &permissions, bool inSafari);
+    // Asks the QQ app for more permissions on top of the current ones; false without an app id.
+    bool incrAuthWithPermissions(const QStringList &permissions);
     // Asks for the signed-in user's information; false without an access token.
     bool getUserInfo();
     QString accessToken() const { return m_accessToken; }
@@ -91,6 +109,7 @@ public:
     static QString urlScheme(const QString &appId) { return QStringLiteral("tencent") + appId; }
 
 private:
+    friend class QQApp;
     bool handle(const QUrl &url);
 
     QString m_appId;
@@ -161,6 +180,10 @@ public:
                              const QString &openId = QStringLiteral("qq-local-openid"), int expiresIn = 7776000);
     // Answers the pending share with the result text ("0" success, "-4" cancelled, ...).
     bool answerMessage(const QString &result);
+    // The QQ app finds the token short of `permissions` (or expired): the owner of the
+    // authorisation chooses who asks again. True when an authorisation is then pending.
+    bool askIncrementalAuthorisation(const QStringList &permissions);
+    bool askReauthorisation();
     // The QQ app asks the app for content, one message per kind (QQContentMessage::Kind).
     bool requestContent(const QList<int> &kinds);
     // The QQ app sends the app a response (nullopt: one without content).
