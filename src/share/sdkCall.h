@@ -1,5 +1,7 @@
 #pragma once
 
+#include "share/RequestContentViewController.h"
+
 #include "platform/vendor/TencentApi.h"
 
 #include <QtCore/QList>
@@ -11,8 +13,6 @@
 
 Q_DECLARE_METATYPE(platform::vendor::TencentApiResponse)
 Q_DECLARE_METATYPE(platform::vendor::QQContentResponse)
-
-class RequestContentViewController;
 
 // The application's one bridge to the QQ open SDK. It owns the process's QQ authorisation
 // object (made with the configuration's "qAppId"), is its session delegate, and turns its
