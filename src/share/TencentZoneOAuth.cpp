@@ -99,12 +99,15 @@ void TencentZoneOAuth::authorizeWithTencentAppAuthInSafari(bool inSafari)
     }
     if (m_page)
         m_page->setDelegate(nullptr);
+    // Nobody would show (or own) a page.
+    tencentLoginZoneViewControllerDelegate *shower = m_pageDelegate.get();
+    if (!shower)
+        return;
     auto *page = new TencentLoginZoneViewController(url, params, this);
     page->setIsFullScreen(m_isFullScreen);
     page->setController(m_controller.data());
     m_page = page;
-    if (auto *d = m_pageDelegate.get())
-        d->tencentLoginZoneViewWillAppear(page);
+    shower->tencentLoginZoneViewWillAppear(page);
 }
 
 bool TencentZoneOAuth::handleOpenURL(const QUrl &url)
