@@ -12,6 +12,8 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
+#include <QtCore/QCoreApplication>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
@@ -21,6 +23,18 @@
 namespace {
 
 std::atomic<int> s_running { 0 };
+std::atomic<bool> s_quitting { false };
+
+QThreadPool &serialQueue();
+
+// The program is ending: the download running is cut short and waited for, so the worker never
+// encodes a picture while the image plugins are unloaded.
+void finishBeforeQuit()
+{
+    s_quitting = true;
+    serialQueue().waitForDone();
+    s_quitting = false;
+}
 
 // One serial queue: downloads run one after another on a single worker.
 QThreadPool &serialQueue()
@@ -29,6 +43,7 @@ QThreadPool &serialQueue()
         auto *pool = new QThreadPool;
         pool->setObjectName(WeatherBackgroundQueue::kQueueLabel);
         pool->setMaxThreadCount(1);
+        qAddPostRoutine(finishBeforeQuit);
         return pool;
     }();
     return *queue;
@@ -55,14 +70,22 @@ QImage WeatherBackgroundQueue::fetchAndStore(const QString &address)
         }
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer quitWatch;
+    quitWatch.setInterval(50);
+    QObject::connect(&quitWatch, &QTimer::timeout, reply, [reply] {
+        if (s_quitting)
+            reply->abort();
+    });
+    quitWatch.start();
     if (!reply->isFinished())
         loop.exec();
+    quitWatch.stop();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray data = (reply->error() == QNetworkReply::NoError && !tooLarge && status >= 200 && status < 300)
         ? reply->readAll()
         : QByteArray();
     delete reply;
-    if (data.isEmpty())
+    if (data.isEmpty() || s_quitting)
         return {};
     const QImage image = QImage::fromData(data);
     if (image.isNull())
