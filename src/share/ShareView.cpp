@@ -1,96 +1,368 @@
 #include "share/ShareView.h"
 
+#include "share/SendWeiboViewController.h"
+#include "share/ShareButton.h"
+#include "share/ShareButtonView.h"
+#include "share/ShareColor.h"
+#include "share/sdkCall.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/IncomingURLDispatcher.h"
+
+#include "core/config/UIImageExtend.h"
+
 #include "platform/Animation.h"
 #include "platform/Button.h"
+#include "platform/Device.h"
 #include "platform/Font.h"
 #include "platform/GestureRecognizer.h"
 #include "platform/Guard.h"
+#include "platform/HUD.h"
 #include "platform/NavigationController.h"
+#include "platform/Scheduler.h"
 #include "platform/Window.h"
+
+#include <QtCore/QtMath>
+
+#include <cmath>
 
 namespace {
 
-const char *const kPlatformTitles[] = { "新浪微博", "腾讯微博", "微信好友", "微信朋友圈", "QQ空间", "QQ分享", "邮件分享", "短信分享" };
-constexpr double kButtonHeight = 70;
-constexpr double kCancelHeight = 50;
+// The panel whose WeChat or QQ share waits for that app's answer: only it shows the answer.
+QPointer<ShareView> s_awaitingAnswer;
+
+QSizeF screenSize()
+{
+    return ui::Window::defaultScreenSize();
+}
 
 } // namespace
 
-ShareView::ShareView(QObject *shareDelegate, ui::NavigationController *controller)
-    : SharePanel(QRectF(QPointF(0, 0), ui::Window::defaultScreenSize())),
-      m_delegate(shareDelegate),
-      m_controller(controller)
+QStringList ShareView::platformTitles()
 {
+    return { QStringLiteral("新浪微博"), QStringLiteral("腾讯微博"), QStringLiteral("微信好友"),
+             QStringLiteral("微信朋友圈"), QStringLiteral("QQ空间"), QStringLiteral("QQ分享"),
+             QStringLiteral("邮件分享"), QStringLiteral("短信分享") };
+}
+
+ShareView::ShareView(QObject *shareDelegate, ui::NavigationController *controller)
+    : SharePanel(QRectF(QPointF(0, 0), screenSize())),
+      m_shareDelegate(shareDelegate),
+      m_controller(controller),
+      m_parent(controller)
+{
+    auto &center = platform::NotificationCenter::defaultCenter();
+    m_observers.push_back(center.addObserver(IncomingURLDispatcher::kShowWeiXinNotification,
+                                             [this](const platform::Notification &n) { reloadSelfVale(n); }));
+    m_observers.push_back(center.addObserver(sdkCall::kLoginSuccessed, [this](const platform::Notification &n) {
+        if (n.sender == &sdkCall::getinstance())
+            QQloginSuccessed();
+    }));
+    m_observers.push_back(center.addObserver(sdkCall::kLoginFailed, [this](const platform::Notification &n) {
+        // A refused or failed QQ sign-in ends the waiting share silently.
+        if (n.sender == &sdkCall::getinstance())
+            m_qqSharePending = false;
+    }));
+    m_observers.push_back(center.addObserver(platform::Device::OrientationDidChangeNotification,
+                                             [this](const platform::Notification &) { deviceOrientationChanged(); }));
+    setBackgroundColor(Qt::transparent);
+    setAlpha(0);
     configureUI();
+}
+
+ShareView::~ShareView()
+{
+    m_observers.clear();
+    if (m_sendWeiboView)
+        m_sendWeiboView->hideShareView();
+    delete m_shareProgress.data();
+}
+
+void ShareView::setShareStatus(int status)
+{
+    m_shareStatus = status;
+}
+
+bool ShareView::isTallPhoneScreen() const
+{
+    const platform::Device &device = platform::Device::current();
+    const QSizeF pixels = device.screenSize() * device.scale();
+    return qFuzzyCompare(pixels.width(), 640) && qFuzzyCompare(pixels.height(), 1136);
+}
+
+ui::View *ShareView::window() const
+{
+    ui::Window *window = ui::Window::keyWindow();
+    return window ? window->overlay(QStringLiteral("share")) : nullptr;
+}
+
+void ShareView::methods(quint32 mask)
+{
+    m_shareArray.clear();
+    const QStringList titles = platformTitles();
+    for (int bit = 0; bit < 8; ++bit) {
+        if (mask & (1u << bit))
+            m_shareArray << titles.at(bit);
+    }
+}
+
+float ShareView::calculateHeightSize() const
+{
+    const float rows = std::ceil(float(m_shareArray.size()) / float(shareRow()));
+    const float base = rows * 60 + 30 + (rows - 1) * 49 + 22;
+    if (m_cancalButtonStatus == 3)
+        return base + 46 * float(m_cancelBtnScale) + 5 + 20;
+    return base + 22 + 20;
 }
 
 void ShareView::configureUI()
 {
+    m_lastStatusBarOrientation = 1;
+    setAlpha(0);
+    QSizeF size = screenSize();
+    if (m_shareStatus == 1)
+        size.transpose();
+    setFrame(QRectF(QPointF(0, 0), size));
+    methods(m_shareModel);
     for (ui::View *child : subviews()) {
         child->removeFromSuperview();
         child->deleteLater();
     }
-    m_titles.clear();
-    m_backdrop = new ui::View(bounds());
-    m_backdrop->setBackgroundColor(QColor(0, 0, 0, 100));
-    auto *tap = new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { hideView(); });
-    m_backdrop->addGestureRecognizer(tap);
-    addSubview(m_backdrop);
+    m_isShow = false;
 
-    QList<int> bits;
-    for (int bit = 0; bit < 8; ++bit) {
-        if (m_mask & (1 << bit))
-            bits << bit;
+    const double margin = isTallPhoneScreen() ? 50 : 40;
+    const double W = width();
+    const double H = height();
+
+    m_shareBgView = new ui::View(bounds());
+    m_shareBgView->setBackgroundColor(Qt::black);
+    m_shareBgView->setAlpha(0);
+    m_shareBgView->addGestureRecognizer(new ui::TapGestureRecognizer(this, [this](ui::GestureRecognizer &) { didVodTouched(); }));
+    addSubview(m_shareBgView);
+
+    const double subHeight = calculateHeightSize();
+    m_shareSubBgView = new ui::View(QRectF(0, H + 100, W, subHeight));
+    m_shareSubBgView->setBackgroundColor(ShareColor::hexChangeFloat(QStringLiteral("f0f0f0")));
+    addSubview(m_shareSubBgView);
+
+    const int R = shareRow();
+    const double M = m_shareStatus == 0 ? 24 : margin;
+    const double step = (W - R * 60 - 2 * M) / (R - 1) + 60;
+    int c = 0;
+    int r = 0;
+    for (const QString &title : std::as_const(m_shareArray)) {
+        auto *buttonView = new ShareButtonView(QRectF(M + c * step, r * 109 + 30, 60, 109), title, m_shareStatus);
+        ShareButton *button = buttonView->shareButton();
+        button->onTouchUpInside = platform::guard(this, [this, title] { shareButtonClick(title); });
+        m_shareSubBgView->addSubview(buttonView);
+        if ((c + 1) % R == 0) {
+            c = 0;
+            ++r;
+        } else {
+            ++c;
+        }
     }
-    const int rows = (int(bits.size()) + m_perRow - 1) / m_perRow;
-    const double sheetHeight = rows * kButtonHeight + kCancelHeight + 20;
-    m_sheet = new ui::View(QRectF(0, height() - sheetHeight, width(), sheetHeight));
-    m_sheet->setBackgroundColor(QColor(0xf5, 0xf5, 0xf5));
-    addSubview(m_sheet);
-    const double cell = width() / m_perRow;
-    for (int i = 0; i < bits.size(); ++i) {
-        const QString title = QString::fromUtf8(kPlatformTitles[bits[i]]);
-        m_titles << title;
-        auto *button = new ui::Button(QRectF((i % m_perRow) * cell, 10 + (i / m_perRow) * kButtonHeight, cell, kButtonHeight));
-        button->setTitle(title);
-        button->setFont(ui::Font::systemFont(12));
-        button->setTitleColor(QColor(0x33, 0x33, 0x33));
-        button->setTag(bits[i] + 1);
-        m_sheet->addSubview(button);
+
+    if (m_cancalButtonStatus != 0) {
+        const QRectF frame = m_cancalButtonStatus == 3
+            ? QRectF(0, subHeight - 46 * m_cancelBtnScale, W, 46 * m_cancelBtnScale)
+            : QRectF(10, 10, 46, 46);
+        m_cancelButton = new ui::Button(frame);
+        m_cancelButton->setBackgroundColor(Qt::transparent);
+        m_cancelButton->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(QColor(0xf7, 0xf7, 0xf7))));
+        m_cancelButton->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(Qt::white)),
+                                           ui::ControlStateHighlighted);
+        m_cancelButton->setTitle(QStringLiteral("取消"));
+        m_cancelButton->setTitleColor(ShareColor::hexChangeFloat(QStringLiteral("666666")));
+        m_cancelButton->setFont(ui::Font::systemFont(17));
+        m_cancelButton->onTouchUpInside = platform::guard(this, [this] { cancelButtonClick(); });
+        m_shareSubBgView->addSubview(m_cancelButton);
     }
-    auto *cancel = new ui::Button(QRectF(0, sheetHeight - kCancelHeight, width(), kCancelHeight));
-    cancel->setTitle(QStringLiteral("取消"));
-    cancel->setTitleColor(QColor(0x33, 0x33, 0x33));
-    cancel->setBackgroundColor(Qt::white);
-    cancel->onTouchUpInside = [this] { hideView(); };
-    m_sheet->addSubview(cancel);
+
+    if (ui::View *host = window(); host && superview() != host)
+        host->addSubview(this);
+    addNoticeHUD();
 }
 
 void ShareView::showView()
 {
-    m_shown = true;
-    if (!superview()) {
-        if (ui::Window *window = ui::Window::keyWindow())
-            window->overlay(QStringLiteral("share"))->addSubview(this);
-    }
-    setAlpha(0);
-    ui::animate(0.3, [this] { setAlpha(1); });
+    m_isShow = true;
+    if (auto *delegate = dynamic_cast<didShareTouchedDelegate *>(m_shareDelegate.data());
+        delegate && delegate->answersShareViewDidAppaer())
+        delegate->shareViewDidAppaer(nullptr);
+    setAlpha(1);
+    ui::animate(kAnimationSeconds, [this] {
+        if (!superview()) {
+            if (ui::View *host = window())
+                host->addSubview(this);
+        }
+        if (m_shareBgView)
+            m_shareBgView->setAlpha(0.5);
+        if (m_shareSubBgView) {
+            const double edge = m_shareStatus == 1 ? frame().width() : height();
+            QRectF sub = m_shareSubBgView->frame();
+            sub.moveTop(edge - sub.height());
+            m_shareSubBgView->setFrame(sub);
+        }
+    });
 }
 
 void ShareView::hideView()
 {
-    if (!m_shown)
-        return;
-    m_shown = false;
+    if (m_sendWeiboView)
+        m_sendWeiboView->hideShareView();
+    m_isShow = false;
+    ui::animate(kAnimationSeconds, [this] {
+        if (m_shareSubBgView) {
+            QRectF sub = m_shareSubBgView->frame();
+            sub.moveTop(frame().top() + height() + 100);
+            m_shareSubBgView->setFrame(sub);
+        }
+    });
     ui::animate(
-        kHideSeconds,
+        kAnimationSeconds,
         [this] {
-            setAlpha(0);
-            if (m_sheet)
-                m_sheet->setFrame(m_sheet->frame().translated(0, m_sheet->height()));
+            if (m_shareBgView)
+                m_shareBgView->setAlpha(0);
         },
         platform::guard(this, [this](bool) {
-            if (!m_shown)
-                removeFromSuperview();
+            // A panel shown again meanwhile stays.
+            if (m_isShow)
+                return;
+            setAlpha(0);
+            removeFromSuperview();
         }));
+}
+
+void ShareView::cancelButtonClick()
+{
+    hideView();
+}
+
+void ShareView::didVodTouched()
+{
+    hideView();
+    if (auto *delegate = dynamic_cast<didShareTouchedDelegate *>(m_shareDelegate.data());
+        delegate && delegate->answersShareViewWDidDisAppaer()) {
+        m_isShow = false;
+        delegate->shareViewWDidDisAppaer(ui::Window::keyWindow());
+    }
+}
+
+void ShareView::shareButtonClick(const QString &content)
+{
+    hideView();
+    didShareTouched(0, content);
+}
+
+void ShareView::addNoticeHUD()
+{
+    if (m_shareProgress) {
+        m_shareProgress->removeFromSuperview();
+        m_shareProgress->deleteLater();
+    }
+    ui::Window *window = ui::Window::keyWindow();
+    if (!window)
+        return;
+    ui::View *host = window->overlay(QStringLiteral("hud"));
+    m_shareProgress = new ui::HUD(host);
+    m_shareProgress->setMode(ui::HUD::Mode::Text);
+    host->addSubview(m_shareProgress);
+}
+
+void ShareView::showNoticeWithTitle(const QString &title, const QString &subTitle)
+{
+    if (title.isEmpty() && subTitle.isEmpty())
+        return;
+    if (!m_shareProgress)
+        addNoticeHUD();
+    if (!m_shareProgress)
+        return;
+    m_shareProgress->setLabelText(title);
+    m_shareProgress->setDetailsLabelText(subTitle);
+    m_shareProgress->show(true);
+    m_shareProgress->hide(true, kNoticeSeconds);
+}
+
+void ShareView::reloadSelfVale(const platform::Notification &notification)
+{
+    const QString value = notification.userInfo.value(QStringLiteral("value")).toString();
+    if (value.isEmpty() || s_awaitingAnswer != this)
+        return;
+    s_awaitingAnswer.clear();
+    showNoticeWithTitle(value, QString());
+}
+
+void ShareView::awaitPlatformAnswer()
+{
+    s_awaitingAnswer = this;
+}
+
+void ShareView::changeView(QObject *viewOrController)
+{
+    if (auto *sheet = qobject_cast<SendWeiboViewController *>(viewOrController)) {
+        m_sendWeiboView = sheet;
+        sheet->setSendWeiboViewTouchedDelegate(this);
+        sheet->removeFromSuperview();
+        sheet->conFigureUI();
+        if (ui::View *host = window())
+            host->addSubview(sheet);
+        sheet->keyboardshow();
+        return;
+    }
+    if (auto *controller = qobject_cast<ui::ViewController *>(viewOrController))
+        shareViewShow(controller, m_shareStatus);
+}
+
+void ShareView::shareViewShow(ui::ViewController *controller, int mode)
+{
+    if (!controller)
+        return;
+    if (mode == 0 && m_controller) {
+        m_controller->pushViewController(controller, true);
+    } else if (mode == 1 && m_parent) {
+        auto *navigation = new ui::NavigationController(controller);
+        navigation->setNavigationBarHidden(true);
+        m_parent->presentViewController(navigation, true);
+    } else {
+        controller->deleteLater();
+    }
+}
+
+double ShareView::rotationAngle(int from, int to)
+{
+    switch (from) {
+    case 1:
+    case 5:
+    case 6:
+        return to == 4 ? -M_PI_2 : M_PI_2;
+    case 2:
+        if (to == 3)
+            return -3 * M_PI_2;
+        return to == 4 ? 3 * M_PI_2 : M_PI_2;
+    case 3:
+        return -M_PI_2;
+    default:
+        return M_PI_2;
+    }
+}
+
+void ShareView::deviceOrientationChanged()
+{
+    if (m_shareStatus == 0)
+        return;
+    const platform::Device &device = platform::Device::current();
+    if (device.modelIdentifier().contains(QLatin1String("iPad")))
+        return;
+    const int orientation = int(device.orientation());
+    if ((orientation != 3 && orientation != 4) || orientation == m_lastStatusBarOrientation)
+        return;
+    if (AppDelegate *app = AppDelegate::shared())
+        app->setStatusBarOrientation(device.orientation());
+    // The rotation starts from the orientation of the last rebuild; it is not moved on here.
+    const double angle = rotationAngle(m_lastStatusBarOrientation, orientation);
+    ui::animate(2 * 0.3, [this, angle] {
+        setTransform(QTransform());
+        setTransform(QTransform().rotateRadians(angle));
+    });
 }

@@ -93,7 +93,18 @@ void applyBackground(ui::View *view, const QJsonValue &colorDic)
 
 QBCommonViewController::QBCommonViewController() = default;
 
-QBCommonViewController::~QBCommonViewController() = default;
+QBCommonViewController::~QBCommonViewController()
+{
+    releaseShareView();
+}
+
+// The screen owns its last share panel: a hidden panel still observes the share results and
+// receives the callbacks of a road it started, until the screen makes its next panel or goes.
+void QBCommonViewController::releaseShareView()
+{
+    delete m_shareView.data();
+    m_shareView.clear();
+}
 
 ui::Image QBCommonViewController::packagedImage(const QString &name)
 {
@@ -1008,11 +1019,11 @@ void QBCommonViewController::hideLoadingHUD()
 void QBCommonViewController::showShareViewWithShareInfo(const QString &title, const QString &brief,
                                                         const QString &url, const QVariant &image)
 {
-    m_shareView.clear();
+    releaseShareView();
     auto &services = ShellServices::shared();
     if (!services.makeSharePanel)
         return;
-    SharePanel *panel = services.makeSharePanel(rootNavigation());
+    SharePanel *panel = services.makeSharePanel(this, rootNavigation());
     if (!panel)
         return;
     m_shareView = panel;

@@ -156,6 +156,8 @@ public:
     void showShareViewWithShareInfo(const QString &title, const QString &brief, const QString &url,
                                     const QVariant &image);
     SharePanel *shareView() const { return m_shareView.data(); }
+    // Deletes the screen's share panel (its observers and road callbacks end with it).
+    void releaseShareView();
     void pushCommentViewControllerWithId(const QString &contentId, const QString &idString);
     void pushCommentViewControllerWithId(const QString &contentId);
     void showCommentViewWithId(const QString &contentId, const QString &commentHostUrl,

@@ -5,6 +5,21 @@
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
+namespace ui {
+class Window;
+}
+
+// What the share panel tells the screen that opened it. Both operations are optional: a
+// delegate answers one by overriding it and returning true from its answers...() probe.
+class didShareTouchedDelegate {
+public:
+    virtual ~didShareTouchedDelegate() = default;
+    virtual bool answersShareViewDidAppaer() const { return false; }
+    virtual void shareViewDidAppaer(QObject *sender) { Q_UNUSED(sender); }
+    virtual bool answersShareViewWDidDisAppaer() const { return false; }
+    virtual void shareViewWDidDisAppaer(ui::Window *window) { Q_UNUSED(window); }
+};
+
 // The share panel as the base screens drive it. The sharing library provides the panel
 // (ShareView) through ShellServices::makeSharePanel.
 class SharePanel : public ui::View {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class QUrl;
 
 class AppDelegate;
@@ -47,8 +48,9 @@ public:
     // Weather: the location and home-city weather service of the application delegate.
     std::function<std::unique_ptr<HomeWeatherService>(AppDelegate &app)> makeWeatherService;
 
-    // Sharing: a new share panel for the screen (share delegate) presenting on the controller.
-    std::function<SharePanel *(ui::NavigationController *controller)> makeSharePanel;
+    // Sharing: a new share panel for the screen (its share delegate, held weakly) presenting on
+    // the controller. The screen owns the panel.
+    std::function<SharePanel *(QObject *shareDelegate, ui::NavigationController *controller)> makeSharePanel;
     // Whether the WeChat and QQ apps can take a share.
     std::function<bool()> isWXAppInstalled;
     std::function<bool()> isQQInstalled;

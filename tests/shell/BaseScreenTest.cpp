@@ -8,6 +8,8 @@
 
 #include "platform/Button.h"
 #include "platform/HUD.h"
+#include "platform/vendor/TencentApi.h"
+#include "platform/vendor/WeChatApi.h"
 #include "platform/ImageView.h"
 #include "platform/Keyboard.h"
 #include "platform/Label.h"
@@ -315,20 +317,23 @@ TEST_F(BaseScreenTest, LoadingHUD_StaysAtLeastHalfASecond)
 TEST_F(BaseScreenTest, SharePanel_MaskFromKeysAndInstalledApps)
 {
     ModuleScreen *screen = showRoot(new ModuleScreen("1"));
+    platform::vendor::WXApi::shared().setInstalled(false);
+    platform::vendor::QQApp::shared().setInstalled(false);
     screen->showShareViewWithShareInfo("标题", "摘要", "", QVariant());
-    auto *first = qobject_cast<ShareView *>(screen->shareView());
+    QPointer<ShareView> first = qobject_cast<ShareView *>(screen->shareView());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->shareModel(), 0xC1);
-    EXPECT_EQ(first->platformTitles(), (QStringList { "新浪微博", "邮件分享", "短信分享" }));
+    EXPECT_EQ(first->shareArray(), (QStringList { "新浪微博", "邮件分享", "短信分享" }));
     EXPECT_TRUE(first->isShow());
     EXPECT_EQ(first->shareUrl(), "");
     EXPECT_EQ(first->shareTitle(), "标题");
 
-    ShellServices::shared().isWXAppInstalled = [] { return true; };
+    // The WeChat stand-in answers whether WeChat is installed.
+    platform::vendor::WXApi::shared().setInstalled(true);
     screen->showShareViewWithShareInfo("标题", "摘要", "h", QVariant());
     auto *second = qobject_cast<ShareView *>(screen->shareView());
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_FALSE(first) << "the screen's previous panel is released";
     EXPECT_EQ(second->shareModel(), 0xCD);
     EXPECT_EQ(second->shareUrl(), "h");
     EXPECT_EQ(second->shareRow(), 4);

@@ -153,6 +153,8 @@ QString QQApiInterface::urlScheme(const QString &appId)
 int QQApiInterface::sendReq(const QQApiMessage &message)
 {
     QQApp &qq = QQApp::shared();
+    if (qq.m_sendResult)
+        return *qq.m_sendResult;
     if (!qq.m_installed)
         return QQNotInstalled;
     if (qq.m_appId.isEmpty())

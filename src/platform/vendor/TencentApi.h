@@ -194,6 +194,10 @@ public:
     void setAnswerResult(std::optional<int> result) { m_answerResult = result; }
     QList<QQContentResponse> contentAnswers() const { return m_contentAnswers; }
 
+    // The code every QQApiInterface::sendReq() answers from now on instead of taking the message
+    // (nullopt: take it as the app does).
+    void setSendResult(std::optional<int> code) { m_sendResult = code; }
+    std::optional<int> sendResult() const { return m_sendResult; }
     // The user information the next getUserInfo() answers with.
     void setUserInfo(const QJsonObject &info) { m_userInfo = info; }
     QJsonObject userInfo() const { return m_userInfo; }
@@ -215,6 +219,7 @@ private:
     QString m_appId;
     std::optional<QString> m_pendingAuthorisation;
     std::optional<QQApiMessage> m_pendingMessage;
+    std::optional<int> m_sendResult;
     QList<QQApiMessage> m_sent;
     QJsonObject m_userInfo { { QStringLiteral("ret"), 0 }, { QStringLiteral("nickname"), QStringLiteral("QQ用户") },
                              { QStringLiteral("figureurl_2"), QString() } };

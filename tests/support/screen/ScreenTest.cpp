@@ -33,6 +33,8 @@
 #include "platform/View.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
+#include "platform/vendor/MailComposeViewController.h"
+#include "platform/vendor/MessageComposeViewController.h"
 #include "platform/vendor/PushService.h"
 #include "platform/vendor/RemoteNotifications.h"
 #include "platform/vendor/SinaWeiboApp.h"
@@ -102,6 +104,8 @@ void resetProcessServices()
     platform::vendor::RemoteNotifications::shared().resetForTesting();
     platform::vendor::SinaWeiboApp::shared().resetForTesting();
     platform::vendor::QQApp::shared().resetForTesting();
+    platform::vendor::MailComposeViewController::resetForTesting();
+    platform::vendor::MessageComposeViewController::resetForTesting();
     platform::vendor::WXApi::shared().resetForTesting();
     ScreenRegistry::shared().resetForTesting();
     ShellServices::shared().resetForTesting();

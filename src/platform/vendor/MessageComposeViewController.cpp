@@ -1,0 +1,99 @@
+#include "platform/vendor/MessageComposeViewController.h"
+
+#include "platform/Button.h"
+#include "platform/Font.h"
+#include "platform/Label.h"
+#include "platform/Paths.h"
+#include "platform/Scheduler.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QSaveFile>
+
+namespace platform::vendor {
+
+namespace {
+
+bool s_canSendText = true;
+int s_serial = 0;
+
+} // namespace
+
+MessageComposeViewController::MessageComposeViewController() = default;
+MessageComposeViewController::~MessageComposeViewController() = default;
+
+bool MessageComposeViewController::canSendText() { return s_canSendText; }
+void MessageComposeViewController::setCanSendText(bool can) { s_canSendText = can; }
+QString MessageComposeViewController::outboxPath() { return platform::Paths::home() + QStringLiteral("/Outbox"); }
+
+void MessageComposeViewController::resetForTesting()
+{
+    s_canSendText = true;
+    s_serial = 0;
+}
+
+void MessageComposeViewController::send()
+{
+    const QString folder = outboxPath();
+    const QString path = QStringLiteral("%1/sms-%2-%3.txt")
+                             .arg(folder)
+                             .arg(qint64(platform::Scheduler::instance().now() * 1000))
+                             .arg(++s_serial);
+    QSaveFile file(path);
+    bool written = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly);
+    if (written) {
+        file.write(QStringLiteral("To: %1\n\n%2\n").arg(m_recipients.join(QStringLiteral(", ")), m_body).toUtf8());
+        written = file.commit();
+    }
+    if (written)
+        m_lastFile = path;
+    finish(written ? MessageComposeResult::Sent : MessageComposeResult::Failed);
+}
+
+void MessageComposeViewController::cancel()
+{
+    finish(MessageComposeResult::Cancelled);
+}
+
+void MessageComposeViewController::finish(MessageComposeResult result)
+{
+    if (m_delegate)
+        m_delegate->messageComposeViewControllerDidFinish(*this, result);
+}
+
+void MessageComposeViewController::loadView()
+{
+    ui::ViewController::loadView();
+    ui::View *root = view();
+    if (!root->backgroundColor().isValid())
+        root->setBackgroundColor(Qt::white);
+    const qreal width = root->width();
+    auto *bar = new ui::View(QRectF(0, 0, width, 64));
+    bar->setBackgroundColor(QColor(0xf7, 0xf7, 0xf7));
+    root->addSubview(bar);
+    auto *cancelButton = new ui::Button(QRectF(4, 20, 60, 44));
+    cancelButton->setTitle(QStringLiteral("取消"));
+    cancelButton->setTitleColor(QColor(0x00, 0x7a, 0xff));
+    cancelButton->onTouchUpInside = [this] { cancel(); };
+    bar->addSubview(cancelButton);
+    auto *title = new ui::Label(QRectF(70, 20, width - 140, 44));
+    title->setText(QStringLiteral("新信息"));
+    title->setTextAlignment(ui::TextAlignment::Center);
+    title->setFont(ui::Font::systemFont(17, QFont::DemiBold));
+    bar->addSubview(title);
+    auto *to = new ui::Label(QRectF(12, 72, width - 24, 22));
+    to->setText(QStringLiteral("收件人：") + m_recipients.join(QStringLiteral(", ")));
+    to->setFont(ui::Font::systemFont(15));
+    root->addSubview(to);
+    auto *body = new ui::Label(QRectF(12, 102, width - 80, 180));
+    body->setNumberOfLines(8);
+    body->setFont(ui::Font::systemFont(15));
+    body->setText(m_body);
+    root->addSubview(body);
+    auto *sendButton = new ui::Button(QRectF(width - 64, 102, 56, 32));
+    sendButton->setTitle(QStringLiteral("发送"));
+    sendButton->setTitleColor(QColor(0x00, 0x7a, 0xff));
+    sendButton->onTouchUpInside = [this] { send(); };
+    root->addSubview(sendButton);
+}
+
+} // namespace platform::vendor

@@ -1,0 +1,467 @@
+#include "share/SendFullScreenWeiboViewController.h"
+
+#include "share/ShareColor.h"
+#include "share/ShareLocationView.h"
+#include "share/SinaWeibo.h"
+
+#include "core/config/UIImageExtend.h"
+
+#include "platform/ActionSheet.h"
+#include "platform/Animation.h"
+#include "platform/AppInfo.h"
+#include "platform/Button.h"
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
+#include "platform/HUD.h"
+#include "platform/ImageView.h"
+#include "platform/Keyboard.h"
+#include "platform/Label.h"
+#include "platform/Log.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationController.h"
+#include "platform/Window.h"
+
+#include <QtGui/QFontMetricsF>
+
+namespace {
+
+ui::Image packaged(const QString &name)
+{
+    const QImage image = UIImageExtend::imageFromContentWithFileName(name);
+    return image.isNull() ? ui::Image() : ui::Image(image, image.devicePixelRatio());
+}
+
+QColor hex(const char *rgb)
+{
+    return ShareColor::hexChangeFloat(QString::fromLatin1(rgb));
+}
+
+double screenHeight()
+{
+    return ui::Window::defaultScreenSize().height();
+}
+
+bool isTallPhoneScreen()
+{
+    const platform::Device &device = platform::Device::current();
+    const QSizeF pixels = device.screenSize() * device.scale();
+    return qFuzzyCompare(pixels.width(), 640) && qFuzzyCompare(pixels.height(), 1136);
+}
+
+QImage fitted(const QImage &image, const QSizeF &box)
+{
+    const double factor = std::max(image.width() / box.width(), image.height() / box.height());
+    if (factor <= 1)
+        return image;
+    return UIImageExtend::imageWithImage(image, QSizeF(image.width() / factor, image.height() / factor));
+}
+
+} // namespace
+
+QString SendFullScreenWeiboViewController::attribution()
+{
+    return QStringLiteral("分享自 @") + platform::AppInfo::current().displayName() + QStringLiteral(" 客户端")
+        + QStringLiteral("http://127.0.0.1:8765/");
+}
+
+SendFullScreenWeiboViewController::SendFullScreenWeiboViewController() = default;
+
+SendFullScreenWeiboViewController::~SendFullScreenWeiboViewController()
+{
+    m_observers.clear();
+    if (m_shareTextView && m_shareTextView->isFirstResponder())
+        m_shareTextView->resignFirstResponder();
+}
+
+void SendFullScreenWeiboViewController::viewDidLoad()
+{
+    ui::View *root = view();
+    const double W = root->width();
+
+    m_headerViewHeight = 64;
+    m_headerContentsHeight = 44;
+    auto *bar = new ui::NavigationBar(QRectF(0, 0, W, m_headerViewHeight));
+    root->addSubview(bar);
+
+    auto *title = new ui::Label();
+    title->setFont(ui::Font::systemFont(19));
+    title->setTextColor(hex("3b9ac6"));
+    title->setTextAlignment(ui::TextAlignment::Center);
+    title->setBackgroundColor(Qt::transparent);
+    title->setText(QStringLiteral("分享到 %1").arg(m_platInfo));
+    const double limit = W - 112;
+    double textWidth = std::min(limit, QFontMetricsF(title->font()).horizontalAdvance(title->text()));
+    if (textWidth <= limit - 4)
+        textWidth += 4;
+    title->setFrame(QRectF(0, 0, textWidth, m_headerContentsHeight));
+    title->setCenter(QPointF(bar->frame().center().x(), bar->frame().center().y() + 10));
+    title->setShadowColor(Qt::white);
+    title->setShadowOffset(QSizeF(0, 1));
+    bar->addSubview(title);
+
+    m_leftButton = new ui::Button(QRectF(1, m_headerViewHeight - m_headerContentsHeight, 45, m_headerContentsHeight));
+    m_leftButton->setImage(packaged(QStringLiteral("navbar-icon-cancel.png")));
+    m_leftButton->setImage(packaged(QStringLiteral("navbar-icon-cancel-active.png")), ui::ControlStateHighlighted);
+    m_leftButton->onTouchUpInside = platform::guard(this, [this] { didTopLeftButtonTouched(); });
+    bar->addSubview(m_leftButton);
+
+    m_rightButton = new ui::Button(QRectF(274, m_headerViewHeight - m_headerContentsHeight, 45, m_headerContentsHeight));
+    m_rightButton->setImage(packaged(QStringLiteral("navbar-icon-submit.png")));
+    m_rightButton->setImage(packaged(QStringLiteral("navbar-icon-submit-active.png")), ui::ControlStateHighlighted);
+    m_rightButton->onTouchUpInside = platform::guard(this, [this] { didTopRightButtonTouched(); });
+    bar->addSubview(m_rightButton);
+
+    auto *line = new ui::View(QRectF(0, m_headerViewHeight - 0.5, W, 0.5));
+    QColor lineColor = hex("333333");
+    lineColor.setAlphaF(0.4f);
+    line->setBackgroundColor(lineColor);
+    bar->addSubview(line);
+
+    root->setBackgroundColor(hex("EEEEEE"));
+    m_isRemoveImage = false;
+
+    const double barBottom = m_headerViewHeight;
+    if (isTallPhoneScreen()) {
+        m_shareBgView = new ui::View(QRectF(0, barBottom, W, screenHeight() - 272));
+        m_textImg = new ui::View(QRectF(7, 8, 313, m_shareBgView->height() - 130));
+    } else {
+        m_shareBgView = new ui::View(QRectF(0, barBottom, W, 200));
+        m_textImg = new ui::View(QRectF(7, 7, 313, 80));
+    }
+    m_shareBgView->setBackgroundColor(Qt::transparent);
+    m_textImg->setBackgroundColor(Qt::transparent);
+    root->addSubview(m_shareBgView);
+    m_shareBgView->addSubview(m_textImg);
+
+    m_shareTextView = new ui::TextView(QRectF(QPointF(0, 0), m_textImg->bounds().size()));
+    m_shareTextView->setTextColor(hex("333333"));
+    m_shareTextView->setBackgroundColor(Qt::transparent);
+    m_shareTextView->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 15));
+    m_shareTextView->setDelegate(this);
+    m_shareTextView->setText(m_sharbrief.left(WeiboComposeRules::kLimit));
+    m_textImg->addSubview(m_shareTextView);
+
+    if (!m_imageShare.isNull()) {
+        m_shareImage = new ui::ImageView(QRectF(15, 10, 65, 50));
+        m_shareImage->setImage(ui::Image(fitted(m_imageShare, QSizeF(130, 100))));
+        m_shareImage->setBackgroundColor(Qt::transparent);
+        m_shareImage->setContentMode(ui::ContentMode::ScaleAspectFit);
+        m_shareImage->setUserInteractionEnabled(true);
+        m_shareImage->setBorderColor(Qt::white);
+        m_shareImage->setBorderWidth(1);
+        m_shareImage->addGestureRecognizer(new ui::TapGestureRecognizer(this, [this](ui::GestureRecognizer &) { didAttachImageTapped(); }));
+        m_shareBgView->addSubview(m_shareImage);
+    }
+
+    m_shareLocationView = new ShareLocationView(QRectF(13, 185, 270, 28));
+    m_shareLocationView->setBackgroundColor(hex("CECECE"));
+    m_shareLocationView->setHidden(true);
+    m_shareLocationView->locationLabel()->setFont(ui::Font::systemFont(14));
+    m_shareLocationView->locationLabel()->setTextColor(hex("666666"));
+    ui::Button *locationBtn = m_shareLocationView->locationBtn();
+    locationBtn->setFrame(QRectF(QPointF(0, -1), locationBtn->frame().size()));
+    locationBtn->onTouchUpInside = platform::guard(this, [this] { locationBtnClick(); });
+    m_shareBgView->addSubview(m_shareLocationView);
+
+    m_shareLabel = new ui::Label(QRectF(270, m_shareLocationView->frame().y() + 6, 30, 15));
+    m_shareLabel->setBackgroundColor(Qt::transparent);
+    m_shareLabel->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 15));
+    m_shareLabel->setTextColor(hex("333333"));
+    m_shareLabel->setTextAlignment(ui::TextAlignment::Center);
+    m_shareLabel->setText(QString::number(WeiboComposeRules::kLimit));
+    m_shareBgView->addSubview(m_shareLabel);
+    refreshCounter();
+
+    m_shareViewNoticeHUD = new ui::HUD(root);
+    m_shareViewNoticeHUD->setMargin(30);
+    m_shareViewNoticeHUD->setLabelText(QStringLiteral("正在分享"));
+    root->addSubview(m_shareViewNoticeHUD);
+    addNoticeHUD();
+}
+
+void SendFullScreenWeiboViewController::viewWillAppear(bool animated)
+{
+    ui::ViewController::viewWillAppear(animated);
+    if (auto *navigation = navigationController())
+        navigation->setNavigationBarHidden(true);
+    m_observers.clear();
+    auto &center = platform::NotificationCenter::defaultCenter();
+    m_observers.push_back(center.addObserver(ui::Keyboard::WillShowNotification, [this](const platform::Notification &n) {
+        const QRectF keyboard = n.userInfo.value(ui::Keyboard::FrameEndKey).toRectF();
+        platform::Log::line(QStringLiteral("kbFrame.size.height %1").arg(keyboard.height(), 0, 'f', 6));
+        layoutForKeyboard(keyboard.isValid() ? keyboard.height() : ui::Keyboard::Height);
+    }));
+    m_observers.push_back(center.addObserver(ui::Keyboard::WillHideNotification,
+                                             [this](const platform::Notification &) { layoutForKeyboard(216); }));
+    m_observers.push_back(center.addObserver(WeiboComposeRules::kLocatingCompleted,
+                                             [this](const platform::Notification &) { didLocateCompleted(); }));
+    m_observers.push_back(center.addObserver(WeiboComposeRules::kLocatingFailed,
+                                             [this](const platform::Notification &) { didLocateFailed(); }));
+    if (m_shareTextView && !m_shareTextView->isFirstResponder())
+        m_shareTextView->becomeFirstResponder();
+}
+
+void SendFullScreenWeiboViewController::viewWillDisappear(bool animated)
+{
+    ui::ViewController::viewWillDisappear(animated);
+    if (auto *navigation = navigationController())
+        navigation->setNavigationBarHidden(true);
+    m_observers.clear();
+    stopLocating();
+}
+
+void SendFullScreenWeiboViewController::layoutForKeyboard(double keyboardHeight)
+{
+    if (!m_shareLocationView)
+        return;
+    const double usable = screenHeight() - keyboardHeight - 20 - 44;
+    ui::animate(0.35, [this, usable] {
+        QRectF row = m_shareLocationView->frame();
+        row.moveTop(usable - 10 - 28);
+        m_shareLocationView->setFrame(row);
+        if (m_shareImage) {
+            QRectF thumb = m_shareImage->frame();
+            thumb.moveTop(usable - 10 - row.height() - 18 - thumb.height());
+            m_shareImage->setFrame(thumb);
+        }
+        if (m_shareLabel) {
+            QRectF counter = m_shareLabel->frame();
+            counter.moveTop(row.y() + 7);
+            m_shareLabel->setFrame(counter);
+        }
+    });
+}
+
+void SendFullScreenWeiboViewController::didTopLeftButtonTouched()
+{
+    back();
+}
+
+void SendFullScreenWeiboViewController::didTopRightButtonTouched()
+{
+    sendShareRequest();
+}
+
+void SendFullScreenWeiboViewController::back()
+{
+    if (m_isFullScreen) {
+        dismissViewController(true);
+    } else if (m_controller && m_controller->topViewController() == this) {
+        m_controller->popViewController(true);
+    }
+}
+
+void SendFullScreenWeiboViewController::refreshCounter()
+{
+    if (m_shareLabel && m_shareTextView)
+        m_shareLabel->setText(QString::number(WeiboComposeRules::kLimit - m_shareTextView->text().size()));
+}
+
+bool SendFullScreenWeiboViewController::textViewShouldChange(ui::TextView &textView, ui::TextRange range,
+                                                             const QString &replacement)
+{
+    Q_UNUSED(replacement);
+    return WeiboComposeRules::acceptsEdit(textView.text(), range.length);
+}
+
+void SendFullScreenWeiboViewController::textViewDidChange(ui::TextView &textView)
+{
+    if (const auto cut = WeiboComposeRules::cutAfterPaste(textView.text())) {
+        textView.setText(*cut);
+        return;
+    }
+    refreshCounter();
+}
+
+void SendFullScreenWeiboViewController::addNoticeHUD()
+{
+    if (m_shareProgress) {
+        m_shareProgress->removeFromSuperview();
+        m_shareProgress->deleteLater();
+    }
+    m_shareProgress = new ui::HUD(view());
+    m_shareProgress->setMode(ui::HUD::Mode::Text);
+    view()->addSubview(m_shareProgress);
+}
+
+void SendFullScreenWeiboViewController::showNoticeWithTitle(const QString &title, const QString &subTitle)
+{
+    if (title.isEmpty() && subTitle.isEmpty())
+        return;
+    if (!m_shareProgress)
+        addNoticeHUD();
+    m_shareProgress->setLabelText(title);
+    m_shareProgress->setDetailsLabelText(subTitle);
+    view()->bringSubviewToFront(m_shareProgress);
+    m_shareProgress->show(true);
+    m_shareProgress->hide(true, 2.0);
+}
+
+void SendFullScreenWeiboViewController::hideviewNoticeHUD()
+{
+    if (m_shareViewNoticeHUD)
+        m_shareViewNoticeHUD->hide(true);
+}
+
+SinaWeibo *SendFullScreenWeiboViewController::sinaweibo()
+{
+    SinaWeibo *client = SinaWeibo::shared();
+    if (client)
+        client->setIsFullScreen(m_isFullScreen);
+    return client;
+}
+
+void SendFullScreenWeiboViewController::sendShareRequest()
+{
+    if (m_touchTimer.isPending() || m_posting)
+        return;
+    m_touchTimer = platform::Scheduler::instance().after(2.0, [] {});
+    if (m_shareViewNoticeHUD) {
+        view()->bringSubviewToFront(m_shareViewNoticeHUD);
+        m_shareViewNoticeHUD->show(true);
+    }
+    if (m_platInfo.isEmpty()) {
+        platform::Log::line(QStringLiteral("没有选择分享平台"));
+        hideviewNoticeHUD();
+        return;
+    }
+    if (m_shareTextView)
+        m_shareTextView->resignFirstResponder();
+    if (m_platInfo != QStringLiteral("新浪微博")) {
+        platform::Log::line(QStringLiteral("%1 无法发送").arg(m_platInfo));
+        hideviewNoticeHUD();
+        return;
+    }
+    SinaWeibo *client = sinaweibo();
+    if (!client) {
+        hideviewNoticeHUD();
+        showNoticeWithTitle(QStringLiteral("新浪微博分享失败"), QString());
+        return;
+    }
+    const QString text = m_shareTextView ? m_shareTextView->text() : QString();
+    const QString status = text.isEmpty() ? attribution() : text;
+    const bool withPicture = !m_imageShare.isNull() && !m_isRemoveImage;
+    std::optional<platform::Coordinate> place;
+    if (m_hasLocation && m_coordinate.isValid())
+        place = m_coordinate;
+    QVariantMap params = WeiboComposeRules::statusParams(status, withPicture ? m_imageShare : QImage(), place);
+    m_posting = true;
+    const bool authorised = client->isAuthValid();
+    if (!client->requestWithURL(withPicture ? QStringLiteral("statuses/upload.json") : QStringLiteral("statuses/update.json"),
+                                &params, QStringLiteral("POST"), this)
+        && authorised)
+        requestDidFailWithError(nullptr, HttpError {});
+}
+
+void SendFullScreenWeiboViewController::requestDidFinishLoadingWithResult(SinaWeiboRequest &request,
+                                                                          const QJsonValue &result, const QByteArray &raw)
+{
+    Q_UNUSED(raw);
+    const QString path = request.url().path();
+    if (!path.endsWith(QLatin1String("statuses/update.json")) && !path.endsWith(QLatin1String("statuses/upload.json")))
+        return;
+    m_posting = false;
+    hideviewNoticeHUD();
+    showNoticeWithTitle(WeiboComposeRules::isSinaSuccess(result) ? QStringLiteral("新浪微博分享成功")
+                                                                 : QStringLiteral("新浪微博分享失败"),
+                        QString());
+    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { back(); }));
+}
+
+void SendFullScreenWeiboViewController::requestDidFailWithError(SinaWeiboRequest *request, const HttpError &error)
+{
+    Q_UNUSED(request);
+    Q_UNUSED(error);
+    m_posting = false;
+    hideviewNoticeHUD();
+    showNoticeWithTitle(QStringLiteral("新浪微博分享失败"), QString());
+}
+
+void SendFullScreenWeiboViewController::startLocating()
+{
+    m_locator.startLocating();
+}
+
+void SendFullScreenWeiboViewController::stopLocating()
+{
+    m_locator.stopLocating();
+}
+
+void SendFullScreenWeiboViewController::didLocateCompleted()
+{
+    m_coordinate = m_locator.locationCoordinate();
+    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { refreshLocationComponent(); }));
+}
+
+void SendFullScreenWeiboViewController::didLocateFailed()
+{
+    m_coordinate = platform::Coordinate();
+    if (m_shareLocationView)
+        m_shareLocationView->setHidden(true);
+    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { refreshLocationComponent(); }));
+}
+
+void SendFullScreenWeiboViewController::refreshLocationComponent()
+{
+    if (!m_shareLocationView)
+        return;
+    ui::Button *button = m_shareLocationView->locationBtn();
+    ui::Label *label = m_shareLocationView->locationLabel();
+    if (m_hasLocation && m_coordinate.isValid()) {
+        button->setImage(packaged(QStringLiteral("submit-icon-location-on.png")));
+        label->setText(m_locator.locationName());
+        label->setFrame(QRectF(30, 8, 0, 12));
+        const double textWidth = std::min(300.0, QFontMetricsF(label->font()).horizontalAdvance(label->text()));
+        label->setFrame(QRectF(28, label->frame().y(), textWidth, label->frame().height()));
+        QRectF row = m_shareLocationView->frame();
+        row.setWidth(textWidth + 40);
+        if (textWidth + 28 > 250) {
+            row.setWidth(250);
+            label->setFrame(QRectF(label->frame().x(), label->frame().y(), 222, label->frame().height()));
+        }
+        m_shareLocationView->setFrame(row);
+        m_shareLocationView->setHidden(false);
+    } else {
+        m_hasLocation = false;
+        button->setImage(packaged(QStringLiteral("submit-icon-location-off.png")));
+        label->setText(QString());
+    }
+}
+
+void SendFullScreenWeiboViewController::locationBtnClick()
+{
+    if (!m_shareLocationView)
+        return;
+    m_hasLocation = !m_hasLocation;
+    ui::Button *button = m_shareLocationView->locationBtn();
+    if (m_hasLocation) {
+        button->setImage(packaged(QStringLiteral("submit-icon-location-on.png")));
+        startLocating();
+    } else {
+        button->setImage(packaged(QStringLiteral("submit-icon-location-off.png")));
+        m_coordinate = platform::Coordinate();
+        m_shareLocationView->locationLabel()->setText(QString());
+        stopLocating();
+    }
+}
+
+void SendFullScreenWeiboViewController::didAttachImageTapped()
+{
+    auto *sheet = new ui::ActionSheet(QStringLiteral("删除图片"), QStringLiteral("取消"), QStringLiteral("确认删除"));
+    sheet->callback = platform::guard(this, [this](int index) {
+        if (index == 0) {
+            if (m_shareImage) {
+                m_shareImage->setImage(ui::Image());
+                m_shareImage->removeFromSuperview();
+                m_shareImage->deleteLater();
+            }
+            m_isRemoveImage = true;
+            refreshCounter();
+        } else if (m_shareTextView) {
+            m_shareTextView->becomeFirstResponder();
+        }
+    });
+    sheet->show();
+}

@@ -1,0 +1,459 @@
+#include "share/SendWeiboViewController.h"
+
+#include "share/ShareColor.h"
+#include "share/ShareLocationView.h"
+#include "share/SinaWeibo.h"
+
+#include "core/config/UIImageExtend.h"
+
+#include "platform/ActionSheet.h"
+#include "platform/Animation.h"
+#include "platform/Button.h"
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
+#include "platform/HUD.h"
+#include "platform/ImageView.h"
+#include "platform/Keyboard.h"
+#include "platform/Label.h"
+#include "platform/Log.h"
+#include "platform/Window.h"
+
+#include <QtGui/QFontMetricsF>
+
+namespace {
+
+ui::Image packaged(const QString &name)
+{
+    const QImage image = UIImageExtend::imageFromContentWithFileName(name);
+    return image.isNull() ? ui::Image() : ui::Image(image, image.devicePixelRatio());
+}
+
+QColor hex(const char *rgb)
+{
+    return ShareColor::hexChangeFloat(QString::fromLatin1(rgb));
+}
+
+double screenHeight()
+{
+    return ui::Window::defaultScreenSize().height();
+}
+
+bool isTallPhoneScreen()
+{
+    const platform::Device &device = platform::Device::current();
+    const QSizeF pixels = device.screenSize() * device.scale();
+    return qFuzzyCompare(pixels.width(), 640) && qFuzzyCompare(pixels.height(), 1136);
+}
+
+ui::View *windowRootView()
+{
+    ui::Window *window = ui::Window::keyWindow();
+    return window ? window->rootView() : nullptr;
+}
+
+// The picture fitted into `box`, only when it is larger.
+QImage fitted(const QImage &image, const QSizeF &box)
+{
+    const double factor = std::max(image.width() / box.width(), image.height() / box.height());
+    if (factor <= 1)
+        return image;
+    return UIImageExtend::imageWithImage(image, QSizeF(image.width() / factor, image.height() / factor));
+}
+
+} // namespace
+
+SendWeiboViewController::SendWeiboViewController(const QRectF &frame)
+    : ui::View(frame)
+{
+    observeKeyboard();
+    auto &center = platform::NotificationCenter::defaultCenter();
+    m_locationObservers.push_back(center.addObserver(WeiboComposeRules::kLocatingCompleted,
+                                                     [this](const platform::Notification &) { didLocateCompleted(); }));
+    m_locationObservers.push_back(center.addObserver(WeiboComposeRules::kLocatingFailed,
+                                                     [this](const platform::Notification &) { didLocateFailed(); }));
+}
+
+SendWeiboViewController::~SendWeiboViewController()
+{
+    m_keyboardObservers.clear();
+    m_locationObservers.clear();
+    if (m_shareTextView && m_shareTextView->isFirstResponder())
+        m_shareTextView->resignFirstResponder();
+    if (ui::View *root = windowRootView())
+        root->setTransform(QTransform());
+}
+
+void SendWeiboViewController::observeKeyboard()
+{
+    m_keyboardObservers.clear();
+    auto &center = platform::NotificationCenter::defaultCenter();
+    m_keyboardObservers.push_back(center.addObserver(ui::Keyboard::WillShowNotification,
+                                                     [this](const platform::Notification &n) { keyboardWillShow(n); }));
+    m_keyboardObservers.push_back(center.addObserver(ui::Keyboard::WillHideNotification, [](const platform::Notification &) {}));
+}
+
+void SendWeiboViewController::conFigureUI()
+{
+    for (ui::View *child : subviews()) {
+        child->removeFromSuperview();
+        child->deleteLater();
+    }
+    const double W = width();
+    const double H = height();
+    setAlpha(0);
+    m_bgView = new ui::View(bounds());
+    m_bgView->setBackgroundColor(Qt::black);
+    m_bgView->setAlpha(0);
+    m_bgView->addGestureRecognizer(new ui::TapGestureRecognizer(this, [this](ui::GestureRecognizer &) { didCloseButtonClick(); }));
+    addSubview(m_bgView);
+
+    m_showView = new ui::View(QRectF(0, H + kPanelHeight, W, kPanelHeight));
+    m_showView->setBackgroundColor(hex("F2F2F2"));
+    addSubview(m_showView);
+
+    m_closeButton = new ui::Button(QRectF(0, 0, 44, 44));
+    m_closeButton->setBackgroundImage(packaged(QStringLiteral("bv_nav_cancel_nor.png")));
+    m_closeButton->setImage(packaged(QStringLiteral("bv_nav_cancel_pre.png")), ui::ControlStateHighlighted);
+    m_closeButton->onTouchUpInside = platform::guard(this, [this] { didCloseButtonClick(); });
+    m_showView->addSubview(m_closeButton);
+
+    m_titleLabel = new ui::Label(QRectF(0, 13, W, 18));
+    m_titleLabel->setFont(ui::Font::systemFont(18));
+    m_titleLabel->setTextColor(hex("333333"));
+    m_titleLabel->setTextAlignment(ui::TextAlignment::Center);
+    m_titleLabel->setBackgroundColor(Qt::transparent);
+    m_showView->addSubview(m_titleLabel);
+
+    m_sureButton = new ui::Button(QRectF(W - 44, 0, 44, 44));
+    m_sureButton->setBackgroundImage(packaged(QStringLiteral("bv_nav_submit_nor.png")));
+    m_sureButton->setImage(packaged(QStringLiteral("bv_nav_submit_pre@.png")), ui::ControlStateHighlighted);
+    m_sureButton->onTouchUpInside = platform::guard(this, [this] { sendShareRequest(); });
+    m_showView->addSubview(m_sureButton);
+
+    m_isRemoveImage = false;
+    m_textImg = new ui::View(QRectF(15, 45, W - 30, 80));
+    m_textImg->setBorderColor(hex("CCCCCC"));
+    m_textImg->setBorderWidth(1);
+    m_textImg->setBackgroundColor(hex("EEEEEE"));
+    m_showView->addSubview(m_textImg);
+
+    const QRectF box = m_textImg->bounds();
+    m_shareTextView = new ui::TextView(QRectF(0, 0, box.width() - 86, box.height()));
+    m_shareTextView->setTextColor(hex("333333"));
+    m_shareTextView->setBackgroundColor(Qt::transparent);
+    m_shareTextView->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 15));
+    m_shareTextView->setDelegate(this);
+    // A brief the platform would refuse is cut to the limit here.
+    m_shareTextView->setText(m_sharbrief.left(WeiboComposeRules::kLimit));
+    m_textImg->addSubview(m_shareTextView);
+
+    if (!m_imageShare.isNull()) {
+        m_shareImage = new ui::ImageView(QRectF(box.width() - 72, 7, 65, 65));
+        const QImage thumbnail = fitted(m_imageShare, QSizeF(130, 130));
+        m_shareImage->setImage(ui::Image(thumbnail));
+        m_shareImage->setBackgroundColor(Qt::transparent);
+        m_shareImage->setContentMode(ui::ContentMode::ScaleAspectFit);
+        m_shareImage->setUserInteractionEnabled(true);
+        m_shareImage->addGestureRecognizer(new ui::TapGestureRecognizer(this, [this](ui::GestureRecognizer &) { didAttachImageTapped(); }));
+        m_textImg->addSubview(m_shareImage);
+    } else {
+        m_shareTextView->setFrame(QRectF(0, 0, box.width(), box.height()));
+    }
+
+    m_shareLocationView = new ShareLocationView(QRectF(0, m_textImg->frame().bottom(), box.width() - 40, 30));
+    ui::Button *locationBtn = m_shareLocationView->locationBtn();
+    locationBtn->setBackgroundColor(Qt::transparent);
+    locationBtn->setFrame(QRectF(5, 0, 30, 30));
+    locationBtn->setImageEdgeInsets(ui::EdgeInsets { 0, 10, 0, 0 });
+    locationBtn->onTouchUpInside = platform::guard(this, [this] { locationBtnClick(); });
+    m_showView->addSubview(m_shareLocationView);
+
+    m_numLabel = new ui::Label(QRectF(W - 40, m_textImg->frame().bottom() + 7, 40, 15));
+    m_numLabel->setBackgroundColor(Qt::transparent);
+    m_numLabel->setFont(ui::Font::systemFont(15));
+    m_numLabel->setTextColor(hex("333333"));
+    m_numLabel->setTextAlignment(ui::TextAlignment::Left);
+    m_numLabel->setText(QString::number(WeiboComposeRules::kLimit));
+    m_showView->addSubview(m_numLabel);
+    refreshCounter();
+
+    m_viewNoticeHUD = new ui::HUD(this);
+    m_viewNoticeHUD->setMargin(30);
+    if (!isTallPhoneScreen()) {
+        m_viewNoticeHUD->setFillsSuperview(false);
+        m_viewNoticeHUD->setFrame(QRectF(0, 100, W, 160));
+    }
+    m_viewNoticeHUD->setLabelText(QStringLiteral("正在分享"));
+    addSubview(m_viewNoticeHUD);
+
+    addNoticeHUD();
+    keyboardshow();
+}
+
+void SendWeiboViewController::keyboardshow()
+{
+    if (m_shareTextView && !m_shareTextView->isFirstResponder())
+        m_shareTextView->becomeFirstResponder();
+}
+
+void SendWeiboViewController::keyboardWillShow(const platform::Notification &notification)
+{
+    if (!m_showView)
+        return;
+    setHidden(false);
+    const QRectF keyboard = notification.userInfo.value(ui::Keyboard::FrameEndKey).toRectF();
+    const double keyboardHeight = keyboard.isValid() ? keyboard.height() : ui::Keyboard::Height;
+    m_titleLabel->setText(QStringLiteral("分享到 %1").arg(m_platInfo));
+    const double W = width();
+    ui::animate(0.35, [this, keyboardHeight, W] {
+        if (m_bgView)
+            m_bgView->setAlpha(0.5);
+        setAlpha(1);
+        if (ui::View *root = windowRootView())
+            root->setTransform(QTransform::fromScale(0.95, 0.94));
+        m_showView->setFrame(QRectF(0, screenHeight() - keyboardHeight - kPanelHeight, W, kPanelHeight));
+    });
+}
+
+void SendWeiboViewController::hiddenKeyborad()
+{
+    if (m_shareTextView && m_shareTextView->isFirstResponder())
+        m_shareTextView->resignFirstResponder();
+    m_keyboardObservers.clear();
+}
+
+void SendWeiboViewController::didCloseButtonClick()
+{
+    hideShareView();
+}
+
+void SendWeiboViewController::hideShareView()
+{
+    hiddenKeyborad();
+    stopLocating();
+    if (!superview())
+        return;
+    const double W = width();
+    ui::animate(
+        0.35,
+        [this, W] {
+            if (ui::View *root = windowRootView())
+                root->setTransform(QTransform());
+            if (m_bgView)
+                m_bgView->setAlpha(0);
+            if (m_showView)
+                m_showView->setFrame(QRectF(0, screenHeight() + kPanelHeight, W, kPanelHeight));
+        },
+        platform::guard(this, [this](bool) {
+            setAlpha(0);
+            removeFromSuperview();
+        }));
+}
+
+void SendWeiboViewController::refreshCounter()
+{
+    if (m_numLabel && m_shareTextView)
+        m_numLabel->setText(QString::number(WeiboComposeRules::kLimit - m_shareTextView->text().size()));
+}
+
+bool SendWeiboViewController::textViewShouldChange(ui::TextView &textView, ui::TextRange range, const QString &replacement)
+{
+    Q_UNUSED(replacement);
+    return WeiboComposeRules::acceptsEdit(textView.text(), range.length);
+}
+
+void SendWeiboViewController::textViewDidChange(ui::TextView &textView)
+{
+    if (const auto cut = WeiboComposeRules::cutAfterPaste(textView.text())) {
+        textView.setText(*cut);
+        return;
+    }
+    refreshCounter();
+}
+
+void SendWeiboViewController::addNoticeHUD()
+{
+    if (m_shareProgress) {
+        m_shareProgress->removeFromSuperview();
+        m_shareProgress->deleteLater();
+    }
+    m_shareProgress = new ui::HUD(this);
+    m_shareProgress->setMode(ui::HUD::Mode::Text);
+    addSubview(m_shareProgress);
+}
+
+void SendWeiboViewController::showNoticeWithTitle(const QString &title, const QString &subTitle)
+{
+    if (title.isEmpty() && subTitle.isEmpty())
+        return;
+    if (!m_shareProgress)
+        addNoticeHUD();
+    m_shareProgress->setLabelText(title);
+    m_shareProgress->setDetailsLabelText(subTitle);
+    bringSubviewToFront(m_shareProgress);
+    m_shareProgress->show(true);
+    m_shareProgress->hide(true, 2.0);
+}
+
+void SendWeiboViewController::hideviewNoticeHUD()
+{
+    if (m_viewNoticeHUD)
+        m_viewNoticeHUD->hide(true);
+}
+
+SinaWeibo *SendWeiboViewController::sinaweibo()
+{
+    SinaWeibo *client = SinaWeibo::shared();
+    if (client)
+        client->setIsFullScreen(m_isFullScreen);
+    return client;
+}
+
+void SendWeiboViewController::sendShareRequest()
+{
+    if (m_touchTimer.isPending() || m_posting)
+        return;
+    m_touchTimer = platform::Scheduler::instance().after(2.0, [] {});
+    if (m_viewNoticeHUD) {
+        m_viewNoticeHUD->setLabelText(QStringLiteral("正在分享"));
+        bringSubviewToFront(m_viewNoticeHUD);
+        m_viewNoticeHUD->show(true);
+    }
+    if (m_platInfo.isEmpty()) {
+        platform::Log::line(QStringLiteral("没有选择分享平台"));
+        hideviewNoticeHUD();
+        return;
+    }
+    if (m_platInfo != QStringLiteral("新浪微博")) {
+        platform::Log::line(QStringLiteral("%1 无法发送").arg(m_platInfo));
+        hideviewNoticeHUD();
+        return;
+    }
+    SinaWeibo *client = sinaweibo();
+    if (!client) {
+        hideviewNoticeHUD();
+        showNoticeWithTitle(QStringLiteral("新浪微博分享失败"), QString());
+        return;
+    }
+    const QString status = QStringLiteral("%1 %2").arg(m_shareTextView ? m_shareTextView->text() : QString(), m_shareUrl);
+    const bool withPicture = !m_imageShare.isNull() && !m_isRemoveImage;
+    std::optional<platform::Coordinate> place;
+    if (m_hasLocation && m_coordinate.isValid())
+        place = m_coordinate;
+    QVariantMap params = WeiboComposeRules::statusParams(status, withPicture ? m_imageShare : QImage(), place);
+    m_posting = true;
+    const bool authorised = client->isAuthValid();
+    if (!client->requestWithURL(withPicture ? QStringLiteral("statuses/upload.json") : QStringLiteral("statuses/update.json"),
+                                &params, QStringLiteral("POST"), this)
+        && authorised) {
+        // No address to post to: no callback follows.
+        requestDidFailWithError(nullptr, HttpError {});
+    }
+}
+
+void SendWeiboViewController::requestDidFinishLoadingWithResult(SinaWeiboRequest &request, const QJsonValue &result,
+                                                                const QByteArray &raw)
+{
+    Q_UNUSED(raw);
+    const QString path = request.url().path();
+    if (!path.endsWith(QLatin1String("statuses/update.json")) && !path.endsWith(QLatin1String("statuses/upload.json")))
+        return;
+    m_posting = false;
+    hideviewNoticeHUD();
+    showNoticeWithTitle(WeiboComposeRules::isSinaSuccess(result) ? QStringLiteral("新浪微博分享成功")
+                                                                 : QStringLiteral("新浪微博分享失败"),
+                        QString());
+    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { didCloseButtonClick(); }));
+}
+
+void SendWeiboViewController::requestDidFailWithError(SinaWeiboRequest *request, const HttpError &error)
+{
+    Q_UNUSED(request);
+    Q_UNUSED(error);
+    m_posting = false;
+    hideviewNoticeHUD();
+    showNoticeWithTitle(QStringLiteral("新浪微博分享失败"), QString());
+}
+
+// Location
+
+void SendWeiboViewController::startLocating()
+{
+    m_locator.startLocating();
+}
+
+void SendWeiboViewController::stopLocating()
+{
+    m_locator.stopLocating();
+}
+
+void SendWeiboViewController::didLocateCompleted()
+{
+    m_coordinate = m_locator.locationCoordinate();
+    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { refreshLocationComponent(); }));
+}
+
+void SendWeiboViewController::didLocateFailed()
+{
+    m_coordinate = platform::Coordinate();
+    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { refreshLocationComponent(); }));
+}
+
+void SendWeiboViewController::refreshLocationComponent()
+{
+    if (!m_shareLocationView)
+        return;
+    ui::Button *button = m_shareLocationView->locationBtn();
+    ui::Label *label = m_shareLocationView->locationLabel();
+    // The icon and the switch are one state: a row without a place is off.
+    if (m_hasLocation && m_coordinate.isValid()) {
+        button->setImage(packaged(QStringLiteral("submit-icon-location-on.png")));
+        label->setText(m_locator.locationName());
+        label->setFrame(QRectF(40, 4, 52, 21));
+        const double textWidth = std::min(300.0, QFontMetricsF(label->font()).horizontalAdvance(label->text()));
+        label->setFrame(QRectF(button->frame().right() + 2, 4, textWidth, 21));
+    } else {
+        m_hasLocation = false;
+        button->setImage(packaged(QStringLiteral("submit-icon-location-off.png")));
+        label->setText(QString());
+    }
+}
+
+void SendWeiboViewController::locationBtnClick()
+{
+    if (!m_shareLocationView)
+        return;
+    m_hasLocation = !m_hasLocation;
+    ui::Button *button = m_shareLocationView->locationBtn();
+    if (m_hasLocation) {
+        button->setImage(packaged(QStringLiteral("submit-icon-location-on.png")));
+        startLocating();
+    } else {
+        button->setImage(packaged(QStringLiteral("submit-icon-location-off.png")));
+        m_coordinate = platform::Coordinate();
+        m_shareLocationView->locationLabel()->setText(QString());
+        stopLocating();
+    }
+}
+
+void SendWeiboViewController::didAttachImageTapped()
+{
+    auto *sheet = new ui::ActionSheet(QStringLiteral("删除图片"), QStringLiteral("取消"), QStringLiteral("确认删除"));
+    sheet->callback = platform::guard(this, [this](int index) {
+        if (index == 0) {
+            if (m_shareImage) {
+                m_shareImage->setImage(ui::Image());
+                m_shareImage->removeFromSuperview();
+                m_shareImage->deleteLater();
+            }
+            m_isRemoveImage = true;
+            if (m_shareTextView && m_textImg)
+                m_shareTextView->setFrame(QRectF(QPointF(0, 0), m_textImg->bounds().size()));
+        } else {
+            keyboardshow();
+        }
+    });
+    sheet->show();
+}

@@ -1,0 +1,23 @@
+#include "share/ShareLocationView.h"
+
+#include "core/config/UIImageExtend.h"
+
+#include "platform/Button.h"
+#include "platform/Font.h"
+#include "platform/Label.h"
+
+ShareLocationView::ShareLocationView(const QRectF &frame)
+    : ui::View(frame)
+{
+    setBackgroundColor(Qt::transparent);
+    m_locationBtn = new ui::Button(QRectF(10, -1, 30, 30));
+    const QImage off = UIImageExtend::imageFromContentWithFileName(QStringLiteral("submit-icon-location-off.png"));
+    m_locationBtn->setImage(ui::Image(off, off.isNull() ? 1 : off.devicePixelRatio()));
+    m_locationBtn->setBackgroundColor(Qt::transparent);
+    addSubview(m_locationBtn);
+    m_locationLabel = new ui::Label(QRectF(m_locationBtn->frame().right(), 0, 52, 12));
+    m_locationLabel->setBackgroundColor(Qt::transparent);
+    m_locationLabel->setFont(ui::Font::systemFont(12));
+    m_locationLabel->setTextColor(QColor(0x66, 0x66, 0x66));
+    addSubview(m_locationLabel);
+}

@@ -1,0 +1,130 @@
+#include "share/WeiboComposeRules.h"
+
+#include "platform/Guard.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/location/Geocoder.h"
+
+#include <QtCore/QJsonObject>
+
+namespace WeiboComposeRules {
+
+bool acceptsEdit(const QString &current, int replacedLength)
+{
+    return replacedLength == 1 || current.size() < kLimit;
+}
+
+std::optional<QString> cutAfterPaste(const QString &text)
+{
+    if (text.size() <= kLimit)
+        return std::nullopt;
+    return text.left(kLimit - 1);
+}
+
+QString placeName(const QVariantMap &address)
+{
+    QString name;
+    const auto part = [&address](const char *key) {
+        const QVariant value = address.value(QLatin1String(key));
+        return value.isValid() && !value.isNull() ? value.toString() : QString();
+    };
+    if (const QString state = part("State"); !state.isEmpty())
+        name += state + QStringLiteral("，");
+    if (const QString city = part("City"); !city.isEmpty())
+        name += city + QStringLiteral("，");
+    if (const QString street = part("Street"); !street.isEmpty())
+        name += street + QStringLiteral(".");
+    if (!name.isEmpty())
+        name.chop(1);
+    return name;
+}
+
+QVariantMap statusParams(const QString &status, const QImage &picture,
+                         const std::optional<platform::Coordinate> &coordinate)
+{
+    QVariantMap params { { QStringLiteral("status"), status } };
+    if (!picture.isNull())
+        params.insert(QStringLiteral("pic"), picture);
+    if (coordinate && coordinate->isValid()) {
+        params.insert(QStringLiteral("lat"), QString::asprintf("%f", coordinate->latitude));
+        params.insert(QStringLiteral("long"), QString::asprintf("%f", coordinate->longitude));
+    }
+    return params;
+}
+
+bool isSinaSuccess(const QJsonValue &reply)
+{
+    if (!reply.isObject())
+        return false;
+    const QJsonObject object = reply.toObject();
+    if (object.contains(QStringLiteral("error_code")))
+        return false;
+    const QJsonValue error = object.value(QStringLiteral("error"));
+    if (error.isUndefined() || error.isNull())
+        return true;
+    return error.isString() && error.toString().isEmpty();
+}
+
+} // namespace WeiboComposeRules
+
+ShareLocator::ShareLocator() = default;
+ShareLocator::~ShareLocator() = default;
+
+void ShareLocator::startLocating()
+{
+    if (!m_locationManager) {
+        m_locationManager = std::make_unique<platform::LocationManager>();
+        m_locationManager->didUpdateLocation = [this](const platform::Location &location) { didUpdateLocation(location); };
+        m_locationManager->didFail = [this](platform::LocationManager::Error) { didFail(); };
+        m_locationCoordinate = platform::Coordinate();
+        m_locationName.clear();
+        m_locationCity.clear();
+    }
+    m_locationManager->startUpdatingLocation();
+}
+
+void ShareLocator::stopLocating()
+{
+    if (m_locationManager)
+        m_locationManager->stopUpdatingLocation();
+}
+
+void ShareLocator::startGuard()
+{
+    m_guardUntil = platform::Scheduler::instance().now() + 2.0;
+}
+
+void ShareLocator::didUpdateLocation(const platform::Location &location)
+{
+    if (platform::Scheduler::instance().now() < m_guardUntil)
+        return;
+    startGuard();
+    stopLocating();
+    if (!location.coordinate.isValid())
+        return;
+    m_locationCoordinate = location.coordinate;
+    if (!m_geocoder)
+        m_geocoder = std::make_unique<platform::Geocoder>();
+    m_geocoder->reverseGeocodeLocation(location, platform::guard(this, [this](const QList<platform::Placemark> &placemarks) {
+        auto &center = platform::NotificationCenter::defaultCenter();
+        if (placemarks.isEmpty()) {
+            center.post(WeiboComposeRules::kLocatingFailed);
+            return;
+        }
+        const QVariantMap address = placemarks.first().addressDictionary;
+        m_locationName = WeiboComposeRules::placeName(address);
+        const QString city = address.value(QStringLiteral("City")).toString();
+        if (!city.isEmpty())
+            m_locationCity = city;
+        center.post(WeiboComposeRules::kLocatingCompleted);
+    }));
+}
+
+void ShareLocator::didFail()
+{
+    if (platform::Scheduler::instance().now() < m_guardUntil)
+        return;
+    startGuard();
+    stopLocating();
+    platform::NotificationCenter::defaultCenter().post(WeiboComposeRules::kLocatingFailed);
+}
