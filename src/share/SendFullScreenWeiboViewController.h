@@ -55,6 +55,8 @@ public:
 
     bool hasLocation() const { return m_hasLocation; }
     bool isRemoveImage() const { return m_isRemoveImage; }
+    platform::Coordinate coordinate() const { return m_coordinate; }
+    bool isPosting() const { return m_posting; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -305,8 +305,9 @@ void ShareView::changeView(QObject *viewOrController)
         sheet->setSendWeiboViewTouchedDelegate(this);
         sheet->removeFromSuperview();
         sheet->conFigureUI();
-        if (ui::View *host = window())
-            host->addSubview(sheet);
+        // The sheet goes where the window's sheets go, so the action sheet it opens shows above it.
+        if (ui::Window *window = ui::Window::keyWindow())
+            window->overlay(QStringLiteral("sheet"))->addSubview(sheet);
         sheet->keyboardshow();
         return;
     }
