@@ -427,6 +427,20 @@ Painter label(QColor background, const QString &text, QColor foreground = kWhite
     };
 }
 
+// A share platform's icon: its short name on the platform's colour, sized to fit.
+Painter shareIcon(QColor background, const QString &text)
+{
+    return [=](QPainter &p, const QSizeF &s) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(background);
+        p.drawRoundedRect(QRectF(QPointF(0, 0), s), s.width() / 4, s.height() / 4);
+        p.setPen(kWhite);
+        const qreal size = std::min(s.height() * 0.4, s.width() * 0.8 / std::max<qsizetype>(1, text.size()));
+        p.setFont(font(size, true));
+        p.drawText(QRectF(QPointF(0, 0), s), Qt::AlignCenter, text);
+    };
+}
+
 // Splash: the app's name on the main colour.
 Painter splash()
 {
@@ -761,6 +775,18 @@ std::vector<Spec> specs()
     add(QStringLiteral("player-big-novoice"), playerButton, speaker(false));
     add(QStringLiteral("player-big-thumb"), QSizeF(18, 18), disc(Glyph::Square, kWhite, kWhite));
     add(QStringLiteral("player-small-thumb"), QSizeF(14, 14), disc(Glyph::Square, kWhite, kWhite));
+    // Share panel platforms. The panel crosses two pairs over (the WeChat friend button shows
+    // "weiXinTimeline", the mail button "message", the SMS button "email"), so each picture is
+    // drawn for the button that shows it.
+    const QSizeF shareButton(60, 60);
+    add(QStringLiteral("sina"), shareButton, shareIcon(QColor(0xe6, 0x16, 0x2d), QStringLiteral("微博")));
+    add(QStringLiteral("tenXun"), shareButton, shareIcon(QColor(0x1d, 0x8b, 0xd6), QStringLiteral("腾讯")));
+    add(QStringLiteral("weiXinTimeline"), shareButton, shareIcon(QColor(0x2d, 0xc1, 0x00), QStringLiteral("好友")));
+    add(QStringLiteral("weiXinFriend"), shareButton, shareIcon(QColor(0x1a, 0xad, 0x19), QStringLiteral("朋友圈")));
+    add(QStringLiteral("qqZone"), shareButton, shareIcon(QColor(0xf5, 0xb7, 0x00), QStringLiteral("空间")));
+    add(QStringLiteral("qq"), shareButton, shareIcon(QColor(0x12, 0xb7, 0xf5), QStringLiteral("QQ")));
+    add(QStringLiteral("message"), shareButton, shareIcon(QColor(0x4a, 0x90, 0xe2), QStringLiteral("邮件")));
+    add(QStringLiteral("email"), shareButton, shareIcon(QColor(0x5a, 0xc8, 0x5a), QStringLiteral("短信")));
     add(QStringLiteral("progress_blue"), QSizeF(6, 3), fillColour(kBlue));
     add(QStringLiteral("progress_gray"), QSizeF(6, 3), fillColour(QColor(0x99, 0x99, 0x99)));
     add(QStringLiteral("progress_small_blue"), QSizeF(6, 2), fillColour(kBlue));

@@ -11,6 +11,11 @@
 #include "account/BVSignUpViewController.h"
 #include "account/LoginViewController.h"
 
+#include "share/SendWeiboViewController.h"
+#include "share/ShareButton.h"
+#include "share/ShareButtonView.h"
+#include "share/ShareView.h"
+#include "share/SinaWeibo.h"
 #include "share/SinaWeiboViewController.h"
 
 #include "media/DemoPhoto.h"
@@ -47,6 +52,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/Scheduler.h"
 #include "platform/ScrollView.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
@@ -564,6 +570,47 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
         advance(1);
         EXPECT_EQ(navigation()->presentedViewController(), nullptr);
         EXPECT_EQ(window()->screenSize(), QSizeF(375, 667));
+    }
+
+    // The share panel over the first list, and the Sina Weibo compose sheet it opens for an
+    // account the Sina Weibo stand-in knows.
+    {
+        navigation()->popToRootViewController(false);
+        advance(1);
+        auto *list = qobject_cast<QBCommonViewController *>(openTab(0));
+        ASSERT_NE(list, nullptr);
+        advance(1);
+        list->showShareViewWithShareInfo(QStringLiteral("样例标题"), QStringLiteral("一段分享的简介"),
+                                         url(QStringLiteral("/content/1")), QVariant());
+        auto *panel = qobject_cast<ShareView *>(list->shareView());
+        ASSERT_NE(panel, nullptr);
+        advance(1);
+        capture(className(panel));
+        const QString token = QStringLiteral("2.00tourtoken000000000000000000");
+        m_server->state().update(QStringLiteral("sinaweibo"), [&](QJsonObject &area) {
+            QJsonObject tokens = area.value(QStringLiteral("tokens")).toObject();
+            tokens.insert(token, QJsonObject { { QStringLiteral("uid"), QStringLiteral("5500000001") },
+                                               { QStringLiteral("client_id"), QStringLiteral("sample-sina-weibo-key-0000") } });
+            area.insert(QStringLiteral("tokens"), tokens);
+        });
+        SinaWeibo *client = SinaWeibo::shared();
+        ASSERT_NE(client, nullptr);
+        client->setAccessToken(token);
+        client->setUserID(QStringLiteral("5500000001"));
+        client->setExpirationDate(platform::Scheduler::instance().currentDateTime().addDays(30));
+        ShareButtonView *sina = nullptr;
+        for (ui::View *view : panel->shareSubBgView()->subviews()) {
+            auto *button = qobject_cast<ShareButtonView *>(view);
+            if (button && button->shareName()->text() == QStringLiteral("新浪微博"))
+                sina = button;
+        }
+        ASSERT_NE(sina, nullptr);
+        ASSERT_TRUE(tap(sina->shareButton()));
+        ASSERT_TRUE(waitFor([&] { return panel->sendWeiboView() != nullptr; }));
+        advance(1);
+        capture(className(panel->sendWeiboView()));
+        panel->sendWeiboView()->didCloseButtonClick();
+        advance(1);
     }
 
     EXPECT_GE(m_captured.size(), 8);
