@@ -18,6 +18,8 @@
 
 #include "support/screen/ScreenTest.h"
 
+#include <QtCore/QtMath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -250,6 +252,34 @@ TEST_F(ShareViewTest, ThePlatformAnswerShowsOnceOnThePanelThatShared)
     post(QStringLiteral("微信分享成功"));
     EXPECT_EQ(noticeText(), QString()) << "shown once";
     delete otherGuard.data();
+}
+
+TEST_F(ShareViewTest, InFullScreenModeTheDeviceTurnsThePanelTowardsLandscapeOnly)
+{
+    struct Case {
+        int from;
+        int to;
+        double angle;
+    };
+    const QList<Case> cases { { 1, 4, -M_PI_2 }, { 1, 3, M_PI_2 }, { 5, 4, -M_PI_2 }, { 2, 3, -3 * M_PI_2 },
+                              { 2, 4, 3 * M_PI_2 }, { 3, 4, -M_PI_2 }, { 4, 3, M_PI_2 } };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(ShareView::rotationAngle(c.from, c.to), c.angle) << c.from << "->" << c.to;
+
+    makePanel(0xC0);
+    platform::Device::current().setOrientation(platform::Device::Orientation::LandscapeRight);
+    advance(1);
+    EXPECT_EQ(m_panel->transform(), QTransform()) << "mode 0 does not turn";
+    platform::Device::current().setOrientation(platform::Device::Orientation::Portrait);
+    m_panel->setShareStatus(1);
+    m_panel->configureUI();
+    EXPECT_EQ(m_panel->frame().size(), QSizeF(568, 320));
+    platform::Device::current().setOrientation(platform::Device::Orientation::FaceUp);
+    advance(1);
+    EXPECT_EQ(m_panel->transform(), QTransform());
+    platform::Device::current().setOrientation(platform::Device::Orientation::LandscapeRight);
+    advance(1);
+    EXPECT_EQ(m_panel->transform(), QTransform().rotateRadians(-M_PI_2));
 }
 
 TEST_F(ShareViewTest, TheBaseScreenOwnsItsLastPanelUntilItMakesTheNext)
