@@ -611,6 +611,26 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
         capture(className(panel->sendWeiboView()));
         panel->sendWeiboView()->didCloseButtonClick();
         advance(1);
+
+        // A landed detail screen's share button opens the panel with its picture set.
+        ScreenRoute route(QStringLiteral("DetailsImageViewController"));
+        route.itemId = QStringLiteral("801001");
+        auto *detail = qobject_cast<DetailsImageViewController *>(open(route));
+        ASSERT_NE(detail, nullptr);
+        waitForContent(detail);
+        advance(1);
+        const QPointF shareButton(window()->bounds().width() - 93 + 22, 64 - 22);
+        auto *button = qobject_cast<ui::Button *>(window()->hitTest(shareButton));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(tap(button));
+        advance(1);
+        QPointer<ShareView> detailPanel = qobject_cast<ShareView *>(detail->shareView());
+        ASSERT_NE(detailPanel, nullptr);
+        EXPECT_TRUE(detailPanel->isShow());
+        EXPECT_TRUE(detailPanel->superview());
+        navigation()->popToRootViewController(false);
+        advance(1);
+        EXPECT_FALSE(detailPanel) << "the detail screen took its panel with it";
     }
 
     EXPECT_GE(m_captured.size(), 8);
