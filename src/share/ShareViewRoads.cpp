@@ -252,10 +252,8 @@ void ShareView::sendWeixXinFriend()
         alert->show();
         return;
     }
-    if (m_shareUrl.isEmpty() && m_shareImage.isNull())
-        m_shareTitle = m_shareTitle.isEmpty() ? QString() : m_shareTitle + QLatin1Char('\n');
-    const WXRequest request = weChatRequest(m_shareTitle.endsWith(QLatin1Char('\n')) ? m_shareTitle.chopped(1) : m_shareTitle,
-                                            m_shareBrief, m_shareUrl, m_shareImage, m_scene);
+    // The panel's title stays as given; the request joins it with the brief where it needs to.
+    const WXRequest request = weChatRequest(m_shareTitle, m_shareBrief, m_shareUrl, m_shareImage, m_scene);
     if (wx.sendReq(request))
         awaitPlatformAnswer();
 }
