@@ -30,7 +30,11 @@ public:
     bool scriptsEnabled() const override { return m_scriptsEnabled; }
     void evaluateScript(const QString &script, ScriptResult done) override;
     void scrollTo(QPointF position) override { m_scrollPosition = position; }
-    void enableBridge() override { m_bridgeEnabled = true; }
+    void enableBridge(const QString &library) override
+    {
+        m_bridgeEnabled = true;
+        m_bridgeLibrary = library;
+    }
     void postBridgeMessage(const QJsonObject &message) override { m_bridgeMessages.append(message); }
 
     // What the view asked.
@@ -41,6 +45,7 @@ public:
     QStringList evaluatedScripts() const { return m_scripts; }
     QPointF scrollPosition() const { return m_scrollPosition; }
     bool bridgeEnabled() const { return m_bridgeEnabled; }
+    QString bridgeLibrary() const { return m_bridgeLibrary; }
     int stopCount() const { return m_stops; }
     int reloadCount() const { return m_reloads; }
     // Messages posted to the page's bridge script.
@@ -86,6 +91,7 @@ private:
     bool m_loading { false };
     bool m_scriptsEnabled { true };
     bool m_bridgeEnabled { false };
+    QString m_bridgeLibrary;
     int m_stops { 0 };
     int m_reloads { 0 };
 };

@@ -50,6 +50,8 @@ bool ScriptBridge::originAllowed() const
 {
     if (!m_webView)
         return false;
+    if (m_originFilter)
+        return m_originFilter(m_webView->url());
     const QString origin = originOf(m_webView->url());
     return !origin.isEmpty() && m_origins.contains(origin);
 }

@@ -5,6 +5,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
+#include <QtCore/QUrl>
 
 #include <functional>
 #include <map>
@@ -51,6 +52,8 @@ public:
 
     // Origins as "scheme://host" or "scheme://host:port".
     void setAllowedOrigins(const QStringList &origins) { m_origins = origins; }
+    // In place of the list: the main frame's address is heard when the filter accepts it.
+    void setOriginFilter(std::function<bool(const QUrl &)> filter) { m_originFilter = std::move(filter); }
     QStringList allowedOrigins() const { return m_origins; }
     static QString originOf(const QUrl &url);
 
@@ -75,6 +78,7 @@ private:
     std::map<QString, Handler> m_handlers;
     Handler m_defaultHandler;
     QStringList m_origins;
+    std::function<bool(const QUrl &)> m_originFilter;
     QString m_document;
 };
 

@@ -64,8 +64,9 @@ public:
     virtual void evaluateScript(const QString &script, ScriptResult done) = 0;
     virtual void scrollTo(QPointF position) = 0;
 
-    // Puts the bridge script into every main-frame document from now on.
-    virtual void enableBridge() = 0;
+    // Puts the bridge script into every main-frame document from now on, followed by `library`
+    // (a page-side script that builds on BVBridge; may be empty).
+    virtual void enableBridge(const QString &library) = 0;
     // Delivers a message to the page's bridge script: {"doc", "callback", "data"}.
     virtual void postBridgeMessage(const QJsonObject &message) = 0;
 };

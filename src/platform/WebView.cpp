@@ -325,7 +325,7 @@ void WebView::attachBridge(ScriptBridge *bridge)
 {
     m_bridge = bridge;
     if (bridge)
-        m_page->enableBridge();
+        m_page->enableBridge(m_bridgeLibrary);
 }
 
 bool WebView::pageShouldStartLoad(const QString &urlText, WebNavigationType type, bool mainFrame)

@@ -101,6 +101,9 @@ public:
 
     // The bridge attached to this view (set by ScriptBridge).
     void attachBridge(ScriptBridge *bridge);
+    // A page-side script put into every main-frame document after the bridge's own, once a
+    // bridge is attached (set it before).
+    void setBridgeLibrary(const QString &source) { m_bridgeLibrary = source; }
 
 signals:
     void progressChanged(double progress);
@@ -130,6 +133,7 @@ private:
     platform::WeakSlot<WebViewDelegate> m_delegate;
     QPointer<ScriptBridge> m_bridge;
     QUrl m_loadedPageUrl;
+    QString m_bridgeLibrary;
     double m_progress { 0 };
     bool m_followingPage { false };
     std::unique_ptr<class WebScrollFollower> m_follower;

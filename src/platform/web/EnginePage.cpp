@@ -248,7 +248,7 @@ void EngineWebPage::scrollTo(QPointF position)
                           QWebEngineScript::ApplicationWorld);
 }
 
-void EngineWebPage::enableBridge()
+void EngineWebPage::enableBridge(const QString &library)
 {
     if (m_channel)
         return;
@@ -263,7 +263,8 @@ void EngineWebPage::enableBridge()
     QWebEngineScript channelScript;
     channelScript.setName(QStringLiteral("bv-qwebchannel"));
     channelScript.setSourceCode(QStringLiteral("(function () {\n") + QString::fromUtf8(api.readAll())
-                                + QString::fromUtf8(kBridgeBootstrap) + QStringLiteral("\n})();\n"));
+                                + QString::fromUtf8(kBridgeBootstrap) + QStringLiteral("\n") + library
+                                + QStringLiteral("\n})();\n"));
     channelScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
     channelScript.setWorldId(QWebEngineScript::MainWorld);
     channelScript.setRunsOnSubFrames(false);

@@ -83,7 +83,7 @@ public:
     bool scriptsEnabled() const override;
     void evaluateScript(const QString &script, ScriptResult done) override;
     void scrollTo(QPointF position) override;
-    void enableBridge() override;
+    void enableBridge(const QString &library) override;
     void postBridgeMessage(const QJsonObject &message) override;
 
     // From the veto page.
