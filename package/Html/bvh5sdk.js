@@ -22,6 +22,10 @@
     var sdk = {
         version: '1.0',
         call: function (method, params, answer, debug) {
+            // Calls from a frame (its own functions and objects) are not this page's.
+            if ((typeof answer === 'function' && !(answer instanceof Function))
+                || (params !== null && typeof params === 'object' && !(params instanceof Object)))
+                return;
             var message = { api: { method: String(method), debug: !!debug } };
             if (params !== undefined && params !== null)
                 message.params = params;
@@ -29,7 +33,7 @@
                 ? function (text) { answer(parse(text)); } : undefined);
         },
         on: function (eventName, fn) {
-            if (typeof fn !== 'function')
+            if (typeof fn !== 'function' || !(fn instanceof Function))
                 return;
             (listeners[eventName] = listeners[eventName] || []).push(fn);
         }

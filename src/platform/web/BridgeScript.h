@@ -34,6 +34,11 @@ inline constexpr char kBridgeBootstrap[] = R"JS(
     }
     window.BVBridge = Object.freeze({
         callHandler: function (name, data, answer) {
+            // A frame reaching through window.parent brings functions and objects of its own
+            // realm: such calls are the frame's, and frames get no answer.
+            if ((typeof answer === 'function' && !(answer instanceof Function))
+                || (data !== null && typeof data === 'object' && !(data instanceof Object)))
+                return;
             var id = 0;
             if (typeof answer === 'function') {
                 id = nextId++;
