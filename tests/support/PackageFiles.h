@@ -41,6 +41,15 @@ inline bool pointApiAt(const QString &package, const QString &base)
     text.replace("http://127.0.0.1:8765", base.toUtf8());
     if (!rewriteFile(file.fileName(), text))
         return false;
+    // The H5 module's page lives on the same server.
+    QFile mainUi(package + QStringLiteral("/ConfigureFiles/main_ui.json"));
+    if (mainUi.open(QIODevice::ReadOnly)) {
+        QByteArray mainUiText = mainUi.readAll();
+        mainUi.close();
+        mainUiText.replace("http://127.0.0.1:8765", base.toUtf8());
+        if (!rewriteFile(mainUi.fileName(), mainUiText))
+            return false;
+    }
     // The social platforms' stand-ins live on the same server.
     QFile hosts(package + QStringLiteral("/platform_hosts.json"));
     if (!hosts.exists())

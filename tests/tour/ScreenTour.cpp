@@ -34,6 +34,7 @@
 #include "shell/LoadStateView.h"
 #include "shell/MainViewController.h"
 #include "shell/MoreMenuViewController.h"
+#include "shell/Navigator.h"
 #include "shell/ShellServices.h"
 #include "shell/QBCommonViewController.h"
 #include "shell/StandInScreen.h"
@@ -632,6 +633,22 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
         advance(1);
         EXPECT_FALSE(detailPanel) << "the detail screen took its panel with it";
     }
+
+    // A pushed web page, as a link opens it: the sample topic page on the real engine, its site
+    // named behind it.
+    navigation()->popToRootViewController(false);
+    advance(1);
+    ui::ViewController *pushedPage = Navigator::navigateToControllerWithOutLink(
+        url(QStringLiteral("/h5/topic/winter-travel.html")), QString(), QString(), QString());
+    ASSERT_NE(pushedPage, nullptr);
+    navigation()->pushViewController(pushedPage, false);
+    advance(1);
+    waitForContent(pushedPage);
+    settle(500);
+    expectContent(pushedPage, className(pushedPage));
+    capture(nameFor(pushedPage, QStringLiteral("pushed")));
+    navigation()->popViewController(false);
+    advance(1);
 
     EXPECT_GE(m_captured.size(), 8);
     if (!m_tourDir.isEmpty()) {
