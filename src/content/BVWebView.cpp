@@ -129,9 +129,10 @@ QString BVWebView::toJSON(const QJsonObject &dictionary)
 
 void BVWebView::answer(const Callback &callback, const QJsonObject &dictionary, bool logged)
 {
+    const QString text = toJSON(dictionary);
     if (logged)
-        Log::line(QStringLiteral("res:\n") + QString::fromUtf8(QJsonDocument(dictionary).toJson(QJsonDocument::Indented)));
-    callback.answer(toJSON(dictionary));
+        Log::line(QStringLiteral("res:\n") + text);
+    callback.answer(text);
 }
 
 void BVWebView::answerCode(const Callback &callback, int code, const QString &msg)
@@ -161,17 +162,20 @@ void BVWebView::parseMethod(const QJsonValue &data, const Callback &callback)
 {
     // A page may post anything: only an object (or the text of one) of a sane size is a message.
     QJsonObject message;
+    QByteArray text;
     bool wellFormed = false;
     if (data.isObject()) {
         message = data.toObject();
-        wellFormed = QJsonDocument(message).toJson(QJsonDocument::Compact).size() <= kMaxMessageBytes;
+        text = QJsonDocument(message).toJson(QJsonDocument::Compact);
+        wellFormed = text.size() <= kMaxMessageBytes;
     } else if (data.isString() && data.toString().size() <= kMaxMessageBytes) {
+        text = data.toString().toUtf8();
         QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(data.toString().toUtf8(), &error);
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
         wellFormed = error.error == QJsonParseError::NoError && document.isObject();
         message = document.object();
     }
-    Log::line(QStringLiteral("sdk call:\n%1").arg(wellFormed ? QString::fromUtf8(QJsonDocument(message).toJson()) : QStringLiteral("(malformed)")));
+    Log::line(QStringLiteral("sdk call:\n%1").arg(wellFormed ? QString::fromUtf8(text) : QStringLiteral("(malformed)")));
     const QJsonValue api = message.value(QStringLiteral("api"));
     const QJsonValue method = api.toObject().value(QStringLiteral("method"));
     if (!wellFormed || !api.isObject() || !method.isString() || method.toString().size() > 64) {
@@ -280,7 +284,9 @@ void BVWebView::doMethod(const QJsonObject &record, const QJsonObject &message, 
         return;
     }
     Log::line(QStringLiteral("support method:%1").arg(method));
+    m_dispatchRecord = record;
     (this->*(found->second))(message, callback);
+    m_dispatchRecord = {};
 }
 
 void BVWebView::test(const QJsonObject &, const Callback &callback)
@@ -291,8 +297,8 @@ void BVWebView::test(const QJsonObject &, const Callback &callback)
 
 void BVWebView::checkJsApi(const QJsonObject &, const Callback &callback)
 {
-    const QJsonObject record = H5Authorization::storedRecord(currentCheckAddress());
-    const QJsonArray list = record.value(H5Authorization::kApiList).toArray();
+    // The record that authorised this call: the one just stored or read for the page.
+    const QJsonArray list = m_dispatchRecord.value(H5Authorization::kApiList).toArray();
     answer(callback, { { "code", 0 }, { "msg", "success" }, { "data", QJsonObject { { "version", "1.0" }, { "apilist", list } } } });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/QBCommonViewController.h"
+
 #include "platform/NotificationCenter.h"
 #include "platform/ScriptBridge.h"
 #include "platform/WeakSlot.h"
@@ -11,8 +13,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-
-class QBCommonViewController;
 
 namespace ui {
 class ViewController;
@@ -133,6 +133,8 @@ private:
     platform::WeakSlot<BridgeControllerDelegate> m_bridgeControllerDelegate;
     QPointer<QBCommonViewController> m_controller;
     QPointer<ui::View> m_toast;
+    // The record of the call being dispatched.
+    QJsonObject m_dispatchRecord;
     platform::ObserverToken m_locatedObserver;
     platform::ObserverToken m_locateFailedObserver;
 };

@@ -78,8 +78,11 @@ QJsonObject H5Authorization::storedRecord(const QString &checkAddress)
 
 void H5Authorization::storeRecord(const QString &checkAddress, const QJsonObject &record)
 {
-    if (!checkAddress.isEmpty())
-        DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, checkAddress, record);
+    if (checkAddress.isEmpty())
+        return;
+    // The table exists once the app has started; a view used on its own makes it.
+    DataManage::shareDataManage().createTableName(DataManage::kReplyCacheTable);
+    DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, checkAddress, record);
 }
 
 bool H5Authorization::lists(const QJsonObject &record, const QString &method)
