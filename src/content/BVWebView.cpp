@@ -375,8 +375,13 @@ void BVWebView::alert(const QJsonObject &message, const Callback &callback)
     const QString text = textArgument(p.value(QStringLiteral("msg"))).value_or(QString());
     const QString cancel = textArgument(p.value(QStringLiteral("btnCancel"))).value_or(QString());
     QStringList others;
-    if (const std::optional<QString> ok = textArgument(p.value(QStringLiteral("btnOk"))))
-        others << *ok;
+    if (const std::optional<QString> ok = textArgument(p.value(QStringLiteral("btnOk")))) {
+        if (!ok->isEmpty())
+            others << *ok;
+    }
+    // An alert without buttons could never be closed.
+    if (cancel.isEmpty() && others.isEmpty())
+        others << QStringLiteral("确定");
     auto *alertView = new ui::AlertView(title, text, cancel, others);
     const int cancelIndex = alertView->cancelButtonIndex();
     alertView->callback = platform::guard(this, [this, cancelIndex](int index) { alertViewClickedButtonAtIndex(index, cancelIndex); });

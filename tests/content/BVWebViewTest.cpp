@@ -456,6 +456,13 @@ TEST_F(BVWebViewTest, TwoAlertsTheFirstTapAnswersTheSecond)
     ASSERT_TRUE(ui::AlertView::tapButton(QStringLiteral("好")));
     advance(1);
     EXPECT_EQ(answerTo(third)->value("msg").toString(), "点击了Ok按钮");
+
+    // Without buttons the alert still offers one to close it.
+    const int bare = post("alert", QJsonObject { { "title", "提示" }, { "btnOk", 5 } });
+    settle();
+    ASSERT_TRUE(ui::AlertView::tapButton(QStringLiteral("确定")));
+    advance(1);
+    EXPECT_EQ(answerTo(bare)->value("code").toInt(), 0);
 }
 
 TEST_F(BVWebViewTest, GetLocationAnswersAtOnceOrOnTheNotification)
