@@ -11,9 +11,17 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+#ifdef BV_HAVE_QRENCODE
+#include <qrencode.h>
+#endif
 
 namespace {
 
@@ -814,6 +822,49 @@ bool writeImage(const Spec &spec, int scale, const QString &folder)
     return out.save(path, "PNG", 0);
 }
 
+#ifdef BV_HAVE_QRENCODE
+// The recommendation QR code ("bv_recommend_qrcode"): appInfo "shareUrl" of the package's
+// system.json, level M, black modules on white with a quiet zone of 4 modules, each module a
+// whole number of pixels, about 191 points wide.
+bool writeQrcode(const QString &folder)
+{
+    QFile file(folder + QStringLiteral("/../ConfigureFiles/system.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString url = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("appInfo")).toObject()
+                            .value(QStringLiteral("shareUrl")).toString();
+    if (url.isEmpty())
+        return false;
+    const QByteArray text = url.toUtf8();
+    QRcode *code = QRcode_encodeString(text.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    if (!code)
+        return false;
+    const int width = code->width;
+    const int modules = width + 8;
+    bool ok = true;
+    for (int scale = 1; scale <= 3; ++scale) {
+        const int side = qMax(1, int(191.0 * scale / modules));
+        QImage image(modules * side, modules * side, QImage::Format_Grayscale8);
+        image.fill(Qt::white);
+        for (int y = 0; y < width; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (code->data[y * width + x] & 1) {
+                    for (int dy = 0; dy < side; ++dy) {
+                        uchar *line = image.scanLine((y + 4) * side + dy);
+                        for (int dx = 0; dx < side; ++dx)
+                            line[(x + 4) * side + dx] = 0;
+                    }
+                }
+            }
+        }
+        const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+        ok = image.save(folder + QStringLiteral("/bv_recommend_qrcode") + suffix + QStringLiteral(".png"), "PNG", 0) && ok;
+    }
+    QRcode_free(code);
+    return ok;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -821,6 +872,15 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("package/Images");
     QDir().mkpath(folder);
+#ifdef BV_HAVE_QRENCODE
+    if (!writeQrcode(folder)) {
+        std::fprintf(stderr, "cannot write bv_recommend_qrcode\n");
+        return 1;
+    }
+    // "qrcode" as the second argument: the QR code only.
+    if (argc > 2 && QByteArray(argv[2]) == "qrcode")
+        return 0;
+#endif
     int written = 0;
     for (const Spec &spec : specs()) {
         for (int scale = 1; scale <= 3; ++scale) {

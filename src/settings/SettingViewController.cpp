@@ -1,10 +1,969 @@
 #include "settings/SettingViewController.h"
 
+#include "settings/MyQrcodeView.h"
+#include "settings/SettingsKit.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/DeviceRegistration.h"
+#include "shell/HomeWeatherService.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenRegistry.h"
+
+#include "core/config/Json_Decoder.h"
+#include "core/config/UIColorExtend.h"
+#include "core/config/UIImageExtend.h"
+#include "core/image/BVWebImageManager.h"
+#include "core/image/KWImageCache.h"
+#include "core/image/KWImageDownloader.h"
+#include "core/net/BVHttp.h"
+#include "core/net/KWRequest.h"
+#include "core/net/UrlCoding.h"
+#include "core/session/MemberSession.h"
+#include "core/store/DataManage.h"
+
+#include "platform/AlertView.h"
+#include "platform/Animation.h"
+#include "platform/AppInfo.h"
+#include "platform/Application.h"
+#include "platform/Button.h"
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/Guard.h"
+#include "platform/HUD.h"
+#include "platform/ImageView.h"
+#include "platform/Json.h"
+#include "platform/Keyboard.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/Paths.h"
+#include "platform/Scheduler.h"
+#include "platform/TableViewCell.h"
+#include "platform/UserDefaults.h"
+#include "platform/Window.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
+
+#include <memory>
+
+namespace {
+
+namespace json = platform::json;
+
+QColor hex(const QString &text)
+{
+    return UIColorExtend::hexChangeFloat(text);
+}
+
+ui::Image image(const QString &name)
+{
+    return QBCommonViewController::packagedImage(name);
+}
+
+// The boolean reading of a configuration value: true, a non-zero number, or a text starting
+// with Y, y, T, t or a non-zero digit.
+bool boolReading(const QJsonValue &value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() != 0;
+    if (value.isString()) {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return false;
+        const QChar first = text.at(0);
+        if (first == u'Y' || first == u'y' || first == u'T' || first == u't')
+            return true;
+        return json::integerValue(value) != 0;
+    }
+    return false;
+}
+
+QString appIdText()
+{
+    return json::textOrEmpty(Json_Decoder::get_systemAppId());
+}
+
+bool isStoreBuild()
+{
+    return Json_Decoder::applicationForAppStore();
+}
+
+bool isTestBuild()
+{
+    return Json_Decoder::get_systemVersionType() == QLatin1String("debug");
+}
+
+QString copyrightText()
+{
+    const QJsonValue copyright = Json_Decoder::get_systemCopyright();
+    return copyright.isString() ? copyright.toString() : QString();
+}
+
+ui::Label *makeLabel(const QRectF &frame, double size, const QString &color, ui::TextAlignment alignment)
+{
+    auto *label = new ui::Label(frame);
+    label->setFont(ui::Font::systemFont(size));
+    label->setTextColor(hex(color));
+    label->setTextAlignment(alignment);
+    label->setBackgroundColor(Qt::transparent);
+    return label;
+}
+
+QString libraryCaches()
+{
+    return platform::Paths::library() + QStringLiteral("/Caches");
+}
+
+// The folders whose entries the cache row counts and removes.
+QStringList clearedFolders()
+{
+    const QString caches = libraryCaches();
+    return { caches + QStringLiteral("/ImageCache"), caches + QStringLiteral("/NewsPicture"),
+             BVWebImageManager::sharedManager().diskCachePath() };
+}
+
+} // namespace
+
+SettingViewController::SettingViewController(double viewScale) : m_viewScale(viewScale)
+{
+    m_weatherObserver = {};
+    m_weatherObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        HomeWeatherService::kWeatherViewNotification,
+        platform::guard(this, [this](const platform::Notification &) { loadWeatherInfo(); }));
+    m_boxShowObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        ui::Keyboard::WillShowNotification,
+        platform::guard(this, [this](const platform::Notification &note) { boxKeyboardWillShow(note); }));
+    m_boxHideObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        ui::Keyboard::WillHideNotification,
+        platform::guard(this, [this](const platform::Notification &note) { boxKeyboardWillHide(note); }));
+}
+
+SettingViewController::~SettingViewController()
+{
+    // The statement box lives in the window, not in the screen's view.
+    delete m_jobaoActionBgView.data();
+    delete m_jobaoActionView.data();
+}
+
+SettingViewController::Item SettingViewController::getMoudleId(const QString &key)
+{
+    struct Row {
+        const char *key;
+        const char *name;
+        const char *image;
+        const char *section;
+        const char *height;
+    };
+    static const Row rows[] = {
+        { "userAndSettings", "", "", "0", "145" },
+        { "weather", "", "bv_setting_weather.png", "1", "45" },
+        { "collect", "我的收藏", "bv_menu_favor.png", "1", "45" },
+        { "bg", "背景管理", "bv_setting_backgroundmanager.png", "1", "45" },
+        { "huancun", "清理缓存", "bv_setting_clear.png", "2", "45" },
+        { "gengxin", "检查更新", "bv_setting_update.png", "2", "45" },
+        { "guide", "新手引导", "bv_setting_guide.png", "2", "45" },
+        { "our", "关于我们", "bv_setting_about.png", "2", "45" },
+        { "yijian", "意见反馈", "bv_setting_feedback.png", "3", "45" },
+        { "tuijian", "推荐给好友", "bv_setting_recommend.png", "3", "45" },
+        { "erweima", "我的二维码", "bv_setting_myqr.png", "3", "45" },
+        { "pingfen", "给我们评分", "bv_setting_score.png", "3", "45" },
+        { "Version", "", "", "4", "75" },
+    };
+    for (const Row &row : rows) {
+        if (key != QLatin1String(row.key))
+            continue;
+        Item item;
+        item.insert(QStringLiteral("id"), key);
+        item.insert(QStringLiteral("image"), QString::fromUtf8(row.image));
+        item.insert(QStringLiteral("name"), key == QLatin1String("Version") ? versionText() : QString::fromUtf8(row.name));
+        item.insert(QStringLiteral("section"), QString::fromUtf8(row.section));
+        item.insert(QStringLiteral("rowheight"), QString::fromUtf8(row.height));
+        item.insert(QStringLiteral("sectionheight"), key == QLatin1String("userAndSettings") ? QStringLiteral("0") : QStringLiteral("10"));
+        return item;
+    }
+    return {};
+}
+
+QString SettingViewController::versionText()
+{
+    platform::AppInfo &info = platform::AppInfo::current();
+    const QString copyright = copyrightText();
+    const QString part = copyright.isEmpty() ? QString() : QStringLiteral("© %1").arg(copyright);
+    const QString format = isTestBuild() ? QStringLiteral("%1(测试版) %2 %3") : QStringLiteral("%1 %2 %3");
+    return format.arg(info.displayName(), info.buildVersion(), part);
+}
+
+QString SettingViewController::statementText()
+{
+    const QString name = json::textOrEmpty(Json_Decoder::get_systemAppName());
+    const QString appName = name.isEmpty() ? platform::AppInfo::current().displayName() : name;
+    QString text = QStringLiteral("「%1」是一款新闻资讯客户端，其中的文字、图片和音视频内容").arg(appName);
+    const QString copyright = copyrightText();
+    if (!copyright.isEmpty())
+        text += QStringLiteral("的版权归%1所有，未经书面许可，不得转载或使用。").arg(copyright);
+    else
+        text += QStringLiteral("的版权归其权利人所有，未经许可，不得转载或使用。");
+    text += QStringLiteral("\n本应用基于 Brimvale 移动应用平台制作。\n如发现内容侵犯了您的权益或含有不良信息，请在下方填写说明并提交，我们将尽快处理。");
+    return text;
+}
+
+QString SettingViewController::ratingAddress()
+{
+    // No configuration key supplies the store item id, so the link carries an empty one.
+    return QStringLiteral("itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=%1")
+        .arg(QString());
+}
+
 void SettingViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(hex(QStringLiteral("f3f3f3")));
     configureTopView();
-    setNavBarBackgroundColorWithId(idString());
-    setViewBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("设置"));
+    setNavBarBackgroundColorWithId(QString());
+    if (ui::Button *right = rightButton())
+        right->removeFromSuperview();
+    m_imageWidth = view()->width();
+    getAllGuideImage();
+    getSectionData();
+
+    ui::View *top = topView();
+    const double topBottom = top ? top->frame().bottom() : 0;
+    m_setTableView = new ui::TableView(QRectF(0, topBottom, view()->width(), view()->height() - topBottom),
+                                       ui::TableViewStyle::Plain);
+    m_setTableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    m_setTableView->setBackgroundColor(Qt::transparent);
+    m_setTableView->setDataSource(this);
+    m_setTableView->setDelegate(this);
+    if (top)
+        view()->insertSubviewBelow(m_setTableView, top);
+    else
+        view()->addSubview(m_setTableView);
+    m_userBgView = new ui::ImageView(QRectF(0, topBottom, m_imageWidth, kImageHeight));
+
+    if (m_viewScale < 1) {
+        if (top)
+            top->removeFromSuperview();
+        m_setTableView->setFrame(QRectF(0, 0, view()->width() * m_viewScale, view()->height()));
+        m_imageWidth *= m_viewScale;
+        m_userBgView->setFrame(QRectF(0, 0, m_imageWidth, kImageHeight));
+        if (m_hasUserLogin) {
+            // Behind the table, whose clear section-0 header leaves the header's room free; the
+            // header takes the touches the table does not.
+            view()->insertSubviewBelow(m_userBgView, m_setTableView);
+            configureAndRefreshUserLoginView();
+        }
+    }
+    if (!m_userBgView->superview())
+        m_userBgView->setHidden(true);
+    m_setTableView->reloadData();
+    configureMoreActionView();
+}
+
+void SettingViewController::viewWillAppear(bool animated)
+{
+    QBCommonViewController::viewWillAppear(animated);
+    if (m_sizeLabel)
+        m_sizeLabel->setText(cacheSize());
+    loadWeatherInfo();
+    configureAndRefreshUserLoginView();
+    refreshBrimvaleCopyrightInfo();
+}
+
+void SettingViewController::getAllGuideImage()
+{
+    int loaded = 0;
+    for (int i = 1; i <= 6; ++i) {
+        if (UIImageExtend::imageFromContentWithFileName(QStringLiteral("guide_%1.png").arg(i)).isNull())
+            break;
+        ++loaded;
+    }
+    m_hasGuidence = loaded > 0;
+}
+
+void SettingViewController::getSectionData()
+{
+    QStringList keys { QStringLiteral("huancun"), QStringLiteral("guide"), QStringLiteral("yijian"),
+                       QStringLiteral("tuijian"), QStringLiteral("pingfen"), QStringLiteral("our"),
+                       QStringLiteral("Version") };
+    if (!isStoreBuild()) {
+        keys.insert(1, QStringLiteral("gengxin"));
+        keys.insert(keys.indexOf(QStringLiteral("pingfen")), QStringLiteral("erweima"));
+    }
+    if (!m_hasGuidence)
+        keys.removeAll(QStringLiteral("guide"));
+    const QJsonObject extras = Json_Decoder::get_systemConfigure().value(QStringLiteral("extras")).toObject();
+    if (boolReading(extras.value(QStringLiteral("weatherInSetting"))))
+        keys << QStringLiteral("weather");
+    if (Json_Decoder::isSettingHasCollect())
+        keys << QStringLiteral("collect");
+    if (boolReading(extras.value(QStringLiteral("bgManagerInSetting"))))
+        keys << QStringLiteral("bg");
+    if (boolReading(extras.value(QStringLiteral("uCenterInSetting"))))
+        keys << QStringLiteral("userAndSettings");
+    m_hasUserLogin = keys.contains(QStringLiteral("userAndSettings")) && m_viewScale < 1;
+    setHeaderTitle(m_hasUserLogin ? QStringLiteral("个人中心") : QStringLiteral("设置"));
+
+    m_sectionDataArray = QList<QList<Item>>(5);
+    for (const QString &key : std::as_const(keys)) {
+        const Item item = getMoudleId(key);
+        const int section = item.value(QStringLiteral("section")).toInt();
+        if (section >= 0 && section < m_sectionDataArray.size())
+            m_sectionDataArray[section].append(item);
+    }
+}
+
+QList<QStringList> SettingViewController::sectionKeys() const
+{
+    QList<QStringList> keys;
+    for (const QList<Item> &section : m_sectionDataArray) {
+        QStringList ids;
+        for (const Item &item : section)
+            ids << item.value(QStringLiteral("id"));
+        keys << ids;
+    }
+    return keys;
+}
+
+int SettingViewController::numberOfSections(ui::TableView &)
+{
+    return int(m_sectionDataArray.size());
+}
+
+int SettingViewController::numberOfRows(ui::TableView &, int section)
+{
+    return section >= 0 && section < m_sectionDataArray.size() ? int(m_sectionDataArray.at(section).size()) : 0;
+}
+
+double SettingViewController::heightForRow(ui::TableView &, const ui::IndexPath &indexPath)
+{
+    const Item item = m_sectionDataArray.value(indexPath.section).value(indexPath.row);
+    if (item.value(QStringLiteral("id")) == QLatin1String("userAndSettings"))
+        return 0;
+    return item.value(QStringLiteral("rowheight")).toInt();
+}
+
+double SettingViewController::heightForHeader(ui::TableView &, int section)
+{
+    if (section == 0)
+        return m_hasUserLogin ? kImageHeight : 0;
+    return m_sectionDataArray.value(section).isEmpty() ? 0 : 15;
+}
+
+ui::View *SettingViewController::viewForHeader(ui::TableView &, int)
+{
+    return new ui::View(QRectF());
+}
+
+ui::TableViewCell *SettingViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    ui::TableViewCell *cell = tableView.dequeueReusableCell(kCellIdentifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::TableViewCellStyle::Default, kCellIdentifier);
+        cell->setBackgroundColor(Qt::transparent);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    }
+    ui::View *content = cell->contentView();
+    content->setBackgroundColor(Qt::white);
+    for (ui::View *child : content->subviews())
+        delete child;
+
+    const QList<Item> section = m_sectionDataArray.value(indexPath.section);
+    const Item item = section.value(indexPath.row);
+    const QString id = item.value(QStringLiteral("id"));
+    const double width = tableView.width();
+    const double rowHeight = item.value(QStringLiteral("rowheight")).toDouble();
+
+    // The row's part of its section's rounded background.
+    QString background;
+    const qsizetype count = section.size();
+    const bool lastSection = indexPath.section == m_sectionDataArray.size() - 1;
+    if (count == 1) {
+        if (indexPath.section != 0 && !lastSection)
+            background = QStringLiteral("table_bg.png");
+    } else if (count >= 2) {
+        if (indexPath.row == 0)
+            background = QStringLiteral("table_bg_top.png");
+        else if (indexPath.row == count - 1)
+            background = QStringLiteral("table_bg_bottom.png");
+        else
+            background = QStringLiteral("table_bg_middle.png");
+    }
+    auto *backgroundView = new ui::ImageView(QRectF(0, 0, width, 45));
+    backgroundView->setBackgroundColor(Qt::transparent);
+    backgroundView->setObjectName(background);
+    if (!background.isEmpty())
+        backgroundView->setImage(image(background));
+    content->addSubview(backgroundView);
+
+    if (indexPath.section == 0)
+        return cell;
+
+    if (id == QLatin1String("Version")) {
+        m_versionLabel = makeLabel(QRectF(0, 12, width, 25), 14, QStringLiteral("999999"), ui::TextAlignment::Center);
+        m_versionLabel->setText(item.value(QStringLiteral("name")));
+        content->addSubview(m_versionLabel);
+        m_attributionLabel = makeLabel(QRectF(0, 37, width, 25), 12, QStringLiteral("aaaaaa"), ui::TextAlignment::Center);
+        m_attributionLabel->setText(kAttribution);
+        content->addSubview(m_attributionLabel);
+        Q_UNUSED(rowHeight);
+        return cell;
+    }
+
+    auto *icon = new ui::ImageView(QRectF(15, 13, 20, 20));
+    icon->setImage(image(item.value(QStringLiteral("image"))));
+    content->addSubview(icon);
+    auto *title = makeLabel(QRectF(45, 0, 150, 45), 16, QStringLiteral("666666"), ui::TextAlignment::Left);
+    title->setText(item.value(QStringLiteral("name")));
+    content->addSubview(title);
+    auto *arrow = new ui::ImageView(QRectF(width - 25, 0, 10, 45));
+    arrow->setImage(image(QStringLiteral("arrow_list.png")));
+    arrow->setContentMode(ui::ContentMode::Center);
+    content->addSubview(arrow);
+
+    if (id == QLatin1String("huancun")) {
+        m_sizeLabel = makeLabel(QRectF(width - 75, 0, 60, 45), 16, QStringLiteral("666666"), ui::TextAlignment::Right);
+        m_sizeLabel->setText(cacheSize());
+        content->addSubview(m_sizeLabel);
+        delete arrow;
+    } else if (id == QLatin1String("weather")) {
+        m_cityNameLabel = title;
+        m_weatherLabel = makeLabel(QRectF(width - 135, 0, 100, 45), 16, QStringLiteral("666666"), ui::TextAlignment::Right);
+        content->addSubview(m_weatherLabel);
+        loadWeatherInfo();
+    }
+    return cell;
+}
+
+void SettingViewController::loadWeatherInfo()
+{
+    AppDelegate *app = AppDelegate::shared();
+    if (m_weatherLabel) {
+        m_weatherLabel->setHidden(false);
+        m_weatherLabel->setText(app ? app->returnWeatherTemperature() : QString());
+    }
+    if (m_cityNameLabel) {
+        if (app && app->isWeatherDataOK())
+            m_cityNameLabel->setText(QStringLiteral("%1天气").arg(app->returnWeatherCityName()));
+        else
+            m_cityNameLabel->setText(QStringLiteral("获取天气"));
+    }
+}
+
+void SettingViewController::pushScreen(ui::ViewController *screen)
+{
+    if (!screen)
+        return;
+    if (ui::NavigationController *navigation = settingskit::rootNavigation(this))
+        navigation->pushViewController(screen, true);
+    else
+        delete screen;
+}
+
+void SettingViewController::pushScreenNamed(const QString &className)
+{
+    pushScreen(ScreenRegistry::shared().create(className));
+}
+
+void SettingViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    tableView.deselectRow(indexPath, false);
+    const QString id = m_sectionDataArray.value(indexPath.section).value(indexPath.row).value(QStringLiteral("id"));
+    if (id == QLatin1String("Version")) {
+        platform::log(QStringLiteral("弹出举报框"));
+        showMoreActionView();
+    } else if (id == QLatin1String("collect")) {
+        if (MemberSession::shared().hasLogined())
+            pushScreenNamed(QStringLiteral("BVMyFavouriteViewController"));
+        else
+            showAlert(QStringLiteral("请登录"), QString());
+    } else if (id == QLatin1String("weather")) {
+        pushScreen(Navigator::navigateToWeatherControlle());
+    } else if (id == QLatin1String("huancun")) {
+        clearCache();
+    } else if (id == QLatin1String("gengxin")) {
+        checkVersion();
+    } else if (id == QLatin1String("yijian")) {
+        pushScreenNamed(QStringLiteral("FeedbackViewController"));
+    } else if (id == QLatin1String("pingfen")) {
+        scoreAboutUs();
+    } else if (id == QLatin1String("tuijian")) {
+        recommendToFriend();
+    } else if (id == QLatin1String("erweima")) {
+        showQrcode();
+    } else if (id == QLatin1String("our")) {
+        pushScreenNamed(QStringLiteral("AboutUsViewController"));
+    } else if (id == QLatin1String("guide")) {
+        showGuide();
+    } else if (id == QLatin1String("bg")) {
+        pushScreenNamed(QStringLiteral("SetBgImageViewController"));
+    }
+}
+
+void SettingViewController::scrollViewDidScroll(ui::ScrollView &)
+{
+    updateImg();
+}
+
+void SettingViewController::showGuide()
+{
+    ui::NavigationController *navigation = settingskit::rootNavigation(this);
+    ui::ViewController *guide = ScreenRegistry::shared().create(QStringLiteral("GuidanceViewController"));
+    if (!navigation || !guide) {
+        delete guide;
+        return;
+    }
+    navigation->addChildViewController(guide);
+    guide->view()->setAlpha(0);
+    navigation->view()->addSubview(guide->view());
+    ui::animate(0.8, [guide] { guide->view()->setAlpha(1); });
+}
+
+// Cache size and clearing.
+
+qint64 SettingViewController::sizeOfFolder(const QString &path)
+{
+    qint64 total = 0;
+    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+QString SettingViewController::stringFromFileSize(qint64 size)
+{
+    if (size <= 1022)
+        return QStringLiteral("0.0 K");
+    float f = float(size) / 1024.0f;
+    if (f < 1023)
+        return QString::asprintf("%1.1f K", double(f));
+    f /= 1024.0f;
+    if (f < 1023)
+        return QString::asprintf("%1.1f M", double(f));
+    return QString::asprintf("%1.1f G", double(f / 1024.0f));
+}
+
+QString SettingViewController::cacheSize()
+{
+    const QString caches = libraryCaches();
+    if (!QFileInfo(caches).isDir())
+        return stringFromFileSize(0);
+    qint64 total = 0;
+    for (const QString &folder : clearedFolders())
+        total += sizeOfFolder(folder);
+    // Counted, never removed.
+    const QFileInfo wireless(caches + QStringLiteral("/wirless.db"));
+    if (wireless.isFile())
+        total += wireless.size();
+    return stringFromFileSize(total);
+}
+
+QStringList SettingViewController::clearAppCache()
+{
+    QStringList left;
+    if (!QFileInfo(libraryCaches()).isDir())
+        return left;
+    BVWebImageManager::sharedManager().clearMemory();
+    for (const QString &folder : clearedFolders()) {
+        const QDir dir(folder);
+        if (!dir.exists())
+            continue;
+        for (const QFileInfo &entry :
+             dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+            const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                                      : QFile::remove(entry.filePath());
+            if (!removed || QFileInfo::exists(entry.filePath()))
+                left << entry.filePath();
+        }
+    }
+    DataManage &store = DataManage::shareDataManage();
+    store.deleteTable(DataManage::kReplyCacheTable);
+    store.createTableName(DataManage::kReplyCacheTable);
+    return left;
+}
+
+void SettingViewController::clearCache()
+{
+    m_loadingHUD = settingskit::makeWindowHUD(view());
+    if (m_loadingHUD) {
+        m_loadingHUD->setMode(ui::HUD::Mode::Indeterminate);
+        m_loadingHUD->setLabelText(QStringLiteral("正在清除"));
+        m_loadingHUD->show(true);
+    }
+    const QStringList left = clearAppCache();
+    QPointer<ui::HUD> hud = m_loadingHUD;
+    platform::Scheduler::instance().after(kClearSeconds, platform::guard(this, [this, left, hud] {
+                                              if (hud == m_loadingHUD)
+                                                  finishClearing(left);
+                                          }));
+}
+
+void SettingViewController::finishClearing(const QStringList &left)
+{
+    if (left.isEmpty()) {
+        if (m_loadingHUD) {
+            m_loadingHUD->setMode(ui::HUD::Mode::Text);
+            m_loadingHUD->setLabelText(QStringLiteral("清除成功"));
+            m_loadingHUD->hide(true, 1.0);
+        }
+        if (m_sizeLabel)
+            m_sizeLabel->setText(stringFromFileSize(0));
+        return;
+    }
+    if (m_loadingHUD) {
+        m_loadingHUD->setMode(ui::HUD::Mode::Text);
+        m_loadingHUD->setLabelText(QStringLiteral("清除失败"));
+        m_loadingHUD->hide(true, 1.0);
+    }
+    if (m_sizeLabel)
+        m_sizeLabel->setText(cacheSize());
+}
+
+// Version check.
+
+void SettingViewController::checkVersion()
+{
+    if (isStoreBuild())
+        return;
+    m_loadingHUD = settingskit::makeWindowHUD(view());
+    if (m_loadingHUD) {
+        m_loadingHUD->setMode(ui::HUD::Mode::Indeterminate);
+        m_loadingHUD->setLabelText(QStringLiteral("正在检查更新"));
+        m_loadingHUD->show(true);
+    }
+    const QString address = QStringLiteral("%1%2/checkupdate").arg(BVHttp::getHttpAppkUrl(), appIdText())
+                            + QStringLiteral("?clientType=2&currentVersion=%1&versionType=%2")
+                                  .arg(platform::AppInfo::current().buildVersion(), Json_Decoder::get_systemVersionType());
+    QPointer<ui::HUD> hud = m_loadingHUD;
+    const auto text = [hud](const QString &label, const QString &details = QString()) {
+        settingskit::showText(hud, label, kHintSeconds, details);
+    };
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        address, QStringLiteral("GET"), QJsonObject(), {},
+        platform::guard(this,
+                        [text](const KWOperation &, const QJsonValue &reply) {
+                            if (reply.isUndefined() || reply.isNull() || !reply.isObject()) {
+                                text(QStringLiteral("数据有错误"));
+                                return;
+                            }
+                            const QJsonObject envelope = reply.toObject();
+                            if (json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
+                                const QString message = json::textOrEmpty(envelope.value(QStringLiteral("msg")));
+                                platform::Scheduler::instance().after(kVersionDelay, [text, message] { text(message); });
+                                return;
+                            }
+                            const QJsonObject data = envelope.value(QStringLiteral("data")).toObject();
+                            if (data.contains(QStringLiteral("isLastVersion"))) {
+                                text(QStringLiteral("当前为最新版本"));
+                                return;
+                            }
+                            const QString url = json::textOrEmpty(data.value(QStringLiteral("downloadUrl")));
+                            platform::Scheduler::instance().after(kVersionDelay, [text, url] {
+                                platform::Scheduler::instance().after(kVersionDelay, [text, url] {
+                                    text(QStringLiteral("检查结束"), QStringLiteral("有新版本,正在前往下载"));
+                                    const QUrl target(url);
+                                    const QString scheme = target.scheme().toLower();
+                                    if (target.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+                                        platform::Application::shared().openURL(target);
+                                });
+                            });
+                        }),
+        platform::guard(this, [this, hud](const KWOperation &, const HttpError &) {
+            if (hud)
+                hud->hide(true);
+            showNetworkErrorAlert();
+        }));
+}
+
+void SettingViewController::scoreAboutUs()
+{
+    if (isTestBuild()) {
+        auto *alert = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("上架后才能评分"), QStringLiteral("确定"));
+        if (!alert->show())
+            delete alert;
+        return;
+    }
+    platform::Application::shared().openURL(QUrl(ratingAddress()));
+}
+
+void SettingViewController::recommendToFriend()
+{
+    const QString name = platform::AppInfo::current().displayName();
+    const QImage icon = UIImageExtend::imageFromContentWithFileName(QStringLiteral("Icon-60"));
+    showShareViewWithShareInfo(name, QStringLiteral("向你推荐一款非常棒的App 「%1」").arg(name),
+                               json::textOrEmpty(Json_Decoder::get_systemAppShareUrl()),
+                               icon.isNull() ? QVariant() : QVariant::fromValue(icon));
+}
+
+void SettingViewController::showQrcode()
+{
+    MyQrcodeView::shareLoadingView()->show();
+}
+
+// Statement box.
+
+void SettingViewController::configureMoreActionView()
+{
+    const QSizeF screen = platform::Device::current().screenSize();
+    const double W = screen.width();
+    const double H = screen.height();
+    m_jobaoActionBgView = new ui::Button(view()->bounds());
+    m_jobaoActionBgView->setBackgroundImage(ui::Image::fromColor(Qt::black));
+    m_jobaoActionBgView->setAlpha(0);
+    m_jobaoActionBgView->onTouchUpInside = [this] { hiddenMoreActionView(); };
+
+    m_jobaoActionView = new ui::View(QRectF(15, (H - kBoxHeight) / 2, W - 30, kBoxHeight));
+    m_jobaoActionView->setBackgroundColor(Qt::white);
+    m_jobaoActionView->setCornerRadius(4);
+    m_jobaoActionView->setClipsToBounds(true);
+    m_jobaoActionView->setBorderWidth(0.5);
+    m_jobaoActionView->setBorderColor(hex(QStringLiteral("c9c9c9")));
+    m_jobaoActionView->setAlpha(0);
+    const double boxWidth = m_jobaoActionView->width();
+
+    auto *title = makeLabel(QRectF(0, 20, boxWidth, 17), 15, QStringLiteral("333333"), ui::TextAlignment::Center);
+    title->setText(QStringLiteral("版权申明"));
+    m_jobaoActionView->addSubview(title);
+    m_infoLabel = makeLabel(QRectF(10, 45, boxWidth - 20, 190), 13, QStringLiteral("666666"), ui::TextAlignment::Left);
+    m_infoLabel->setNumberOfLines(0);
+    m_infoLabel->setText(statementText());
+    m_jobaoActionView->addSubview(m_infoLabel);
+
+    auto *panel = new ui::View(QRectF(0, kBoxHeight - 135, boxWidth, 135));
+    panel->setBackgroundColor(hex(QStringLiteral("f6f6f6")));
+    m_jobaoActionView->addSubview(panel);
+    m_jubaoTextView = new ui::TextView(QRectF(15, 12, panel->width() - 30, 50));
+    m_jubaoTextView->setBackgroundColor(Qt::white);
+    m_jubaoTextView->setBorderWidth(0.5);
+    m_jubaoTextView->setBorderColor(hex(QStringLiteral("e6e6e6")));
+    panel->addSubview(m_jubaoTextView);
+    const double buttonWidth = (boxWidth - 65) / 2;
+    m_submitButton = new ui::Button(QRectF(25, 77, buttonWidth, 32));
+    m_submitButton->setTitle(QStringLiteral("提交"));
+    m_submitButton->setTitleColor(Qt::white);
+    m_submitButton->setFont(ui::Font::systemFont(12));
+    m_submitButton->setBackgroundImage(ui::Image::fromColor(hex(QStringLiteral("497fcf"))));
+    m_submitButton->onTouchUpInside = [this] { sendButtonClick(); };
+    panel->addSubview(m_submitButton);
+    m_cancelButton = new ui::Button(QRectF(m_submitButton->frame().right() + 15, 77, buttonWidth, 32));
+    m_cancelButton->setTitle(QStringLiteral("取消"));
+    m_cancelButton->setTitleColor(Qt::white);
+    m_cancelButton->setFont(ui::Font::systemFont(12));
+    m_cancelButton->setBackgroundImage(ui::Image::fromColor(hex(QStringLiteral("aeaeae"))));
+    m_cancelButton->onTouchUpInside = [this] { cancelButtonClick(); };
+    panel->addSubview(m_cancelButton);
+}
+
+void SettingViewController::refreshBrimvaleCopyrightInfo()
+{
+    if (m_infoLabel)
+        m_infoLabel->setText(statementText());
+    if (m_attributionLabel)
+        m_attributionLabel->setText(kAttribution);
+}
+
+void SettingViewController::showMoreActionView()
+{
+    AppDelegate *app = AppDelegate::shared();
+    ui::Window *window = app && app->window() ? app->window() : ui::Window::keyWindow();
+    if (!window || !m_jobaoActionBgView || !m_jobaoActionView)
+        return;
+    ui::View *layer = window->overlay(QStringLiteral("sheet"));
+    layer->addSubview(m_jobaoActionBgView);
+    layer->addSubview(m_jobaoActionView);
+    QPointer<ui::Button> dim = m_jobaoActionBgView;
+    QPointer<ui::View> box = m_jobaoActionView;
+    ui::animate(0.8, [dim, box] {
+        if (dim)
+            dim->setAlpha(0.5);
+        if (box)
+            box->setAlpha(1);
+    });
+}
+
+void SettingViewController::hiddenMoreActionView()
+{
+    if (m_jubaoTextView)
+        m_jubaoTextView->resignFirstResponder();
+    QPointer<ui::Button> dim = m_jobaoActionBgView;
+    QPointer<ui::View> box = m_jobaoActionView;
+    ui::animate(
+        0.8,
+        [dim, box] {
+            if (dim)
+                dim->setAlpha(0);
+            if (box)
+                box->setAlpha(0);
+        },
+        platform::guard(this, [this, dim, box](bool) {
+            if (dim)
+                dim->removeFromSuperview();
+            if (box)
+                box->removeFromSuperview();
+            if (m_buttonClick) {
+                m_loadingHUD = settingskit::makeWindowHUD(view());
+                settingskit::showText(m_loadingHUD, QStringLiteral("感谢您的反馈，我们尽快处理！"), kHintSeconds);
+            }
+        }));
+}
+
+void SettingViewController::sendButtonClick()
+{
+    if (m_jubaoTextView)
+        m_jubaoTextView->resignFirstResponder();
+    sendJuBaoToService();
+    hiddenMoreActionView();
+    if (m_jubaoTextView)
+        m_jubaoTextView->setText(QString());
+}
+
+void SettingViewController::cancelButtonClick()
+{
+    m_buttonClick = false;
+    hiddenMoreActionView();
+}
+
+void SettingViewController::sendJuBaoToService()
+{
+    const QString content = m_jubaoTextView ? m_jubaoTextView->text() : QString();
+    if (content.isEmpty()) {
+        showAlert(QStringLiteral("请输入内容"), QString());
+        return;
+    }
+    QJsonObject parameters;
+    const auto orEmpty = [](const QString &text) { return text.isNull() ? QStringLiteral("") : text; };
+    parameters.insert(QStringLiteral("isDebug"), isTestBuild() ? QStringLiteral("1") : QStringLiteral("0"));
+    parameters.insert(QStringLiteral("appId"), appIdText());
+    parameters.insert(QStringLiteral("clientType"), QStringLiteral("2"));
+    const QString shortVersion = platform::AppInfo::current().shortVersion();
+    if (!shortVersion.isEmpty())
+        parameters.insert(QStringLiteral("appVersion"), shortVersion);
+    parameters.insert(QStringLiteral("deviceToken"), orEmpty(DeviceRegistration::perInstallIdentifier()));
+    parameters.insert(QStringLiteral("content"), content);
+    if (MemberSession::shared().hasLogined())
+        parameters.insert(QStringLiteral("memberId"),
+                          orEmpty(platform::UserDefaults::standard().stringForKey(QStringLiteral("memberId"))));
+    parameters.insert(QStringLiteral("model"), settingskit::deviceModelName());
+    const platform::Device &device = platform::Device::current();
+    parameters.insert(QStringLiteral("system"), QStringLiteral("%1 %2").arg(device.systemName(), device.systemVersion()));
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        QStringLiteral("%1%2/report").arg(BVHttp::getHttpAppkUrl(), appIdText()), QStringLiteral("POST"), parameters, {},
+        platform::guard(this,
+                        [this](const KWOperation &, const QJsonValue &reply) {
+                            const QJsonObject envelope = reply.toObject();
+                            const bool accepted = reply.isObject() && envelope.contains(QStringLiteral("code"))
+                                                  && json::integerValue(envelope.value(QStringLiteral("code"))) == 0;
+                            m_buttonClick = accepted;
+                            if (!accepted && reply.isObject())
+                                platform::log(QStringLiteral("举报失败 %1").arg(json::text(envelope.value(QStringLiteral("msg")))));
+                            else if (accepted)
+                                platform::log(QStringLiteral("举报成功"));
+                        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) { m_buttonClick = false; }));
+}
+
+void SettingViewController::boxKeyboardWillShow(const platform::Notification &notification)
+{
+    if (!m_jobaoActionView || !m_jobaoActionView->superview())
+        return;
+    const QRectF end = notification.userInfo.value(ui::Keyboard::FrameEndKey).toRectF();
+    const double H = platform::Device::current().screenSize().height();
+    QRectF frame = m_jobaoActionView->frame();
+    frame.moveTop(H - frame.height() - end.height());
+    m_jobaoActionView->setFrame(frame);
+}
+
+void SettingViewController::boxKeyboardWillHide(const platform::Notification &)
+{
+    if (!m_jobaoActionView || !m_jobaoActionView->superview())
+        return;
+    const double W = platform::Device::current().screenSize().width();
+    m_jobaoActionView->setFrame(QRectF(15, (view()->height() - kBoxHeight) / 2, W - 30, kBoxHeight));
+}
+
+// User header (narrow layout).
+
+void SettingViewController::configureAndRefreshUserLoginView()
+{
+    if (!m_userBgView || !m_hasUserLogin)
+        return;
+    for (ui::View *child : m_userBgView->subviews())
+        delete child;
+    m_userBgView->setImage(image(QStringLiteral("bv_userinfo_bg.png")));
+    m_userBgView->setUserInteractionEnabled(true);
+    m_userLogoImage = new ui::Button(QRectF(m_imageWidth / 2 - 41, 16, 82, 82));
+    m_userLogoImage->setImage(image(QStringLiteral("avatar_164.png")));
+    m_userLogoImage->setImage(image(QStringLiteral("avatar_164.png")), ui::ControlStateHighlighted);
+    m_userLogoImage->setCornerRadius(41);
+    m_userLogoImage->setClipsToBounds(true);
+    m_userLogoImage->onTouchUpInside = [this] { userLogIn(); };
+    m_userBgView->addSubview(m_userLogoImage);
+    m_userTitleLab = makeLabel(QRectF(m_imageWidth / 2 - 100, m_userLogoImage->frame().bottom(), 200, 36), 17,
+                               QStringLiteral("ffffff"), ui::TextAlignment::Center);
+    m_userTitleLab->setText(QStringLiteral("登录账号"));
+    m_userBgView->addSubview(m_userTitleLab);
+    if (!MemberSession::shared().hasLogined())
+        return;
+    m_userTitleLab->setText(platform::UserDefaults::standard().stringForKey(QStringLiteral("name")));
+    AppDelegate *app = AppDelegate::shared();
+    const QString avatar = platform::UserDefaults::standard().stringForKey(QStringLiteral("header_url"));
+    if (!app || !app->imageDownloader() || avatar.isEmpty())
+        return;
+    QPointer<ui::Button> button = m_userLogoImage;
+    app->imageDownloader()->downloadImage(avatar, [button](const QImage &picture, HttpError *, bool fromCache) {
+        if (!button || picture.isNull())
+            return;
+        const ui::Image cropped(UIImageExtend::resizeImageWithSize(picture, QSizeF(164, 164)), 2);
+        button->setImage(cropped);
+        button->setImage(cropped, ui::ControlStateHighlighted);
+        if (!fromCache) {
+            button->setAlpha(0);
+            ui::animate(0.5, [button] {
+                if (button)
+                    button->setAlpha(1);
+            });
+        }
+    });
+}
+
+void SettingViewController::userLogIn()
+{
+    if (MemberSession::shared().hasLogined()) {
+        pushScreen(Navigator::navigateToVipCenterControlle());
+        return;
+    }
+    pushScreen(Navigator::navigateToVipLoginControlleWithBlock(platform::guard(this, [this] {
+        configureAndRefreshUserLoginView();
+        if (m_setTableView)
+            m_setTableView->reloadData();
+    })));
+}
+
+void SettingViewController::updateImg()
+{
+    if (!m_userBgView || !m_setTableView)
+        return;
+    ui::View *top = topView();
+    const double y0 = m_viewScale < 1 || !top ? 0 : top->frame().height();
+    const double d = m_setTableView->contentOffset().y();
+    if (d < 0) {
+        const double h = kImageHeight - d;
+        const double w = h * m_imageWidth / kImageHeight;
+        m_userBgView->setFrame(QRectF(-(w - m_imageWidth) / 2, y0, w, h));
+    } else {
+        QRectF frame = m_userBgView->frame();
+        frame.moveTop(y0 - d);
+        m_userBgView->setFrame(frame);
+    }
+    const QRectF header = m_userBgView->frame();
+    if (m_userLogoImage)
+        m_userLogoImage->setFrame(QRectF((header.width() - 82) / 2, (header.height() - 82) / 2 - 17, 82, 82));
+    if (m_userTitleLab && m_userLogoImage)
+        m_userTitleLab->setFrame(QRectF((header.width() - 200) / 2, m_userLogoImage->frame().bottom(), 200, 36));
 }

@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the settings screens ("SettingViewController", view scale 1.0).
+// Registers the settings screens ("SettingViewController" for a view scale, "BVReportViewController").
 void registerSettingsScreens();

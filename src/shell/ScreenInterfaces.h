@@ -30,3 +30,24 @@ struct CitySearchScreen {
 struct ViewScaleScreen {
     double viewScale { 1.0 };
 };
+
+// The report form: the kind (0 help post, 1 comment on a help post, 2 comment on an article,
+// 3 member, 4 chat group) and what the kind reports; the opener's module id goes in the route's
+// module (ScreenRoute::withModule). Fields a kind does not use stay empty.
+struct ReportScreen {
+    qint64 reportTypeEnum { 0 };
+    QString relationId;
+    QString relationContent;
+    QString relationComment;
+    QString tableName;
+    QString reportedUname;
+    QString reportedUid;
+
+    ReportScreen &setReportTypeEnum(qint64 kind) { reportTypeEnum = kind; return *this; }
+    ReportScreen &setRelationId(const QString &value) { relationId = value; return *this; }
+    ReportScreen &setRelationContent(const QString &value) { relationContent = value; return *this; }
+    ReportScreen &setRelationComment(const QString &value) { relationComment = value; return *this; }
+    ReportScreen &setTableName(const QString &value) { tableName = value; return *this; }
+    ReportScreen &setReportedUname(const QString &value) { reportedUname = value; return *this; }
+    ReportScreen &setReportedUid(const QString &value) { reportedUid = value; return *this; }
+};

@@ -1,0 +1,122 @@
+#include "settings/AboutUsViewController.h"
+
+#include "settings/SettingsKit.h"
+
+#include "shell/Navigator.h"
+
+#include "core/config/Json_Decoder.h"
+#include "core/config/UIColorExtend.h"
+#include "core/net/BVHttp.h"
+#include "core/net/KWRequest.h"
+
+#include "platform/Button.h"
+#include "platform/Guard.h"
+#include "platform/Json.h"
+#include "platform/NavigationController.h"
+
+#include <QtCore/QMetaObject>
+
+namespace {
+
+bool isOutLinkScreen(const ui::ViewController *screen)
+{
+    for (const QMetaObject *meta = screen ? screen->metaObject() : nullptr; meta; meta = meta->superClass()) {
+        if (qstrcmp(meta->className(), "OutLinkDetailViewController") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+AboutUsViewController::AboutUsViewController() = default;
+
+AboutUsViewController::~AboutUsViewController() = default;
+
+void AboutUsViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
+    configureView();
+}
+
+void AboutUsViewController::configureView()
+{
+    configureTopView();
+    setNavBarBackgroundColorWithId(QString());
+    ui::View *top = topView();
+    const double topHeight = top ? top->frame().height() : 0;
+    QRectF frame(0, topHeight, view()->width(), view()->height() - topHeight);
+    if (!idString().isNull()) {
+        m_itemModel = Json_Decoder::get_moduleWithId(idString());
+        setNavBarBackgroundColorWithId(idString());
+        setNavButtonComponentWithId(idString());
+        setHeaderTitle(getNavBarTitle(idString()));
+        frame.setHeight(frame.height() - (m_itemModel ? m_itemModel->viewPaddingBottom() : 0));
+    } else {
+        setHeaderTitle(QStringLiteral("关于我们"));
+        if (ui::Button *right = rightButton())
+            right->removeFromSuperview();
+    }
+    m_webView = new ui::WebView(frame);
+    m_webView->setScriptsEnabled(false);
+    m_webView->setDelegate(this);
+    if (top)
+        view()->insertSubviewBelow(m_webView, top);
+    else
+        view()->addSubview(m_webView);
+    requestPage();
+}
+
+void AboutUsViewController::requestPage()
+{
+    const QString address = QStringLiteral("%1%2/aboutus")
+                                .arg(BVHttp::getHttpAppkUrl(), platform::json::textOrEmpty(Json_Decoder::get_systemAppId()));
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        address, QStringLiteral("GET"), QJsonObject(), {},
+        platform::guard(this,
+                        [this](const KWOperation &, const QJsonValue &reply) {
+                            if (reply.isUndefined() || reply.isNull() || !reply.isObject()) {
+                                showAlert(QStringLiteral("数据有错误"), QString());
+                                return;
+                            }
+                            const QJsonObject envelope = reply.toObject();
+                            if (platform::json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
+                                showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
+                                return;
+                            }
+                            const QJsonValue data = envelope.value(QStringLiteral("data"));
+                            if (!data.isString()) {
+                                showAlert(QStringLiteral("数据有错误"), QString());
+                                return;
+                            }
+                            if (m_webView) {
+                                m_expectingPage = true;
+                                m_webView->loadHTMLString(data.toString(), QUrl());
+                            }
+                        }),
+        [](const KWOperation &, const HttpError &) {});
+}
+
+bool AboutUsViewController::webViewShouldStartLoad(ui::WebView &, const QString &urlText, ui::WebNavigationType,
+                                                   bool)
+{
+    const QString lower = urlText.trimmed().toLower();
+    if (lower.startsWith(QLatin1String("http://"))) {
+        ui::NavigationController *navigation = settingskit::rootNavigation(this);
+        if (navigation && !isOutLinkScreen(navigation->topViewController())) {
+            if (ui::ViewController *screen =
+                    Navigator::navigateToControllerWithOutLink(urlText, QString(), QString(), QString()))
+                navigation->pushViewController(screen, true);
+        }
+        return false;
+    }
+    if (lower.startsWith(QLatin1String("https://")))
+        return true;
+    // The page's own text, served under the package address, loads once; nothing else does.
+    if (m_expectingPage && lower.startsWith(QLatin1String("bvpkg://package/pages/"))) {
+        m_expectingPage = false;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,391 @@
+#include "settings/BVReportViewController.h"
+
+#include "settings/SettingsKit.h"
+
+#include "core/config/Json_Decoder.h"
+#include "core/config/PlistModuleListModel.h"
+#include "core/config/UIColorExtend.h"
+#include "core/net/BVHttp.h"
+#include "core/net/KWRequest.h"
+#include "shell/DeviceRegistration.h"
+
+#include "platform/Animation.h"
+#include "platform/AppInfo.h"
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/Guard.h"
+#include "platform/HUD.h"
+#include "platform/Keyboard.h"
+#include "platform/Label.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+#include "platform/Window.h"
+
+#include <QtCore/QJsonDocument>
+
+#include <cmath>
+
+namespace {
+
+// The form's own view: a touch on its background puts the keyboard away.
+class ReportBackgroundView : public ui::View {
+public:
+    ReportBackgroundView(const QRectF &frame, std::function<void()> touched)
+        : ui::View(frame), m_touched(std::move(touched))
+    {
+    }
+    void touchesBegan(const ui::Touch &) override
+    {
+        if (m_touched)
+            m_touched();
+    }
+
+private:
+    std::function<void()> m_touched;
+};
+
+QColor hex(const QString &text)
+{
+    return UIColorExtend::hexChangeFloat(text);
+}
+
+QString stringOf(const QJsonValue &value)
+{
+    return value.isString() ? value.toString() : QString();
+}
+
+QString userDefault(const char *key)
+{
+    return platform::UserDefaults::standard().stringForKey(QLatin1String(key));
+}
+
+} // namespace
+
+BVReportViewController::BVReportViewController() = default;
+
+BVReportViewController::~BVReportViewController() = default;
+
+QStringList BVReportViewController::reasons()
+{
+    return { QStringLiteral("垃圾营销"), QStringLiteral("淫秽色情"), QStringLiteral("信息不实"), QStringLiteral("敏感信息"),
+             QStringLiteral("骚扰我"),   QStringLiteral("虚假信息"), QStringLiteral("其他") };
+}
+
+QString BVReportViewController::typeString(qint64 kind)
+{
+    switch (kind) {
+    case HelpPost:
+        return QStringLiteral("seekhelp");
+    case HelpComment:
+        return QStringLiteral("seekhelp_comment");
+    case ArticleComment:
+        return QStringLiteral("article_comment");
+    case Member:
+        return QStringLiteral("member");
+    case Group:
+        return QStringLiteral("group");
+    default:
+        return QStringLiteral("");
+    }
+}
+
+void BVReportViewController::loadView()
+{
+    auto *background = new ReportBackgroundView(QRectF(QPointF(0, 0), ui::Window::defaultScreenSize()),
+                                                [this] { backgroundTouched(); });
+    background->setBackgroundColor(Qt::white);
+    background->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    setView(background);
+}
+
+QString BVReportViewController::computeThemeColor() const
+{
+    const QJsonObject menu = Json_Decoder::get_mainuiConfigure();
+    QString color = stringOf(menu.value(QStringLiteral("mainColor")).toObject().value(QStringLiteral("color")));
+    if (const std::optional<PlistModuleListModel> module = Json_Decoder::get_moduleWithId(idString())) {
+        const QJsonValue moduleColor = module->navBarBgColorDic().value(QStringLiteral("color"));
+        if (!moduleColor.isUndefined() && !moduleColor.isNull())
+            color = stringOf(moduleColor);
+    } else {
+        const QString barColor = stringOf(menu.value(QStringLiteral("navBar"))
+                                              .toObject()
+                                              .value(QStringLiteral("bg"))
+                                              .toObject()
+                                              .value(QStringLiteral("color")));
+        if (!barColor.isEmpty())
+            color = barColor;
+    }
+    return color;
+}
+
+void BVReportViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    m_radiotext = QStringLiteral("");
+    configureTopView();
+    setNavBarBackgroundColorWithId(idString());
+    setHeaderTitle(QStringLiteral("举报"));
+    m_keyboardObserver = {};
+    m_keyboardObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        ui::Keyboard::WillShowNotification,
+        platform::guard(this, [this](const platform::Notification &note) { keyboardWillShow(note); }));
+    m_themeColor = computeThemeColor();
+
+    const double W = view()->width();
+    view()->setBackgroundColor(hex(QStringLiteral("#f3f3f3")));
+    if (ui::Button *right = rightButton())
+        right->removeFromSuperview();
+    if (ui::Button *left = leftButton())
+        left->setHidden(false);
+
+    auto *header = new ui::View(QRectF(0, 64, W, 85));
+    header->setBackgroundColor(Qt::white);
+    view()->addSubview(header);
+    m_titleLab = new ui::Label(QRectF(10, 5, W, 20));
+    m_titleLab->setFont(ui::Font::systemFont(14));
+    m_titleLab->setTextAlignment(ui::TextAlignment::Left);
+    m_titleLab->setBackgroundColor(Qt::transparent);
+    header->addSubview(m_titleLab);
+    m_reportContentLab = new ui::Label(QRectF(10, 35, W - 20, 40));
+    m_reportContentLab->setNumberOfLines(2);
+    m_reportContentLab->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
+    m_reportContentLab->setFont(ui::Font::systemFont(14));
+    m_reportContentLab->setTextAlignment(ui::TextAlignment::Left);
+    m_reportContentLab->setTextColor(hex(QStringLiteral("#333333")));
+    m_reportContentLab->setBackgroundColor(hex(QStringLiteral("#f7f7f7")));
+    header->addSubview(m_reportContentLab);
+
+    auto *reasonsPanel = new ui::View(QRectF(0, header->frame().bottom() + 10, W, 240));
+    reasonsPanel->setBackgroundColor(Qt::white);
+    view()->addSubview(reasonsPanel);
+    const QStringList titles = reasons();
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *radio = new report::QRadioButton(this, kGroupId);
+        radio->setFrame(QRectF((i % 2) * W / 2 + 10, (i / 2) * 35, 80, 35));
+        radio->setTitle(titles.at(i));
+        radio->setTitleColor(hex(QStringLiteral("#333333")));
+        radio->setFont(ui::Font::systemFont(14));
+        reasonsPanel->addSubview(radio);
+        m_radios << radio;
+    }
+
+    m_textView = new ui::TextView(QRectF(10, 150, W - 20, 80));
+    m_textView->setPlaceholder(QStringLiteral("请详细填写"));
+    m_textView->setFont(ui::Font::systemFont(14));
+    m_textView->setBorderColor(hex(QStringLiteral("#cccccc")));
+    m_textView->setBorderWidth(1);
+    m_textView->setCornerRadius(5);
+    m_textView->setDelegate(this);
+    reasonsPanel->addSubview(m_textView);
+
+    m_reportButton = new ui::Button(QRectF(10, reasonsPanel->frame().bottom() + 20, W - 20, 50));
+    m_reportButton->setBackgroundImage(ui::Image::fromColor(hex(m_themeColor)));
+    m_reportButton->setTitle(QStringLiteral("举   报"));
+    m_reportButton->setFont(ui::Font::boldSystemFont(20));
+    m_reportButton->setTitleColor(Qt::white);
+    m_reportButton->onTouchUpInside = [this] { buttonAction(); };
+    view()->addSubview(m_reportButton);
+    m_buttonBottomY = int(view()->height() - m_reportButton->frame().bottom());
+
+    QString content;
+    switch (m_reportTypeEnum) {
+    case HelpPost:
+    case Group:
+        content = m_relationContent;
+        break;
+    case Member:
+        content = m_reportedUname;
+        break;
+    case HelpComment:
+    case ArticleComment:
+        content = m_relationComment;
+        break;
+    default:
+        break;
+    }
+    reportedUserName(m_reportedUname, content, m_themeColor);
+}
+
+QList<report::QRadioButton *> BVReportViewController::radioButtons() const
+{
+    QList<report::QRadioButton *> list;
+    for (const auto &radio : m_radios) {
+        if (radio)
+            list << radio.data();
+    }
+    return list;
+}
+
+void BVReportViewController::reportedUserName(const QString &name, const QString &content, const QString &colorHex)
+{
+    if (!m_titleLab || !m_reportContentLab)
+        return;
+    const QColor theme = hex(colorHex);
+    if (m_reportTypeEnum == Group || m_reportTypeEnum == Member) {
+        const bool group = m_reportTypeEnum == Group;
+        m_titleLab->setText(group ? QStringLiteral("举报群组") : QStringLiteral("举报用户"));
+        const QString line = (group ? QStringLiteral("群组名：%1") : QStringLiteral("用户名：%1")).arg(content);
+        ui::TextRun run;
+        run.start = 4;
+        run.length = int(line.size()) - 4;
+        run.color = theme;
+        m_reportContentLab->setAttributedText(line, { run });
+        return;
+    }
+    if (m_reportTypeEnum < HelpPost || m_reportTypeEnum > Group) {
+        m_titleLab->setText(QStringLiteral(""));
+        m_reportContentLab->setText(QStringLiteral(""));
+        return;
+    }
+    const QString title = QStringLiteral("举报%1内容").arg(name);
+    ui::TextRun whole;
+    whole.start = 0;
+    whole.length = int(title.size());
+    whole.color = theme;
+    ui::TextRun head;
+    head.start = 0;
+    head.length = 2;
+    head.color = hex(QStringLiteral("#000000"));
+    ui::TextRun tail;
+    tail.start = int(title.size()) - 2;
+    tail.length = 2;
+    tail.color = hex(QStringLiteral("#000000"));
+    m_titleLab->setAttributedText(title, { whole, head, tail });
+    m_reportContentLab->setText(content);
+}
+
+void BVReportViewController::didSelectedRadioButton(report::QRadioButton *radio, const QString &)
+{
+    if (radio)
+        m_radiotext = radio->title();
+}
+
+bool BVReportViewController::textViewShouldChange(ui::TextView &textView, ui::TextRange, const QString &replacement)
+{
+    if (replacement == QLatin1String("\n")) {
+        textView.resignFirstResponder();
+        animateView(false);
+        return false;
+    }
+    return true;
+}
+
+void BVReportViewController::keyboardWillShow(const platform::Notification &notification)
+{
+    const QRectF end = notification.userInfo.value(ui::Keyboard::FrameEndKey).toRectF();
+    m_keyHight = int(end.height());
+    animateView(true);
+}
+
+void BVReportViewController::animateView(bool up)
+{
+    if (!isViewLoaded())
+        return;
+    const double y = up ? double(m_buttonBottomY - m_keyHight) : 0.0;
+    ui::animate(0.3, 0, ui::AnimationBeginFromCurrentState, [this, y] {
+        QRectF frame = view()->frame();
+        frame.moveTop(y);
+        view()->setFrame(frame);
+    });
+}
+
+void BVReportViewController::backgroundTouched()
+{
+    if (!isViewLoaded() || view()->frame().y() >= 0)
+        return;
+    if (m_textView)
+        m_textView->resignFirstResponder();
+    animateView(false);
+}
+
+QList<QPair<QString, QString>> BVReportViewController::reportParameters() const
+{
+    const platform::Device &device = platform::Device::current();
+    QString appVersion = platform::AppInfo::current().shortVersion();
+    if (appVersion.isEmpty())
+        appVersion = QStringLiteral("unknown");
+    const auto orEmpty = [](const QString &text) { return text.isNull() ? QStringLiteral("") : text; };
+    return {
+        { QStringLiteral("isDebug"), Json_Decoder::get_systemVersionType() },
+        { QStringLiteral("clientType"), QStringLiteral("2") },
+        { QStringLiteral("telePhone"), orEmpty(userDefault("mobile")) },
+        { QStringLiteral("system"), device.systemName() + device.systemVersion() },
+        { QStringLiteral("deviceToken"), orEmpty(DeviceRegistration::perInstallIdentifier()) },
+        { QStringLiteral("appVersion"), appVersion },
+        { QStringLiteral("model"), settingskit::deviceModelName() },
+        { QStringLiteral("reason"), m_radiotext },
+        { QStringLiteral("content"), m_textView ? m_textView->text() : QStringLiteral("") },
+        { QStringLiteral("memberId"), orEmpty(userDefault("memberId")) },
+        { QStringLiteral("type"), typeString(m_reportTypeEnum) },
+        { QStringLiteral("relationId"), orEmpty(m_relationId) },
+        { QStringLiteral("relationContent"), orEmpty(m_relationContent) },
+        { QStringLiteral("relationComment"), orEmpty(m_relationComment) },
+        { QStringLiteral("tableName"), orEmpty(m_tableName) },
+        { QStringLiteral("reportedUname"), orEmpty(m_reportedUname) },
+        { QStringLiteral("reportedUid"), orEmpty(m_reportedUid) },
+    };
+}
+
+void BVReportViewController::buttonAction()
+{
+    if (m_sending)
+        return;
+    m_hud = settingskit::makeWindowHUD(view());
+    if (m_radiotext.isEmpty()) {
+        settingskit::showText(m_hud, QStringLiteral("请选择举报类型"), kHintSeconds);
+        return;
+    }
+    if (!m_textView || m_textView->text().isEmpty()) {
+        settingskit::showText(m_hud, QStringLiteral("请输入举报内容"), kHintSeconds);
+        return;
+    }
+    QJsonObject parameters;
+    for (const auto &[key, value] : reportParameters())
+        parameters.insert(key, value);
+    m_sending = true;
+    if (m_reportButton)
+        m_reportButton->setEnabled(false);
+    addLoadingLogo_OnView(view());
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        BVHttp::getHttpAppkUrl() + QStringLiteral("report"), QStringLiteral("POST"), parameters, {},
+        platform::guard(this,
+                        [this](const KWOperation &, const QJsonValue &reply) {
+                            platform::log(QStringLiteral("%1").arg(
+                                reply.isObject() ? QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact))
+                                                 : QStringLiteral("(not an object)")));
+                            removeAllTipView();
+                            // A reply without a code is no acceptance.
+                            const QJsonValue code = reply.toObject().value(QStringLiteral("code"));
+                            bool accepted = false;
+                            if (code.isDouble())
+                                accepted = code.toDouble() == 0;
+                            else if (code.isString()) {
+                                bool ok = false;
+                                accepted = code.toString().trimmed().toLongLong(&ok) == 0 && ok;
+                            }
+                            finishReport(accepted, false);
+                        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+            removeAllTipView();
+            finishReport(false, true);
+        }));
+}
+
+void BVReportViewController::finishReport(bool succeeded, bool transport)
+{
+    m_sending = false;
+    if (m_reportButton)
+        m_reportButton->setEnabled(true);
+    if (!succeeded) {
+        settingskit::showText(m_hud, transport ? QStringLiteral("举报失败,错误代码111") : QStringLiteral("举报失败，错误代码110"),
+                              kHintSeconds);
+        return;
+    }
+    settingskit::showText(m_hud, QStringLiteral("举报成功"), kHintSeconds);
+    platform::Scheduler::instance().after(kCloseDelay, platform::guard(this, [this] {
+                                              if (ui::NavigationController *navigation = settingskit::rootNavigation(this))
+                                                  navigation->popViewController(true);
+                                          }));
+}
