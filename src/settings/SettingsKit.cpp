@@ -2,6 +2,8 @@
 
 #include "shell/AppDelegate.h"
 
+#include "core/image/KWImageDownloader.h"
+
 #include "platform/Device.h"
 #include "platform/HUD.h"
 #include "platform/NavigationController.h"
@@ -40,6 +42,15 @@ void showText(ui::HUD *hud, const QString &text, double seconds, const QString &
     hud->setDetailsLabelText(details);
     hud->show(true);
     hud->hide(true, seconds);
+}
+
+KWImageDownloader &imageDownloader()
+{
+    AppDelegate *app = AppDelegate::shared();
+    if (app && app->imageDownloader())
+        return *app->imageDownloader();
+    static std::unique_ptr<KWImageDownloader> own = KWImageDownloader::initDownloader();
+    return *own;
 }
 
 ui::NavigationController *rootNavigation(const ui::ViewController *screen)

@@ -2,6 +2,8 @@
 
 #include <QtCore/QString>
 
+class KWImageDownloader;
+
 namespace ui {
 class HUD;
 class NavigationController;
@@ -21,6 +23,9 @@ void showText(ui::HUD *hud, const QString &text, double seconds, const QString &
 
 // The root navigation controller (the application's), else the one holding the screen.
 ui::NavigationController *rootNavigation(const ui::ViewController *screen);
+
+// The application's image downloader, else one of the settings screens' own.
+KWImageDownloader &imageDownloader();
 
 // The device's generic model text.
 QString genericModel();

@@ -42,8 +42,7 @@ protected:
     template <class Screen>
     Screen *push(const ScreenRoute &route)
     {
-        if (!navigation())
-            show(new RootScreen);
+        showRootScreen();
         ui::ViewController *screen = open(route);
         advance(1);
         return qobject_cast<Screen *>(screen);
@@ -51,12 +50,21 @@ protected:
     template <class Screen>
     Screen *push(Screen *screen)
     {
-        if (!navigation())
-            show(new RootScreen);
+        showRootScreen();
         navigation()->pushViewController(screen, false);
         screen->view();
         advance(1);
         return screen;
+    }
+
+    // The plain root screen; its screens draw their own top bars, as the application's root
+    // navigation controller shows none.
+    void showRootScreen()
+    {
+        if (navigation())
+            return;
+        show(new RootScreen);
+        navigation()->setNavigationBarHidden(true);
     }
 
     // The text of the HUD shown over the window ("" when none shows): "label|details" when
