@@ -3,6 +3,7 @@
 #include "settings/AboutUsViewController.h"
 #include "settings/SubscibeViewController.h"
 #include "settings/CollectViewController.h"
+#include "settings/FeedbackViewController.h"
 
 #include "shell/ScreenRegistry.h"
 
@@ -12,4 +13,5 @@ void registerSettingsRouteScreens()
     registry.registerScreen(QStringLiteral("AboutUsViewController"), [] { return new AboutUsViewController; });
     registry.registerScreen(QStringLiteral("SubscibeViewController"), [] { return new SubscibeViewController; });
     registry.registerScreen(QStringLiteral("CollectViewController"), [] { return new CollectViewController; });
+    registry.registerScreen(QStringLiteral("FeedbackViewController"), [] { return new FeedbackViewController; });
 }

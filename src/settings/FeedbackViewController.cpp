@@ -1,0 +1,439 @@
+#include "settings/FeedbackViewController.h"
+
+#include "settings/MessageCell.h"
+#include "settings/SettingsKit.h"
+
+#include "shell/DeviceRegistration.h"
+
+#include "core/config/Json_Decoder.h"
+#include "core/config/UIColorExtend.h"
+#include "core/config/UIImageExtend.h"
+#include "core/image/KWImageDownloader.h"
+#include "core/net/BVHttp.h"
+#include "core/net/KWRequest.h"
+#include "core/session/MemberSession.h"
+
+#include "platform/Animation.h"
+#include "platform/AppInfo.h"
+#include "platform/Button.h"
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
+#include "platform/ImageView.h"
+#include "platform/Json.h"
+#include "platform/Keyboard.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QUrl>
+
+namespace {
+
+namespace json = platform::json;
+
+QColor hex(const QString &text)
+{
+    return UIColorExtend::hexChangeFloat(text);
+}
+
+} // namespace
+
+FeedbackViewController::FeedbackViewController() = default;
+
+FeedbackViewController::~FeedbackViewController() = default;
+
+QString FeedbackViewController::appIdText() const
+{
+    return json::textOrEmpty(Json_Decoder::get_systemAppId());
+}
+
+QString FeedbackViewController::getDeviceName()
+{
+    return settingskit::deviceModelName();
+}
+
+void FeedbackViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(hex(QStringLiteral("fafafa")));
+    configureTopView();
+    setNavBarBackgroundColorWithId(QString());
+    setHeaderTitle(QStringLiteral("意见反馈"));
+    if (ui::Button *right = rightButton())
+        right->removeFromSuperview();
+    const double W = view()->width();
+    const double H = view()->height();
+
+    m_messageTableView = new KWCoveredTableView(QRectF(0, 0, W, H - kBarHeight));
+    m_messageTableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    m_messageTableView->setAllowsSelection(false);
+    ui::View *top = topView();
+    m_messageTableView->setTopCoverHeight(top ? top->frame().bottom() : 0);
+    m_messageTableView->setTopCoverColor(view()->backgroundColor());
+    m_messageTableView->setShowTop(true);
+    m_messageTableView->setShowBottom(false);
+    if (m_messageTableView->viewTopRefresh())
+        m_messageTableView->viewTopRefresh()->setDelegate(this);
+    if (m_messageTableView->viewBottomRefresh())
+        m_messageTableView->viewBottomRefresh()->setDelegate(nullptr);
+    m_messageTableView->setRefreshCircleColor(navColor());
+    m_messageTableView->setDataSource(this);
+    m_messageTableView->setDelegate(this);
+    auto *tap = new ui::TapGestureRecognizer(this, [this](ui::GestureRecognizer &) { view()->endEditing(); });
+    tap->setCancelsTouchesInView(false);
+    m_messageTableView->addGestureRecognizer(tap);
+    if (top)
+        view()->insertSubviewBelow(m_messageTableView, top);
+    else
+        view()->addSubview(m_messageTableView);
+
+    m_textBgLabel = new ui::View(QRectF(0, H - kBarHeight, W, kBarHeight));
+    m_textBgLabel->setBackgroundColor(hex(QStringLiteral("cccccc")));
+    m_textBgLabel->setUserInteractionEnabled(true);
+    auto *line = new ui::View(QRectF(0, 0, W, 1));
+    line->setBackgroundColor(hex(QStringLiteral("f8f9f8")));
+    m_textBgLabel->addSubview(line);
+    view()->addSubview(m_textBgLabel);
+
+    m_messageField = new ui::TextField(QRectF(10, 8, W - 85, 30));
+    m_messageField->setBackgroundColor(Qt::white);
+    m_messageField->setCornerRadius(2);
+    m_messageField->setClipsToBounds(true);
+    m_messageField->setTextInsets(ui::EdgeInsets { 0, 10, 0, 4 });
+    m_messageField->setPlaceholder(QStringLiteral("在此输入"));
+    m_messageField->setFont(ui::Font::systemFont(15));
+    m_messageField->setDelegate(this);
+    m_textBgLabel->addSubview(m_messageField);
+
+    m_sendButton = new ui::Button(QRectF(W - 67, 8, 57, 30));
+    m_sendButton->setTitle(QStringLiteral("发送"));
+    m_sendButton->setTitleColor(Qt::white);
+    m_sendButton->setBackgroundColor(navColor());
+    m_sendButton->setCornerRadius(1.5);
+    m_sendButton->setClipsToBounds(true);
+    m_sendButton->onTouchUpInside = [this] { feedBackClick(); };
+    m_textBgLabel->addSubview(m_sendButton);
+
+    requestMessageData();
+}
+
+void FeedbackViewController::viewWillAppear(bool animated)
+{
+    QBCommonViewController::viewWillAppear(animated);
+    m_showObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        ui::Keyboard::WillShowNotification,
+        platform::guard(this, [this](const platform::Notification &note) { followKeyboard(note, true); }));
+    m_hideObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        ui::Keyboard::WillHideNotification,
+        platform::guard(this, [this](const platform::Notification &note) { followKeyboard(note, false); }));
+}
+
+void FeedbackViewController::viewWillDisappear(bool animated)
+{
+    QBCommonViewController::viewWillDisappear(animated);
+    m_showObserver = {};
+    m_hideObserver = {};
+}
+
+void FeedbackViewController::followKeyboard(const platform::Notification &notification, bool shown)
+{
+    const double duration = notification.userInfo.value(ui::Keyboard::AnimationDurationKey).toDouble();
+    const double lift = shown ? notification.userInfo.value(ui::Keyboard::FrameEndKey).toRectF().height() : 0;
+    QPointer<ui::View> table = m_messageTableView.data();
+    QPointer<ui::View> bar = m_textBgLabel;
+    ui::animate(duration, [table, bar, lift] {
+        const QTransform moved = QTransform::fromTranslate(0, -lift);
+        if (table)
+            table->setTransform(moved);
+        if (bar)
+            bar->setTransform(moved);
+    });
+}
+
+void FeedbackViewController::requestMessageData()
+{
+    const QString address = QStringLiteral("%1%2/feedbacks?deviceToken=%3")
+                                .arg(BVHttp::getHttpAppkUrl(), appIdText(),
+                                     QString::fromUtf8(QUrl::toPercentEncoding(DeviceRegistration::perInstallIdentifier())));
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        address, QStringLiteral("GET"), QJsonObject(), {},
+        platform::guard(this,
+                        [this](const KWOperation &, const QJsonValue &reply) {
+                            if (!reply.isObject()) {
+                                endPull();
+                                return;
+                            }
+                            const QJsonObject envelope = reply.toObject();
+                            if (json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
+                                showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
+                                endPull();
+                                return;
+                            }
+                            pareserData(envelope.value(QStringLiteral("data")));
+                        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+            showNetworkErrorAlert();
+            endPull();
+        }));
+}
+
+void FeedbackViewController::appendRow(const Message &message)
+{
+    MessageFrame frame;
+    frame.setMessage(message);
+    m_allMessagesFrame << frame;
+}
+
+void FeedbackViewController::pareserData(const QJsonValue &data)
+{
+    if (data.isArray()) {
+        m_allMessagesFrame.clear();
+        Message greeting;
+        greeting.type = Message::Theirs;
+        greeting.content = kGreeting;
+        appendRow(greeting);
+        for (const QJsonValue &entry : data.toArray()) {
+            if (!entry.isObject())
+                continue;
+            const QJsonObject feedback = entry.toObject();
+            Message mine;
+            mine.type = Message::Mine;
+            mine.content = json::textOrEmpty(feedback.value(QStringLiteral("content")));
+            mine.time = json::textOrEmpty(feedback.value(QStringLiteral("create_time")));
+            appendRow(mine);
+            const QJsonValue replies = feedback.value(QStringLiteral("reply"));
+            if (!replies.isArray())
+                continue;
+            for (const QJsonValue &replyEntry : replies.toArray()) {
+                if (!replyEntry.isObject())
+                    continue;
+                const QJsonObject reply = replyEntry.toObject();
+                Message theirs;
+                theirs.type = Message::Theirs;
+                theirs.content = json::textOrEmpty(reply.value(QStringLiteral("content")));
+                theirs.time = json::textOrEmpty(reply.value(QStringLiteral("replyTime")));
+                theirs.icon = QStringLiteral("Icon.png");
+                appendRow(theirs);
+            }
+        }
+        if (m_messageTableView)
+            m_messageTableView->reloadTableView();
+    } else {
+        platform::log(QStringLiteral("fail"));
+        const QJsonObject object = data.toObject();
+        if (json::hasValue(object.value(QStringLiteral("msg"))))
+            showAlert(object.value(QStringLiteral("msg")).toVariant(), QString());
+        else if (json::hasValue(object.value(QStringLiteral("error"))))
+            showAlert(object.value(QStringLiteral("error")).toVariant(), QString());
+        else
+            showAlert(QStringLiteral("网络出现错误，请稍后"), QString());
+    }
+    endPull();
+}
+
+void FeedbackViewController::endPull()
+{
+    QPointer<KWRefreshTableHeaderView> head = m_messageTableView ? m_messageTableView->viewTopRefresh() : nullptr;
+    platform::Scheduler::instance().after(0, platform::guard(this, [this, head] {
+                                              if (head)
+                                                  doneLoadingTableViewData(head);
+                                          }));
+}
+
+void FeedbackViewController::doneLoadingTableViewData(KWRefreshTableHeaderView *view)
+{
+    if (!m_messageTableView || !view)
+        return;
+    if (view == m_messageTableView->viewTopRefresh())
+        m_messageTableView->setTopReloading(false);
+    else
+        m_messageTableView->setBottomReloading(false);
+    view->refreshScrollViewDataSourceDidFinishedLoading(m_messageTableView);
+}
+
+void FeedbackViewController::addMessageWithContent(const QString &content, const QString &time)
+{
+    Message message;
+    message.type = Message::Mine;
+    message.content = content;
+    message.time = time;
+    message.icon = QStringLiteral("icon01.png");
+    appendRow(message);
+    if (m_messageTableView)
+        m_messageTableView->reloadTableView();
+}
+
+void FeedbackViewController::feedBackClick()
+{
+    if (m_isCommitting)
+        return;
+    const QString content = m_messageField ? m_messageField->text() : QString();
+    if (content.isEmpty()) {
+        showAlert(QStringLiteral("请输入内容"), QString());
+        return;
+    }
+    m_isCommitting = true;
+    const platform::Device &device = platform::Device::current();
+    QJsonObject parameters {
+        { QStringLiteral("clientType"), QStringLiteral("2") },
+        { QStringLiteral("appVersion"), platform::AppInfo::current().buildVersion() },
+        { QStringLiteral("content"), content },
+        { QStringLiteral("appId"), appIdText() },
+        { QStringLiteral("system"), QStringLiteral("%1 %2").arg(device.systemName(), device.systemVersion()) },
+        { QStringLiteral("model"), getDeviceName() },
+        { QStringLiteral("contact"), QStringLiteral("") },
+        { QStringLiteral("deviceToken"), DeviceRegistration::perInstallIdentifier() },
+    };
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        QStringLiteral("%1%2/feedback").arg(BVHttp::getHttpAppkUrl(), appIdText()), QStringLiteral("POST"), parameters, {},
+        platform::guard(this,
+                        [this](const KWOperation &, const QJsonValue &reply) {
+                            m_isCommitting = false;
+                            if (m_messageField)
+                                m_messageField->resignFirstResponder();
+                            if (!reply.isObject()) {
+                                showNoticeWithTitle(QStringLiteral("发送失败"), QString());
+                                return;
+                            }
+                            const QJsonObject envelope = reply.toObject();
+                            if (json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
+                                showNoticeWithTitle(json::textOrEmpty(envelope.value(QStringLiteral("msg"))), QString());
+                                return;
+                            }
+                            if (m_messageField)
+                                m_messageField->setText(QString());
+                            requestMessageData();
+                        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) { m_isCommitting = false; }));
+}
+
+bool FeedbackViewController::textFieldShouldReturn(ui::TextField &)
+{
+    feedBackClick();
+    return true;
+}
+
+int FeedbackViewController::numberOfRows(ui::TableView &, int)
+{
+    return int(m_allMessagesFrame.size());
+}
+
+double FeedbackViewController::heightForRow(ui::TableView &, const ui::IndexPath &indexPath)
+{
+    return indexPath.row >= 0 && indexPath.row < m_allMessagesFrame.size() ? m_allMessagesFrame.at(indexPath.row).cellHeight()
+                                                                            : 0;
+}
+
+double FeedbackViewController::heightForHeader(ui::TableView &, int)
+{
+    ui::View *top = topView();
+    return top ? top->frame().height() : 0;
+}
+
+ui::View *FeedbackViewController::viewForHeader(ui::TableView &, int)
+{
+    return new ui::View(QRectF());
+}
+
+ui::TableViewCell *FeedbackViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    auto *cell = qobject_cast<MessageCell *>(tableView.dequeueReusableCell(MessageCell::kIdentifier));
+    if (!cell)
+        cell = new MessageCell;
+    if (indexPath.row < 0 || indexPath.row >= m_allMessagesFrame.size())
+        return cell;
+    const MessageFrame &frame = m_allMessagesFrame.at(indexPath.row);
+    cell->setMessageFrame(frame);
+    ui::ImageView *picture = cell->iconView();
+    if (frame.message().type == Message::Theirs) {
+        picture->setImage(packagedImage(QStringLiteral("Icon-60.png")));
+        return cell;
+    }
+    picture->setImage(packagedImage(QStringLiteral("avatar_80.png")));
+    const QString avatar = platform::UserDefaults::standard().stringForKey(QStringLiteral("header_url"));
+    if (!MemberSession::shared().hasLogined() || avatar.isEmpty())
+        return cell;
+    QPointer<ui::TableView> table = &tableView;
+    QPointer<MessageCell> holder = cell;
+    settingskit::imageDownloader().downloadImage(avatar, [table, holder, indexPath](const QImage &image, HttpError *, bool fromCache) {
+        if (!holder || image.isNull())
+            return;
+        const std::optional<ui::IndexPath> now = table ? table->indexPathForCell(holder) : std::nullopt;
+        if (now && *now != indexPath)
+            return;
+        ui::ImageView *view = holder->iconView();
+        view->setImage(ui::Image(image));
+        if (!fromCache) {
+            view->setAlpha(0);
+            QPointer<ui::ImageView> fading = view;
+            ui::animate(0.5, [fading] {
+                if (fading)
+                    fading->setAlpha(1);
+            });
+        }
+    });
+    return cell;
+}
+
+void FeedbackViewController::scrollViewWillBeginDragging(ui::ScrollView &)
+{
+    view()->endEditing();
+}
+
+void FeedbackViewController::scrollViewDidScroll(ui::ScrollView &)
+{
+    KWCoveredTableView *table = m_messageTableView;
+    if (!table)
+        return;
+    ui::View *container = table->superview();
+    ui::View *background = table->backgroundView();
+    KWRefreshTableHeaderView *head = table->viewTopRefresh();
+    ui::View *topCover = table->viewTopCover();
+    const double y = table->contentOffset().y();
+    if (y < 0) {
+        if (head)
+            head->refreshScrollViewDidScroll(table);
+        if (topCover && container && topCover->superview() != container) {
+            container->insertSubviewAbove(topCover, table);
+            if (head)
+                head->setHidden(false);
+        }
+    } else if (topCover && background && topCover->superview() != background) {
+        background->addSubview(topCover);
+        if (head)
+            head->setHidden(true);
+    }
+}
+
+void FeedbackViewController::scrollViewDidEndDragging(ui::ScrollView &, bool)
+{
+    KWCoveredTableView *table = m_messageTableView;
+    if (table && table->contentOffset().y() < 0 && table->viewTopRefresh())
+        table->viewTopRefresh()->refreshScrollViewDidEndDragging(table);
+}
+
+void FeedbackViewController::refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *)
+{
+    if (m_messageTableView)
+        m_messageTableView->setTopReloading(true);
+    requestMessageData();
+}
+
+std::optional<bool> FeedbackViewController::refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view)
+{
+    if (!m_messageTableView)
+        return true;
+    if (view == m_messageTableView->viewTopRefresh())
+        return m_messageTableView->topReloading();
+    if (view == m_messageTableView->viewBottomRefresh())
+        return m_messageTableView->bottomReloading();
+    return true;
+}
+
+std::optional<QDateTime> FeedbackViewController::refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *)
+{
+    return QDateTime::fromSecsSinceEpoch(qint64(platform::Scheduler::instance().now()));
+}

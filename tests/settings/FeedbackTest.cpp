@@ -1,0 +1,169 @@
+// The feedback conversation against the sample server's per-device feedback: rows, sending,
+// the device name, row geometry and the failure notices.
+
+#include "SettingsScreenTest.h"
+
+#include "settings/FeedbackViewController.h"
+#include "settings/MessageCell.h"
+
+#include "shell/DeviceRegistration.h"
+
+#include "core/TextMeasure.h"
+
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/TextField.h"
+
+#include <QtCore/QJsonArray>
+
+namespace {
+
+using settingstest::SettingsScreenTest;
+
+const QString kListPath = QStringLiteral("/app/1001/feedbacks");
+const QString kSendPath = QStringLiteral("/app/1001/feedback");
+
+class FeedbackTest : public SettingsScreenTest {
+protected:
+    FeedbackViewController *openFeedback()
+    {
+        auto *screen = push<FeedbackViewController>(new FeedbackViewController);
+        waitFor([&] { return sent(kListPath) >= 1; });
+        settle();
+        advance(0.1);
+        return screen;
+    }
+
+    static QStringList rows(FeedbackViewController *screen)
+    {
+        QStringList texts;
+        for (const MessageFrame &frame : screen->allMessagesFrame())
+            texts << QString::number(frame.message().type) + u':' + frame.message().content;
+        return texts;
+    }
+};
+
+TEST_F(FeedbackTest, WithoutFeedbackOnlyTheGreetingShowsOnTheLeft)
+{
+    FeedbackViewController *screen = openFeedback();
+    EXPECT_EQ(rows(screen), QStringList { QStringLiteral("1:") + FeedbackViewController::kGreeting });
+    EXPECT_EQ(lastSent(kListPath).query.value(QStringLiteral("deviceToken")), DeviceRegistration::perInstallIdentifier());
+    EXPECT_NE(findText(FeedbackViewController::kGreeting), nullptr);
+    EXPECT_EQ(screen->allMessagesFrame().first().iconF().x(), 10);
+}
+
+TEST_F(FeedbackTest, AFeedbackWithTwoRepliesGivesThreeRowsAfterTheGreeting)
+{
+    const QJsonObject feedback { { "content", "字太小了" },
+                                 { "create_time", "2026-03-01 10:00:00" },
+                                 { "reply",
+                                   QJsonArray { QJsonObject { { "content", "已记录" }, { "replyTime", "2026-03-01 11:00:00" } },
+                                                QJsonValue(),
+                                                QJsonObject { { "content", "下个版本调整" }, { "replyTime", "2026-03-02" } } } } };
+    m_server->state().setValue(QStringLiteral("feedback"), DeviceRegistration::perInstallIdentifier(),
+                               QJsonArray { feedback, QStringLiteral("not an object") });
+    FeedbackViewController *screen = openFeedback();
+    EXPECT_EQ(rows(screen), (QStringList { QStringLiteral("1:") + FeedbackViewController::kGreeting, "0:字太小了", "1:已记录",
+                                           "1:下个版本调整" }));
+    EXPECT_EQ(screen->allMessagesFrame().at(1).iconF().x(), 375 - 50);
+}
+
+TEST_F(FeedbackTest, ARowIsAsHighAsItsBubbleOrPicture)
+{
+    FeedbackViewController *screen = openFeedback();
+    const double ch = TextMeasure::heightWithFont(FeedbackViewController::kGreeting, ui::Font::systemFont(15), 180,
+                                                  ui::LineBreakMode::WordWrapping);
+    EXPECT_DOUBLE_EQ(screen->allMessagesFrame().first().cellHeight(), 10 + std::max(40.0, ch + 20) + 10);
+    Message one;
+    one.content = QStringLiteral("好");
+    MessageFrame frame;
+    frame.setMessage(one);
+    const double line = TextMeasure::heightWithFont(one.content, ui::Font::systemFont(15), 180, ui::LineBreakMode::WordWrapping);
+    EXPECT_DOUBLE_EQ(frame.cellHeight(), 10 + std::max(40.0, line + 20) + 10);
+    EXPECT_EQ(frame.iconF(), QRectF(375 - 50, 10, 40, 40));
+    EXPECT_EQ(frame.timeF(), QRectF());
+}
+
+TEST_F(FeedbackTest, ASendGoesOnceWithTheDeviceNameAndReloadsTheConversation)
+{
+    platform::Device::current().setModelIdentifier(QStringLiteral("iPhone7,2"));
+    FeedbackViewController *screen = openFeedback();
+    m_server->setDelay(kSendPath, 0.3);
+    screen->messageField()->setText(QStringLiteral("希望增加夜间模式"));
+    ASSERT_TRUE(tap(screen->sendButton()));
+    ASSERT_TRUE(tap(screen->sendButton()));
+    EXPECT_TRUE(screen->isCommitting());
+    ASSERT_TRUE(waitFor([&] { return sent(kListPath) == 2; }));
+    settle();
+    advance(0.1);
+    EXPECT_EQ(sent(kSendPath), 1);
+    const server::ServerRequest request = lastSent(kSendPath);
+    EXPECT_EQ(request.form.value(QStringLiteral("model")), QStringLiteral("iPhone 6"));
+    EXPECT_EQ(request.form.value(QStringLiteral("contact")), QString());
+    EXPECT_EQ(request.form.value(QStringLiteral("appId")), QStringLiteral("1001"));
+    EXPECT_EQ(screen->messageField()->text(), QString());
+    ASSERT_TRUE(waitFor([&] { return rows(screen).size() == 3; }));
+    EXPECT_EQ(rows(screen).at(1), QStringLiteral("0:希望增加夜间模式"));
+    EXPECT_EQ(FeedbackViewController::getDeviceName(), QStringLiteral("iPhone 6"));
+    platform::Device::current().setModelIdentifier(QStringLiteral("Watch9,9"));
+    EXPECT_EQ(FeedbackViewController::getDeviceName(), QStringLiteral("iPhone"));
+}
+
+TEST_F(FeedbackTest, EmptyInputAndFailedSendsKeepTheText)
+{
+    FeedbackViewController *screen = openFeedback();
+    ASSERT_TRUE(tap(screen->sendButton()));
+    EXPECT_EQ(hudText(), QStringLiteral("请输入内容"));
+    advance(3);
+    settle();
+    EXPECT_EQ(sent(kSendPath), 0);
+
+    answer(QStringLiteral("POST"), kSendPath, server::ServerReply::envelope(9, QStringLiteral("内容含敏感词"), QJsonObject()));
+    screen->messageField()->setText(QStringLiteral("某某"));
+    ASSERT_TRUE(tap(screen->sendButton()));
+    ASSERT_TRUE(waitFor([&] { return hudText() == QStringLiteral("内容含敏感词"); }));
+    EXPECT_EQ(screen->messageField()->text(), QStringLiteral("某某"));
+    advance(3);
+
+    answer(QStringLiteral("POST"), kSendPath, server::ServerReply::raw("null", QStringLiteral("application/json")));
+    ASSERT_TRUE(tap(screen->sendButton()));
+    ASSERT_TRUE(waitFor([&] { return hudText() == QStringLiteral("发送失败"); }));
+    advance(3);
+
+    m_server->setDropConnection(kSendPath);
+    ASSERT_TRUE(tap(screen->sendButton()));
+    ASSERT_TRUE(waitFor([&] { return !screen->isCommitting(); }));
+    advance(0.1);
+    EXPECT_EQ(hudText(), QString());
+    EXPECT_EQ(screen->messageField()->text(), QStringLiteral("某某"));
+}
+
+TEST_F(FeedbackTest, AConversationThatCannotBeReadKeepsTheRowsAndSaysWhy)
+{
+    struct Case {
+        const char *name;
+        server::ServerReply reply;
+        QString notice;
+    };
+    const QList<Case> cases {
+        { "refused", server::ServerReply::envelope(3, QStringLiteral("设备未登记"), QJsonArray()), QStringLiteral("设备未登记") },
+        { "data with msg", server::ServerReply::envelope(0, QString(), QJsonObject { { "msg", "稍后再试" } }),
+          QStringLiteral("稍后再试") },
+        { "data with error", server::ServerReply::envelope(0, QString(), QJsonObject { { "error", "内部错误" } }),
+          QStringLiteral("内部错误") },
+        { "data a number", server::ServerReply::envelope(0, QString(), 5), QStringLiteral("网络出现错误，请稍后") },
+        { "dropped", server::ServerReply::httpError(500), QStringLiteral("网络连接错误|请检查网络链接后重试") },
+    };
+    FeedbackViewController *screen = openFeedback();
+    ASSERT_EQ(rows(screen).size(), 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        answer(QStringLiteral("GET"), kListPath, c.reply);
+        screen->requestMessageData();
+        ASSERT_TRUE(waitFor([&] { return hudText() == c.notice; })) << hudText().toStdString();
+        EXPECT_EQ(rows(screen).size(), 1);
+        advance(3);
+    }
+}
+
+} // namespace
