@@ -4,6 +4,7 @@
 #include "settings/SubscibeViewController.h"
 #include "settings/CollectViewController.h"
 #include "settings/FeedbackViewController.h"
+#include "settings/SetBgImageViewController.h"
 
 #include "shell/ScreenRegistry.h"
 
@@ -14,4 +15,5 @@ void registerSettingsRouteScreens()
     registry.registerScreen(QStringLiteral("SubscibeViewController"), [] { return new SubscibeViewController; });
     registry.registerScreen(QStringLiteral("CollectViewController"), [] { return new CollectViewController; });
     registry.registerScreen(QStringLiteral("FeedbackViewController"), [] { return new FeedbackViewController; });
+    registry.registerScreen(QStringLiteral("SetBgImageViewController"), [] { return new SetBgImageViewController; });
 }

@@ -1,8 +1,10 @@
 #include "RouteRegistry.h"
+#include "SampleImages.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
 namespace server {
@@ -114,6 +116,58 @@ BV_ROUTE("POST", "/app/([^/]+)/feedback")(ServerRequest &request, ServerState &s
     feedback.insert(QStringLiteral("reply"), QJsonArray { reply });
     append(state, QStringLiteral("feedback"), device, feedback);
     return ok();
+}
+
+// The application's background images: "id" 0 is the configured home background, one has no
+// id and one no "dir" (its pictures are asked for with "!square" and "!default568x2").
+BV_ROUTE("GET", "/homebgimages")(ServerRequest &request, ServerState &)
+{
+    if (request.param(QStringLiteral("app_id")).isEmpty())
+        return error(1, QStringLiteral("缺少应用标识"));
+    const QString host = request.baseUrl + QStringLiteral("/bgimages/");
+    QJsonArray images;
+    const auto image = [&](const QJsonValue &id, const QString &dir, int number) {
+        QJsonObject entry { { QStringLiteral("host"), host },
+                            { QStringLiteral("dir"), dir },
+                            { QStringLiteral("filepath"), QStringLiteral("2026/") },
+                            { QStringLiteral("filename"), QStringLiteral("scene-%1.jpg").arg(number) } };
+        if (!id.isUndefined())
+            entry.insert(QStringLiteral("id"), id);
+        images.append(entry);
+    };
+    image(QStringLiteral("0"), QStringLiteral("bg/"), 0);
+    for (int number = 1; number <= 4; ++number)
+        image(number, QStringLiteral("bg/"), number);
+    image(QJsonValue(QJsonValue::Undefined), QStringLiteral("bg/"), 5);
+    image(6, QStringLiteral(""), 6);
+    return ok(images);
+}
+
+// The background pictures: "<dir><W>x<H>/<path><name>" at that size, "<name>!square" at
+// 170 x 170, "<name>!default568x2" at 640 x 1136 and a plain address at 600 x 900.
+BV_ROUTE("GET", "/bgimages/(.+)")(ServerRequest &request, ServerState &)
+{
+    static const QRegularExpression s_name(
+        QStringLiteral(R"(^(?:[a-z]+/)?(?:(\d{1,4})x(\d{1,4})/)?\d{4}/scene-(\d{1,2})\.jpg(!square|!default568x2)?$)"));
+    const QRegularExpressionMatch match = s_name.match(request.pathParam(1));
+    if (!match.hasMatch())
+        return ServerReply::httpError(404, QStringLiteral("no background %1").arg(request.pathParam(1)));
+    int width = 600;
+    int height = 900;
+    if (!match.captured(1).isEmpty()) {
+        width = match.captured(1).toInt();
+        height = match.captured(2).toInt();
+    } else if (match.captured(4) == QLatin1String("!square")) {
+        width = height = 170;
+    } else if (match.captured(4) == QLatin1String("!default568x2")) {
+        width = 640;
+        height = 1136;
+    }
+    const std::optional<SampleImages::Image> picture = SampleImages::image(
+        QStringLiteral("generated/photo-%1x%2-%3.jpg").arg(width).arg(height).arg(match.captured(3).toInt()));
+    if (!picture)
+        return ServerReply::httpError(404, QStringLiteral("no background"));
+    return ServerReply::raw(picture->bytes, picture->contentType);
 }
 
 } // namespace server
