@@ -145,8 +145,7 @@ SettingViewController::SettingViewController(double viewScale) : m_viewScale(vie
 SettingViewController::~SettingViewController()
 {
     // The statement box lives in the window, not in the screen's view.
-    delete m_jobaoActionBgView.data();
-    delete m_jobaoActionView.data();
+    settingskit::destroyStatementBox(m_box);
 }
 
 SettingViewController::Item SettingViewController::getMoudleId(const QString &key)
@@ -710,117 +709,43 @@ void SettingViewController::showQrcode()
 
 void SettingViewController::configureMoreActionView()
 {
-    const QSizeF screen = platform::Device::current().screenSize();
-    const double W = screen.width();
-    const double H = screen.height();
-    m_jobaoActionBgView = new ui::Button(view()->bounds());
-    m_jobaoActionBgView->setBackgroundImage(ui::Image::fromColor(Qt::black));
-    m_jobaoActionBgView->setAlpha(0);
-    m_jobaoActionBgView->onTouchUpInside = [this] { hiddenMoreActionView(); };
-
-    m_jobaoActionView = new ui::View(QRectF(15, (H - kBoxHeight) / 2, W - 30, kBoxHeight));
-    m_jobaoActionView->setBackgroundColor(Qt::white);
-    m_jobaoActionView->setCornerRadius(4);
-    m_jobaoActionView->setClipsToBounds(true);
-    m_jobaoActionView->setBorderWidth(0.5);
-    m_jobaoActionView->setBorderColor(hex(QStringLiteral("c9c9c9")));
-    m_jobaoActionView->setAlpha(0);
-    const double boxWidth = m_jobaoActionView->width();
-
-    auto *title = makeLabel(QRectF(0, 20, boxWidth, 17), 15, QStringLiteral("333333"), ui::TextAlignment::Center);
-    title->setText(QStringLiteral("版权申明"));
-    m_jobaoActionView->addSubview(title);
-    m_infoLabel = makeLabel(QRectF(10, 45, boxWidth - 20, 190), 13, QStringLiteral("666666"), ui::TextAlignment::Left);
-    m_infoLabel->setNumberOfLines(0);
-    m_infoLabel->setText(statementText());
-    m_jobaoActionView->addSubview(m_infoLabel);
-
-    auto *panel = new ui::View(QRectF(0, kBoxHeight - 135, boxWidth, 135));
-    panel->setBackgroundColor(hex(QStringLiteral("f6f6f6")));
-    m_jobaoActionView->addSubview(panel);
-    m_jubaoTextView = new ui::TextView(QRectF(15, 12, panel->width() - 30, 50));
-    m_jubaoTextView->setBackgroundColor(Qt::white);
-    m_jubaoTextView->setBorderWidth(0.5);
-    m_jubaoTextView->setBorderColor(hex(QStringLiteral("e6e6e6")));
-    panel->addSubview(m_jubaoTextView);
-    const double buttonWidth = (boxWidth - 65) / 2;
-    m_submitButton = new ui::Button(QRectF(25, 77, buttonWidth, 32));
-    m_submitButton->setTitle(QStringLiteral("提交"));
-    m_submitButton->setTitleColor(Qt::white);
-    m_submitButton->setFont(ui::Font::systemFont(12));
-    m_submitButton->setBackgroundImage(ui::Image::fromColor(hex(QStringLiteral("497fcf"))));
-    m_submitButton->onTouchUpInside = [this] { sendButtonClick(); };
-    panel->addSubview(m_submitButton);
-    m_cancelButton = new ui::Button(QRectF(m_submitButton->frame().right() + 15, 77, buttonWidth, 32));
-    m_cancelButton->setTitle(QStringLiteral("取消"));
-    m_cancelButton->setTitleColor(Qt::white);
-    m_cancelButton->setFont(ui::Font::systemFont(12));
-    m_cancelButton->setBackgroundImage(ui::Image::fromColor(hex(QStringLiteral("aeaeae"))));
-    m_cancelButton->onTouchUpInside = [this] { cancelButtonClick(); };
-    panel->addSubview(m_cancelButton);
+    m_box = settingskit::makeStatementBox(
+        view()->bounds(), statementText(), [this] { hiddenMoreActionView(); }, [this] { sendButtonClick(); },
+        [this] { cancelButtonClick(); });
 }
 
 void SettingViewController::refreshBrimvaleCopyrightInfo()
 {
-    if (m_infoLabel)
-        m_infoLabel->setText(statementText());
+    if (m_box.info)
+        m_box.info->setText(statementText());
     if (m_attributionLabel)
         m_attributionLabel->setText(kAttribution);
 }
 
 void SettingViewController::showMoreActionView()
 {
-    AppDelegate *app = AppDelegate::shared();
-    ui::Window *window = app && app->window() ? app->window() : ui::Window::keyWindow();
-    if (!window || !m_jobaoActionBgView || !m_jobaoActionView)
-        return;
-    ui::View *layer = window->overlay(QStringLiteral("sheet"));
-    layer->addSubview(m_jobaoActionBgView);
-    layer->addSubview(m_jobaoActionView);
-    QPointer<ui::Button> dim = m_jobaoActionBgView;
-    QPointer<ui::View> box = m_jobaoActionView;
-    ui::animate(0.8, [dim, box] {
-        if (dim)
-            dim->setAlpha(0.5);
-        if (box)
-            box->setAlpha(1);
-    });
+    settingskit::showStatementBox(m_box);
 }
 
 void SettingViewController::hiddenMoreActionView()
 {
-    if (m_jubaoTextView)
-        m_jubaoTextView->resignFirstResponder();
-    QPointer<ui::Button> dim = m_jobaoActionBgView;
-    QPointer<ui::View> box = m_jobaoActionView;
-    ui::animate(
-        0.8,
-        [dim, box] {
-            if (dim)
-                dim->setAlpha(0);
-            if (box)
-                box->setAlpha(0);
-        },
-        platform::guard(this, [this, dim, box](bool) {
-            if (dim)
-                dim->removeFromSuperview();
-            if (box)
-                box->removeFromSuperview();
-            if (m_buttonClick) {
-                m_loadingHUD = settingskit::makeWindowHUD(view());
-                settingskit::showText(m_loadingHUD, QStringLiteral("感谢您的反馈，我们尽快处理！"), kHintSeconds);
-            }
-        }));
+    settingskit::hideStatementBox(m_box, platform::guard(this, [this] {
+                                      if (m_buttonClick) {
+                                          m_loadingHUD = settingskit::makeWindowHUD(view());
+                                          settingskit::showText(m_loadingHUD, QStringLiteral("感谢您的反馈，我们尽快处理！"),
+                                                                kHintSeconds);
+                                      }
+                                  }));
 }
 
 void SettingViewController::sendButtonClick()
 {
-    if (m_jubaoTextView)
-        m_jubaoTextView->resignFirstResponder();
+    if (m_box.text)
+        m_box.text->resignFirstResponder();
     sendJuBaoToService();
     hiddenMoreActionView();
-    if (m_jubaoTextView)
-        m_jubaoTextView->setText(QString());
+    if (m_box.text)
+        m_box.text->setText(QString());
 }
 
 void SettingViewController::cancelButtonClick()
@@ -831,29 +756,14 @@ void SettingViewController::cancelButtonClick()
 
 void SettingViewController::sendJuBaoToService()
 {
-    const QString content = m_jubaoTextView ? m_jubaoTextView->text() : QString();
+    const QString content = m_box.text ? m_box.text->text() : QString();
     if (content.isEmpty()) {
         showAlert(QStringLiteral("请输入内容"), QString());
         return;
     }
-    QJsonObject parameters;
-    const auto orEmpty = [](const QString &text) { return text.isNull() ? QStringLiteral("") : text; };
-    parameters.insert(QStringLiteral("isDebug"), isTestBuild() ? QStringLiteral("1") : QStringLiteral("0"));
-    parameters.insert(QStringLiteral("appId"), appIdText());
-    parameters.insert(QStringLiteral("clientType"), QStringLiteral("2"));
-    const QString shortVersion = platform::AppInfo::current().shortVersion();
-    if (!shortVersion.isEmpty())
-        parameters.insert(QStringLiteral("appVersion"), shortVersion);
-    parameters.insert(QStringLiteral("deviceToken"), orEmpty(DeviceRegistration::perInstallIdentifier()));
-    parameters.insert(QStringLiteral("content"), content);
-    if (MemberSession::shared().hasLogined())
-        parameters.insert(QStringLiteral("memberId"),
-                          orEmpty(platform::UserDefaults::standard().stringForKey(QStringLiteral("memberId"))));
-    parameters.insert(QStringLiteral("model"), settingskit::deviceModelName());
-    const platform::Device &device = platform::Device::current();
-    parameters.insert(QStringLiteral("system"), QStringLiteral("%1 %2").arg(device.systemName(), device.systemVersion()));
+    const QJsonObject parameters = settingskit::statementReportParameters(content);
     KWRequest::sharedRequestInstance().sendRequestWithFile(
-        QStringLiteral("%1%2/report").arg(BVHttp::getHttpAppkUrl(), appIdText()), QStringLiteral("POST"), parameters, {},
+        settingskit::statementReportAddress(), QStringLiteral("POST"), parameters, {},
         platform::guard(this,
                         [this](const KWOperation &, const QJsonValue &reply) {
                             const QJsonObject envelope = reply.toObject();
@@ -870,21 +780,12 @@ void SettingViewController::sendJuBaoToService()
 
 void SettingViewController::boxKeyboardWillShow(const platform::Notification &notification)
 {
-    if (!m_jobaoActionView || !m_jobaoActionView->superview())
-        return;
-    const QRectF end = notification.userInfo.value(ui::Keyboard::FrameEndKey).toRectF();
-    const double H = platform::Device::current().screenSize().height();
-    QRectF frame = m_jobaoActionView->frame();
-    frame.moveTop(H - frame.height() - end.height());
-    m_jobaoActionView->setFrame(frame);
+    settingskit::statementBoxOverKeyboard(m_box, notification.userInfo.value(ui::Keyboard::FrameEndKey).toRectF());
 }
 
 void SettingViewController::boxKeyboardWillHide(const platform::Notification &)
 {
-    if (!m_jobaoActionView || !m_jobaoActionView->superview())
-        return;
-    const double W = platform::Device::current().screenSize().width();
-    m_jobaoActionView->setFrame(QRectF(15, (view()->height() - kBoxHeight) / 2, W - 30, kBoxHeight));
+    settingskit::statementBoxCentred(m_box, view()->height());
 }
 
 // User header (narrow layout).

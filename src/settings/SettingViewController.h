@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingsKit.h"
+
 #include "shell/QBCommonViewController.h"
 
 #include "platform/Label.h"
@@ -34,7 +36,6 @@ public:
     using Item = QMap<QString, QString>;
 
     static constexpr double kImageHeight = 150;
-    static constexpr double kBoxHeight = 380;
     static constexpr double kClearSeconds = 2.0;
     static constexpr double kVersionDelay = 1.5;
     static constexpr double kHintSeconds = 0.8;
@@ -60,12 +61,12 @@ public:
     ui::Label *weatherLabel() const { return m_weatherLabel.data(); }
     ui::Label *versionLabel() const { return m_versionLabel.data(); }
     ui::Label *attributionLabel() const { return m_attributionLabel.data(); }
-    ui::Button *jobaoActionBgView() const { return m_jobaoActionBgView.data(); }
-    ui::View *jobaoActionView() const { return m_jobaoActionView.data(); }
-    ui::Label *infoLabel() const { return m_infoLabel.data(); }
-    ui::TextView *jubaoTextView() const { return m_jubaoTextView.data(); }
-    ui::Button *submitButton() const { return m_submitButton.data(); }
-    ui::Button *cancelButton() const { return m_cancelButton.data(); }
+    ui::Button *jobaoActionBgView() const { return m_box.dim.data(); }
+    ui::View *jobaoActionView() const { return m_box.box.data(); }
+    ui::Label *infoLabel() const { return m_box.info.data(); }
+    ui::TextView *jubaoTextView() const { return m_box.text.data(); }
+    ui::Button *submitButton() const { return m_box.submit.data(); }
+    ui::Button *cancelButton() const { return m_box.cancel.data(); }
     ui::HUD *loadingHUD() const { return m_loadingHUD.data(); }
 
     // Table
@@ -141,12 +142,7 @@ private:
     QPointer<ui::ImageView> m_userBgView;
     QPointer<ui::Button> m_userLogoImage;
     QPointer<ui::Label> m_userTitleLab;
-    QPointer<ui::Button> m_jobaoActionBgView;
-    QPointer<ui::View> m_jobaoActionView;
-    QPointer<ui::Label> m_infoLabel;
-    QPointer<ui::TextView> m_jubaoTextView;
-    QPointer<ui::Button> m_submitButton;
-    QPointer<ui::Button> m_cancelButton;
+    settingskit::StatementBox m_box;
     QPointer<ui::HUD> m_loadingHUD;
     platform::ObserverToken m_weatherObserver;
     platform::ObserverToken m_boxShowObserver;

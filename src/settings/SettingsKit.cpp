@@ -4,7 +4,21 @@
 
 #include "core/image/KWImageDownloader.h"
 
+#include "core/config/Json_Decoder.h"
+#include "core/config/UIColorExtend.h"
+#include "core/net/BVHttp.h"
+#include "core/session/MemberSession.h"
+#include "shell/DeviceRegistration.h"
+
+#include "platform/Animation.h"
+#include "platform/AppInfo.h"
+#include "platform/Button.h"
 #include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/Json.h"
+#include "platform/Label.h"
+#include "platform/TextView.h"
+#include "platform/UserDefaults.h"
 #include "platform/HUD.h"
 #include "platform/NavigationController.h"
 #include "platform/ViewController.h"
@@ -106,6 +120,180 @@ QString deviceModelName(const QString &identifier)
 QString deviceModelName()
 {
     return deviceModelName(platform::Device::current().modelIdentifier());
+}
+
+namespace {
+
+QColor hex(const QString &text)
+{
+    return UIColorExtend::hexChangeFloat(text);
+}
+
+ui::Label *boxLabel(const QRectF &frame, double size, const QString &color, ui::TextAlignment alignment)
+{
+    auto *label = new ui::Label(frame);
+    label->setFont(ui::Font::systemFont(size));
+    label->setTextColor(hex(color));
+    label->setTextAlignment(alignment);
+    label->setBackgroundColor(Qt::transparent);
+    return label;
+}
+
+ui::Button *boxButton(const QRectF &frame, const QString &title, const QString &color, std::function<void()> action)
+{
+    auto *button = new ui::Button(frame);
+    button->setTitle(title);
+    button->setTitleColor(Qt::white);
+    button->setFont(ui::Font::systemFont(12));
+    button->setBackgroundImage(ui::Image::fromColor(hex(color)));
+    button->onTouchUpInside = std::move(action);
+    return button;
+}
+
+ui::Window *applicationWindow()
+{
+    AppDelegate *app = AppDelegate::shared();
+    return app && app->window() ? app->window() : ui::Window::keyWindow();
+}
+
+} // namespace
+
+StatementBox makeStatementBox(const QRectF &viewBounds, const QString &statement, std::function<void()> onDim,
+                              std::function<void()> onSubmit, std::function<void()> onCancel)
+{
+    const QSizeF screen = platform::Device::current().screenSize();
+    const double W = screen.width();
+    const double H = screen.height();
+    StatementBox made;
+    made.dim = new ui::Button(viewBounds);
+    made.dim->setBackgroundImage(ui::Image::fromColor(Qt::black));
+    made.dim->setAlpha(0);
+    made.dim->onTouchUpInside = std::move(onDim);
+
+    made.box = new ui::View(QRectF(15, (H - StatementBox::kHeight) / 2, W - 30, StatementBox::kHeight));
+    made.box->setBackgroundColor(Qt::white);
+    made.box->setCornerRadius(4);
+    made.box->setClipsToBounds(true);
+    made.box->setBorderWidth(0.5);
+    made.box->setBorderColor(hex(QStringLiteral("c9c9c9")));
+    made.box->setAlpha(0);
+    const double boxWidth = made.box->width();
+    auto *title = boxLabel(QRectF(0, 20, boxWidth, 17), 15, QStringLiteral("333333"), ui::TextAlignment::Center);
+    title->setText(QStringLiteral("版权申明"));
+    made.box->addSubview(title);
+    made.info = boxLabel(QRectF(10, 45, boxWidth - 20, 190), 13, QStringLiteral("666666"), ui::TextAlignment::Left);
+    made.info->setNumberOfLines(0);
+    made.info->setText(statement);
+    made.box->addSubview(made.info);
+
+    auto *panel = new ui::View(QRectF(0, StatementBox::kHeight - 135, boxWidth, 135));
+    panel->setBackgroundColor(hex(QStringLiteral("f6f6f6")));
+    made.box->addSubview(panel);
+    made.text = new ui::TextView(QRectF(15, 12, panel->width() - 30, 50));
+    made.text->setBackgroundColor(Qt::white);
+    made.text->setBorderWidth(0.5);
+    made.text->setBorderColor(hex(QStringLiteral("e6e6e6")));
+    panel->addSubview(made.text);
+    const double buttonWidth = (boxWidth - 65) / 2;
+    made.submit = boxButton(QRectF(25, 77, buttonWidth, 32), QStringLiteral("提交"), QStringLiteral("497fcf"), std::move(onSubmit));
+    panel->addSubview(made.submit);
+    made.cancel = boxButton(QRectF(made.submit->frame().right() + 15, 77, buttonWidth, 32), QStringLiteral("取消"),
+                            QStringLiteral("aeaeae"), std::move(onCancel));
+    panel->addSubview(made.cancel);
+    return made;
+}
+
+void showStatementBox(const StatementBox &box)
+{
+    ui::Window *window = applicationWindow();
+    if (!window || !box.dim || !box.box)
+        return;
+    ui::View *layer = window->overlay(QStringLiteral("sheet"));
+    layer->addSubview(box.dim);
+    layer->addSubview(box.box);
+    QPointer<ui::Button> dim = box.dim;
+    QPointer<ui::View> view = box.box;
+    ui::animate(0.8, [dim, view] {
+        if (dim)
+            dim->setAlpha(0.5);
+        if (view)
+            view->setAlpha(1);
+    });
+}
+
+void hideStatementBox(const StatementBox &box, std::function<void()> done)
+{
+    if (box.text)
+        box.text->resignFirstResponder();
+    QPointer<ui::Button> dim = box.dim;
+    QPointer<ui::View> view = box.box;
+    ui::animate(
+        0.8,
+        [dim, view] {
+            if (dim)
+                dim->setAlpha(0);
+            if (view)
+                view->setAlpha(0);
+        },
+        [dim, view, done = std::move(done)](bool) {
+            if (dim)
+                dim->removeFromSuperview();
+            if (view)
+                view->removeFromSuperview();
+            if (done)
+                done();
+        });
+}
+
+void statementBoxOverKeyboard(const StatementBox &box, const QRectF &keyboardEnd)
+{
+    if (!box.box || !box.box->superview())
+        return;
+    const double H = platform::Device::current().screenSize().height();
+    QRectF frame = box.box->frame();
+    frame.moveTop(H - frame.height() - keyboardEnd.height());
+    box.box->setFrame(frame);
+}
+
+void statementBoxCentred(const StatementBox &box, double viewHeight)
+{
+    if (!box.box || !box.box->superview())
+        return;
+    const double W = platform::Device::current().screenSize().width();
+    box.box->setFrame(QRectF(15, (viewHeight - StatementBox::kHeight) / 2, W - 30, StatementBox::kHeight));
+}
+
+void destroyStatementBox(StatementBox &box)
+{
+    delete box.dim.data();
+    delete box.box.data();
+}
+
+QJsonObject statementReportParameters(const QString &content)
+{
+    const auto orEmpty = [](const QString &text) { return text.isNull() ? QStringLiteral("") : text; };
+    QJsonObject parameters;
+    parameters.insert(QStringLiteral("isDebug"),
+                      Json_Decoder::get_systemVersionType() == QLatin1String("debug") ? QStringLiteral("1") : QStringLiteral("0"));
+    parameters.insert(QStringLiteral("appId"), platform::json::textOrEmpty(Json_Decoder::get_systemAppId()));
+    parameters.insert(QStringLiteral("clientType"), QStringLiteral("2"));
+    const QString shortVersion = platform::AppInfo::current().shortVersion();
+    if (!shortVersion.isEmpty())
+        parameters.insert(QStringLiteral("appVersion"), shortVersion);
+    parameters.insert(QStringLiteral("deviceToken"), orEmpty(DeviceRegistration::perInstallIdentifier()));
+    parameters.insert(QStringLiteral("content"), content);
+    if (MemberSession::shared().hasLogined())
+        parameters.insert(QStringLiteral("memberId"),
+                          orEmpty(platform::UserDefaults::standard().stringForKey(QStringLiteral("memberId"))));
+    parameters.insert(QStringLiteral("model"), deviceModelName());
+    const platform::Device &device = platform::Device::current();
+    parameters.insert(QStringLiteral("system"), QStringLiteral("%1 %2").arg(device.systemName(), device.systemVersion()));
+    return parameters;
+}
+
+QString statementReportAddress()
+{
+    return QStringLiteral("%1%2/report").arg(BVHttp::getHttpAppkUrl(), platform::json::textOrEmpty(Json_Decoder::get_systemAppId()));
 }
 
 } // namespace settingskit

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
+#include <QtCore/QRectF>
 #include <QtCore/QString>
+
+#include <functional>
 
 class KWImageDownloader;
 
 namespace ui {
+class Button;
 class HUD;
+class Label;
+class TextView;
 class NavigationController;
 class View;
 class ViewController;
@@ -33,5 +41,35 @@ QString genericModel();
 // model text when the table does not know it.
 QString deviceModelName(const QString &identifier);
 QString deviceModelName();
+
+// The copyright statement with its report box: a dim layer and a box (380 high) that live in
+// the application's window, invisible until shown.
+struct StatementBox {
+    static constexpr double kHeight = 380;
+    QPointer<ui::Button> dim;
+    QPointer<ui::View> box;
+    QPointer<ui::Label> info;
+    QPointer<ui::TextView> text;
+    QPointer<ui::Button> submit;
+    QPointer<ui::Button> cancel;
+};
+// Builds the box for a screen view of `viewBounds` with the statement; the buttons and the dim
+// layer call the given actions.
+StatementBox makeStatementBox(const QRectF &viewBounds, const QString &statement, std::function<void()> onDim,
+                              std::function<void()> onSubmit, std::function<void()> onCancel);
+// Lays both into the window again and fades them in over 0.8 s.
+void showStatementBox(const StatementBox &box);
+// Puts the keyboard away and fades both out over 0.8 s; then takes them out of the window and
+// runs `done`.
+void hideStatementBox(const StatementBox &box, std::function<void()> done);
+// The box sits on the keyboard, or goes back to the middle of a view of that height.
+void statementBoxOverKeyboard(const StatementBox &box, const QRectF &keyboardEnd);
+void statementBoxCentred(const StatementBox &box, double viewHeight);
+// Deletes both views.
+void destroyStatementBox(StatementBox &box);
+// The statement report's parameters for the text.
+QJsonObject statementReportParameters(const QString &content);
+// Where the statement report goes.
+QString statementReportAddress();
 
 } // namespace settingskit
