@@ -6,12 +6,10 @@
 
 #include <QtCore/QPointer>
 
-namespace ui {
-class Button;
-class ImageView;
-class Label;
-class Switch;
-} // namespace ui
+#include "platform/Button.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
+#include "platform/Switch.h"
 
 // The menu-row cell of the user centre and the settings screens: icon, title and, by the row's
 // kind, a value, a picture, an arrow, a switch or a red button.

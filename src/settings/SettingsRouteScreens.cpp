@@ -1,6 +1,7 @@
 #include "settings/SettingsRouteScreens.h"
 
 #include "settings/AboutUsViewController.h"
+#include "settings/BVSettingViewController.h"
 #include "settings/SubscibeViewController.h"
 #include "settings/CollectViewController.h"
 #include "settings/FeedbackViewController.h"
@@ -16,4 +17,5 @@ void registerSettingsRouteScreens()
     registry.registerScreen(QStringLiteral("CollectViewController"), [] { return new CollectViewController; });
     registry.registerScreen(QStringLiteral("FeedbackViewController"), [] { return new FeedbackViewController; });
     registry.registerScreen(QStringLiteral("SetBgImageViewController"), [] { return new SetBgImageViewController; });
+    registry.registerScreen(QStringLiteral("BVSettingViewController"), [] { return new BVSettingViewController(0); });
 }

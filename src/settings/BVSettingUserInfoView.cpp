@@ -1,0 +1,60 @@
+#include "settings/BVSettingUserInfoView.h"
+
+#include "settings/SettingsKit.h"
+
+#include "shell/QBCommonViewController.h"
+#include "shell/ScreenRegistry.h"
+
+#include "core/image/KWImageDownloader.h"
+#include "core/session/MemberSession.h"
+
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/UserDefaults.h"
+
+BVSettingUserInfoView::BVSettingUserInfoView(const QRectF &frame) : ui::ImageView(frame)
+{
+    setImage(QBCommonViewController::packagedImage(QStringLiteral("bv_userinfo_bg")));
+    setContentMode(ui::ContentMode::ScaleAspectFill);
+    setClipsToBounds(true);
+    setUserInteractionEnabled(true);
+    const double W = platform::Device::current().screenSize().width();
+    m_userAvatar = new ui::Button(QRectF((W - 82) / 2, (frame.height() - 82) / 2, 82, 82));
+    m_userAvatar->setCornerRadius(41);
+    m_userAvatar->setClipsToBounds(true);
+    m_userAvatar->onTouchUpInside = [this] { avatarClick(); };
+    addSubview(m_userAvatar);
+    updateUserInfo();
+}
+
+BVSettingUserInfoView::~BVSettingUserInfoView() = default;
+
+void BVSettingUserInfoView::updateUserInfo()
+{
+    if (!MemberSession::shared().hasLogined()) {
+        m_userAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("avatar_164")));
+        return;
+    }
+    const QString avatar = platform::UserDefaults::standard().stringForKey(QStringLiteral("header_url"));
+    platform::log(QStringLiteral("avatar %1").arg(avatar));
+    if (avatar.isEmpty())
+        return;
+    QPointer<ui::Button> button = m_userAvatar;
+    settingskit::imageDownloader().downloadImage(avatar, [button](const QImage &image, HttpError *, bool) {
+        if (button && !image.isNull())
+            button->setImage(ui::Image(image, 2));
+    });
+}
+
+void BVSettingUserInfoView::avatarClick()
+{
+    const QString screenName = MemberSession::shared().hasLogined() ? QStringLiteral("BVUserCenterViewController")
+                                                                    : QStringLiteral("BVSignInViewController");
+    ui::ViewController *screen = ScreenRegistry::shared().create(screenName);
+    ui::NavigationController *navigation = settingskit::rootNavigation(nullptr);
+    if (screen && navigation)
+        navigation->pushViewController(screen, true);
+    else
+        delete screen;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Button.h"
+#include "platform/ImageView.h"
+
+#include <QtCore/QPointer>
+
+// The member header of the alternative settings screen: the header picture with the member's
+// round avatar, which opens the user centre or the sign-in screen.
+class BVSettingUserInfoView : public ui::ImageView {
+    Q_OBJECT
+public:
+    explicit BVSettingUserInfoView(const QRectF &frame);
+    ~BVSettingUserInfoView() override;
+
+    ui::Button *userAvatar() const { return m_userAvatar.data(); }
+    void updateUserInfo();
+    void avatarClick();
+
+private:
+    QPointer<ui::Button> m_userAvatar;
+};

@@ -1,0 +1,425 @@
+#include "settings/BVSettingViewController.h"
+
+#include "settings/MyQrcodeView.h"
+#include "settings/SettingViewController.h"
+
+#include "account/BVSettingItemCell.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenRegistry.h"
+
+#include "core/config/Json_Decoder.h"
+#include "core/config/UIColorExtend.h"
+#include "core/config/UIImageExtend.h"
+#include "core/net/KWRequest.h"
+
+#include "platform/AlertView.h"
+#include "platform/Animation.h"
+#include "platform/AppInfo.h"
+#include "platform/Application.h"
+#include "platform/Device.h"
+#include "platform/Guard.h"
+#include "platform/HUD.h"
+#include "platform/Json.h"
+#include "platform/Keyboard.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/Scheduler.h"
+#include "platform/TableViewCell.h"
+#include "platform/TextView.h"
+
+#include <QtCore/QUrl>
+
+namespace {
+
+QColor hex(const QString &text)
+{
+    return UIColorExtend::hexChangeFloat(text);
+}
+
+bool extrasSwitch(const char *key)
+{
+    const QJsonValue value = Json_Decoder::get_systemConfigure().value(QStringLiteral("extras")).toObject().value(QLatin1String(key));
+    if (value.isBool())
+        return value.toBool();
+    if (value.isString()) {
+        const QString text = value.toString().trimmed();
+        return !text.isEmpty() && (QStringLiteral("YyTt").contains(text.at(0)) || platform::json::integerValue(value) != 0);
+    }
+    return platform::json::doubleValue(value) != 0;
+}
+
+} // namespace
+
+BVSettingViewController::BVSettingViewController(int type)
+    : m_type(type), m_width(platform::Device::current().screenSize().width() * (type == 0 ? 1.0 : 0.8))
+{
+}
+
+BVSettingViewController::~BVSettingViewController()
+{
+    settingskit::destroyStatementBox(m_box);
+}
+
+BVSettingItem BVSettingViewController::row(const QString &icon, const QString &label, void (BVSettingViewController::*action)())
+{
+    auto item = std::make_shared<BVSettingItemModel>();
+    item->cellType = BVSettingItemModel::Arrow;
+    item->icon = icon;
+    item->label = label;
+    item->selector = [this, action](const ui::IndexPath &) { (this->*action)(); };
+    return item;
+}
+
+void BVSettingViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    m_headerHeight = 150;
+    view()->setBackgroundColor(hex(QStringLiteral("f3f3f3")));
+    configureTopView();
+    setNavBarBackgroundColorWithId(QString());
+    setHeaderTitle(QStringLiteral("设置"));
+    ui::View *top = topView();
+    if (top) {
+        top->setBackgroundColor(Qt::transparent);
+        if (m_type == 1) {
+            QRectF frame = top->frame();
+            frame.setHeight(0);
+            top->setFrame(frame);
+            top->setHidden(true);
+        }
+        m_headerHeight += top->frame().y() + top->frame().height();
+    }
+    if (ui::Button *right = rightButton())
+        right->removeFromSuperview();
+
+    const double B = top ? top->frame().bottom() : 0;
+    m_settingTable = new ui::TableView(QRectF(0, B, m_width, platform::Device::current().screenSize().height() - B),
+                                       ui::TableViewStyle::Plain);
+    m_settingTable->setBackgroundColor(Qt::transparent);
+    m_settingTable->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    m_settingTable->setDataSource(this);
+    m_settingTable->setDelegate(this);
+    if (top)
+        view()->insertSubviewBelow(m_settingTable, top);
+    else
+        view()->addSubview(m_settingTable);
+
+    m_userInfoView = new BVSettingUserInfoView(QRectF(0, 0, m_width, m_headerHeight));
+    if (m_type == 1)
+        view()->insertSubviewAbove(m_userInfoView, m_settingTable);
+    else
+        m_userInfoView->setHidden(true), view()->insertSubviewBelow(m_userInfoView, m_settingTable);
+
+    checkGuide();
+    m_settingItems.clear();
+    m_settingItems << nullptr;
+    if (extrasSwitch("weatherInSetting")) {
+        m_itemWeather = row(QStringLiteral("bv_setting_weather"), QStringLiteral("天气"), &BVSettingViewController::weather);
+        m_settingItems << m_itemWeather;
+    }
+    if (extrasSwitch("bgManagerInSetting"))
+        m_settingItems << row(QStringLiteral("bv_setting_backgroundmanager"), QStringLiteral("背景管理"),
+                              &BVSettingViewController::background);
+    m_settingItems << nullptr;
+    m_itemCache = row(QStringLiteral("bv_setting_clear"), QStringLiteral("清除缓存"), &BVSettingViewController::clearCache);
+    m_settingItems << m_itemCache
+                   << row(QStringLiteral("bv_setting_feedback"), QStringLiteral("意见反馈"), &BVSettingViewController::feedback)
+                   << row(QStringLiteral("bv_setting_recommend"), QStringLiteral("推荐给朋友"), &BVSettingViewController::recommend)
+                   << row(QStringLiteral("bv_setting_myqr"), QStringLiteral("我的二维码"), &BVSettingViewController::qrcode)
+                   << nullptr
+                   << row(QStringLiteral("bv_setting_score"), QStringLiteral("给我们评分"), &BVSettingViewController::score);
+    if (m_hasGuidence)
+        m_settingItems << row(QStringLiteral("bv_setting_guide"), QStringLiteral("新手引导"), &BVSettingViewController::guide);
+    m_settingItems << row(QStringLiteral("bv_setting_about"), QStringLiteral("关于我们"), &BVSettingViewController::aboutUs);
+
+    m_box = settingskit::makeStatementBox(
+        view()->bounds(), SettingViewController::statementText(), [this] { hiddenMoreActionView(); },
+        [this] { sendButtonClick(); }, [this] { cancelButtonClick(); });
+    initData();
+}
+
+void BVSettingViewController::viewWillAppear(bool animated)
+{
+    QBCommonViewController::viewWillAppear(animated);
+    m_showObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        ui::Keyboard::WillShowNotification, platform::guard(this, [this](const platform::Notification &note) {
+            settingskit::statementBoxOverKeyboard(m_box, note.userInfo.value(ui::Keyboard::FrameEndKey).toRectF());
+        }));
+    m_hideObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        ui::Keyboard::WillHideNotification, platform::guard(this, [this](const platform::Notification &) {
+            settingskit::statementBoxCentred(m_box, view()->height());
+        }));
+    if (m_userInfoView)
+        m_userInfoView->updateUserInfo();
+    if (m_settingTable)
+        m_settingTable->reloadData();
+}
+
+void BVSettingViewController::checkGuide()
+{
+    int found = 0;
+    for (int i = 1; i <= 6; ++i) {
+        if (UIImageExtend::imageFromContentWithFileName(QStringLiteral("guide_%1.png").arg(i)).isNull())
+            break;
+        ++found;
+    }
+    m_hasGuidence = found > 0;
+}
+
+void BVSettingViewController::initData()
+{
+    if (m_itemWeather) {
+        AppDelegate *app = AppDelegate::shared();
+        m_itemWeather->value = app ? app->returnWeatherTemperature() : QString();
+        if (app && app->isWeatherDataOK())
+            m_itemWeather->label = QStringLiteral("%1天气").arg(app->returnWeatherCityName());
+        else
+            m_itemWeather->value = QStringLiteral("获取天气");
+    }
+    if (m_itemCache)
+        m_itemCache->value = SettingViewController::cacheSize();
+    if (m_settingTable)
+        m_settingTable->reloadData();
+}
+
+int BVSettingViewController::numberOfSections(ui::TableView &)
+{
+    return 3;
+}
+
+int BVSettingViewController::numberOfRows(ui::TableView &, int section)
+{
+    return section == 1 ? int(m_settingItems.size()) : 1;
+}
+
+double BVSettingViewController::heightForRow(ui::TableView &, const ui::IndexPath &indexPath)
+{
+    if (indexPath.section == 0)
+        return m_type == 0 ? 0 : 150;
+    if (indexPath.section == 2)
+        return BVSettingFooterView::kHeight;
+    const BVSettingItem item = m_settingItems.value(indexPath.row);
+    return item ? BVSettingItemCell::getHeight(QVariant()) : kGroupDividerHeight;
+}
+
+ui::TableViewCell *BVSettingViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    if (indexPath.section == 0) {
+        ui::TableViewCell *cell = tableView.dequeueReusableCell(QStringLiteral("header"));
+        if (!cell) {
+            cell = new ui::TableViewCell(ui::TableViewCellStyle::Default, QStringLiteral("header"));
+            cell->setBackgroundColor(Qt::transparent);
+            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        }
+        return cell;
+    }
+    if (indexPath.section == 2) {
+        auto *footer = qobject_cast<BVSettingFooterView *>(tableView.dequeueReusableCell(QStringLiteral("footer")));
+        if (!footer)
+            footer = new BVSettingFooterView;
+        footer->setDelegate(this);
+        footer->setData(QVariant());
+        m_footer = footer;
+        return footer;
+    }
+    const BVSettingItem item = m_settingItems.value(indexPath.row);
+    if (!item) {
+        ui::TableViewCell *divider = tableView.dequeueReusableCell(QStringLiteral("groupdivider"));
+        if (!divider) {
+            divider = new ui::TableViewCell(ui::TableViewCellStyle::Default, QStringLiteral("groupdivider"));
+            divider->setBackgroundColor(hex(QStringLiteral("eeeeee")));
+            divider->contentView()->setBackgroundColor(hex(QStringLiteral("eeeeee")));
+            divider->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        }
+        return divider;
+    }
+    auto *cell = qobject_cast<BVSettingItemCell *>(tableView.dequeueReusableCell(BVSettingItemCell::cellIdWithModel(item)));
+    if (!cell)
+        cell = BVSettingItemCell::initCellWithModel(item);
+    cell->setData(QVariant::fromValue(item));
+    return cell;
+}
+
+void BVSettingViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    tableView.deselectRow(indexPath, true);
+    if (indexPath.section != 1)
+        return;
+    const BVSettingItem item = m_settingItems.value(indexPath.row);
+    if (item && item->selector)
+        item->selector(indexPath);
+}
+
+void BVSettingViewController::scrollViewDidScroll(ui::ScrollView &)
+{
+    updateImg();
+}
+
+void BVSettingViewController::updateImg()
+{
+    if (!m_userInfoView || !m_settingTable)
+        return;
+    const double y = m_settingTable->contentOffset().y();
+    if (y < 0) {
+        m_userInfoView->setFrame(QRectF(0, 0, platform::Device::current().screenSize().width(), m_headerHeight - y));
+    } else {
+        QRectF frame = m_userInfoView->frame();
+        frame.moveTop(-y);
+        m_userInfoView->setFrame(frame);
+    }
+}
+
+void BVSettingViewController::push(ui::ViewController *screen)
+{
+    if (!screen)
+        return;
+    if (ui::NavigationController *navigation = settingskit::rootNavigation(this))
+        navigation->pushViewController(screen, true);
+    else
+        delete screen;
+}
+
+void BVSettingViewController::weather()
+{
+    push(Navigator::navigateToWeatherControlle());
+}
+
+void BVSettingViewController::background()
+{
+    push(ScreenRegistry::shared().create(QStringLiteral("SetBgImageViewController")));
+}
+
+void BVSettingViewController::feedback()
+{
+    push(ScreenRegistry::shared().create(QStringLiteral("FeedbackViewController")));
+}
+
+void BVSettingViewController::aboutUs()
+{
+    push(ScreenRegistry::shared().create(QStringLiteral("AboutUsViewController")));
+}
+
+void BVSettingViewController::qrcode()
+{
+    MyQrcodeView::shareLoadingView()->show();
+}
+
+void BVSettingViewController::clearCache()
+{
+    QPointer<ui::HUD> hud = settingskit::makeWindowHUD(view());
+    if (hud) {
+        hud->setMode(ui::HUD::Mode::Indeterminate);
+        hud->setLabelText(QStringLiteral("正在清除"));
+        hud->show(true);
+    }
+    const QStringList left = SettingViewController::clearAppCache();
+    platform::Scheduler::instance().after(SettingViewController::kClearSeconds, platform::guard(this, [this, hud, left] {
+                                              if (hud) {
+                                                  hud->setMode(ui::HUD::Mode::Text);
+                                                  hud->setLabelText(left.isEmpty() ? QStringLiteral("清除成功")
+                                                                                   : QStringLiteral("清除失败"));
+                                                  hud->hide(true, 1.0);
+                                              }
+                                              if (m_itemCache)
+                                                  m_itemCache->value = left.isEmpty() ? SettingViewController::stringFromFileSize(0)
+                                                                                      : SettingViewController::cacheSize();
+                                              if (m_settingTable)
+                                                  m_settingTable->reloadData();
+                                          }));
+}
+
+void BVSettingViewController::recommend()
+{
+    const QString name = platform::AppInfo::current().displayName();
+    const QImage icon = UIImageExtend::imageFromContentWithFileName(QStringLiteral("Icon-60"));
+    showShareViewWithShareInfo(name, QStringLiteral("向你推荐一款非常棒的App 「%1」").arg(name),
+                               platform::json::textOrEmpty(Json_Decoder::get_systemAppShareUrl()),
+                               icon.isNull() ? QVariant() : QVariant::fromValue(icon));
+}
+
+void BVSettingViewController::score()
+{
+    if (Json_Decoder::get_systemVersionType() == QLatin1String("debug")) {
+        auto *alert = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("上架后才能评分"), QStringLiteral("确定"));
+        if (!alert->show())
+            delete alert;
+        return;
+    }
+    platform::Application::shared().openURL(QUrl(SettingViewController::ratingAddress()));
+}
+
+void BVSettingViewController::guide()
+{
+    ui::NavigationController *navigation = settingskit::rootNavigation(this);
+    ui::ViewController *pages = ScreenRegistry::shared().create(QStringLiteral("GuidanceViewController"));
+    if (!navigation || !pages) {
+        delete pages;
+        return;
+    }
+    navigation->addChildViewController(pages);
+    pages->view()->setAlpha(0);
+    navigation->view()->addSubview(pages->view());
+    ui::animate(0.8, [pages] { pages->view()->setAlpha(1); });
+}
+
+void BVSettingViewController::settingFooterView(BVSettingFooterView *, bool)
+{
+    settingskit::showStatementBox(m_box);
+}
+
+void BVSettingViewController::hiddenMoreActionView()
+{
+    settingskit::hideStatementBox(m_box, {});
+}
+
+void BVSettingViewController::sendButtonClick()
+{
+    if (m_box.text)
+        m_box.text->resignFirstResponder();
+    sendJuBaoToService();
+    hiddenMoreActionView();
+    if (m_box.text)
+        m_box.text->setText(QString());
+}
+
+void BVSettingViewController::cancelButtonClick()
+{
+    hiddenMoreActionView();
+}
+
+void BVSettingViewController::sendJuBaoToService()
+{
+    const QString content = m_box.text ? m_box.text->text() : QString();
+    if (content.isEmpty()) {
+        showAlert(QStringLiteral("请输入内容"), QString());
+        return;
+    }
+    m_loadingHUD = settingskit::makeWindowHUD(view());
+    if (m_loadingHUD)
+        m_loadingHUD->show(true);
+    QPointer<ui::HUD> hud = m_loadingHUD;
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        settingskit::statementReportAddress(), QStringLiteral("POST"), settingskit::statementReportParameters(content), {},
+        platform::guard(this,
+                        [this, hud](const KWOperation &, const QJsonValue &reply) {
+                            if (hud)
+                                hud->hide(true);
+                            if (!reply.isObject())
+                                return;
+                            const QJsonObject envelope = reply.toObject();
+                            if (envelope.contains(QStringLiteral("code"))
+                                && platform::json::integerValue(envelope.value(QStringLiteral("code"))) == 0) {
+                                platform::log(QStringLiteral("举报成功"));
+                                showAlert(QStringLiteral(""), QStringLiteral("举报成功~"));
+                            } else {
+                                platform::log(QStringLiteral("举报失败 %1")
+                                                  .arg(platform::json::text(envelope.value(QStringLiteral("msg")))));
+                            }
+                        }),
+        [hud](const KWOperation &, const HttpError &) {
+            if (hud)
+                hud->hide(true);
+        });
+}
