@@ -67,6 +67,13 @@
 
 #include "support/screen/ScreenTest.h"
 
+#include "settings/MyQrcodeView.h"
+#include "settings/SettingViewController.h"
+#include "shell/ScreenInterfaces.h"
+#include "core/store/DataManage.h"
+#include "platform/AppInfo.h"
+#include "platform/TestInput.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
@@ -658,6 +665,99 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
             ASSERT_TRUE(dump.open(QIODevice::ReadOnly)) << name.toStdString();
             EXPECT_TRUE(QJsonDocument::fromJson(dump.readAll()).isObject()) << name.toStdString();
         }
+    }
+}
+
+// The settings screens: the settings button of the 视频 tab, its rows' screens, the report form
+// by name, and the screens no route opens (the alternative settings, favourites and
+// subscriptions), each written once.
+TEST_F(ScreenTour, SettingsAndItsScreens)
+{
+    platform::UserDefaults::standard().setString(QStringLiteral("APP_VERSION"), platform::AppInfo::current().buildVersion());
+    launchApp();
+    advance(AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds + 1);
+    ui::ViewController *videos = openTab(1);
+    auto *videoScreen = qobject_cast<QBCommonViewController *>(videos);
+    ASSERT_NE(videoScreen, nullptr);
+    ASSERT_TRUE(tap(videoScreen->rightButton()));
+    advance(1);
+    auto *settings = qobject_cast<SettingViewController *>(topScreen());
+    ASSERT_NE(settings, nullptr);
+    waitForContent(settings);
+    expectContent(settings, className(settings));
+    capture(className(settings));
+
+    // The statement box of the version row.
+    settings->showMoreActionView();
+    advance(1);
+    capture(QStringLiteral("SettingViewController-statement"));
+    settings->cancelButtonClick();
+    advance(1);
+
+    // The QR code popup.
+    settings->showQrcode();
+    advance(1);
+    capture(QStringLiteral("MyQrcodeView"));
+    ui::test::tap(MyQrcodeView::shareLoadingView()->bgView(), QPointF(10, 10));
+    advance(1);
+
+    // The rows that open screens.
+    for (const QString &row : { QStringLiteral("意见反馈"), QStringLiteral("关于我们"), QStringLiteral("背景管理") }) {
+        ui::View *label = findText(row);
+        while (label && !qobject_cast<ui::TableViewCell *>(label))
+            label = label->superview();
+        ASSERT_TRUE(label && tap(label)) << row.toStdString();
+        advance(1);
+        ui::ViewController *opened = topScreen();
+        waitForContent(opened);
+        settle(500);
+        const QString name = nameFor(opened, QStringLiteral("settings"));
+        expectContent(opened, name);
+        capture(name);
+        navigation()->popViewController(false);
+        advance(1);
+    }
+
+    // The report form, by its name, as a comment list opens it.
+    ui::ViewController *form = open(ScreenRoute(QStringLiteral("BVReportViewController"))
+                                        .withParameters(ReportScreen()
+                                                            .setReportTypeEnum(2)
+                                                            .setRelationId(QStringLiteral("101001"))
+                                                            .setRelationContent(QStringLiteral("全国冬季旅游季启动"))
+                                                            .setRelationComment(QStringLiteral("这条评论不实"))
+                                                            .setTableName(QStringLiteral("article_comment"))
+                                                            .setReportedUname(QStringLiteral("小王"))
+                                                            .setReportedUid(QStringLiteral("8"))));
+    ASSERT_NE(form, nullptr);
+    advance(1);
+    expectContent(form, className(form));
+    capture(className(form));
+    navigation()->popToRootViewController(false);
+    advance(1);
+
+    // The screens no route opens.
+    DataManage::shareDataManage().createCollectTableName(DataManage::kCollectTable);
+    CollectModel article;
+    article.model_ModuleId = QStringLiteral("news");
+    article.model_DetailId = QStringLiteral("101001");
+    article.model_CollectTime = QStringLiteral("2026-03-08 09:12");
+    article.model_Title = QStringLiteral("全国冬季旅游季启动 多地推出冰雪主题线路");
+    article.model_ImageUrlArray = { url(QStringLiteral("/images/generated/photo-320x240-1.jpg")) };
+    DataManage::shareDataManage().insertCollectData(DataManage::kCollectTable, article);
+    for (const QString &screenName :
+         { QStringLiteral("BVSettingViewController"), QStringLiteral("CollectViewController"), QStringLiteral("SubscibeViewController") }) {
+        ui::ViewController *screen = open(ScreenRoute(screenName));
+        ASSERT_NE(screen, nullptr) << screenName.toStdString();
+        advance(1);
+        waitForContent(screen);
+        expectContent(screen, screenName);
+        capture(className(screen));
+        navigation()->popToRootViewController(false);
+        advance(1);
+    }
+    if (!m_tourDir.isEmpty()) {
+        for (const QString &name : m_captured)
+            EXPECT_GT(QFileInfo(m_tourDir + u'/' + name + QStringLiteral(".png")).size(), 0) << name.toStdString();
     }
 }
 
