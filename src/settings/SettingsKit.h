@@ -9,11 +9,12 @@
 
 class KWImageDownloader;
 
+#include "platform/Button.h"
+#include "platform/Label.h"
+#include "platform/TextView.h"
+
 namespace ui {
-class Button;
 class HUD;
-class Label;
-class TextView;
 class NavigationController;
 class View;
 class ViewController;
