@@ -47,6 +47,11 @@ ui::Window *keyWindow()
 MyQrcodeView *MyQrcodeView::shareLoadingView()
 {
     std::lock_guard lock(popupLock());
+    // A popup whose window has gone is made again in the window there is now.
+    if (popup() && (!popup()->bgView() || !popup()->erweimaView())) {
+        delete popup();
+        popup() = nullptr;
+    }
     if (!popup()) {
         const QSizeF size = screenSize();
         popup() = new MyQrcodeView(QRectF(0, 0, size.width(), size.height()));
@@ -130,6 +135,14 @@ void MyQrcodeView::show()
 {
     if (!m_bgView || !m_erweimaView)
         return;
+    // Made before there was a window: laid into the window now.
+    if (!m_bgView->superview()) {
+        if (ui::Window *window = keyWindow()) {
+            ui::View *layer = window->overlay(QStringLiteral("sheet"));
+            layer->addSubview(m_bgView);
+            layer->addSubview(m_erweimaView);
+        }
+    }
     // Back on top of the window's popups.
     if (ui::View *layer = m_bgView->superview()) {
         layer->bringSubviewToFront(m_bgView);
