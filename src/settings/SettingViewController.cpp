@@ -244,8 +244,10 @@ void SettingViewController::viewDidLoad()
     m_userBgView = new ui::ImageView(QRectF(0, topBottom, m_imageWidth, kImageHeight));
 
     if (m_viewScale < 1) {
-        if (top)
+        if (top) {
             top->removeFromSuperview();
+            top->deleteLater();
+        }
         m_setTableView->setFrame(QRectF(0, 0, view()->width() * m_viewScale, view()->height()));
         m_imageWidth *= m_viewScale;
         m_userBgView->setFrame(QRectF(0, 0, m_imageWidth, kImageHeight));

@@ -110,6 +110,17 @@ TEST_F(ReportFormTest, EachKindShowsWhatIsReportedAndSendsItsType)
     }
 }
 
+TEST_F(ReportFormTest, AGroupNameTakesTheModulesColour)
+{
+    ReportScreen group;
+    group.setReportTypeEnum(4).setRelationId(QStringLiteral("g1")).setRelationContent(QStringLiteral("跑步群"));
+    BVReportViewController *form = openForm(group, QStringLiteral("2"));
+    EXPECT_EQ(form->titleLab()->text(), QStringLiteral("举报群组"));
+    EXPECT_EQ(form->reportContentLab()->text(), QStringLiteral("群组名：跑步群"));
+    // Module 2's top bar is "d0021b".
+    EXPECT_EQ(form->themeColor().toLower(), QStringLiteral("d0021b"));
+}
+
 TEST_F(ReportFormTest, AReasonIsAskedForBeforeTheDescriptionAndNothingIsSent)
 {
     BVReportViewController *form = openForm(post());

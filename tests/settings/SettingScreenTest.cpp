@@ -152,6 +152,18 @@ TEST_F(SettingScreenTest, BuildKindsChooseTheRows)
     }
 }
 
+TEST_F(SettingScreenTest, TheNarrowLayoutShowsTheUserHeaderInsteadOfTheTopBar)
+{
+    auto *settings = push<SettingViewController>(
+        ScreenRoute(QStringLiteral("SettingViewController")).withParameters(ViewScaleScreen { 0.8 }));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->hasUserLogin());
+    EXPECT_EQ(settings->topView(), nullptr);
+    EXPECT_DOUBLE_EQ(settings->setTableView()->frame().width(), 375 * 0.8);
+    EXPECT_EQ(settings->setTableView()->rectForHeaderInSection(0).height(), 150);
+    EXPECT_NE(findText(QStringLiteral("登录账号")), nullptr);
+}
+
 TEST_F(SettingScreenTest, WithoutTheFirstGuideImageThereIsNoGuideRow)
 {
     dropImages(QStringLiteral("guide_1"));
