@@ -634,6 +634,7 @@ std::vector<Spec> specs()
         add(QStringLiteral("avatar_%1").arg(side), QSizeF(side / 2.0, side / 2.0), avatar());
     add(QStringLiteral("info-user-avatar"), QSizeF(60, 60), avatar());
     add(QStringLiteral("sqHead"), QSizeF(40, 40), avatar());
+    add(QStringLiteral("rcMember"), QSizeF(40, 40), avatar());
     add(QStringLiteral("userCenterPic"), QSizeF(375, 180), fillColour(kRed), Variants::Retina);
     add(QStringLiteral("bv_userinfo_bg"), QSizeF(375, 180), fillColour(QColor(0xb0, 0x10, 0x20)), Variants::Retina);
 
