@@ -1,57 +1,364 @@
 #include "content/KWCommentOnView.h"
 
 #include "core/config/UIColorExtend.h"
+#include "core/net/BVHttp.h"
+#include "core/net/KWRequest.h"
+#include "core/net/ReplyEnvelope.h"
+#include "core/session/MemberSession.h"
+#include "shell/AppDelegate.h"
+#include "shell/QBCommonViewController.h"
 
 #include "platform/Animation.h"
+#include "platform/Button.h"
+#include "platform/Font.h"
 #include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
+#include "platform/ImageView.h"
 #include "platform/Keyboard.h"
-#include "platform/TextView.h"
+#include "platform/Label.h"
+#include "platform/UserDefaults.h"
 #include "platform/Window.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QUrl>
+
+namespace {
+
+QColor hex(const char *colour)
+{
+    return UIColorExtend::hexChangeFloat(QString::fromLatin1(colour));
+}
+
+ui::Image packaged(const QString &name)
+{
+    return QBCommonViewController::packagedImage(name);
+}
+
+QString counterText(qsizetype remaining)
+{
+    return QStringLiteral("还可以输入%1个字").arg(remaining);
+}
+
+} // namespace
 
 KWCommentOnView::KWCommentOnView() : CommentSheet(QRectF(QPointF(0, 0), ui::Window::defaultScreenSize()))
 {
-    m_overlay = new ui::View(bounds());
-    m_overlay->setBackgroundColor(Qt::black);
-    m_overlay->setAlpha(0);
-    m_overlay->setHidden(true);
-    m_overlay->addGestureRecognizer(new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) {
-        if (m_textView)
-            m_textView->resignFirstResponder();
-    }));
-    addSubview(m_overlay);
-    m_bar = new ui::View(QRectF(0, height(), width(), kBarHeight));
-    m_bar->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
-    addSubview(m_bar);
-    m_textView = new ui::TextView(QRectF(10, 7, width() - 20, kBarHeight - 14));
-    m_bar->addSubview(m_textView);
+    const double w = width();
+    const double h = height();
+
+    m_touchViewHiddenText = new ui::ImageView(QRectF(0, 0, w, h));
+    m_touchViewHiddenText->setUserInteractionEnabled(true);
+    m_touchViewHiddenText->setBackgroundColor(Qt::black);
+    m_touchViewHiddenText->setAlpha(0);
+    m_touchViewHiddenText->setHidden(true);
+    m_touchViewHiddenText->addGestureRecognizer(
+        new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { hiddenKeyborad(); }));
+    addSubview(m_touchViewHiddenText);
+
+    m_keybarView = new ui::View(QRectF(0, h, w, kBarHeight));
+    m_keybarView->setBackgroundColor(hex("fafafa"));
+    m_keybarView->setAlpha(0.95);
+    addSubview(m_keybarView);
+
+    m_titleLabel = new ui::Label(QRectF(60, 0, w - 120, 44));
+    m_titleLabel->setText(QStringLiteral("评论"));
+    m_titleLabel->setBackgroundColor(Qt::transparent);
+    m_titleLabel->setTextAlignment(ui::TextAlignment::Center);
+    m_titleLabel->setFont(ui::Font::systemFont(18));
+    m_keybarView->addSubview(m_titleLabel);
+
+    m_commentTextView = new ui::TextView(QRectF(15, 44, w - 30, 80));
+    m_commentTextView->setPlaceholder(QStringLiteral("我来说两句..."));
+    m_commentTextView->setTextColor(Qt::black);
+    m_commentTextView->setBackgroundColor(hex("eeeeee"));
+    m_commentTextView->setBorderColor(hex("cccccc"));
+    m_commentTextView->setBorderWidth(1);
+    m_commentTextView->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 18));
+    m_commentTextView->setTextContainerInset(ui::EdgeInsets());
+    m_commentTextView->setDelegate(this);
+    m_keybarView->addSubview(m_commentTextView);
+
+    m_offBtn = new ui::Button(QRectF(0, 0, 44, 44));
+    m_offBtn->setImage(packaged(QStringLiteral("bv_nav_cancel_nor.png")));
+    m_offBtn->setImage(packaged(QStringLiteral("bv_nav_cancel_pre.png")), ui::ControlStateHighlighted);
+    m_offBtn->onTouchUpInside = [this] { hiddenKeyborad(); };
+    m_keybarView->addSubview(m_offBtn);
+
+    m_onBtn = new ui::Button(QRectF(w - 44, 0, 44, 44));
+    m_onBtn->setImage(packaged(QStringLiteral("bv_nav_submit_nor.png")));
+    m_onBtn->setImage(packaged(QStringLiteral("bv_nav_submit_pre.png")), ui::ControlStateHighlighted);
+    m_onBtn->setCornerRadius(1.5);
+    m_onBtn->setClipsToBounds(true);
+    m_onBtn->onTouchUpInside = [this] { didOnBtnTouch(); };
+    m_keybarView->addSubview(m_onBtn);
+
+    m_wordCountLabel = new ui::Label;
+    m_wordCountLabel->setFont(ui::Font::systemFont(12));
+    m_wordCountLabel->setBackgroundColor(Qt::transparent);
+    m_wordCountLabel->setTextAlignment(ui::TextAlignment::Right);
+    m_wordCountLabel->setTextColor(hex("999999"));
+    m_wordCountLabel->setText(counterText(kWordCount));
+    m_wordCountLabel->sizeToFit();
+    const QSizeF counter = m_wordCountLabel->frame().size();
+    m_wordCountLabel->setFrame(QRectF(QPointF(w - 15 - counter.width(), m_commentTextView->frame().bottom() + 8), counter));
+    m_wordCountLabel->setHidden(true);
+    m_keybarView->addSubview(m_wordCountLabel);
 }
+
+KWCommentOnView::~KWCommentOnView()
+{
+    // A sheet that goes while shown gives the screens behind their size back.
+    if (m_shrunkView)
+        m_shrunkView->setTransform(QTransform());
+}
+
+void KWCommentOnView::set_commentViewTitle(const QString &title)
+{
+    m_titleLabel->setText(title);
+}
+
+ui::Window *KWCommentOnView::hostWindow() const
+{
+    if (ui::Window *own = window())
+        return own;
+    AppDelegate *app = AppDelegate::shared();
+    if (app && app->window())
+        return app->window();
+    return ui::Window::keyWindow();
+}
+
+ui::View *KWCommentOnView::rootScreenView() const
+{
+    ui::Window *host = hostWindow();
+    return host ? host->rootView() : nullptr;
+}
+
+// Keyboard
 
 void KWCommentOnView::keyboardshow()
 {
-    if (m_textView)
-        m_textView->becomeFirstResponder();
+    m_commentTextView->becomeFirstResponder();
+}
+
+void KWCommentOnView::hiddenKeyborad()
+{
+    m_commentTextView->resignFirstResponder();
 }
 
 void KWCommentOnView::ckeyboardWillShow(const platform::Notification &notification)
 {
-    const double keyboardHeight = notification.userInfo.value(ui::Keyboard::FrameEndKey).toRectF().height();
+    m_hiding = false;
     setHidden(false);
-    m_overlay->setHidden(false);
+    m_touchViewHiddenText->setHidden(false);
+    const double keyboardHeight = notification.userInfo.value(ui::Keyboard::FrameEndKey).toRectF().height();
+    m_keybarView->setBackgroundColor(hex("f1f1f1"));
+    showView();
     const double y = height() - keyboardHeight - kBarHeight;
     ui::animate(kMoveSeconds, [this, y] {
-        m_bar->setFrame(QRectF(0, y, width(), kBarHeight));
-        m_overlay->setAlpha(0.5);
+        m_keybarView->setFrame(QRectF(QPointF(0, y), m_keybarView->frame().size()));
+        m_touchViewHiddenText->setAlpha(0.5);
     });
-    m_bar->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("f1f1f1")));
 }
 
-void KWCommentOnView::cshowkeyboardWillHide(const platform::Notification &notification)
+void KWCommentOnView::cshowkeyboardWillHide(const platform::Notification &)
 {
-    Q_UNUSED(notification);
+    hideView();
     ui::animate(kMoveSeconds, [this] {
-        m_overlay->setAlpha(0);
-        m_bar->setFrame(QRectF(0, height(), width(), kBarHeight));
+        m_touchViewHiddenText->setAlpha(0);
+        m_keybarView->setFrame(QRectF(0, height(), width(), m_keybarView->height()));
     });
-    m_bar->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
-    setHidden(true);
+    m_keybarView->setBackgroundColor(hex("fafafa"));
+}
+
+void KWCommentOnView::showView()
+{
+    if (!superview()) {
+        if (ui::Window *host = hostWindow())
+            host->overlay(QStringLiteral("sheet"))->addSubview(this);
+    }
+    if (m_commentType == kCommunityType)
+        m_wordCountLabel->setHidden(false);
+    ui::View *root = rootScreenView();
+    if (!root)
+        return;
+    m_shrunkView = root;
+    ui::animate(kMoveSeconds, [root] { root->setTransform(QTransform::fromScale(kShrunkScale, kShrunkScale)); });
+}
+
+void KWCommentOnView::hideView()
+{
+    m_hiding = true;
+    QPointer<ui::View> root = m_shrunkView ? m_shrunkView.data() : rootScreenView();
+    ui::animate(
+        kMoveSeconds,
+        [root] {
+            if (root)
+                root->setTransform(QTransform());
+        },
+        platform::guard(this, [this](bool) {
+            // A keyboard that came back meanwhile keeps the sheet.
+            if (!m_hiding)
+                return;
+            m_shrunkView.clear();
+            removeFromSuperview();
+            deleteWhenDone();
+        }));
+}
+
+void KWCommentOnView::deleteWhenDone()
+{
+    if (!superview() && m_hiding && m_pendingRequests == 0)
+        deleteLater();
+}
+
+// Text
+
+bool KWCommentOnView::textViewShouldChange(ui::TextView &textView, ui::TextRange, const QString &replacement)
+{
+    if (replacement.isEmpty())
+        return true;
+    // The replaced selection still counts: an edit over a selection is judged as an insertion.
+    return textView.text().size() + replacement.size() <= kWordCount;
+}
+
+void KWCommentOnView::textViewDidChange(ui::TextView &textView)
+{
+    m_wordCountLabel->setText(counterText(kWordCount - textView.text().size()));
+}
+
+// Posting
+
+void KWCommentOnView::didOnBtnTouch()
+{
+    if (m_commentTextView->text().trimmed().isEmpty()) {
+        hiddenKeyborad();
+        cShowNoticeWithTitle(QStringLiteral("无评论数据,请输入内容"), QString());
+        return;
+    }
+    if (!m_commentType.isEmpty())
+        sendQueueRequestWithType(m_commentType);
+    else
+        sendQueueRequest();
+    hiddenKeyborad();
+}
+
+namespace {
+
+QJsonObject withToken(QJsonObject parameters)
+{
+    if (MemberSession::shared().hasLogined()) {
+        parameters.insert(QStringLiteral("accessToken"),
+                          platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")));
+    }
+    return parameters;
+}
+
+} // namespace
+
+void KWCommentOnView::sendQueueRequest()
+{
+    const QString address = BVHttp::getHttpCommentUrl() + QString::fromUtf8(QUrl::toPercentEncoding(m_cIdStr))
+        + QStringLiteral("/comment");
+    const QJsonObject parameters = withToken({ { QStringLiteral("content"), m_commentTextView->text() } });
+    ++m_pendingRequests;
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        address, QStringLiteral("POST"), parameters, {},
+        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
+            handleArticleReply(reply);
+            requestEnded();
+        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+            cShowNoticeWithTitle(QStringLiteral("发布失败"), QString());
+            requestEnded();
+        }));
+}
+
+void KWCommentOnView::sendQueueRequestWithType(const QString &type)
+{
+    // Only the community road has a type of its own.
+    if (type != kCommunityType || m_commentHostUrl.isEmpty())
+        return;
+    QJsonObject parameters {
+        { QStringLiteral("content"), m_commentTextView->text() },
+        { QStringLiteral("commentType"), m_sqCommentType },
+        { QStringLiteral("contentId"), m_cIdStr },
+    };
+    if (m_sqCommentType != kMainComment)
+        parameters.insert(QStringLiteral("commentFid"), m_replyCommentId);
+    ++m_pendingRequests;
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        m_commentHostUrl, QStringLiteral("POST"), withToken(parameters), {},
+        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
+            handleCommunityReply(reply);
+            requestEnded();
+        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+            cShowNoticeWithTitle(QStringLiteral("发布失败"), QString());
+            requestEnded();
+        }));
+}
+
+void KWCommentOnView::handleArticleReply(const QJsonValue &reply)
+{
+    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+    if (envelope.kind == ReplyEnvelope::Kind::NotObject)
+        return;
+    // A reply without a code is no success.
+    if (envelope.kind == ReplyEnvelope::Kind::Absent || !envelope.hasCode) {
+        cShowNoticeWithTitle(QStringLiteral("数据有错误"), QString());
+        return;
+    }
+    if (envelope.code != 0) {
+        cShowNoticeWithTitle(envelope.msg, QString());
+        return;
+    }
+    const QJsonValue state = envelope.data.toObject().value(QStringLiteral("state"));
+    if (!state.isDouble() && !state.isString())
+        return;
+    const qint64 value = state.isDouble() ? qint64(state.toDouble()) : state.toString().toLongLong();
+    if (value == 1)
+        cShowNoticeWithTitle(QStringLiteral("评论成功"), QStringLiteral(""));
+    else if (value == 0)
+        cShowNoticeWithTitle(QStringLiteral("评论成功，等待审核"), QStringLiteral(""));
+}
+
+void KWCommentOnView::handleCommunityReply(const QJsonValue &reply)
+{
+    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+    if (envelope.kind == ReplyEnvelope::Kind::NotObject)
+        return;
+    if (envelope.kind == ReplyEnvelope::Kind::Absent) {
+        cShowNoticeWithTitle(QStringLiteral("数据有错误"), QString());
+        return;
+    }
+    // No code is no success: the post detail must not add an empty comment.
+    if (envelope.hasCode && envelope.code == 0) {
+        cShowNoticeWithTitle(QStringLiteral("评论成功"), QStringLiteral(""));
+        cInitData();
+        const QString name = m_sqCommentType == kMainComment ? kDetailCommentNotification : kReplyCommentNotification;
+        platform::NotificationCenter::defaultCenter().post(name, nullptr, envelope.data.toObject().toVariantMap());
+        return;
+    }
+    if (envelope.hasCode && envelope.code == -1)
+        cShowNoticeWithTitle(envelope.msg, QStringLiteral(""));
+    else
+        cShowNoticeWithTitle(QStringLiteral("评论失败"), QStringLiteral(""));
+}
+
+void KWCommentOnView::requestEnded()
+{
+    --m_pendingRequests;
+    deleteWhenDone();
+}
+
+void KWCommentOnView::cShowNoticeWithTitle(const QString &title, const QString &subTitle)
+{
+    if (m_delegate)
+        m_delegate->commentOnViewShowMessage(title, subTitle);
+}
+
+void KWCommentOnView::cInitData()
+{
+    if (m_delegate)
+        m_delegate->commentOnViewInitData();
 }

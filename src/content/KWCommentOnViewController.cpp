@@ -1,9 +1,419 @@
 #include "content/KWCommentOnViewController.h"
 
+#include "content/CellForCommentOn.h"
+#include "content/ContextModel.h"
+
+#include "core/config/Json_Decoder.h"
+#include "core/config/UIColorExtend.h"
+#include "core/net/BVHttp.h"
+#include "core/net/KWRequest.h"
+#include "core/net/ReplyEnvelope.h"
+#include "lists/CoveredTableRefresh.h"
+#include "shell/AppDelegate.h"
+#include "shell/CommentSheet.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenInterfaces.h"
+#include "shell/ScreenRoute.h"
+#include "widgets/BVTipView.h"
+#include "widgets/KWCoveredTableView.h"
+
+#include "platform/Button.h"
+#include "platform/Font.h"
+#include "platform/Guard.h"
+#include "platform/Label.h"
+#include "platform/Scheduler.h"
+#include "platform/Window.h"
+
+#include <QtCore/QUrl>
+
+namespace {
+
+constexpr qint64 kReportArticleComment = 2;
+constexpr double kFooterHeight = 2.5;
+
+// The content id as one path segment of an address.
+QString segment(const QString &id)
+{
+    return QString::fromUtf8(QUrl::toPercentEncoding(id));
+}
+
+} // namespace
+
+KWCommentOnViewController::KWCommentOnViewController() = default;
+
+KWCommentOnViewController::~KWCommentOnViewController()
+{
+    // The sheet lives in the window, not in this screen's view.
+    if (CommentSheet *sheet = kwCommentOnView())
+        sheet->deleteLater();
+    // Off screen the tip belongs to no view.
+    if (m_tipView && !m_tipView->superview())
+        delete m_tipView.data();
+}
+
+ui::Window *KWCommentOnViewController::appWindowOrKey() const
+{
+    AppDelegate *app = AppDelegate::shared();
+    if (app && app->window())
+        return app->window();
+    return ui::Window::keyWindow();
+}
+
 void KWCommentOnViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
+    ui::View *root = view();
+    root->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
     configureTopView();
     setNavBarBackgroundColorWithId(idString());
-    setHeaderTitle(QStringLiteral("评论"));
+    setHeaderTitle(QStringLiteral("查看评论"));
+    if (ui::View *top = topView()) {
+        if (ui::View *right = top->viewWithTag(kRightButtonTag))
+            right->removeFromSuperview();
+    }
+
+    const double width = root->width();
+    const double height = root->height();
+    m_commentDataArray.clear();
+    auto *table = new KWCoveredTableView(QRectF(0, 0, width, height - kBottomBarHeight));
+    ui::View *top = topView();
+    table->setTopCoverHeight(top ? top->frame().bottom() : 0);
+    table->setTopCoverColor(root->backgroundColor());
+    table->setShowTop(true);
+    table->setShowBottom(true);
+    table->setDataSource(this);
+    table->setDelegate(this);
+    table->viewTopRefresh()->setDelegate(this);
+    table->viewBottomRefresh()->setDelegate(this);
+    table->setBackgroundColor(Qt::transparent);
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    table->setScrollsToTop(true);
+    table->setRefreshCircleColor(navColor());
+    table->registerClass([] { return new CellForCommentOn(ui::TableViewCellStyle::Subtitle, CellForCommentOn::kReuseIdentifier); },
+                         CellForCommentOn::kReuseIdentifier);
+    if (top && top->superview() == root)
+        root->insertSubviewBelow(table, top);
+    else
+        root->addSubview(table);
+    m_commentTableView = table;
+
+    QString tipColour = QStringLiteral("#ff0033");
+    if (const std::optional<PlistModuleListModel> module = Json_Decoder::get_moduleWithId(idString())) {
+        const QJsonValue colour = module->navBarBgColorDic().value(QStringLiteral("color"));
+        if (colour.isString())
+            tipColour = colour.toString();
+    }
+    m_tipView = new BVTipView(root->frame(), BVTipView::Empty, UIColorExtend::hexChangeFloat(tipColour),
+                              platform::guard(this, [this](BVTipView *, qint64) { initData(); }));
+    m_tipView->setCenter(table->center());
+
+    initData();
+    getArticleDate();
+
+    auto *bar = new ui::View(QRectF(0, height - kBottomBarHeight, width, kBottomBarHeight));
+    bar->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
+    bar->setAlpha(0.95);
+    const double screenWidth = appWindowOrKey() ? appWindowOrKey()->screenSize().width() : width;
+    auto *button = new ui::Button(QRectF(10, 10, screenWidth - 20, 30));
+    button->setBackgroundImage(packagedImage(QStringLiteral("bv_dip_detail_nor.png")));
+    button->setBackgroundImage(packagedImage(QStringLiteral("bv_dip_detail_pre.png")), ui::ControlStateHighlighted);
+    button->onTouchUpInside = platform::guard(this, [this] { didcommentSend(); });
+    auto *label = new ui::Label(QRectF(10, 0, button->width() - 10, button->height()));
+    label->setTextAlignment(ui::TextAlignment::Left);
+    label->setText(QStringLiteral("我来说两句..."));
+    label->setFont(ui::Font::systemFont(15));
+    label->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("c9c9c9")));
+    label->setUserInteractionEnabled(false);
+    button->addSubview(label);
+    bar->addSubview(button);
+    root->addSubview(bar);
+    m_bottomBar = bar;
+}
+
+// Loading
+
+void KWCommentOnViewController::initData()
+{
+    addLoadingLogo_OnView(view());
+    showTip(TipKind::None);
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        BVHttp::getHttpCommentUrl() + segment(m_idStr) + QStringLiteral("/comments"), QStringLiteral("GET"),
+        QJsonObject(), {},
+        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
+            readPage(reply, false);
+            if (m_commentTableView)
+                m_commentTableView->reloadTableView();
+            CoveredTableRefresh::doneLoadingOnNextTurn(this, m_commentTableView, true);
+            removeAllTipView();
+            showTip(m_commentDataArray.isEmpty() ? TipKind::Empty : TipKind::None);
+        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+            showAlert(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
+            if (m_commentTableView)
+                m_commentTableView->reloadTableView();
+            CoveredTableRefresh::doneLoadingOnNextTurn(this, m_commentTableView, true);
+            removeAllTipView();
+            showTip(m_commentDataArray.isEmpty() ? TipKind::NoNetwork : TipKind::None);
+        }));
+}
+
+void KWCommentOnViewController::addData()
+{
+    const QString address = BVHttp::getHttpCommentUrl() + segment(m_idStr)
+        + QStringLiteral("/comments?from=%1&size=%2").arg(m_commentDataArray.size()).arg(kPageSize);
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        address, QStringLiteral("GET"), QJsonObject(), {},
+        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
+            readPage(reply, true);
+            CoveredTableRefresh::doneLoadingOnNextTurn(this, m_commentTableView, false);
+            if (m_commentTableView)
+                m_commentTableView->reloadTableView();
+        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+            showNoticeWithTitle(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
+            CoveredTableRefresh::doneLoadingOnNextTurn(this, m_commentTableView, false);
+        }));
+}
+
+bool KWCommentOnViewController::readPage(const QJsonValue &reply, bool addData)
+{
+    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+    if (envelope.kind == ReplyEnvelope::Kind::Absent)
+        return false;
+    if (envelope.isServerError()) {
+        showNoticeWithTitle(envelope.msg, QString());
+        return false;
+    }
+    if (envelope.isSuccess() && envelope.hasCode && envelope.data.isArray()) {
+        commentOnParestJson(envelope.data.toArray(), addData);
+        return true;
+    }
+    showNoticeWithTitle(QStringLiteral("数据有错误"), QString());
+    return false;
+}
+
+void KWCommentOnViewController::commentOnParestJson(const QJsonArray &records, bool addData)
+{
+    KWCoveredTableView *table = m_commentTableView;
+    if (!addData) {
+        m_commentDataArray.clear();
+        if (table) {
+            table->setShowBottom(true);
+            table->viewBottomRefresh()->setDelegate(this);
+        }
+    } else if (records.isEmpty()) {
+        showAlert(QStringLiteral("没有更多评论了"), QString());
+        if (table) {
+            table->setShowBottom(false);
+            table->viewBottomRefresh()->setDelegate(nullptr);
+        }
+        return;
+    }
+    for (const QJsonValue &record : records) {
+        auto comment = std::make_shared<CommentPerson>();
+        comment->loadModelWithDic(record);
+        m_commentDataArray.append(comment);
+    }
+}
+
+void KWCommentOnViewController::getArticleDate()
+{
+    addLoadingLogo_OnView(view());
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        BVHttp::getHttpDetailUrl() + segment(m_idStr), QStringLiteral("GET"), QJsonObject(), {},
+        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
+            const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+            if (envelope.kind == ReplyEnvelope::Kind::Absent) {
+                addFailLogoOnView(view());
+                return;
+            }
+            if (!envelope.isSuccess() || !envelope.hasCode)
+                return;
+            removeAllTipView();
+            auto article = std::make_shared<ContextModel>();
+            article->modelWithDict(envelope.data);
+            m_articleDate = article;
+        }),
+        {});
+}
+
+void KWCommentOnViewController::reloadLocalViewData()
+{
+    // The failure tip's "点击重试": both requests again.
+    initData();
+    getArticleDate();
+}
+
+void KWCommentOnViewController::showTip(TipKind kind)
+{
+    BVTipView *tip = m_tipView;
+    if (!tip)
+        return;
+    if (kind == TipKind::None) {
+        if (tip->superview())
+            tip->removeFromSuperview();
+        return;
+    }
+    tip->showByType(kind == TipKind::Empty ? BVTipView::Empty : BVTipView::NoNetwork);
+    tip->setHidden(false);
+    if (m_commentTableView && m_commentTableView->superview())
+        m_commentTableView->superview()->insertSubviewAbove(tip, m_commentTableView);
+}
+
+// Refresh
+
+void KWCommentOnViewController::doneLoadingTableViewData(KWRefreshTableHeaderView *view)
+{
+    if (m_commentTableView)
+        CoveredTableRefresh::doneLoading(*m_commentTableView, view);
+}
+
+void KWCommentOnViewController::refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view)
+{
+    KWCoveredTableView *table = m_commentTableView;
+    if (!table)
+        return;
+    if (view == table->viewTopRefresh()) {
+        table->setTopReloading(true);
+        initData();
+    } else if (view == table->viewBottomRefresh()) {
+        table->setBottomReloading(true);
+        addData();
+    }
+}
+
+std::optional<bool> KWCommentOnViewController::refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view)
+{
+    KWCoveredTableView *table = m_commentTableView;
+    if (!table)
+        return true;
+    return view == table->viewTopRefresh() ? table->topReloading() : table->bottomReloading();
+}
+
+std::optional<QDateTime> KWCommentOnViewController::refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *)
+{
+    return platform::Scheduler::instance().currentDateTime();
+}
+
+void KWCommentOnViewController::scrollViewDidScroll(ui::ScrollView &scrollView)
+{
+    if (&scrollView == m_commentTableView.data())
+        CoveredTableRefresh::didScroll(*m_commentTableView);
+}
+
+void KWCommentOnViewController::scrollViewDidEndDragging(ui::ScrollView &scrollView, bool)
+{
+    if (&scrollView == m_commentTableView.data())
+        CoveredTableRefresh::didEndDragging(*m_commentTableView);
+}
+
+// Table
+
+int KWCommentOnViewController::numberOfRows(ui::TableView &, int)
+{
+    return int(m_commentDataArray.size());
+}
+
+ui::TableViewCell *KWCommentOnViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    auto *cell = qobject_cast<CellForCommentOn *>(tableView.dequeueReusableCell(CellForCommentOn::kReuseIdentifier));
+    if (!cell)
+        cell = new CellForCommentOn(ui::TableViewCellStyle::Subtitle, CellForCommentOn::kReuseIdentifier);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    cell->setBackgroundColor(Qt::transparent);
+    if (indexPath.row >= 0 && indexPath.row < m_commentDataArray.size())
+        cell->loadCommentOnData(m_commentDataArray.at(indexPath.row).get());
+    return cell;
+}
+
+double KWCommentOnViewController::heightForRow(ui::TableView &, const ui::IndexPath &indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= m_commentDataArray.size())
+        return 0;
+    return CellForCommentOn::heightWithModel(m_commentDataArray.at(indexPath.row).get());
+}
+
+double KWCommentOnViewController::heightForHeader(ui::TableView &, int)
+{
+    return m_commentTableView ? m_commentTableView->topCoverHeight() : 0;
+}
+
+ui::View *KWCommentOnViewController::viewForHeader(ui::TableView &, int)
+{
+    return new ui::View(QRectF(0, 0, view()->width(), heightForHeader(*m_commentTableView, 0)));
+}
+
+double KWCommentOnViewController::heightForFooter(ui::TableView &, int)
+{
+    return kFooterHeight;
+}
+
+ui::View *KWCommentOnViewController::viewForFooter(ui::TableView &, int)
+{
+    return new ui::View(QRectF(0, 0, view()->width(), kFooterHeight));
+}
+
+void KWCommentOnViewController::didSelectRow(ui::TableView &, const ui::IndexPath &indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= m_commentDataArray.size())
+        return;
+    m_articleCommentDate = m_commentDataArray.at(indexPath.row);
+    auto *list = new ListView({ QStringLiteral("举报"), QStringLiteral("取消") });
+    list->setDelegate(this);
+    m_reportListView = list;
+    list->showListViewWithView(appWindowOrKey());
+}
+
+void KWCommentOnViewController::listViewButtonClick(int index, ListView *view)
+{
+    if (index == 0)
+        openReportForm();
+    if (view)
+        view->hiddenListView();
+}
+
+void KWCommentOnViewController::openReportForm()
+{
+    const CommentPerson comment = m_articleCommentDate ? *m_articleCommentDate : CommentPerson();
+    // The reported member is the comment's author.
+    ReportScreen report;
+    report.setReportTypeEnum(kReportArticleComment)
+        .setRelationId(comment.id_)
+        .setRelationContent(m_articleDate ? m_articleDate->title : QString())
+        .setRelationComment(comment.content)
+        .setTableName(comment.tableName)
+        .setReportedUname(comment.userName)
+        .setReportedUid(comment.memberId);
+    Navigator::open(ScreenRoute(QStringLiteral("BVReportViewController")).withModule(idString()).withParameters(report),
+                    this);
+}
+
+// Comment sheet
+
+void KWCommentOnViewController::didcommentSend()
+{
+    // No comment type: the sheet posts an article comment on this content item.
+    showCommentViewWithId(m_idStr, QString(), QString());
+}
+
+void KWCommentOnViewController::commentOnViewShowMessage(const QVariant &title, const QString &message)
+{
+    showAlert(title, message);
+    if (title.typeId() == QMetaType::QString && title.toString() == QStringLiteral("评论成功")) {
+        if (m_commentTableView)
+            m_commentTableView->setContentOffset(QPointF(0, 0), true);
+        initData();
+    }
+}
+
+void KWCommentOnViewController::commentOnViewInitData()
+{
+    initData();
+}
+
+void KWCommentOnViewController::didTopLeftButtonTouched(ui::Button *sender)
+{
+    QBCommonViewController::didTopLeftButtonTouched(sender);
+    if (CommentSheet *sheet = kwCommentOnView())
+        sheet->removeFromSuperview();
 }

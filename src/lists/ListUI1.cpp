@@ -1,5 +1,7 @@
 #include "lists/ListUI1.h"
 
+#include "lists/CoveredTableRefresh.h"
+
 #include "core/common/CommonFun.h"
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIColorExtend.h"
@@ -626,26 +628,13 @@ void ListUI1::applyPage(const PageTarget &target, const ListUI1Page &page, Apply
 
 void ListUI1::finishLoading(KWCoveredTableView *table, LoadEnd end)
 {
-    if (!table)
-        return;
-    QPointer<KWCoveredTableView> guard(table);
-    QPointer<KWRefreshTableHeaderView> view(end == LoadEnd::Top ? table->viewTopRefresh() : table->viewBottomRefresh());
-    platform::Scheduler::instance().post(platform::guard(this, [this, guard, view] {
-        if (guard && view)
-            doneLoadingTableViewData(view);
-    }));
+    CoveredTableRefresh::doneLoadingOnNextTurn(this, table, end == LoadEnd::Top);
 }
 
 void ListUI1::doneLoadingTableViewData(KWRefreshTableHeaderView *view)
 {
-    KWCoveredTableView *table = tableOwning(view);
-    if (!table)
-        return;
-    if (view == table->viewTopRefresh())
-        table->setTopReloading(false);
-    else
-        table->setBottomReloading(false);
-    view->refreshScrollViewDataSourceDidFinishedLoading(table);
+    if (KWCoveredTableView *table = tableOwning(view))
+        CoveredTableRefresh::doneLoading(*table, view);
 }
 
 // Tips
@@ -787,75 +776,14 @@ void ListUI1::slideSwitchViewDidselectTab(SUNSlideSwitchView *, unsigned index)
 
 void ListUI1::scrollViewDidScroll(ui::ScrollView &scrollView)
 {
-    KWCoveredTableView *table = coveredTable(scrollView);
-    if (!table)
-        return;
-    ui::View *container = table->superview();
-    ui::View *background = table->backgroundView();
-    KWRefreshTableHeaderView *head = table->viewTopRefresh();
-    KWRefreshTableHeaderView *foot = table->viewBottomRefresh();
-    ui::View *topCover = table->viewTopCover();
-    ui::View *bottomCover = table->viewBottomCover();
-    const double y = table->contentOffset().y();
-
-    // Over the pager a cover stands at its table's page; inside the table at the left edge.
-    auto moveToContainer = [table, container](ui::View *cover) {
-        QRectF r = cover->frame();
-        r.moveLeft(table->frame().x());
-        cover->setFrame(r);
-        container->insertSubviewAbove(cover, table);
-    };
-    auto moveToBackground = [background](ui::View *cover) {
-        QRectF r = cover->frame();
-        r.moveLeft(0);
-        cover->setFrame(r);
-        background->addSubview(cover);
-    };
-
-    if (y < 0) {
-        if (head)
-            head->refreshScrollViewDidScroll(table);
-        if (topCover && container && topCover->superview() != container) {
-            moveToContainer(topCover);
-            if (head)
-                head->setHidden(false);
-        }
-    } else {
-        // A detached foot view (no more pages) takes no part until the next refresh.
-        if (foot && table->showBottom())
-            foot->refreshScrollViewDidScroll(table);
-        if (topCover && background && topCover->superview() != background) {
-            moveToBackground(topCover);
-            if (head)
-                head->setHidden(true);
-        }
-    }
-    if (!bottomCover)
-        return;
-    if (y < table->contentSize().height() - table->frame().height()) {
-        if (background && bottomCover->superview() != background) {
-            moveToBackground(bottomCover);
-            if (foot)
-                foot->setHidden(true);
-        }
-    } else if (container && bottomCover->superview() != container) {
-        moveToContainer(bottomCover);
-        if (foot)
-            foot->setHidden(false);
-    }
+    if (KWCoveredTableView *table = coveredTable(scrollView))
+        CoveredTableRefresh::didScroll(*table);
 }
 
 void ListUI1::scrollViewDidEndDragging(ui::ScrollView &scrollView, bool)
 {
-    KWCoveredTableView *table = coveredTable(scrollView);
-    if (!table)
-        return;
-    if (table->contentOffset().y() < 0) {
-        if (table->viewTopRefresh())
-            table->viewTopRefresh()->refreshScrollViewDidEndDragging(table);
-    } else if (table->viewBottomRefresh() && table->showBottom()) {
-        table->viewBottomRefresh()->refreshScrollViewDidEndDragging(table);
-    }
+    if (KWCoveredTableView *table = coveredTable(scrollView))
+        CoveredTableRefresh::didEndDragging(*table);
 }
 
 // Sections, cells and heights

@@ -353,8 +353,8 @@ TEST_F(BaseScreenTest, CommentSheet_OpensOverTheWindowAndFollowsTheKeyboard)
         ui::Keyboard::WillShowNotification, nullptr,
         { { ui::Keyboard::FrameEndKey, QRectF(0, 667 - 250, 375, 250) } });
     advance(0.4);
-    EXPECT_DOUBLE_EQ(sheet->inputBar()->frame().y(), 667 - 250 - KWCommentOnView::kBarHeight);
-    EXPECT_DOUBLE_EQ(sheet->overlayView()->alpha(), 0.5);
+    EXPECT_DOUBLE_EQ(sheet->keybarView()->frame().y(), 667 - 250 - KWCommentOnView::kBarHeight);
+    EXPECT_DOUBLE_EQ(sheet->touchViewHiddenText()->alpha(), 0.5);
 }
 
 TEST_F(BaseScreenTest, CommentList_PushedWithTheContentAndModuleIds)
