@@ -643,7 +643,6 @@ std::vector<Spec> specs()
         { "bv_detail_back", Glyph::Back, kDark }, { "bv_detail_share", Glyph::Share, kDark },
         { "bv_detail_comment", Glyph::Comment, kDark }, { "bv_detail_collect", Glyph::Star, kDark },
         { "bv_detail_collected", Glyph::StarFilled, QColor(0xff, 0xb4, 0x00) },
-        { "bv_dip_detail_nor", Glyph::Dots, kDark }, { "bv_dip_detail_pre", Glyph::Dots, kGrey },
         { "bv_web_fresh", Glyph::Refresh, kDark }, { "bv_web_copy", Glyph::Copy, kDark },
         { "bv_web_browser", Glyph::Globe, kDark }, { "toupiao_nomarl", Glyph::Square, kGrey },
         { "toupiao_hover", Glyph::Check, kRed }, { "vote_icon_checkbox_check_history", Glyph::Check, kGreen },
@@ -654,6 +653,9 @@ std::vector<Spec> specs()
     };
     for (const auto &d : detail)
         add(QString::fromLatin1(d.name), mid, glyph(d.g, d.c));
+    // The write-a-comment field of the comment list's bottom bar (stretched to the bar's width).
+    add(QStringLiteral("bv_dip_detail_nor"), QSizeF(355, 30), fillColour(kWhite, 4, QColor(0xdd, 0xdd, 0xdd)));
+    add(QStringLiteral("bv_dip_detail_pre"), QSizeF(355, 30), fillColour(kLight, 4, QColor(0xd0, 0xd0, 0xd0)));
 
     // Community.
     const struct { const char *name; Glyph g; QColor c; } community[] = {

@@ -36,6 +36,12 @@ TEST_F(CommentListTest, ScreenShowsTheFirstPageUnderItsTopBarWithTheBottomBar)
     // The newest comment first, its time relative and its text in full.
     EXPECT_NE(findText(QStringLiteral("冬天去东北看雪，今年一定要安排上！")), nullptr);
     EXPECT_NE(findText(QStringLiteral("0分钟前")), nullptr);
+    EXPECT_NE(findText(QStringLiteral("30分钟前")), nullptr);
+    EXPECT_NE(findText(QStringLiteral("1小时前")), nullptr);
+    QStringList times;
+    for (const auto &comment : screen->commentDataArray())
+        times << comment->publishTime;
+    EXPECT_EQ(times.mid(6, 6), (QStringList { "10小时前", "23小时前", "1天前", "1天前", "2天前", "3天前" }));
     EXPECT_EQ(targets(commentsPath(kArticle)), QStringList { commentsPath(kArticle) });
     EXPECT_EQ(m_server->requests(QStringLiteral("/content/101001")).size(), 1);
 }
@@ -121,6 +127,25 @@ TEST_F(CommentListTest, FailingAndHostileFirstPagesShowTheirNoticeAndTip)
         closeWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(CommentListTest, AMissingContentItemShowsTheFailureTipWhoseButtonLoadsBothAgain)
+{
+    // The item's reply comes after the first page, whose arrival clears the screen's tips.
+    answer("GET", QStringLiteral("/content/101001"), server::ServerReply::json(QJsonValue()));
+    m_server->setDelay(QStringLiteral("/content/101001"), 0.3);
+    KWCommentOnViewController *screen = openComments(kArticle);
+    ASSERT_TRUE(waitForLoaded(screen, 20));
+    ASSERT_TRUE(waitFor([&] { return screen->failLoadDataView() && screen->failLoadDataView()->superview(); }));
+    m_server->resetSwitches();
+    EXPECT_EQ(screen->articleDate(), nullptr);
+    advance(3);
+    const qsizetype pages = sent(commentsPath(kArticle));
+    const qsizetype items = sent(QStringLiteral("/content/101001"));
+    ASSERT_TRUE(tapText(QStringLiteral("点击重试")));
+    ASSERT_TRUE(waitFor([&] {
+        return sent(commentsPath(kArticle)) == pages + 1 && sent(QStringLiteral("/content/101001")) == items + 1;
+    }));
 }
 
 TEST_F(CommentListTest, ANextPageThatFailsKeepsTheListAndShowsTheNotice)

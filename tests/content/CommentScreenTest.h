@@ -6,12 +6,16 @@
 
 #include "shell/ScreenRegistry.h"
 
+#include "platform/Scheduler.h"
 #include "platform/ScrollView.h"
 #include "platform/TextView.h"
 
 #include "settings/SettingsScreenTest.h"
 
 #include "ServerReply.h"
+#include "ServerState.h"
+
+#include <QtCore/QDateTime>
 
 namespace commenttest {
 
@@ -21,6 +25,18 @@ class CommentScreenTest : public settingstest::SettingsScreenTest {
 protected:
     static constexpr const char *kArticle = "101001"; // 45 comments
     static constexpr const char *kModerated = "101002"; // none, and posts wait for review
+
+    void SetUp() override
+    {
+        SettingsScreenTest::SetUp();
+        alignServerClock(*m_server);
+    }
+    // The sample server writes comment times on its own clock: the scheduler's time here.
+    static void alignServerClock(server::SampleServer &server)
+    {
+        server.state().setClockOffset(qint64(platform::Scheduler::instance().now() * 1000)
+                                      - QDateTime::currentMSecsSinceEpoch());
+    }
 
     void registerScreens() override
     {

@@ -16,6 +16,10 @@
 #include "share/ShareButtonView.h"
 #include "share/ShareView.h"
 #include "share/SinaWeibo.h"
+
+#include "content/KWCommentOnView.h"
+#include "content/KWCommentOnViewController.h"
+
 #include "share/SinaWeiboViewController.h"
 
 #include "media/DemoPhoto.h"
@@ -74,6 +78,10 @@
 #include "platform/AppInfo.h"
 #include "platform/TestInput.h"
 
+
+#include "ServerState.h"
+
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
@@ -656,6 +664,38 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
     capture(nameFor(pushedPage, QStringLiteral("pushed")));
     navigation()->popViewController(false);
     advance(1);
+
+
+    // The comments of an article, as its comment button opens them, and the comment sheet its
+    // bottom bar opens over them.
+    {
+        navigation()->popToRootViewController(false);
+        advance(1);
+        auto *base = qobject_cast<QBCommonViewController *>(tabs() ? tabs()->selectedViewController() : nullptr);
+        ASSERT_NE(base, nullptr);
+        // The server writes the comments' times on its clock: the tour's time.
+        m_server->state().setClockOffset(qint64(platform::Scheduler::instance().now() * 1000)
+                                         - QDateTime::currentMSecsSinceEpoch());
+        base->pushCommentViewControllerWithId(QStringLiteral("101001"), QStringLiteral("1"));
+        advance(1);
+        auto *comments = qobject_cast<KWCommentOnViewController *>(topScreen());
+        ASSERT_NE(comments, nullptr);
+        ASSERT_TRUE(waitFor([&] { return comments->commentDataArray().size() == 20; }));
+        waitForContent(comments);
+        expectContent(comments, className(comments));
+        capture(className(comments));
+        auto *write = qobject_cast<ui::Button *>(comments->bottomBar()->subviews().value(0));
+        ASSERT_TRUE(tap(write));
+        advance(KWCommentOnView::kMoveSeconds + 0.1);
+        auto *sheet = qobject_cast<KWCommentOnView *>(comments->kwCommentOnView());
+        ASSERT_NE(sheet, nullptr);
+        sheet->commentTextView()->setText(QStringLiteral("冰雪季，去哈尔滨看冰雕！"));
+        capture(QStringLiteral("KWCommentOnView"));
+        ASSERT_TRUE(tap(sheet->offBtn()));
+        advance(1);
+        navigation()->popToRootViewController(false);
+        advance(1);
+    }
 
     EXPECT_GE(m_captured.size(), 8);
     if (!m_tourDir.isEmpty()) {
