@@ -205,6 +205,17 @@ void KWCommentOnView::hideView()
         }));
 }
 
+void KWCommentOnView::removeFromWindow()
+{
+    hiddenKeyborad();
+    m_hiding = true;
+    if (m_shrunkView)
+        m_shrunkView->setTransform(QTransform());
+    m_shrunkView.clear();
+    removeFromSuperview();
+    deleteWhenDone();
+}
+
 void KWCommentOnView::deleteWhenDone()
 {
     if (!superview() && m_hiding && m_pendingRequests == 0)

@@ -64,6 +64,9 @@ public:
     void cshowkeyboardWillHide(const platform::Notification &notification) override;
     void showView();
     void hideView();
+    // Off the window at once (its host is going): the keyboard closes and the screens behind
+    // get their size back without waiting for the animation.
+    void removeFromWindow();
     // The submit button.
     void didOnBtnTouch();
     void cShowNoticeWithTitle(const QString &title, const QString &subTitle);

@@ -2,6 +2,7 @@
 
 #include "content/CellForCommentOn.h"
 #include "content/ContextModel.h"
+#include "content/KWCommentOnView.h"
 
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIColorExtend.h"
@@ -414,6 +415,8 @@ void KWCommentOnViewController::commentOnViewInitData()
 void KWCommentOnViewController::didTopLeftButtonTouched(ui::Button *sender)
 {
     QBCommonViewController::didTopLeftButtonTouched(sender);
-    if (CommentSheet *sheet = kwCommentOnView())
-        sheet->removeFromSuperview();
+    if (auto *sheet = qobject_cast<KWCommentOnView *>(kwCommentOnView()))
+        sheet->removeFromWindow();
+    else if (CommentSheet *other = kwCommentOnView())
+        other->removeFromSuperview();
 }

@@ -224,9 +224,11 @@ TEST_F(CommentListTest, GoingBackWithTheSheetOpenTakesTheSheetOffTheWindow)
     EXPECT_NE(sheet->window(), nullptr);
     // The dim view covers the screen, so the back action is called as the top bar's button would.
     screen->didTopLeftButtonTouched(screen->leftButton());
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->window(), nullptr);
+    EXPECT_TRUE(!sheet || !sheet->window());
+    EXPECT_TRUE(window()->rootView()->transform().isIdentity()) << "the screens behind have their size back";
     advance(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sheet, nullptr);
 }
 
 } // namespace
