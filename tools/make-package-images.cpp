@@ -635,6 +635,7 @@ std::vector<Spec> specs()
     add(QStringLiteral("info-user-avatar"), QSizeF(60, 60), avatar());
     add(QStringLiteral("sqHead"), QSizeF(40, 40), avatar());
     add(QStringLiteral("rcMember"), QSizeF(40, 40), avatar());
+    add(QStringLiteral("info_user_avatar"), QSizeF(30, 30), avatar());
     add(QStringLiteral("userCenterPic"), QSizeF(375, 180), fillColour(kRed), Variants::Retina);
     add(QStringLiteral("bv_userinfo_bg"), QSizeF(375, 180), fillColour(QColor(0xb0, 0x10, 0x20)), Variants::Retina);
 
@@ -650,6 +651,7 @@ std::vector<Spec> specs()
         { "selectImageTag", Glyph::Check, kGreen }, { "arrow_list", Glyph::Arrow, kGrey },
         { "user-icon-info-arrow", Glyph::Arrow, kGrey }, { "sqArrow", Glyph::Arrow, kGrey },
         { "bv_menu_favor", Glyph::Star, kGrey }, { "pointView", Glyph::Dots, kGrey },
+        { "bv_detail_more", Glyph::Dots, kWhite },
     };
     for (const auto &d : detail)
         add(QString::fromLatin1(d.name), mid, glyph(d.g, d.c));

@@ -3,6 +3,7 @@
 #include "ServerRequest.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtGui/QImage>
 #include <QtCore/QJsonArray>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
@@ -409,6 +410,84 @@ MemberStore::Outcome MemberStore::bind(const QString &token, const QString &plat
     }
     member.record.insert(field, account);
     return success(member.record);
+}
+
+const QStringList &MemberStore::editableFields()
+{
+    static const QStringList s_fields { QStringLiteral("nickName"), QStringLiteral("gender"), QStringLiteral("qqnum"),
+                                        QStringLiteral("wechat"), QStringLiteral("birthday"), QStringLiteral("address"),
+                                        QStringLiteral("signature"), QStringLiteral("interest") };
+    return s_fields;
+}
+
+MemberStore::Outcome MemberStore::edit(const QString &token, const QHash<QString, QString> &fields,
+                                       const std::optional<QString> &oldPassword, const std::optional<QString> &password,
+                                       const QByteArray &avatar, const QString &baseUrl)
+{
+    static const QHash<QString, QString> s_extensionNames {
+        { QStringLiteral("gender"), QStringLiteral("性别") },   { QStringLiteral("qqnum"), QStringLiteral("QQ") },
+        { QStringLiteral("wechat"), QStringLiteral("微信") },   { QStringLiteral("birthday"), QStringLiteral("生日") },
+        { QStringLiteral("address"), QStringLiteral("地址") },  { QStringLiteral("interest"), QStringLiteral("兴趣爱好") },
+    };
+    std::lock_guard lock(m_mutex);
+    const auto owner = m_tokens.constFind(token);
+    if (token.isEmpty() || owner == m_tokens.constEnd())
+        return refuse(SignedOut, QStringLiteral("登录已失效,请重新登录"));
+    Account &member = m_accounts[owner.value()];
+    if (password) {
+        if (!oldPassword || !matches(member.credential, *oldPassword))
+            return refuse(WrongCredentials, QStringLiteral("原密码错误"));
+        if (const QString problem = passwordProblem(*password); !problem.isEmpty())
+            return refuse(BadParameters, problem);
+    }
+    if (!avatar.isEmpty() && QImage::fromData(avatar).isNull())
+        return refuse(BadParameters, QStringLiteral("头像格式不正确"));
+
+    if (password)
+        member.credential = makeCredential(*password);
+    QJsonArray extension = member.record.value(QStringLiteral("extension")).toArray();
+    for (auto field = fields.constBegin(); field != fields.constEnd(); ++field) {
+        if (field.key() == QLatin1String("nickName") || field.key() == QLatin1String("signature")) {
+            member.record.insert(field.key(), field.value());
+            continue;
+        }
+        bool found = false;
+        for (qsizetype i = 0; i < extension.size(); ++i) {
+            QJsonObject entry = extension.at(i).toObject();
+            if (entry.value(QStringLiteral("field")).toString() == field.key()) {
+                entry.insert(QStringLiteral("value"), field.value());
+                extension.replace(i, entry);
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            extension.append(QJsonObject { { QStringLiteral("field"), field.key() },
+                                           { QStringLiteral("name"), s_extensionNames.value(field.key()) },
+                                           { QStringLiteral("value"), field.value() } });
+        }
+    }
+    member.record.insert(QStringLiteral("extension"), extension);
+    if (!avatar.isEmpty()) {
+        const QString id = QString::number(owner.value());
+        const QString file = QStringLiteral("%1.png").arg(m_nextPicture++);
+        m_pictures.insert(id + u'/' + file, avatar);
+        member.record.insert(QStringLiteral("avatar"),
+                             QJsonObject { { QStringLiteral("host"), baseUrl + QStringLiteral("/member/picture/") },
+                                           { QStringLiteral("dir"), QString() },
+                                           { QStringLiteral("filepath"), id + u'/' },
+                                           { QStringLiteral("filename"), file } });
+    }
+    return success(member.record);
+}
+
+std::optional<QByteArray> MemberStore::picture(const QString &name) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_pictures.constFind(name);
+    if (found == m_pictures.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 } // namespace server

@@ -74,6 +74,17 @@ public:
     Outcome bind(const QString &token, const QString &platformType, const QString &account, const QString &code,
                  qint64 now);
 
+    // The signed-in member's own edit: the profile fields present in `fields` ("nickName" and
+    // "signature" in the record, the others into its extension list), a new password when
+    // `password` is given and `oldPassword` matches the stored hash, and a new avatar picture
+    // served at baseUrl + "/member/picture/<id>/<n>.png". The whole record, token included.
+    Outcome edit(const QString &token, const QHash<QString, QString> &fields, const std::optional<QString> &oldPassword,
+                 const std::optional<QString> &password, const QByteArray &avatar, const QString &baseUrl);
+    // A picture stored by edit(): "<id>/<n>.png".
+    std::optional<QByteArray> picture(const QString &name) const;
+    // The profile fields edit() takes.
+    static const QStringList &editableFields();
+
     static bool isPhoneNumber(const QString &text);
     static bool isEmailAddress(const QString &text);
 
@@ -119,6 +130,8 @@ private:
     QHash<QString, Code> m_codes;
     QHash<QString, qint64> m_lastSent; // by number or address
     qint64 m_nextId { 2001 };
+    QHash<QString, QByteArray> m_pictures;
+    int m_nextPicture { 1 };
 };
 
 } // namespace server

@@ -1,40 +1,133 @@
 #include "account/BVSettingItemCell.h"
 
+#include "shell/AppDelegate.h"
 #include "shell/QBCommonViewController.h"
 
 #include "core/config/UIColorExtend.h"
-#include "core/image/BVImageLoader.h"
+#include "core/image/KWImageDownloader.h"
 
 #include "platform/Button.h"
+#include "platform/Device.h"
 #include "platform/Font.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/Paths.h"
 #include "platform/Switch.h"
+#include "platform/TableView.h"
 
 namespace {
+
+constexpr double kCellHeight = 45;
 
 QColor hex(const QString &text)
 {
     return UIColorExtend::hexChangeFloat(text);
 }
 
+double screenWidth()
+{
+    return platform::Device::current().screenSize().width();
+}
+
+// A placeholder named by its path in the package ("Images/info_user_avatar.png"), else by the
+// packaged-image lookup.
+ui::Image namedImage(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    const ui::Image file = ui::Image::fromFile(platform::Paths::packageFile(name));
+    return file.isNull() ? QBCommonViewController::packagedImage(name) : file;
+}
+
+// The application's shared downloader; without an application (a cell shown on its own), one of
+// the kit's, kept for the life of the process.
+KWImageDownloader *imageDownloader()
+{
+    if (AppDelegate *app = AppDelegate::shared(); app && app->imageDownloader())
+        return app->imageDownloader();
+    static KWImageDownloader *s_own = KWImageDownloader::initDownloader().release();
+    return s_own;
+}
+
 } // namespace
 
 BVSettingItemCell::BVSettingItemCell(const QString &reuseIdentifier) : BVBaseTableViewCell(reuseIdentifier)
 {
+    const double W = screenWidth();
+    setFrame(QRectF(0, 0, W, kCellHeight));
     setBackgroundColor(Qt::white);
+    ui::View *content = contentView();
+
+    m_icon = new ui::ImageView(QRectF(10, 12, 20, 20));
+    content->addSubview(m_icon);
+
+    m_title = new ui::Label(QRectF(m_icon->frame().x() + 40, 0, 0, 0));
+    m_title->setFont(ui::Font::systemFont(14));
+    m_title->setBackgroundColor(Qt::transparent);
+    m_title->setUserInteractionEnabled(false);
+    content->addSubview(m_title);
+
+    m_arrow = new ui::ImageView(QRectF(W - 20, 0, 10, 45));
+    m_arrow->setImage(QBCommonViewController::packagedImage(QStringLiteral("arrow_list")));
+    m_arrow->setContentMode(ui::ContentMode::Center);
+    content->addSubview(m_arrow);
+
+    m_switch = new ui::Switch(QRectF(0, 0, 51, 31));
+    m_switch->setFrame(QRectF(W - m_switch->width() - 10, (kCellHeight - m_switch->height()) / 2, m_switch->width(),
+                              m_switch->height()));
+    m_switch->setUserInteractionEnabled(false);
+    m_switch->setHidden(true);
+    content->addSubview(m_switch);
+
+    m_value = new ui::Button(QRectF(m_arrow->frame().x(), 0, 0, 0));
+    m_value->setFont(ui::Font::systemFont(14));
+    m_value->setTitleColor(Qt::black);
+    m_value->titleLabel()->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
+    m_value->imageView()->setCornerRadius(kValuePicSize / 2);
+    m_value->imageView()->setClipsToBounds(true);
+    m_value->setUserInteractionEnabled(false);
+    content->addSubview(m_value);
+
+    m_tip = new ui::View(QRectF(0, 10, 6, 6));
+    m_tip->setCornerRadius(3);
+    m_tip->setBackgroundColor(hex(QStringLiteral("ee572f")));
+    m_tip->setHidden(true);
+    content->addSubview(m_tip);
+
+    m_subLabel = new ui::Label(QRectF(0, 10, 0, 0));
+    m_subLabel->setFont(ui::Font::systemFont(13));
+    m_subLabel->setTextColor(hex(QStringLiteral("999999")));
+    m_subLabel->setBackgroundColor(Qt::transparent);
+    m_subLabel->setHidden(true);
+    content->addSubview(m_subLabel);
+
+    m_line = new ui::View(QRectF(0, kCellHeight, W, 0.5));
+    m_line->setBackgroundColor(hex(QStringLiteral("cdcdcd")));
+    content->addSubview(m_line);
 }
 
 BVSettingItemCell::~BVSettingItemCell() = default;
+
+ui::Label *BVSettingItemCell::valueLabel() const
+{
+    return m_value ? m_value->titleLabel() : nullptr;
+}
+
+ui::ImageView *BVSettingItemCell::valueImage() const
+{
+    return m_value ? m_value->imageView() : nullptr;
+}
 
 QString BVSettingItemCell::cellIdWithModel(const BVSettingItem &model)
 {
     return model && model->cellType == BVSettingItemModel::ActionButton ? QStringLiteral("button") : QStringLiteral("cell");
 }
 
-BVSettingItemCell *BVSettingItemCell::initCellWithModel(const BVSettingItem &model)
+BVBaseTableViewCell *BVSettingItemCell::initCellWithModel(const BVSettingItem &model)
 {
-    return new BVSettingItemCell(cellIdWithModel(model));
+    if (model && model->cellType == BVSettingItemModel::ActionButton)
+        return new BVSettingItemButtonCell;
+    return new BVSettingItemCell;
 }
 
 double BVSettingItemCell::cellHeightWithModel(const BVSettingItem &model)
@@ -42,6 +135,37 @@ double BVSettingItemCell::cellHeightWithModel(const BVSettingItem &model)
     if (!model)
         return kDividerHeight;
     return model->cellType == BVSettingItemModel::ActionButton ? kButtonRowHeight : kRowHeight;
+}
+
+ui::TableViewCell *BVSettingItemCell::dividerCell(ui::TableView *table, double height, const QColor &color)
+{
+    const QString id = QStringLiteral("groupdivider");
+    ui::TableViewCell *cell = table ? table->dequeueReusableCell(id) : nullptr;
+    if (!cell)
+        cell = new ui::TableViewCell(ui::TableViewCellStyle::Default, id);
+    cell->setFrame(QRectF(0, 0, screenWidth(), height));
+    cell->setBackgroundColor(color);
+    cell->contentView()->setBackgroundColor(color);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    return cell;
+}
+
+bool BVSettingItemCell::perform(const BVSettingItem &model, const BVSettingActions &actions,
+                                const ui::IndexPath &indexPath)
+{
+    if (!model)
+        return false;
+    if (!model->selector.name.isEmpty()) {
+        const auto action = actions.constFind(model->selector.name);
+        if (action == actions.constEnd() || !*action)
+            return false;
+        (*action)(indexPath);
+        return true;
+    }
+    if (!model->selector.call)
+        return false;
+    model->selector(indexPath);
+    return true;
 }
 
 void BVSettingItemCell::setData(const QVariant &item)
@@ -52,68 +176,98 @@ void BVSettingItemCell::setData(const QVariant &item)
 void BVSettingItemCell::setModel(const BVSettingItem &model)
 {
     m_model = model;
-    ui::View *content = contentView();
-    for (ui::View *child : content->subviews())
-        delete child;
     if (!model)
         return;
-    const double W = content->width() > 0 ? content->width() : width();
-    const double H = cellHeightWithModel(model);
-    if (model->cellType == BVSettingItemModel::ActionButton) {
-        m_button = new ui::Button(QRectF(15, (H - 44) / 2, W - 30, 44));
-        m_button->setBackgroundColor(hex(QStringLiteral("e84e40")));
-        m_button->setCornerRadius(4);
-        m_button->setTitle(model->label);
-        m_button->setTitleColor(Qt::white);
-        m_button->setFont(ui::Font::systemFont(16));
-        m_button->setUserInteractionEnabled(false);
-        content->addSubview(m_button);
-        return;
-    }
-    double x = 15;
-    if (!model->icon.isEmpty()) {
-        m_icon = new ui::ImageView(QRectF(15, (H - 20) / 2, 20, 20));
+    // Icon, then the title after it.
+    const bool hasIcon = !model->icon.isEmpty();
+    m_icon->setHidden(!hasIcon);
+    double start = 10;
+    if (hasIcon) {
         m_icon->setImage(QBCommonViewController::packagedImage(model->icon));
-        content->addSubview(m_icon);
-        x = 45;
+        start = m_icon->width() + 20;
     }
-    m_title = new ui::Label(QRectF(x, 0, W / 2, H));
-    m_title->setFont(ui::Font::systemFont(15));
-    m_title->setTextColor(hex(QStringLiteral("333333")));
-    m_title->setBackgroundColor(Qt::transparent);
     m_title->setText(model->label);
-    content->addSubview(m_title);
-    double right = W - 15;
-    if (model->cellType == BVSettingItemModel::Arrow) {
-        m_arrow = new ui::ImageView(QRectF(W - 25, 0, 10, H));
-        m_arrow->setImage(QBCommonViewController::packagedImage(QStringLiteral("arrow_list.png")));
-        m_arrow->setContentMode(ui::ContentMode::Center);
-        content->addSubview(m_arrow);
-        right = W - 30;
+    m_title->sizeToFit();
+    const QSizeF titleSize = m_title->frame().size();
+    m_title->setFrame(QRectF(start, (kCellHeight - titleSize.height()) / 2, titleSize.width(), titleSize.height()));
+    const double titleRight = m_title->frame().x() + m_title->frame().width();
+
+    m_subLabel->setHidden(model->subLabel.isEmpty());
+    if (!model->subLabel.isEmpty()) {
+        m_subLabel->setText(model->subLabel);
+        m_subLabel->sizeToFit();
+        const QSizeF size = m_subLabel->frame().size();
+        m_subLabel->setFrame(QRectF(titleRight + 5, (kCellHeight - size.height()) / 2, size.width(), size.height()));
     }
-    if (model->cellType == BVSettingItemModel::Switch) {
-        m_switch = new ui::Switch(QRectF(W - 66, (H - 31) / 2, 51, 31));
+    m_tip->setHidden(!model->showTip);
+    m_tip->setFrame(QRectF(titleRight + 5, 19, 6, 6));
+
+    m_value->setFrame(QRectF(titleRight + 10, 10, 10, 10));
+    m_value->setTitle(QString());
+    m_value->setImage(ui::Image());
+    m_value->imageView()->setHidden(true);
+    m_value->titleLabel()->setHidden(true);
+    m_switch->setHidden(true);
+
+    const double right = model->cellType == BVSettingItemModel::Arrow ? m_arrow->frame().x() - 10
+                                                                      : m_arrow->frame().x() + m_arrow->width();
+    switch (model->cellType) {
+    case BVSettingItemModel::ImageValue: {
+        m_value->imageView()->setHidden(false);
+        m_value->setImage(namedImage(model->defValue));
+        m_value->setFrame(QRectF(right - kValuePicSize, 7.5, kValuePicSize, kValuePicSize));
+        if (KWImageDownloader *downloader = imageDownloader(); !model->value.isEmpty()) {
+            QPointer<BVSettingItemCell> cell(this);
+            const QString url = model->value;
+            downloader->downloadImage(url, [cell, url](const QImage &image, HttpError *e, bool) {
+                // A cell reused for another row meanwhile keeps what it shows now.
+                if (!cell || image.isNull() || !cell->m_model || cell->m_model->value != url
+                    || cell->m_model->cellType != BVSettingItemModel::ImageValue)
+                    return;
+                cell->m_value->setImage(ui::Image(image));
+            });
+        }
+        break;
+    }
+    case BVSettingItemModel::Switch:
+        m_switch->setHidden(false);
         m_switch->setOn(model->switchOn, false);
-        m_switch->setUserInteractionEnabled(false);
-        content->addSubview(m_switch);
-        return;
+        break;
+    default: {
+        m_value->titleLabel()->setHidden(false);
+        m_value->setTitle(model->value);
+        m_value->sizeToFit();
+        const QSizeF fitted = m_value->frame().size();
+        const double width = std::max(0.0, std::min(fitted.width(), right - (titleRight + 10)));
+        m_value->setFrame(QRectF(right - width, (kCellHeight - fitted.height()) / 2, width, fitted.height()));
+        break;
     }
-    if (model->cellType == BVSettingItemModel::ImageValue) {
-        m_valueImage = new ui::ImageView(QRectF(right - 34, (H - 34) / 2, 34, 34));
-        m_valueImage->setCornerRadius(17);
-        m_valueImage->setClipsToBounds(true);
-        BVImageLoader::loadImageView(m_valueImage, model->value, model->defValue);
-        content->addSubview(m_valueImage);
-        return;
     }
-    m_value = new ui::Label(QRectF(W / 2, 0, right - W / 2, H));
-    m_value->setFont(ui::Font::systemFont(14));
-    m_value->setTextColor(hex(QStringLiteral("999999")));
-    m_value->setTextAlignment(ui::TextAlignment::Right);
-    m_value->setBackgroundColor(Qt::transparent);
-    m_value->setText(model->value);
-    content->addSubview(m_value);
-    auto *line = new ui::View(QRectF(15, H - 0.5, W - 15, 0.5));
-    line->setBackgroundColor(hex(QStringLiteral("e6e6e6")));
-    content->addSubview(line);
+    m_arrow->setHidden(model->cellType != BVSettingItemModel::Arrow);
+}
+
+BVSettingItemButtonCell::BVSettingItemButtonCell(const QString &reuseIdentifier) : BVBaseTableViewCell(reuseIdentifier)
+{
+    const double W = screenWidth();
+    setFrame(QRectF(0, 0, W, BVSettingItemCell::kButtonRowHeight));
+    setBackgroundColor(hex(QStringLiteral("eeeeee")));
+    contentView()->setBackgroundColor(hex(QStringLiteral("eeeeee")));
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    m_button = new ui::Label(QRectF(20, 20, W - 40, 40));
+    m_button->setCornerRadius(8);
+    m_button->setClipsToBounds(true);
+    m_button->setTextAlignment(ui::TextAlignment::Center);
+    contentView()->addSubview(m_button);
+}
+
+void BVSettingItemButtonCell::setData(const QVariant &item)
+{
+    const BVSettingItem model = item.value<BVSettingItem>();
+    if (!model)
+        return;
+    m_button->setText(model->label);
+    if (model->cellType == BVSettingItemModel::ActionButton) {
+        m_button->setBackgroundColor(hex(QStringLiteral("f27263")));
+        m_button->setTextColor(Qt::white);
+    }
 }

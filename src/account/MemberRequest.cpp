@@ -2,6 +2,8 @@
 
 #include "core/config/Json_Decoder.h"
 #include "core/net/KWRequest.h"
+#include "core/session/MemberSession.h"
+#include "platform/UserDefaults.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 
@@ -85,5 +87,40 @@ bool MemberRequest::post(const QString &operation, const QJsonObject &form, Done
             if (failed)
                 failed(error);
         });
+    return true;
+}
+
+bool MemberRequest::postEdit(const QJsonObject &fields, const QVariantMap &medias, Done done, Failed failed)
+{
+    const std::optional<QString> url = address(QStringLiteral("edit"));
+    if (!url)
+        return false;
+    QJsonObject form = fields;
+    form.insert(QStringLiteral("accessToken"),
+                platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")));
+    form.insert(QStringLiteral("app_id"), Json_Decoder::get_systemAppId());
+    KWRequest::sharedRequestInstance().postSingleMediaWithFile(
+        *url, form, medias, {},
+        [done = std::move(done)](const KWOperation &, const QJsonValue &reply) {
+            if (done)
+                done(MemberReply::read(reply));
+        },
+        [failed = std::move(failed)](const KWOperation &, const HttpError &error) {
+            if (failed)
+                failed(error);
+        });
+    return true;
+}
+
+bool MemberRequest::storeEditedRecord(const MemberReply &reply)
+{
+    if (!reply.accepted() || !reply.data.isObject())
+        return false;
+    QJsonObject record = reply.data.toObject();
+    const QJsonValue token = record.value(QStringLiteral("accessToken"));
+    if (!token.isString() || token.toString().trimmed().isEmpty())
+        record.insert(QStringLiteral("accessToken"),
+                      platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")));
+    MemberSession::shared().updateUserInfo(record);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
+#include <QtCore/QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -45,4 +46,12 @@ public:
     // False when nothing was sent. Exactly one of the callbacks runs, on the main thread; both
     // run even when the screen that sent is gone (callers guard what touches their views).
     static bool post(const QString &operation, const QJsonObject &form, Done done, Failed failed);
+
+    // The signed-in member's edit: a multipart POST to "/member/edit" of `fields` plus
+    // "accessToken" (the stored member token) and "app_id", with the media dictionary of
+    // KWRequest (the avatar under KWRequest::imageMediaTypeKey). False when nothing was sent.
+    static bool postEdit(const QJsonObject &fields, const QVariantMap &medias, Done done, Failed failed);
+    // Stores the member record of an accepted edit in the session; a record without its own
+    // "accessToken" keeps the stored one. False when "data" is no object (nothing stored).
+    static bool storeEditedRecord(const MemberReply &reply);
 };

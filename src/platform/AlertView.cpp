@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/TestInput.h"
+#include "platform/TextField.h"
 #include "platform/Window.h"
 
 namespace ui {
@@ -65,6 +66,28 @@ int AlertView::addButtonWithTitle(const QString &title)
     return int(m_buttonTitles.size()) - 1;
 }
 
+void AlertView::setAlertViewStyle(Style style)
+{
+    m_style = style;
+    if (style == Style::PlainTextInput && !m_textField) {
+        m_textField = new TextField();
+        m_textField->setFont(Font::systemFont(13));
+        m_textField->setBackgroundColor(Qt::white);
+        m_textField->setBorderWidth(0.5);
+        m_textField->setBorderColor(QColor(0xc8, 0xc8, 0xcc));
+        m_textField->setCornerRadius(4);
+        m_box->addSubview(m_textField);
+    } else if (style == Style::Default && m_textField) {
+        delete m_textField;
+        m_textField = nullptr;
+    }
+}
+
+TextField *AlertView::textFieldAtIndex(int index) const
+{
+    return index == 0 ? m_textField : nullptr;
+}
+
 Button *AlertView::buttonAtIndex(int index) const
 {
     return m_buttons.value(index);
@@ -118,6 +141,11 @@ void AlertView::layoutSubviews()
         const QSizeF messageSize = m_messageLabel->sizeThatFits(QSizeF(inner, 0));
         m_messageLabel->setFrame(QRectF(16, y, inner, messageSize.height()));
         y += messageSize.height();
+    }
+    if (m_textField) {
+        y += 12;
+        m_textField->setFrame(QRectF(16, y, inner, 28));
+        y += 28;
     }
     y += 20;
     const bool sideBySide = m_buttons.size() == 2;

@@ -11,6 +11,7 @@ namespace ui {
 
 class Button;
 class Label;
+class TextField;
 
 class AlertView;
 
@@ -28,6 +29,8 @@ class AlertView : public View {
     Q_OBJECT
 public:
     using Callback = std::function<void(int buttonIndex)>;
+    // Default: title, message and buttons; PlainTextInput adds one plain text field under them.
+    enum class Style { Default, PlainTextInput };
 
     AlertView(const QString &title, const QString &message, const QString &cancelButtonTitle,
               const QStringList &otherButtonTitles = {}, Callback callback = {});
@@ -41,6 +44,12 @@ public:
     int cancelButtonIndex() const { return m_cancelIndex; }
     QString buttonTitleAtIndex(int index) const { return m_buttonTitles.value(index); }
     int addButtonWithTitle(const QString &title);
+    Style alertViewStyle() const { return m_style; }
+    // Set before show().
+    void setAlertViewStyle(Style style);
+    // The text field of a PlainTextInput alert (index 0), else nullptr. Its text is still there
+    // when the callback runs.
+    TextField *textFieldAtIndex(int index) const;
     Callback callback;
     // Told after the callback; forgotten when it is destroyed.
     AlertViewDelegate *delegate() const { return m_delegate; }
@@ -73,6 +82,8 @@ private:
     Label *m_titleLabel { nullptr };
     Label *m_messageLabel { nullptr };
     QList<Button *> m_buttons;
+    Style m_style { Style::Default };
+    TextField *m_textField { nullptr };
 };
 
 } // namespace ui

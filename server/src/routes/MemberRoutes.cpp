@@ -265,6 +265,34 @@ BV_ROUTE("POST", "/member/getmessage")(ServerRequest &, ServerState &)
     return ok(QJsonObject { { QStringLiteral("relatemeNum"), 2 } });
 }
 
+// The signed-in member's own edit (multipart): profile fields, a password change checked against
+// the old password, and the "avatar" picture.
+BV_ROUTE("POST", "/member/edit")(ServerRequest &request, ServerState &state)
+{
+    QHash<QString, QString> fields;
+    for (const QString &field : MemberStore::editableFields()) {
+        if (request.hasParam(field))
+            fields.insert(field, request.param(field));
+    }
+    std::optional<QString> oldPassword;
+    std::optional<QString> password;
+    if (request.hasParam(QStringLiteral("oldPassword")))
+        oldPassword = request.param(QStringLiteral("oldPassword"));
+    if (request.hasParam(QStringLiteral("password")))
+        password = request.param(QStringLiteral("password"));
+    const UploadedFile *avatar = request.file(QStringLiteral("avatar"));
+    return reply(store(request, state).edit(request.param(QStringLiteral("accessToken")), fields, oldPassword, password,
+                                            avatar ? avatar->content : QByteArray(), request.baseUrl));
+}
+
+// The pictures members sent with their edits.
+BV_ROUTE("GET", "/member/picture/(.+)")(ServerRequest &request, ServerState &state)
+{
+    if (const std::optional<QByteArray> picture = store(request, state).picture(request.pathParam(1)))
+        return ServerReply::raw(*picture, QStringLiteral("image/png"));
+    return ServerReply::httpError(404, QStringLiteral("no picture"));
+}
+
 // The app switches read at every launch.
 BV_ROUTE_FIXTURE("GET", "/app/getappinfo", "app_getappinfo.json")
 

@@ -1,0 +1,78 @@
+#include "account/BVUserInfoEditViewController.h"
+
+#include "account/AccountScreenKit.h"
+#include "account/MemberRequest.h"
+
+#include "core/config/UIColorExtend.h"
+#include "platform/Button.h"
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/Guard.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+
+void BVUserInfoEditViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("f3f3f3")));
+    configureTopView();
+    setNavBarBackgroundColorWithId(QString());
+    const double width = platform::Device::current().screenSize().width();
+    const double top = topView() ? topView()->frame().bottom() : 64;
+    m_editText = new ui::TextView(QRectF(10, top + 10, width - 20, 60));
+    m_editText->setFont(ui::Font::systemFont(14));
+    m_editText->setText(m_defaultValue);
+    view()->addSubview(m_editText);
+}
+
+void BVUserInfoEditViewController::viewWillAppear(bool animated)
+{
+    QBCommonViewController::viewWillAppear(animated);
+    resetTopRightButton(ui::Image(), ui::Image());
+    if (ui::Button *right = rightButton()) {
+        right->setHidden(false);
+        right->setTitle(QStringLiteral("修改"));
+        right->setTitleColor(Qt::white);
+        right->setFont(ui::Font::systemFont(12));
+    }
+    if (ui::Button *back = leftButton())
+        back->setHidden(false);
+}
+
+void BVUserInfoEditViewController::didTopRightButtonTouched(ui::Button *)
+{
+    const QString text = m_editText ? m_editText->text() : QString();
+    if (text.isEmpty()) {
+        showAlert(QStringLiteral("请输入内容"), QString());
+        return;
+    }
+    updateUserInfo(QJsonObject { { m_key, text } });
+}
+
+void BVUserInfoEditViewController::updateUserInfo(const QJsonObject &fields, const QVariantMap &fileParams)
+{
+    const bool sent = MemberRequest::postEdit(
+        fields, fileParams,
+        [screen = platform::guard(this, [this](const MemberReply &reply) {
+             removeLoadingLogoView();
+             if (reply.kind == MemberReply::Kind::NoVerdict)
+                 return;
+             if (!reply.accepted()) {
+                 showAlert(reply.msg, QString());
+                 return;
+             }
+             showAlert(QString(), QStringLiteral("修改成功"));
+             if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
+                 navigation->popViewController(true);
+         })](const MemberReply &reply) {
+            screen(reply);
+            // What the server accepted is kept, whether or not the screen is still there.
+            MemberRequest::storeEditedRecord(reply);
+        },
+        platform::guard(this, [this](const HttpError &) {
+            showAlert(QStringLiteral("更新失败"), QString());
+            removeLoadingLogoView();
+        }));
+    if (sent)
+        addLoadingLogo_OnView(view());
+}
