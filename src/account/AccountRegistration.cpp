@@ -1,5 +1,7 @@
 #include "account/AccountRegistration.h"
 
+#include "account/BVModifyPasswordViewController.h"
+#include "account/BVMyInfoViewController.h"
 #include "account/BVSignInViewController.h"
 #include "account/BVUserCenterViewController.h"
 #include "shell/ScreenRegistry.h"
@@ -10,4 +12,8 @@ void registerAccountScreens()
                                             [] { return new BVUserCenterViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVSignInViewController"),
                                             [] { return new BVSignInViewController; });
+    ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyInfoViewController"),
+                                            [] { return new BVMyInfoViewController; });
+    ScreenRegistry::shared().registerScreen(QStringLiteral("BVModifyPasswordViewController"),
+                                            [] { return new BVModifyPasswordViewController; });
 }

@@ -285,8 +285,9 @@ BV_ROUTE("POST", "/member/edit")(ServerRequest &request, ServerState &state)
                                             avatar ? avatar->content : QByteArray(), request.baseUrl));
 }
 
-// The pictures members sent with their edits.
-BV_ROUTE("GET", "/member/picture/(.+)")(ServerRequest &request, ServerState &state)
+// The pictures members sent with their edits; a size segment before the member's folder (the
+// image address rule's "180x180/") changes nothing.
+BV_ROUTE("GET", "/member/picture/(?:[0-9]+x[0-9]+/)?(.+)")(ServerRequest &request, ServerState &state)
 {
     if (const std::optional<QByteArray> picture = store(request, state).picture(request.pathParam(1)))
         return ServerReply::raw(*picture, QStringLiteral("image/png"));

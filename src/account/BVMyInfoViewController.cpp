@@ -1,0 +1,507 @@
+#include "account/BVMyInfoViewController.h"
+
+#include "account/AccountScreenKit.h"
+#include "account/BVAccountInputViewController.h"
+#include "account/BVModifyPasswordViewController.h"
+#include "account/BVSettingItemCell.h"
+#include "account/BVUserInfoEditViewController.h"
+#include "account/MemberRequest.h"
+
+#include "core/config/UIColorExtend.h"
+#include "core/net/KWRequest.h"
+
+#include "platform/ActionSheet.h"
+#include "platform/AlertView.h"
+#include "platform/Button.h"
+#include "platform/Device.h"
+#include "platform/Guard.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/Paths.h"
+#include "platform/PickerView.h"
+#include "platform/TextField.h"
+#include "platform/UserDefaults.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtGui/QImage>
+
+namespace {
+
+QString stored(const QString &key)
+{
+    return platform::UserDefaults::standard().stringForKey(key);
+}
+
+QJsonArray storedExtension()
+{
+    return QJsonArray::fromVariantList(platform::UserDefaults::standard().value(QStringLiteral("extension")).toList());
+}
+
+QJsonArray childrenOf(const QJsonObject &entry, const QString &key)
+{
+    return entry.value(key).toArray();
+}
+
+// The index of the first entry whose name is `name`, else none.
+std::optional<int> indexOfName(const QJsonArray &entries, const QString &name)
+{
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).toObject().value(QStringLiteral("name")).toString() == name)
+            return i;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+BVMyInfoViewController::BVMyInfoViewController()
+{
+    const auto bind = [this](void (BVMyInfoViewController::*action)()) {
+        return [this, action](const ui::IndexPath &) { (this->*action)(); };
+    };
+    m_actions = BVSettingActions {
+        { QStringLiteral("avatar"), bind(&BVMyInfoViewController::avatar) },
+        { QStringLiteral("nickname"), bind(&BVMyInfoViewController::nickname) },
+        { QStringLiteral("password"), bind(&BVMyInfoViewController::password) },
+        { QStringLiteral("mobile"), bind(&BVMyInfoViewController::mobile) },
+        { QStringLiteral("email"), bind(&BVMyInfoViewController::email) },
+        { QStringLiteral("signature"), bind(&BVMyInfoViewController::signature) },
+        { QStringLiteral("gender"), bind(&BVMyInfoViewController::gender) },
+        { QStringLiteral("address"), bind(&BVMyInfoViewController::address) },
+        { QStringLiteral("birthday"), bind(&BVMyInfoViewController::birthday) },
+        { QStringLiteral("qqnum"), bind(&BVMyInfoViewController::qqnum) },
+        { QStringLiteral("wechat"), bind(&BVMyInfoViewController::wechat) },
+        { QStringLiteral("interest"), bind(&BVMyInfoViewController::interest) },
+    };
+}
+
+BVMyInfoViewController::~BVMyInfoViewController() = default;
+
+void BVMyInfoViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("f3f3f3")));
+    configureTopView();
+    setNavBarBackgroundColorWithId(QString());
+    setHeaderTitle(QStringLiteral("我的资料"));
+    if (ui::Button *user = rightButton())
+        user->setHidden(true);
+    const QSizeF screen = platform::Device::current().screenSize();
+    const double top = topView() ? topView()->frame().bottom() : 64;
+    m_settingTable = new ui::TableView(QRectF(0, top, screen.width(), screen.height() - top));
+    m_settingTable->setBackgroundColor(Qt::transparent);
+    m_settingTable->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    m_settingTable->setDataSource(this);
+    m_settingTable->setDelegate(this);
+    if (ui::View *bar = topView())
+        view()->insertSubviewBelow(m_settingTable, bar);
+    else
+        view()->addSubview(m_settingTable);
+}
+
+void BVMyInfoViewController::viewWillAppear(bool animated)
+{
+    QBCommonViewController::viewWillAppear(animated);
+    if (ui::Button *user = rightButton())
+        user->setHidden(true);
+    initUserInfo();
+}
+
+void BVMyInfoViewController::addRow(int cellType, const QString &label, const QString &value, const QString &action,
+                                    const QString &defValue)
+{
+    auto row = std::make_shared<BVSettingItemModel>();
+    row->cellType = cellType;
+    row->label = label;
+    row->value = value;
+    row->defValue = defValue;
+    row->selector = action;
+    row->key = action;
+    m_settingItems.append(row);
+}
+
+void BVMyInfoViewController::initUserInfo()
+{
+    m_settingItems.clear();
+    addRow(BVSettingItemModel::ImageValue, QStringLiteral("头像"), stored(QStringLiteral("header_url")),
+           QStringLiteral("avatar"), QStringLiteral("Images/info_user_avatar.png"));
+    addRow(BVSettingItemModel::Arrow, QStringLiteral("昵称"), stored(QStringLiteral("nickName")), QStringLiteral("nickname"));
+    addRow(BVSettingItemModel::Arrow, QStringLiteral("密码"), QString(), QStringLiteral("password"));
+    const QString kind = stored(QStringLiteral("type"));
+    const bool ownAccount = kind == QLatin1String("z3q") || kind == QLatin1String("shouji") || kind == QLatin1String("email");
+    if (ownAccount && stored(QStringLiteral("openMobileRegister")) == QLatin1String("1"))
+        addRow(BVSettingItemModel::Arrow, QStringLiteral("手机"), stored(QStringLiteral("mobile")), QStringLiteral("mobile"));
+    if (ownAccount)
+        addRow(BVSettingItemModel::Arrow, QStringLiteral("邮箱"), stored(QStringLiteral("email")), QStringLiteral("email"));
+    addRow(BVSettingItemModel::Arrow, QStringLiteral("签名"), stored(QStringLiteral("signature")), QStringLiteral("signature"));
+    m_settingItems.append(nullptr);
+    for (const QJsonValue &value : storedExtension()) {
+        const QJsonObject entry = value.toObject();
+        // Only the screen's own action table is looked at: a field of another name does nothing.
+        addRow(BVSettingItemModel::Arrow, entry.value(QStringLiteral("name")).toString(),
+               entry.value(QStringLiteral("value")).toVariant().toString(), entry.value(QStringLiteral("field")).toString());
+    }
+    if (m_settingTable)
+        m_settingTable->reloadData();
+}
+
+QString BVMyInfoViewController::getExtensionValue(const QString &field) const
+{
+    for (const QJsonValue &value : storedExtension()) {
+        const QJsonObject entry = value.toObject();
+        if (entry.value(QStringLiteral("field")).toString() == field)
+            return entry.value(QStringLiteral("value")).toVariant().toString();
+    }
+    return QString();
+}
+
+int BVMyInfoViewController::numberOfRows(ui::TableView &, int)
+{
+    return int(m_settingItems.size());
+}
+
+double BVMyInfoViewController::heightForRow(ui::TableView &, const ui::IndexPath &indexPath)
+{
+    return m_settingItems.value(indexPath.row) ? BVSettingItemCell::kRowHeight : kGroupDividerHeight;
+}
+
+ui::TableViewCell *BVMyInfoViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    const BVSettingItem item = m_settingItems.value(indexPath.row);
+    if (!item)
+        return BVSettingItemCell::dividerCell(&tableView, kGroupDividerHeight, UIColorExtend::hexChangeFloat(QStringLiteral("eeeeee")));
+    auto *cell = dynamic_cast<BVSettingItemCell *>(tableView.dequeueReusableCell(QStringLiteral("cell")));
+    if (!cell)
+        cell = new BVSettingItemCell;
+    cell->setData(QVariant::fromValue(item));
+    return cell;
+}
+
+void BVMyInfoViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    BVSettingItemCell::perform(m_settingItems.value(indexPath.row), m_actions, indexPath);
+    tableView.deselectRow(indexPath, true);
+}
+
+// Editors.
+
+void BVMyInfoViewController::avatar()
+{
+    auto *sheet = new ui::ActionSheet(QStringLiteral("上传图片"), QStringLiteral("取消"), QString(),
+                                      { QStringLiteral("拍照"), QStringLiteral("在相册中选择") },
+                                      platform::guard(this, [this](int index) {
+                                          if (index == 0)
+                                              openPicker(ui::ImagePickerSourceType::Camera);
+                                          else if (index == 1)
+                                              openPicker(ui::ImagePickerSourceType::PhotoLibrary);
+                                      }));
+    sheet->show();
+}
+
+void BVMyInfoViewController::openPicker(ui::ImagePickerSourceType source)
+{
+    if (!ui::ImagePickerController::isSourceTypeAvailable(source))
+        return;
+    auto *picker = new ui::ImagePickerController;
+    picker->setSourceType(source);
+    picker->setAllowsEditing(true);
+    picker->setDelegate(this);
+    presentViewController(picker, true);
+}
+
+QByteArray BVMyInfoViewController::avatarPng(const QImage &picked)
+{
+    QImage image = picked;
+    const QSize size = image.size();
+    if (size.width() > kAvatarSide || size.height() > kAvatarSide) {
+        QSize target;
+        if (size.width() >= size.height())
+            target = QSize(kAvatarSide, qMax(1, qRound(double(size.height()) * kAvatarSide / size.width())));
+        else
+            target = QSize(qMax(1, qRound(double(size.width()) * kAvatarSide / size.height())), kAvatarSide);
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+bool BVMyInfoViewController::didFinishPickingMedia(ui::ImagePickerController &, const ui::ImagePickerMediaInfo &info)
+{
+    const ui::Image picked = info.editedImage.isNull() ? info.originalImage : info.editedImage;
+    if (presentedViewController())
+        dismissViewController(true);
+    if (picked.isNull())
+        return true;
+    const QVariantMap medias {
+        { KWRequest::imageMediaTypeKey,
+          QVariantMap { { QStringLiteral("value"), avatarPng(picked.image()) }, { QStringLiteral("key"), QStringLiteral("avatar") } } },
+    };
+    updateUserInfo(QJsonObject(), medias);
+    return true;
+}
+
+void BVMyInfoViewController::askText(const QString &title, const QString &field)
+{
+    auto *alert = new ui::AlertView(title, QString(), QStringLiteral("取消"), { QStringLiteral("修改") });
+    alert->setAlertViewStyle(ui::AlertView::Style::PlainTextInput);
+    QPointer<ui::AlertView> shown(alert);
+    alert->callback = platform::guard(this, [this, shown, field](int index) {
+        if (index != 1 || !shown)
+            return;
+        ui::TextField *text = shown->textFieldAtIndex(0);
+        updateUserInfo(QJsonObject { { field, text ? text->text() : QString() } });
+    });
+    alert->show();
+}
+
+void BVMyInfoViewController::nickname()
+{
+    askText(QStringLiteral("修改昵称"), QStringLiteral("nickName"));
+}
+
+void BVMyInfoViewController::qqnum()
+{
+    askText(QStringLiteral("修改QQ"), QStringLiteral("qqnum"));
+}
+
+void BVMyInfoViewController::wechat()
+{
+    askText(QStringLiteral("修改微信"), QStringLiteral("wechat"));
+}
+
+void BVMyInfoViewController::password()
+{
+    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
+        navigation->pushViewController(new BVModifyPasswordViewController, true);
+}
+
+void BVMyInfoViewController::mobile()
+{
+    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
+        navigation->pushViewController(BVAccountInputViewController::create(BVAccountInputViewController::BindPhone), true);
+}
+
+void BVMyInfoViewController::email()
+{
+    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
+        navigation->pushViewController(BVAccountInputViewController::create(BVAccountInputViewController::BindEmail), true);
+}
+
+void BVMyInfoViewController::signature()
+{
+    auto *edit = BVUserInfoEditViewController::initWithData(QStringLiteral("signature"), stored(QStringLiteral("signature")));
+    edit->view();
+    edit->setHeaderTitle(QStringLiteral("修改签名"));
+    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
+        navigation->pushViewController(edit, true);
+    else
+        delete edit;
+}
+
+void BVMyInfoViewController::interest()
+{
+    auto *edit = BVUserInfoEditViewController::initWithData(QStringLiteral("interest"), getExtensionValue(QStringLiteral("interest")));
+    edit->view();
+    edit->setHeaderTitle(QStringLiteral("兴趣爱好"));
+    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
+        navigation->pushViewController(edit, true);
+    else
+        delete edit;
+}
+
+void BVMyInfoViewController::gender()
+{
+    auto *sheet = new ui::ActionSheet(QStringLiteral("性别选择"), QStringLiteral("取消"), QString(),
+                                      { QStringLiteral("男"), QStringLiteral("女") },
+                                      platform::guard(this, [this](int index) {
+                                          if (index == 0 || index == 1)
+                                              updateUserInfo(QJsonObject { { QStringLiteral("gender"),
+                                                                             index == 0 ? QStringLiteral("男") : QStringLiteral("女") } });
+                                      }));
+    sheet->show();
+}
+
+void BVMyInfoViewController::birthday()
+{
+    auto *picker = new ui::DatePicker(QRectF(0, 0, platform::Device::current().screenSize().width(), 216));
+    picker->setDatePickerMode(ui::DatePicker::Mode::Date);
+    picker->setDate(QDate::currentDate());
+    m_datePicker = picker;
+    auto *sheet = new ui::PickerSheet(picker, platform::guard(this, [this](int index) {
+        if (index == ui::PickerSheet::kConfirmIndex)
+            updateUserBrithday();
+    }));
+    sheet->show();
+}
+
+void BVMyInfoViewController::updateUserBrithday()
+{
+    if (!m_datePicker)
+        return;
+    updateUserInfo(QJsonObject { { QStringLiteral("birthday"), m_datePicker->date().toString(QStringLiteral("yyyy-MM-dd")) } });
+}
+
+const QJsonArray &BVMyInfoViewController::areaData()
+{
+    if (!m_areaLoaded) {
+        m_areaLoaded = true;
+        QFile file(platform::Paths::packageFile(QStringLiteral("Area/area.json")));
+        if (file.open(QIODevice::ReadOnly))
+            m_areaData = QJsonDocument::fromJson(file.readAll()).array();
+        else
+            platform::Log::line(QStringLiteral("area.json not found"));
+    }
+    return m_areaData;
+}
+
+BVMyInfoViewController::AddressRows BVMyInfoViewController::addressRows(const QJsonArray &areas, const QString &address)
+{
+    AddressRows rows;
+    if (address.isEmpty())
+        return rows;
+    const QStringList words = address.split(u' ');
+    QString province;
+    QString city;
+    QString district;
+    if (words.size() <= 2) {
+        province = words.value(0);
+        city = words.value(0);
+        district = words.value(1);
+    } else {
+        province = words.value(0);
+        city = words.value(1);
+        district = words.value(2);
+    }
+    // A name not found puts its wheel and every wheel below it on the first row.
+    const std::optional<int> p = indexOfName(areas, province);
+    if (!p)
+        return rows;
+    rows.province = *p;
+    const QJsonArray cities = childrenOf(areas.at(*p).toObject(), QStringLiteral("city"));
+    const std::optional<int> c = indexOfName(cities, city);
+    if (!c)
+        return rows;
+    rows.city = *c;
+    const std::optional<int> d = indexOfName(childrenOf(cities.at(*c).toObject(), QStringLiteral("district")), district);
+    if (d)
+        rows.district = *d;
+    return rows;
+}
+
+QString BVMyInfoViewController::addressText(const QJsonArray &areas, const AddressRows &rows)
+{
+    const QJsonObject province = areas.at(rows.province).toObject();
+    const QJsonObject city = childrenOf(province, QStringLiteral("city")).at(rows.city).toObject();
+    const QJsonObject district = childrenOf(city, QStringLiteral("district")).at(rows.district).toObject();
+    const QString p = province.value(QStringLiteral("name")).toString();
+    const QString c = city.value(QStringLiteral("name")).toString();
+    const QString d = district.value(QStringLiteral("name")).toString();
+    if (p == c)
+        return QStringLiteral("%1 %2").arg(p, d);
+    return QStringLiteral("%1 %2 %3").arg(p, c, d);
+}
+
+QJsonObject BVMyInfoViewController::areaAt(const AddressRows &rows, int depth) const
+{
+    const QJsonObject province = m_areaData.at(rows.province).toObject();
+    if (depth == 0)
+        return province;
+    const QJsonObject city = childrenOf(province, QStringLiteral("city")).at(rows.city).toObject();
+    if (depth == 1)
+        return city;
+    return childrenOf(city, QStringLiteral("district")).at(rows.district).toObject();
+}
+
+void BVMyInfoViewController::address()
+{
+    const QJsonArray &areas = areaData();
+    if (areas.isEmpty())
+        return;
+    m_shown = addressRows(areas, getExtensionValue(QStringLiteral("address")));
+    auto *picker = new ui::PickerView(QRectF(0, 0, platform::Device::current().screenSize().width(), 216));
+    picker->setShowsSelectionIndicator(true);
+    picker->numberOfComponents = [] { return 3; };
+    picker->numberOfRowsInComponent = [this](int component) {
+        if (component == 0)
+            return int(m_areaData.size());
+        if (component == 1)
+            return int(childrenOf(areaAt(m_shown, 0), QStringLiteral("city")).size());
+        return int(childrenOf(areaAt(m_shown, 1), QStringLiteral("district")).size());
+    };
+    picker->titleForRow = [this](int row, int component) {
+        const QJsonArray entries = component == 0 ? m_areaData
+            : component == 1 ? childrenOf(areaAt(m_shown, 0), QStringLiteral("city"))
+                             : childrenOf(areaAt(m_shown, 1), QStringLiteral("district"));
+        return entries.at(row).toObject().value(QStringLiteral("name")).toString();
+    };
+    QPointer<ui::PickerView> wheels(picker);
+    picker->didSelectRow = [this, wheels](int row, int component) {
+        if (!wheels)
+            return;
+        if (component == 0) {
+            m_shown = AddressRows { row, 0, 0 };
+            wheels->reloadComponent(1);
+            wheels->reloadComponent(2);
+            wheels->selectRow(0, 1, true);
+            wheels->selectRow(0, 2, true);
+        } else if (component == 1) {
+            m_shown.city = row;
+            m_shown.district = 0;
+            wheels->reloadComponent(2);
+            wheels->selectRow(0, 2, true);
+        } else {
+            m_shown.district = row;
+        }
+    };
+    picker->reloadAllComponents();
+    picker->selectRow(m_shown.province, 0, true);
+    picker->selectRow(m_shown.city, 1, true);
+    picker->selectRow(m_shown.district, 2, true);
+    m_addressPicker = picker;
+    auto *sheet = new ui::PickerSheet(picker, platform::guard(this, [this](int index) {
+        if (index == ui::PickerSheet::kConfirmIndex)
+            updateUserAddress();
+    }));
+    sheet->show();
+}
+
+void BVMyInfoViewController::updateUserAddress()
+{
+    if (!m_addressPicker || m_areaData.isEmpty())
+        return;
+    const AddressRows rows { m_addressPicker->selectedRowInComponent(0), m_addressPicker->selectedRowInComponent(1),
+                             m_addressPicker->selectedRowInComponent(2) };
+    updateUserInfo(QJsonObject { { QStringLiteral("address"), addressText(m_areaData, rows) } });
+}
+
+void BVMyInfoViewController::updateUserInfo(const QJsonObject &fields, const QVariantMap &fileParams)
+{
+    const bool sent = MemberRequest::postEdit(
+        fields, fileParams,
+        [screen = platform::guard(this, [this](const MemberReply &reply) {
+             removeLoadingLogoView();
+             if (reply.kind == MemberReply::Kind::NoVerdict)
+                 return;
+             if (!reply.accepted()) {
+                 showAlert(reply.msg, QString());
+                 return;
+             }
+             showAlert(QString(), QStringLiteral("修改成功"));
+             initUserInfo();
+         })](const MemberReply &reply) {
+            // What the server accepted is kept, whether or not the screen is still there.
+            MemberRequest::storeEditedRecord(reply);
+            screen(reply);
+        },
+        platform::guard(this, [this](const HttpError &) {
+            showAlert(QString(), QStringLiteral("更新失败"));
+            removeLoadingLogoView();
+        }));
+    if (sent)
+        addLoadingLogo_OnView(view());
+}
