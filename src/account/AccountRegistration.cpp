@@ -3,6 +3,7 @@
 #include "account/BVModifyPasswordViewController.h"
 #include "account/BVMyInfoViewController.h"
 #include "account/BVSignInViewController.h"
+#include "account/BVUserInfoViewController.h"
 #include "account/BVUserCenterViewController.h"
 #include "shell/ScreenRegistry.h"
 

@@ -39,17 +39,17 @@ ui::Image namedImage(const QString &name)
     return file.isNull() ? QBCommonViewController::packagedImage(name) : file;
 }
 
-// The application's shared downloader; without an application (a cell shown on its own), one of
-// the kit's, kept for the life of the process.
-KWImageDownloader *imageDownloader()
+} // namespace
+
+// Without an application (a cell shown on its own) the kit's own downloader, kept for the life of
+// the process.
+KWImageDownloader *BVSettingItemCell::imageDownloader()
 {
     if (AppDelegate *app = AppDelegate::shared(); app && app->imageDownloader())
         return app->imageDownloader();
     static KWImageDownloader *s_own = KWImageDownloader::initDownloader().release();
     return s_own;
 }
-
-} // namespace
 
 BVSettingItemCell::BVSettingItemCell(const QString &reuseIdentifier) : BVBaseTableViewCell(reuseIdentifier)
 {

@@ -48,6 +48,9 @@ public:
     // then only deselects the row).
     static bool perform(const BVSettingItem &model, const BVSettingActions &actions, const ui::IndexPath &indexPath);
 
+    // The application's image downloader; without an application, one of the kit's.
+    static class KWImageDownloader *imageDownloader();
+
     void setData(const QVariant &item) override;
     void setModel(const BVSettingItem &model);
     const BVSettingItem &model() const { return m_model; }

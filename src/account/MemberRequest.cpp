@@ -45,6 +45,7 @@ MemberReply MemberReply::read(const QJsonValue &reply)
     if (!code)
         return read;
     read.kind = *code == 0 ? Kind::Accepted : Kind::Refused;
+    read.code = *code;
     read.msg = platform::json::textOrEmpty(object.value(QStringLiteral("msg")));
     read.data = object.value(QStringLiteral("data"));
     return read;

@@ -23,6 +23,7 @@ struct MemberReply {
     Kind kind { Kind::NoVerdict };
     QString msg;       // the reply's "msg" in its "%@" form; "" when absent or null
     QJsonValue data;
+    qint64 code { 0 }; // the integer "code" of a reply with a verdict
 
     static MemberReply read(const QJsonValue &reply);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QJsonValue>
 #include <QtCore/QString>
 
 #include <functional>
@@ -50,4 +51,21 @@ struct ReportScreen {
     ReportScreen &setTableName(const QString &value) { tableName = value; return *this; }
     ReportScreen &setReportedUname(const QString &value) { reportedUname = value; return *this; }
     ReportScreen &setReportedUid(const QString &value) { reportedUid = value; return *this; }
+};
+
+// A member's community page ("SqUserCenterViewController"): the member, the post list's id, the
+// post-detail screen's registered name, and the name and avatar ({host, dir, filepath,
+// filename}, or null) to show before the page has loaded.
+struct MemberPageScreen {
+    QString userId;
+    QString idString;
+    QString detailClassString;
+    QString otherName;
+    QJsonValue otherImage;
+
+    MemberPageScreen &setUserId(const QString &value) { userId = value; return *this; }
+    MemberPageScreen &setIdString(const QString &value) { idString = value; return *this; }
+    MemberPageScreen &setDetailClassString(const QString &value) { detailClassString = value; return *this; }
+    MemberPageScreen &setOtherName(const QString &value) { otherName = value; return *this; }
+    MemberPageScreen &setOtherImage(const QJsonValue &value) { otherImage = value; return *this; }
 };

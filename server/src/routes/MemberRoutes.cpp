@@ -5,6 +5,10 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 namespace server {
 namespace {
 
@@ -79,13 +83,41 @@ QString pictureUrl(const QJsonObject &picture)
 
 } // namespace
 
-// Session re-validation: the full member record of the token, token included.
+// The caller's relation to another member, kept in the state area "friendships": caller id ->
+// friend id -> {"isFollowed", "isBlack", "remark"}.
+static QJsonObject friendship(ServerState &state, const QString &caller, const QString &friendId)
+{
+    const QJsonObject stored = state.area(QStringLiteral("friendships")).value(caller).toObject().value(friendId).toObject();
+    return QJsonObject {
+        { QStringLiteral("isFollowed"), stored.value(QStringLiteral("isFollowed")).toInt(0) },
+        { QStringLiteral("isBlack"), stored.value(QStringLiteral("isBlack")).toBool(false) },
+        { QStringLiteral("remark"), stored.value(QStringLiteral("remark")).toString() },
+    };
+}
+
+// Session re-validation without "memberId" (or with the caller's own): the full member record
+// of the token, token included. With another member's "memberId": that member's public record
+// (never its token, phone or e-mail) with the caller's friendship; a caller without a valid
+// token sees no relation.
 BV_ROUTE("POST", "/member/detail")(ServerRequest &request, ServerState &state)
 {
-    const QJsonObject member = memberByToken(request, state);
+    const QJsonObject caller = memberByToken(request, state);
+    const QString memberId = request.param(QStringLiteral("memberId"));
+    if (memberId.isEmpty() || (!caller.isEmpty() && memberId == memberKey(caller))) {
+        if (caller.isEmpty())
+            return error(1, QStringLiteral("登录已失效,请重新登录"));
+        return ok(caller);
+    }
+    const QJsonObject member = memberById(request, state, memberId);
     if (member.isEmpty())
-        return error(1, QStringLiteral("登录已失效,请重新登录"));
-    return ok(member);
+        return error(2, QStringLiteral("用户不存在"));
+    QJsonObject info;
+    for (const char *key : { "memberId", "memberName", "nickName", "avatar", "remarkName", "signature", "extension" })
+        info.insert(QLatin1String(key), member.value(QLatin1String(key)));
+    info.insert(QStringLiteral("memberId"), memberKey(member));
+    info.insert(QStringLiteral("friendship"), caller.isEmpty() ? friendship(state, QString(), QString())
+                                                               : friendship(state, memberKey(caller), memberKey(member)));
+    return ok(info);
 }
 
 // Another member's public information, for the member cache.
@@ -292,6 +324,85 @@ BV_ROUTE("GET", "/member/picture/(?:[0-9]+x[0-9]+/)?(.+)")(ServerRequest &reques
     if (const std::optional<QByteArray> picture = store(request, state).picture(request.pathParam(1)))
         return ServerReply::raw(*picture, QStringLiteral("image/png"));
     return ServerReply::httpError(404, QStringLiteral("no picture"));
+}
+
+// One relation change of the signed-in caller towards "friendId": `change` edits the stored
+// friendship and answers a refusal (code, msg) or nothing.
+using RelationChange = std::function<std::optional<std::pair<int, QString>>(QJsonObject &relation)>;
+
+static ServerReply changeRelation(ServerRequest &request, ServerState &state, const RelationChange &change)
+{
+    const QJsonObject caller = memberByToken(request, state);
+    if (caller.isEmpty())
+        return error(1, QStringLiteral("请先登录"));
+    const QJsonObject other = memberById(request, state, request.param(QStringLiteral("friendId")));
+    if (other.isEmpty())
+        return error(2, QStringLiteral("用户不存在"));
+    if (memberKey(other) == memberKey(caller))
+        return error(3, QStringLiteral("不能对自己操作"));
+    const QString callerKey = memberKey(caller);
+    const QString otherKey = memberKey(other);
+    std::optional<std::pair<int, QString>> refused;
+    state.update(QStringLiteral("friendships"), [&](QJsonObject &area) {
+        QJsonObject relations = area.value(callerKey).toObject();
+        QJsonObject relation = relations.value(otherKey).toObject();
+        refused = change(relation);
+        if (refused)
+            return;
+        relations.insert(otherKey, relation);
+        area.insert(callerKey, relations);
+    });
+    if (refused)
+        return error(refused->first, refused->second);
+    return ok(friendship(state, callerKey, otherKey));
+}
+
+BV_ROUTE("POST", "/member/addattention")(ServerRequest &request, ServerState &state)
+{
+    return changeRelation(request, state, [](QJsonObject &relation) -> std::optional<std::pair<int, QString>> {
+        if (relation.value(QStringLiteral("isFollowed")).toInt() == 1)
+            return std::make_pair(-1, QStringLiteral("已经关注过了"));
+        relation.insert(QStringLiteral("isFollowed"), 1);
+        return std::nullopt;
+    });
+}
+
+BV_ROUTE("POST", "/member/cancelattention")(ServerRequest &request, ServerState &state)
+{
+    return changeRelation(request, state, [](QJsonObject &relation) -> std::optional<std::pair<int, QString>> {
+        relation.insert(QStringLiteral("isFollowed"), 0);
+        return std::nullopt;
+    });
+}
+
+BV_ROUTE("POST", "/member/blacklist/create")(ServerRequest &request, ServerState &state)
+{
+    return changeRelation(request, state, [](QJsonObject &relation) -> std::optional<std::pair<int, QString>> {
+        if (relation.value(QStringLiteral("isBlack")).toBool())
+            return std::make_pair(-1, QStringLiteral("已在黑名单中"));
+        relation.insert(QStringLiteral("isBlack"), true);
+        return std::nullopt;
+    });
+}
+
+BV_ROUTE("POST", "/member/blacklist/delete")(ServerRequest &request, ServerState &state)
+{
+    return changeRelation(request, state, [](QJsonObject &relation) -> std::optional<std::pair<int, QString>> {
+        relation.insert(QStringLiteral("isBlack"), false);
+        return std::nullopt;
+    });
+}
+
+// An empty "friendRemark" clears the remark.
+BV_ROUTE("POST", "/member/setfriendRemark")(ServerRequest &request, ServerState &state)
+{
+    const QString remark = request.param(QStringLiteral("friendRemark"));
+    return changeRelation(request, state, [remark](QJsonObject &relation) -> std::optional<std::pair<int, QString>> {
+        if (remark.size() > 20)
+            return std::make_pair(4, QStringLiteral("备注长度请小于20个字符"));
+        relation.insert(QStringLiteral("remark"), remark);
+        return std::nullopt;
+    });
 }
 
 // The app switches read at every launch.

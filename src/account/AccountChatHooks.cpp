@@ -1,0 +1,7 @@
+#include "account/AccountChatHooks.h"
+
+AccountChatHooks &AccountChatHooks::shared()
+{
+    static AccountChatHooks hooks;
+    return hooks;
+}
