@@ -1,6 +1,9 @@
 #include "account/AccountRegistration.h"
 
 #include "account/BVModifyPasswordViewController.h"
+#include "account/CommonRigisterViewController.h"
+#include "account/EditUserInfoViewController.h"
+#include "account/VipCenterViewController.h"
 #include "account/BVMyInfoViewController.h"
 #include "account/BVSignInViewController.h"
 #include "account/BVUserInfoViewController.h"
@@ -17,4 +20,11 @@ void registerAccountScreens()
                                             [] { return new BVMyInfoViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVModifyPasswordViewController"),
                                             [] { return new BVModifyPasswordViewController; });
+    // The older member screens: no screen of the program opens them.
+    ScreenRegistry::shared().registerScreen(QStringLiteral("VipCenterViewController"),
+                                            [] { return new VipCenterViewController; });
+    ScreenRegistry::shared().registerScreen(QStringLiteral("EditUserInfoViewController"),
+                                            [] { return new EditUserInfoViewController; });
+    ScreenRegistry::shared().registerScreen(QStringLiteral("CommonRigisterViewController"),
+                                            [] { return new CommonRigisterViewController; });
 }

@@ -1,0 +1,235 @@
+#include "account/CommonRigisterViewController.h"
+
+#include "account/AccountScreenKit.h"
+#include "account/LoginViewController.h"
+#include "account/MemberDeviceFields.h"
+#include "account/MemberRequest.h"
+
+#include "core/config/UIColorExtend.h"
+#include "core/config/UIImageExtend.h"
+#include "core/net/BVHttp.h"
+#include "core/net/KWRequest.h"
+#include "core/session/MemberSession.h"
+
+#include "platform/Font.h"
+#include "platform/GestureRecognizer.h"
+#include "platform/Guard.h"
+#include "platform/ImageView.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+
+namespace {
+
+QColor hex(const QString &text)
+{
+    return UIColorExtend::hexChangeFloat(text);
+}
+
+QString textOrEmpty(const QJsonValue &value)
+{
+    return platform::json::textOrEmpty(value);
+}
+
+} // namespace
+
+CommonRigisterViewController::~CommonRigisterViewController()
+{
+    accountkit::releaseWindowHUD(m_loadingHUD);
+}
+
+void CommonRigisterViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(hex(QStringLiteral("fafafa")));
+    configureNavView();
+    m_loadingHUD = accountkit::makeWindowHUD(view());
+    commonLoginView();
+}
+
+void CommonRigisterViewController::configureNavView()
+{
+    if (topView())
+        return;
+    configureTopView();
+    setNavBarBackgroundColorWithId(QString());
+    if (ui::Button *right = rightButton())
+        right->removeFromSuperview();
+    setHeaderTitle(QStringLiteral("注册"));
+    setHeaderSubtitle(QString());
+}
+
+void CommonRigisterViewController::commonLoginView()
+{
+    const double V = view()->width();
+    m_scroll = new ui::ScrollView(QRectF(QPointF(0, 0), view()->frame().size()));
+    m_scroll->addGestureRecognizer(new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { hiddenKeyBord(); }));
+    if (ui::View *bar = topView())
+        view()->insertSubviewBelow(m_scroll, bar);
+    else
+        view()->addSubview(m_scroll);
+    double y = (topView() ? topView()->frame().bottom() : 64) + 20;
+    const struct {
+        QPointer<ui::TextField> *field;
+        const char16_t *placeholder;
+        bool secure;
+    } rows[] = { { &m_name, u"请输入你的用户名", false },
+                 { &m_password, u"请输入你的密码", true },
+                 { &m_password2, u"请再次输入你的密码", true } };
+    double bottom = y;
+    for (const auto &row : rows) {
+        auto *box = new ui::ImageView(QRectF(15, y, V - 30, 45));
+        box->setBackgroundColor(Qt::white);
+        box->setBorderColor(hex(QStringLiteral("cccccc")));
+        box->setBorderWidth(0.5);
+        box->setUserInteractionEnabled(true);
+        box->addGestureRecognizer(new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { showKeyBoard(); }));
+        m_scroll->addSubview(box);
+        auto *field = new ui::TextField(QRectF(10, 14, box->width() - 20, 22));
+        field->setTextColor(hex(QStringLiteral("333333")));
+        field->setFont(ui::Font::systemFont(14));
+        field->setPlaceholder(QString::fromUtf16(row.placeholder));
+        field->setSecureTextEntry(row.secure);
+        box->addSubview(field);
+        *row.field = field;
+        bottom = box->frame().bottom();
+        y = bottom - 0.5;
+    }
+    m_button = new ui::Button(QRectF(15, bottom + 15, V - 30, 46));
+    m_button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(hex(QStringLiteral("afc3d2")))));
+    m_button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(hex(QStringLiteral("a2b5c3")))),
+                                 ui::ControlStateHighlighted);
+    m_button->setCornerRadius(2.5);
+    m_button->setClipsToBounds(true);
+    m_button->setTitle(QStringLiteral("注册"));
+    m_button->onTouchUpInside = [this] { commonRegistUserRequest(); };
+    m_scroll->addSubview(m_button);
+}
+
+void CommonRigisterViewController::hiddenKeyBord()
+{
+    for (ui::TextField *field : { m_name.data(), m_password.data(), m_password2.data() }) {
+        if (field)
+            field->resignFirstResponder();
+    }
+}
+
+void CommonRigisterViewController::showKeyBoard()
+{
+    m_password->becomeFirstResponder();
+    m_password2->resignFirstResponder();
+    m_name->becomeFirstResponder();
+}
+
+void CommonRigisterViewController::commonRegistUserRequest()
+{
+    const QString name = m_name->text();
+    const QString password = m_password->text();
+    if (name.isEmpty()) {
+        showAlert(QStringLiteral("请输入用户名"), QString());
+        return;
+    }
+    if (password.isEmpty()) {
+        showAlert(QStringLiteral("请输入密码"), QString());
+        return;
+    }
+    if (password != m_password2->text()) {
+        showAlert(QStringLiteral("两次输入密码不一致"), QString());
+        return;
+    }
+    m_loadingHUD->setMode(ui::HUD::Mode::Indeterminate);
+    m_loadingHUD->setLabelText(QStringLiteral("正在注册"));
+    m_loadingHUD->show(true);
+    QJsonObject form {
+        { QStringLiteral("appid"), BVHttp::contentAppId() },
+        { QStringLiteral("appkey"), BVHttp::contentAppKey() },
+        { QStringLiteral("userName"), name },
+        { QStringLiteral("password"), password },
+        { QStringLiteral("platformType"), QStringLiteral("z3q") },
+    };
+    MemberDeviceFields::addDevice(form);
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        BVHttp::getHttpVipUrl() + QStringLiteral("register"), QStringLiteral("POST"), form, {},
+        [screen = platform::guard(this, [this](const QJsonValue &reply) { pareseRegistUserJsonData(reply); })](
+            const KWOperation &, const QJsonValue &reply) {
+            // A member the server made is signed in even when the screen has gone meanwhile.
+            screen(reply);
+        },
+        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+            m_loadingHUD->hide(true);
+            showNetworkErrorAlert();
+        }));
+}
+
+void CommonRigisterViewController::pareseRegistUserJsonData(const QJsonValue &reply)
+{
+    if (reply.isUndefined() || reply.isNull()) {
+        m_loadingHUD->hide(true);
+        showNoticeWithTitle(QStringLiteral("注册失败"), QString());
+        return;
+    }
+    if (!reply.isObject()) {
+        m_loadingHUD->hide(true);
+        showNoticeWithTitle(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
+        return;
+    }
+    const QJsonObject object = reply.toObject();
+    // Without an integer "code" the reply says nothing a member could act on.
+    const MemberReply verdict = MemberReply::read(reply);
+    if (verdict.kind == MemberReply::Kind::NoVerdict) {
+        m_loadingHUD->hide(true);
+        showNoticeWithTitle(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
+        return;
+    }
+    if (!verdict.accepted()) {
+        m_loadingHUD->setMode(ui::HUD::Mode::Text);
+        m_loadingHUD->setLabelText(textOrEmpty(object.value(QStringLiteral("msg"))));
+        m_loadingHUD->hide(true, kRefusalHideDelay);
+        return;
+    }
+    m_loadingHUD->hide(true);
+    const QJsonObject data = object.value(QStringLiteral("data")).toObject();
+    m_userInfo.mdlId = textOrEmpty(data.value(QStringLiteral("memberId")));
+    m_userInfo.mdlName = textOrEmpty(data.value(QStringLiteral("nickName")));
+    m_userInfo.mdlAcount = textOrEmpty(data.value(QStringLiteral("memberName")));
+    m_userInfo.mdlPhoneNumber = textOrEmpty(data.value(QStringLiteral("mobile")));
+    m_userInfo.mdlType = textOrEmpty(data.value(QStringLiteral("type")));
+    const QJsonValue avatar = data.value(QStringLiteral("avatar"));
+    if (avatar.isObject()) {
+        const QJsonObject parts = avatar.toObject();
+        m_userInfo.mdlImageUrl = textOrEmpty(parts.value(QStringLiteral("host"))) + textOrEmpty(parts.value(QStringLiteral("dir")))
+            + QStringLiteral("180x180/") + textOrEmpty(parts.value(QStringLiteral("filepath")))
+            + textOrEmpty(parts.value(QStringLiteral("filename")));
+    }
+    // The session writer stores the token, the avatar address with its parts, the names, the
+    // kind and the id, and marks the member signed in.
+    MemberSession::shared().updateUserInfo(data);
+    loginSuccessFunction();
+}
+
+void CommonRigisterViewController::loginSuccessFunction()
+{
+    if (ui::NavigationController *navigation = accountkit::rootNavigation(this)) {
+        QList<ui::ViewController *> stack = navigation->viewControllers();
+        // Cut back to the sign-in screen below, never past the root; without one only this
+        // screen goes.
+        int login = -1;
+        for (int i = int(stack.size()) - 1; i >= 1; --i) {
+            if (qobject_cast<LoginViewController *>(stack.at(i))) {
+                login = i;
+                break;
+            }
+        }
+        if (login >= 1) {
+            if (navigation->topViewController() != stack.at(login))
+                navigation->popToViewController(stack.at(login), false);
+            navigation->popViewController(true);
+        } else if (navigation->topViewController() == this) {
+            navigation->popViewController(true);
+        }
+    }
+    if (registerCompletedBlock)
+        registerCompletedBlock();
+    platform::NotificationCenter::defaultCenter().post(MemberSession::kHasLoginNotification);
+}
