@@ -9,6 +9,10 @@
 #include "account/BVAccountInputViewController.h"
 #include "account/BVPhoneCodeViewController.h"
 #include "account/BVSignUpViewController.h"
+#include "account/BVUserInfoViewController.h"
+#include "account/EditUserInfoViewController.h"
+#include "account/VipCenterViewController.h"
+#include "core/session/MemberSession.h"
 #include "account/LoginViewController.h"
 
 #include "share/SendWeiboViewController.h"
@@ -88,6 +92,8 @@
 #include <QtCore/QJsonObject>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
+
+#include <httplib.h>
 
 #include <cxxabi.h>
 
@@ -693,6 +699,66 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
         capture(QStringLiteral("KWCommentOnView"));
         ASSERT_TRUE(tap(sheet->offBtn()));
         advance(1);
+
+    // The table row holding a view.
+    const auto rowOf = [](ui::View *view) {
+        while (view && !qobject_cast<ui::TableViewCell *>(view))
+            view = view->superview();
+        return view;
+    };
+    // The member's own screens, signed in as lin_qiao: my profile, the change-password screen
+    // behind its password row, another member's profile, and the older VIP centre with its
+    // profile editor.
+    {
+        navigation()->popToRootViewController(false);
+        advance(1);
+        httplib::Client client("127.0.0.1", m_server->port());
+        const auto reply = client.Post("/member/login", httplib::Params { { "userName", "lin_qiao" },
+                                                                          { "password", "linqiao2026" },
+                                                                          { "identifier", "5" } });
+        ASSERT_TRUE(reply && reply->status == 200);
+        const QJsonObject record =
+            QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).object().value("data").toObject();
+        ASSERT_FALSE(record.isEmpty());
+        MemberSession::shared().updateUserInfo(record);
+        ui::ViewController *profile = open(ScreenRoute(QStringLiteral("BVMyInfoViewController")));
+        ASSERT_NE(profile, nullptr);
+        waitForContent(profile);
+        expectContent(profile, className(profile));
+        capture(className(profile));
+        ASSERT_TRUE(tap(rowOf(findText(QStringLiteral("密码")))));
+        advance(1);
+        expectContent(topScreen(), QStringLiteral("BVModifyPasswordViewController"));
+        capture(className(topScreen()));
+        navigation()->popToRootViewController(false);
+        advance(1);
+
+        auto *member = new BVUserInfoViewController(QJsonObject { { "memberId", "1002" }, { "nickName", "周禾" } });
+        navigation()->pushViewController(member, false);
+        advance(1);
+        ASSERT_TRUE(waitFor([&] {
+            advance(0);
+            return member->hasUserInfo();
+        }));
+        waitForContent(member);
+        expectContent(member, className(member));
+        capture(className(member));
+        navigation()->popToRootViewController(false);
+        advance(1);
+
+        platform::UserDefaults::standard().setValue(QStringLiteral("type"), QStringLiteral("qq"));
+        ui::ViewController *vip = open(ScreenRoute(QStringLiteral("VipCenterViewController")));
+        ASSERT_NE(vip, nullptr);
+        waitForContent(vip);
+        expectContent(vip, className(vip));
+        capture(className(vip));
+        ASSERT_TRUE(tap(rowOf(findText(QStringLiteral("修改资料")))));
+        advance(1);
+        auto *editor = qobject_cast<EditUserInfoViewController *>(topScreen());
+        ASSERT_NE(editor, nullptr);
+        waitForContent(editor);
+        expectContent(editor, className(editor));
+        capture(className(editor));
         navigation()->popToRootViewController(false);
         advance(1);
     }
