@@ -2,7 +2,10 @@
 #include "SampleServer.h"
 #include "ServerState.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
+#include <QtCore/QUrl>
+#include <QtGui/QImage>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -373,6 +376,102 @@ TEST_F(MemberRoutesTest, ResetState_BringsBackTheFixtureMembers)
     ASSERT_TRUE(m_client->Get("/__control/reset-state"));
     EXPECT_EQ(codeOf(signIn("visitor_1", "secret-77")), MemberStore::WrongCredentials);
     EXPECT_EQ(codeOf(signIn("su_wan", "suwan2026")), 0);
+}
+
+TEST_F(MemberRoutesTest, Edit_FieldsPasswordAndAvatar)
+{
+    const std::string token = "tok-1001-6f1c9a7e2b4d";
+    // Fields into the record or its extension list; the record answers with its token.
+    QJsonObject reply = post("/member/edit", { { "accessToken", token }, { "nickName", "乔" }, { "gender", "女" },
+                                              { "qqnum", "10001" }, { "signature", "" } });
+    ASSERT_EQ(codeOf(reply), 0) << msgOf(reply).toStdString();
+    QJsonObject record = dataOf(reply);
+    EXPECT_EQ(record.value("nickName").toString(), "乔");
+    EXPECT_EQ(record.value("signature").toString(), "");
+    EXPECT_EQ(record.value("accessToken").toString(), QString::fromStdString(token));
+    QStringList extension;
+    for (const QJsonValue &entry : record.value("extension").toArray())
+        extension << entry.toObject().value("field").toString() + "=" + entry.toObject().value("value").toString();
+    EXPECT_TRUE(extension.contains("gender=女"));
+    EXPECT_TRUE(extension.contains("qqnum=10001"));
+    EXPECT_TRUE(extension.contains("city=杭州"));
+
+    // A password change needs the old password and the length rule.
+    m_passwords << "wrong-old" << "fresh-pass-77";
+    EXPECT_EQ(codeOf(post("/member/edit", { { "accessToken", token }, { "password", "fresh-pass-77" } })), 2);
+    EXPECT_EQ(codeOf(post("/member/edit", { { "accessToken", token }, { "oldPassword", "wrong-old" },
+                                            { "password", "fresh-pass-77" } })), 2);
+    EXPECT_EQ(codeOf(post("/member/edit", { { "accessToken", token }, { "oldPassword", "linqiao2026" },
+                                            { "password", "12345" } })), 1);
+    EXPECT_EQ(codeOf(signIn("lin_qiao", "linqiao2026")), 0);
+    EXPECT_EQ(codeOf(post("/member/edit", { { "accessToken", token }, { "oldPassword", "linqiao2026" },
+                                            { "password", "fresh-pass-77" } })), 0);
+    EXPECT_NE(codeOf(signIn("lin_qiao", "linqiao2026")), 0);
+    EXPECT_EQ(codeOf(signIn("lin_qiao", "fresh-pass-77")), 0);
+
+    // The avatar part is kept and served; bytes that are no picture are refused.
+    QByteArray png;
+    {
+        QImage image(20, 10, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    httplib::MultipartFormDataItems items { { "accessToken", token, "", "" },
+                                            { "avatar", png.toStdString(), "image.png", "image/png" } };
+    reply = parse(m_client->Post("/member/edit", items));
+    ASSERT_EQ(codeOf(reply), 0);
+    const QJsonObject avatar = dataOf(reply).value("avatar").toObject();
+    const QString path = QUrl(avatar.value("host").toString()).path() + avatar.value("dir").toString() + "180x180/"
+        + avatar.value("filepath").toString() + avatar.value("filename").toString();
+    const auto picture = m_client->Get(path.toStdString());
+    ASSERT_TRUE(picture && picture->status == 200) << path.toStdString();
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(picture->body)).size(), QSize(20, 10));
+    items = { { "accessToken", token, "", "" }, { "avatar", "not a picture", "image.png", "image/png" } };
+    EXPECT_EQ(codeOf(parse(m_client->Post("/member/edit", items))), 1);
+    EXPECT_EQ(codeOf(post("/member/edit", { { "accessToken", "nobody" }, { "nickName", "x" } })), 8);
+}
+
+TEST_F(MemberRoutesTest, Detail_AnotherMemberPublicRecordAndRelations)
+{
+    const std::string token = "tok-1001-6f1c9a7e2b4d";
+    QJsonObject other = dataOf(post("/member/detail", { { "accessToken", token }, { "memberId", "1002" } }));
+    for (const char *hidden : { "accessToken", "mobile", "email" })
+        EXPECT_FALSE(other.contains(hidden)) << hidden;
+    EXPECT_EQ(other.value("nickName").toString(), "周禾");
+    EXPECT_EQ(other.value("friendship").toObject(),
+              (QJsonObject { { "isFollowed", 0 }, { "isBlack", false }, { "remark", "" } }));
+    // One's own id: the full record, token included; no token: no relation.
+    EXPECT_TRUE(dataOf(post("/member/detail", { { "accessToken", token }, { "memberId", "1001" } })).contains("accessToken"));
+    EXPECT_EQ(codeOf(post("/member/detail", { { "memberId", "1002" } })), 0);
+    EXPECT_EQ(codeOf(post("/member/detail", { { "accessToken", token }, { "memberId", "9999" } })), 2);
+
+    const auto relation = [&](const std::string &path, httplib::Params form = {}) {
+        form.emplace("accessToken", token);
+        form.emplace("friendId", "1002");
+        return post(path, form);
+    };
+    EXPECT_EQ(codeOf(relation("/member/addattention")), 0);
+    EXPECT_EQ(codeOf(relation("/member/addattention")), -1);
+    EXPECT_EQ(codeOf(relation("/member/blacklist/create")), 0);
+    EXPECT_EQ(codeOf(relation("/member/blacklist/create")), -1);
+    EXPECT_EQ(codeOf(relation("/member/setfriendRemark", { { "friendRemark", std::string(20, 'r') } })), 0);
+    EXPECT_EQ(codeOf(relation("/member/setfriendRemark", { { "friendRemark", std::string(21, 'r') } })), 4);
+    other = dataOf(post("/member/detail", { { "accessToken", token }, { "memberId", "1002" } }));
+    EXPECT_EQ(other.value("friendship").toObject(),
+              (QJsonObject { { "isFollowed", 1 }, { "isBlack", true }, { "remark", QString(20, u'r') } }));
+    EXPECT_EQ(codeOf(relation("/member/blacklist/delete")), 0);
+    EXPECT_EQ(codeOf(relation("/member/cancelattention")), 0);
+    other = dataOf(post("/member/detail", { { "accessToken", token }, { "memberId", "1002" } }));
+    EXPECT_EQ(other.value("friendship").toObject().value("isFollowed").toInt(), 0);
+    EXPECT_FALSE(other.value("friendship").toObject().value("isBlack").toBool());
+    // Another member's relations are its own.
+    EXPECT_EQ(dataOf(post("/member/detail", { { "accessToken", "tok-1002-83d0b5c1e9fa" }, { "memberId", "1001" } }))
+                  .value("friendship").toObject().value("isFollowed").toInt(), 0);
+    EXPECT_EQ(codeOf(post("/member/addattention", { { "friendId", "1002" } })), 1);
+    EXPECT_EQ(codeOf(post("/member/addattention", { { "accessToken", token }, { "friendId", "1001" } })), 3);
+    EXPECT_EQ(codeOf(post("/member/addattention", { { "accessToken", token }, { "friendId", "abc" } })), 2);
 }
 
 } // namespace
