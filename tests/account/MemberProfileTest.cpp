@@ -4,6 +4,8 @@
 #include "account/BVUserInfoViewController.h"
 
 #include "core/config/ConfigurationFiles.h"
+#include "core/member/BVUserManager.h"
+#include "core/store/BVDatabaseQueue.h"
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRegistry.h"
 
@@ -46,6 +48,9 @@ protected:
     void TearDown() override
     {
         AccountChatHooks::shared().toConversationPrivate = nullptr;
+        // The member cache writes on its own queue: let it finish before the home goes.
+        if (auto queue = BVUserManager::getDB())
+            queue->inDatabase([](QSqlDatabase &) {});
         for (ui::AlertView *alert : ui::AlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndex(0, false);
         AccountScreenTest::TearDown();

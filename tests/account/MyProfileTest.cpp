@@ -304,6 +304,25 @@ TEST_F(MyProfileTest, AddressWheelsFromTheStoredAddress)
     }
 }
 
+TEST_F(MyProfileTest, AddressWithEmptyListsFallsBackToTheFirstRows)
+{
+    const QJsonArray areas {
+        QJsonObject { { "name", "空省" }, { "city", QJsonArray {} } },
+        QJsonObject { { "name", "甲省" },
+                      { "city", QJsonArray { QJsonObject { { "name", "乙市" }, { "district", QJsonArray {} } } } } },
+    };
+    for (const char *address : { "空省 某市 某区", "甲省 乙市 丙区", "甲省", "" }) {
+        SCOPED_TRACE(address);
+        const auto rows = BVMyInfoViewController::addressRows(areas, QString::fromUtf8(address));
+        EXPECT_EQ(rows.city, 0);
+        EXPECT_EQ(rows.district, 0);
+        // Nothing to read past an empty list: the names there are empty.
+        EXPECT_FALSE(BVMyInfoViewController::addressText(areas, rows).isEmpty());
+    }
+    EXPECT_EQ(BVMyInfoViewController::addressRows(areas, QStringLiteral("甲省 乙市 丙区")).province, 1);
+    EXPECT_EQ(BVMyInfoViewController::addressRows(QJsonArray {}, QStringLiteral("甲省 乙市 丙区")).province, 0);
+}
+
 TEST_F(MyProfileTest, AddressPickerTurnsAndConfirms)
 {
     seedServer({ { "address", "北京市 朝阳区" } });
