@@ -230,11 +230,11 @@ QByteArray BVMyInfoViewController::avatarPng(const QImage &picked)
     return png;
 }
 
-bool BVMyInfoViewController::didFinishPickingMedia(ui::ImagePickerController &, const ui::ImagePickerMediaInfo &info)
+bool BVMyInfoViewController::didFinishPickingMedia(ui::ImagePickerController &picker, const ui::ImagePickerMediaInfo &info)
 {
     const ui::Image picked = info.editedImage.isNull() ? info.originalImage : info.editedImage;
-    if (presentedViewController())
-        dismissViewController(true);
+    if (picker.presentingViewController())
+        picker.dismissViewController(true);
     if (picked.isNull())
         return true;
     const QVariantMap medias {

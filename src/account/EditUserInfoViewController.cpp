@@ -242,7 +242,7 @@ void EditUserInfoViewController::openPicker(ui::ImagePickerSourceType source)
     presentViewController(picker, true);
 }
 
-bool EditUserInfoViewController::didFinishPickingMedia(ui::ImagePickerController &, const ui::ImagePickerMediaInfo &info)
+bool EditUserInfoViewController::didFinishPickingMedia(ui::ImagePickerController &picker, const ui::ImagePickerMediaInfo &info)
 {
     const ui::Image picked = info.editedImage.isNull() ? info.originalImage : info.editedImage;
     if (!picked.isNull()) {
@@ -252,8 +252,8 @@ bool EditUserInfoViewController::didFinishPickingMedia(ui::ImagePickerController
             m_headImage->setAlpha(0.5);
         }
     }
-    if (presentedViewController())
-        dismissViewController(true);
+    if (picker.presentingViewController())
+        picker.dismissViewController(true);
     return true;
 }
 

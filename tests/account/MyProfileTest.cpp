@@ -12,7 +12,10 @@
 #include "platform/TextField.h"
 #include "platform/UserDefaults.h"
 
+#include <QtCore/QThreadPool>
 #include <QtGui/QImage>
+
+#include "platform/Button.h"
 
 namespace accounttest {
 namespace {
@@ -185,6 +188,54 @@ TEST_F(MyProfileTest, AvatarScaledToAtMost180AndSentAsItsPart)
     const auto picture = client.Get(QUrl(header).path().toStdString());
     ASSERT_TRUE(picture && picture->status == 200);
     EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(picture->body)).size(), QSize(40, 180));
+}
+
+// A button of that title anywhere under `view`.
+ui::Button *findButton(ui::View *view, const QString &title)
+{
+    if (auto *button = dynamic_cast<ui::Button *>(view); button && button->title() == title)
+        return button;
+    for (ui::View *child : view->subviews()) {
+        if (ui::Button *found = findButton(child, title))
+            return found;
+    }
+    return nullptr;
+}
+
+TEST_F(MyProfileTest, AvatarFromTheCameraThroughThePicker)
+{
+    signInAs("z3q");
+    auto *screen = openProfile();
+    ASSERT_TRUE(tapRow(screen, "头像"));
+    ASSERT_TRUE(ui::ActionSheet::tapButton("拍照"));
+    settleAnimations();
+    auto *picker = dynamic_cast<ui::ImagePickerController *>(m_navigation->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->allowsEditing());
+    EXPECT_EQ(picker->sourceType(), ui::ImagePickerSourceType::Camera);
+    ui::Button *shoot = findButton(picker->view(), "拍照");
+    ASSERT_NE(shoot, nullptr);
+    ui::test::tap(shoot);
+    advance(0.5);
+    ui::Button *use = findButton(picker->topViewController()->view(), "使用照片");
+    ASSERT_NE(use, nullptr);
+    ui::test::tap(use);
+    // The camera's 3000 x 2000 picture, cropped square, goes as 180 x 180.
+    EXPECT_EQ(editNotice(screen, 0), "|修改成功");
+    const server::UploadedFile *part = lastSent("/member/edit").file("avatar");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(QImage::fromData(part->content).size(), QSize(180, 180));
+    settleAnimations();
+    EXPECT_EQ(m_navigation->presentedViewController(), nullptr);
+
+    // A library that has no picture makes its choice do nothing.
+    ui::ImagePickerController::setSourceTypeAvailableForTesting(ui::ImagePickerSourceType::PhotoLibrary, false);
+    ASSERT_TRUE(tapRow(screen, "头像"));
+    ASSERT_TRUE(ui::ActionSheet::tapButton("在相册中选择"));
+    settleAnimations();
+    EXPECT_EQ(m_navigation->presentedViewController(), nullptr);
+    ui::ImagePickerController::setSourceTypeAvailableForTesting(ui::ImagePickerSourceType::PhotoLibrary, std::nullopt);
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST_F(MyProfileTest, TextAlertsSendWhatIsTypedEvenEmpty)
