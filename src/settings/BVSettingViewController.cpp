@@ -235,7 +235,7 @@ ui::TableViewCell *BVSettingViewController::cellForRow(ui::TableView &tableView,
         }
         return divider;
     }
-    auto *cell = qobject_cast<BVSettingItemCell *>(tableView.dequeueReusableCell(BVSettingItemCell::cellIdWithModel(item)));
+    auto *cell = qobject_cast<BVBaseTableViewCell *>(tableView.dequeueReusableCell(BVSettingItemCell::cellIdWithModel(item)));
     if (!cell)
         cell = BVSettingItemCell::initCellWithModel(item);
     cell->setData(QVariant::fromValue(item));

@@ -699,6 +699,9 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
         capture(QStringLiteral("KWCommentOnView"));
         ASSERT_TRUE(tap(sheet->offBtn()));
         advance(1);
+        navigation()->popToRootViewController(false);
+        advance(1);
+    }
 
     // The table row holding a view.
     const auto rowOf = [](ui::View *view) {
