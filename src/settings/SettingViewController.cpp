@@ -258,8 +258,11 @@ void SettingViewController::viewDidLoad()
             configureAndRefreshUserLoginView();
         }
     }
-    if (!m_userBgView->superview())
+    if (!m_userBgView->superview()) {
+        // Kept in the tree, hidden, so the screen's view owns it.
         m_userBgView->setHidden(true);
+        view()->insertSubviewBelow(m_userBgView, m_setTableView);
+    }
     m_setTableView->reloadData();
     configureMoreActionView();
 }
