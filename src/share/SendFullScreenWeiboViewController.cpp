@@ -77,6 +77,8 @@ SendFullScreenWeiboViewController::~SendFullScreenWeiboViewController()
 
 void SendFullScreenWeiboViewController::viewDidLoad()
 {
+    if (!m_tencentOAuth)
+        m_tencentOAuth = WeiboComposeRules::makeQZoneClient(this);
     ui::View *root = view();
     const double W = root->width();
 
@@ -329,6 +331,10 @@ void SendFullScreenWeiboViewController::sendShareRequest()
     }
     if (m_shareTextView)
         m_shareTextView->resignFirstResponder();
+    if (m_platInfo == QStringLiteral("QQ空间")) {
+        sendQZoneShare();
+        return;
+    }
     if (m_platInfo != QStringLiteral("新浪微博")) {
         platform::Log::line(QStringLiteral("%1 无法发送").arg(m_platInfo));
         hideviewNoticeHUD();
@@ -377,6 +383,29 @@ void SendFullScreenWeiboViewController::requestDidFailWithError(SinaWeiboRequest
     m_posting = false;
     hideviewNoticeHUD();
     showNoticeWithTitle(QStringLiteral("新浪微博分享失败"), QString());
+}
+
+void SendFullScreenWeiboViewController::sendQZoneShare()
+{
+    if (!m_tencentOAuth)
+        m_tencentOAuth = WeiboComposeRules::makeQZoneClient(this);
+    m_posting = true;
+    // Without a live stored authorisation the client sends nothing and never answers.
+    if (!m_tencentOAuth->addShareWithParams(WeiboComposeRules::qzoneShareParams(m_sharbrief, m_shareUrl))) {
+        TencentApiCallResponse refused;
+        refused.retCode = 1;
+        refused.errorMsg = QStringLiteral("QQ空间未授权");
+        addShareResponse(refused);
+    }
+}
+
+void SendFullScreenWeiboViewController::addShareResponse(const TencentApiCallResponse &response)
+{
+    m_posting = false;
+    const bool done = WeiboComposeRules::finishQZoneShare(response);
+    hideviewNoticeHUD();
+    showNoticeWithTitle(done ? QStringLiteral("QQ空间分享成功") : QStringLiteral("QQ空间分享失败"), QString());
+    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { back(); }));
 }
 
 void SendFullScreenWeiboViewController::startLocating()

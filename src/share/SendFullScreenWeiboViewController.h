@@ -1,6 +1,7 @@
 #pragma once
 
 #include "share/SinaWeiboRequest.h"
+#include "share/TencentZoneOAuth.h"
 #include "share/WeiboComposeRules.h"
 
 #include "share/ShareLocationView.h"
@@ -17,6 +18,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
 
+#include <memory>
 #include <vector>
 
 class SinaWeibo;
@@ -28,10 +30,12 @@ class NavigationController;
 // The full-screen twin of SendWeiboViewController: the same status post with its text limit,
 // picture, location row and re-send guard, laid out as a whole portrait screen with its own top
 // bar. The status is the editor's text alone (an empty editor posts the attribution sentence);
-// every reply leaves the screen a second after its notice.
+// "QQ空间" posts the QZone share of the compact sheet. Every reply leaves the screen a second
+// after its notice.
 class SendFullScreenWeiboViewController : public ui::ViewController,
                                           public ui::TextViewDelegate,
-                                          public SinaWeiboRequestDelegate {
+                                          public SinaWeiboRequestDelegate,
+                                          public TencentZoneSessionDelegate {
     Q_OBJECT
 public:
     // The attribution an empty editor posts: "分享自 @", the client's name, " 客户端", its address.
@@ -57,6 +61,7 @@ public:
     bool isRemoveImage() const { return m_isRemoveImage; }
     platform::Coordinate coordinate() const { return m_coordinate; }
     bool isPosting() const { return m_posting; }
+    TencentZoneOAuth *tencentOAuth() const { return m_tencentOAuth.get(); }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -93,12 +98,14 @@ public:
     void requestDidFailWithError(SinaWeiboRequest *request, const HttpError &error) override;
     void requestDidFinishLoadingWithResult(SinaWeiboRequest &request, const QJsonValue &result,
                                            const QByteArray &raw) override;
+    void addShareResponse(const TencentApiCallResponse &response) override;
 
 private:
     void layoutForKeyboard(double keyboardHeight);
     void didLocateCompleted();
     void didLocateFailed();
     void refreshCounter();
+    void sendQZoneShare();
 
     QString m_platInfo;
     QString m_sharbrief;
@@ -115,6 +122,7 @@ private:
     platform::Coordinate m_coordinate;
     ShareLocator m_locator;
     platform::ScheduledHandle m_touchTimer;
+    std::unique_ptr<TencentZoneOAuth> m_tencentOAuth;
 
     QPointer<ui::View> m_shareBgView;
     QPointer<ui::View> m_textImg;

@@ -132,6 +132,9 @@ void SendWeiboViewController::conFigureUI()
     m_sureButton->onTouchUpInside = platform::guard(this, [this] { sendShareRequest(); });
     m_showView->addSubview(m_sureButton);
 
+    if (!m_tencentOAuth)
+        m_tencentOAuth = WeiboComposeRules::makeQZoneClient(this);
+
     m_isRemoveImage = false;
     m_textImg = new ui::View(QRectF(15, 45, W - 30, 80));
     m_textImg->setBorderColor(hex("CCCCCC"));
@@ -326,6 +329,10 @@ void SendWeiboViewController::sendShareRequest()
         hideviewNoticeHUD();
         return;
     }
+    if (m_platInfo == QStringLiteral("QQ空间")) {
+        sendQZoneShare();
+        return;
+    }
     if (m_platInfo != QStringLiteral("新浪微博")) {
         platform::Log::line(QStringLiteral("%1 无法发送").arg(m_platInfo));
         hideviewNoticeHUD();
@@ -375,6 +382,29 @@ void SendWeiboViewController::requestDidFailWithError(SinaWeiboRequest *request,
     m_posting = false;
     hideviewNoticeHUD();
     showNoticeWithTitle(QStringLiteral("新浪微博分享失败"), QString());
+}
+
+void SendWeiboViewController::sendQZoneShare()
+{
+    if (!m_tencentOAuth)
+        m_tencentOAuth = WeiboComposeRules::makeQZoneClient(this);
+    m_posting = true;
+    // Without a live stored authorisation the client sends nothing and never answers.
+    if (!m_tencentOAuth->addShareWithParams(WeiboComposeRules::qzoneShareParams(m_sharbrief, m_shareUrl))) {
+        TencentApiCallResponse refused;
+        refused.retCode = 1;
+        refused.errorMsg = QStringLiteral("QQ空间未授权");
+        addShareResponse(refused);
+    }
+}
+
+void SendWeiboViewController::addShareResponse(const TencentApiCallResponse &response)
+{
+    m_posting = false;
+    const bool done = WeiboComposeRules::finishQZoneShare(response);
+    hideviewNoticeHUD();
+    showNoticeWithTitle(done ? QStringLiteral("QQ空间分享成功") : QStringLiteral("QQ空间分享失败"), QString());
+    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { didCloseButtonClick(); }));
 }
 
 // Location

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "share/SinaWeiboRequest.h"
+#include "share/TencentZoneOAuth.h"
 #include "share/WeiboComposeRules.h"
 
 #include "share/ShareLocationView.h"
@@ -26,8 +27,12 @@ class SinaWeibo;
 // shrinks, and a 155-point panel rises above the keyboard with the title, close and send
 // buttons, the editable brief (140 UTF-16 units), the counter, the removable thumbnail and the
 // location row. Sending posts the text and the link (with the picture and the place) as a Sina
-// Weibo status; a reply shows its notice and closes the sheet a second later.
-class SendWeiboViewController : public ui::View, public ui::TextViewDelegate, public SinaWeiboRequestDelegate {
+// Weibo status, or for "QQ空间" the brief and the link as a QZone share through the sheet's own
+// QZone client; a reply shows its notice and closes the sheet a second later.
+class SendWeiboViewController : public ui::View,
+                                public ui::TextViewDelegate,
+                                public SinaWeiboRequestDelegate,
+                                public TencentZoneSessionDelegate {
     Q_OBJECT
 public:
     static constexpr double kPanelHeight = 155;
@@ -54,6 +59,7 @@ public:
     bool isRemoveImage() const { return m_isRemoveImage; }
     platform::Coordinate coordinate() const { return m_coordinate; }
     bool isPosting() const { return m_posting; }
+    TencentZoneOAuth *tencentOAuth() const { return m_tencentOAuth.get(); }
 
     void conFigureUI();
     void keyboardshow();
@@ -88,6 +94,7 @@ public:
     void requestDidFailWithError(SinaWeiboRequest *request, const HttpError &error) override;
     void requestDidFinishLoadingWithResult(SinaWeiboRequest &request, const QJsonValue &result,
                                            const QByteArray &raw) override;
+    void addShareResponse(const TencentApiCallResponse &response) override;
 
 private:
     void keyboardWillShow(const platform::Notification &notification);
@@ -95,6 +102,7 @@ private:
     void didLocateFailed();
     void observeKeyboard();
     void refreshCounter();
+    void sendQZoneShare();
 
     QString m_platInfo;
     QString m_sharbrief;
@@ -109,6 +117,7 @@ private:
     platform::Coordinate m_coordinate;
     ShareLocator m_locator;
     platform::ScheduledHandle m_touchTimer;
+    std::unique_ptr<TencentZoneOAuth> m_tencentOAuth;
 
     QPointer<ui::View> m_bgView;
     QPointer<ui::View> m_showView;

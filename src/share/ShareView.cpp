@@ -4,6 +4,7 @@
 #include "share/ShareButton.h"
 #include "share/ShareButtonView.h"
 #include "share/ShareColor.h"
+#include "share/WeiboComposeRules.h"
 #include "share/sdkCall.h"
 
 #include "shell/AppDelegate.h"
@@ -139,6 +140,14 @@ void ShareView::configureUI()
     m_shareBgView->setAlpha(0);
     m_shareBgView->addGestureRecognizer(new ui::TapGestureRecognizer(this, [this](ui::GestureRecognizer &) { didVodTouched(); }));
     addSubview(m_shareBgView);
+
+    m_permissions = { QStringLiteral("get_user_info"), QStringLiteral("add_share"), QStringLiteral("add_topic"),
+                      QStringLiteral("add_one_blog"), QStringLiteral("list_album"), QStringLiteral("upload_pic"),
+                      QStringLiteral("list_photo"), QStringLiteral("add_album"), QStringLiteral("check_page_fans") };
+    if (!m_tencentOAuth) {
+        m_tencentOAuth = WeiboComposeRules::makeQZoneClient(this);
+        m_tencentOAuth->setPageDelegate(this);
+    }
 
     const double subHeight = calculateHeightSize();
     m_shareSubBgView = new ui::View(QRectF(0, H + 100, W, subHeight));

@@ -2,6 +2,7 @@
 
 #include "share/SendWeiboViewController.h"
 #include "share/SinaWeibo.h"
+#include "share/TencentZoneOAuth.h"
 
 #include "shell/SharePanel.h"
 
@@ -17,6 +18,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
+#include <memory>
 #include <vector>
 
 
@@ -24,10 +26,14 @@
 // rising from the bottom edge with one rounded button per platform (four to a row) and a cancel
 // bar. A platform button hides the panel and starts that platform's road: Sina Weibo (sign-in,
 // then the compose sheet), WeChat, QQ, mail and SMS. The screen that opened the panel owns it;
-// a hidden panel keeps observing the share results and its roads' callbacks until then.
+// a hidden panel keeps observing the share results and its roads' callbacks until then. The
+// panel also holds a QZone web client whose road (sign-in on the QZone page, then the compose
+// sheet) no button starts.
 class ShareView : public SharePanel,
                   public SinaWeiboDelegate,
                   public SinaWeiboAuthorizeViewNavDelegate,
+                  public TencentZoneSessionDelegate,
+                  public tencentLoginZoneViewControllerDelegate,
                   public platform::vendor::MailComposeViewControllerDelegate,
                   public platform::vendor::MessageComposeViewControllerDelegate {
     Q_OBJECT
@@ -100,6 +106,13 @@ public:
     void storeAuthData();
     void removeAuthData();
     void goToShareView();
+    // QZone's web road: with a live stored authorisation the compose sheet at once, otherwise
+    // the QZone page first.
+    TencentZoneOAuth *tencentOAuth() const { return m_tencentOAuth.get(); }
+    QStringList permissions() const { return m_permissions; }
+    bool isLogin() const;
+    void onClickTencentOAuth();
+    void gotoZoneShare();
     // WeChat.
     void sendWeixXinFriend();
     void sendWeixXinContent();
@@ -133,6 +146,11 @@ public:
     void sinaweiboAccessTokenInvalidOrExpired(::SinaWeibo &client, const SinaWeiboError &error) override;
     void sinaWeiboAuthorizeViewNavWillAppear(SinaWeiboViewController *page) override;
 
+    void tencentDidLogin() override;
+    void tencentDidNotLogin(bool cancelled) override;
+    void tencentDidNotNetWork() override;
+    void tencentLoginZoneViewWillAppear(TencentLoginZoneViewController *page) override;
+
     void mailComposeControllerDidFinish(platform::vendor::MailComposeViewController &controller,
                                         platform::vendor::MailComposeResult result, const QString &error) override;
     void messageComposeViewControllerDidFinish(platform::vendor::MessageComposeViewController &controller,
@@ -147,6 +165,8 @@ private:
     void reloadSelfVale(const platform::Notification &notification);
     void QQloginSuccessed();
     void awaitPlatformAnswer();
+    // The compact sheet (mode 0) or the full-screen one (mode 1) for a platform.
+    void openComposeSheet(const QString &platInfo);
     void showShareViewDelayed();
     bool isTallPhoneScreen() const;
     ui::View *window() const;
@@ -174,5 +194,7 @@ private:
     int m_scene { 0 };
     int m_lastStatusBarOrientation { 1 };
     bool m_qqSharePending { false };
+    QStringList m_permissions;
+    std::unique_ptr<TencentZoneOAuth> m_tencentOAuth;
     std::vector<platform::ObserverToken> m_observers;
 };

@@ -1,10 +1,11 @@
-// The share roads of ShareView: Sina Weibo, WeChat, QQ, mail and SMS.
+// The share roads of ShareView: Sina Weibo, QZone's web road, WeChat, QQ, mail and SMS.
 
 #include "share/ShareView.h"
 
 #include "share/MailComposeViewControllerViewController.h"
 #include "share/MessageComposeViewControllerViewController.h"
 #include "share/PlatformHosts.h"
+#include "share/SendFullScreenWeiboViewController.h"
 #include "share/SendWeiboViewController.h"
 #include "share/SinaWeiboViewController.h"
 #include "share/sdkCall.h"
@@ -112,13 +113,29 @@ void ShareView::removeAuthData()
 
 void ShareView::goToShareView()
 {
+    openComposeSheet(QStringLiteral("新浪微博"));
+}
+
+void ShareView::openComposeSheet(const QString &platInfo)
+{
+    if (m_shareStatus == 1) {
+        auto *sheet = new SendFullScreenWeiboViewController;
+        sheet->setShareUrl(m_shareUrl);
+        sheet->setIsFullScreen(true);
+        sheet->setSharbrief(m_shareBrief);
+        sheet->setImageShare(m_shareImage);
+        sheet->setController(m_controller.data());
+        sheet->setPlatInfo(platInfo);
+        changeView(sheet);
+        return;
+    }
     const QSizeF screen = ui::Window::defaultScreenSize();
     auto *sheet = new SendWeiboViewController(QRectF(0, 0, screen.width(), screen.height() - 20));
     sheet->setShareUrl(m_shareUrl);
     sheet->setIsFullScreen(false);
     sheet->setSharbrief(m_shareBrief);
     sheet->setImageShare(m_shareImage);
-    sheet->setPlatInfo(QStringLiteral("新浪微博"));
+    sheet->setPlatInfo(platInfo);
     if (m_sendWeiboView && m_sendWeiboView != sheet)
         m_sendWeiboView->deleteLater();
     changeView(sheet);
@@ -161,6 +178,62 @@ void ShareView::sinaweiboAccessTokenInvalidOrExpired(::SinaWeibo &client, const 
 }
 
 void ShareView::sinaWeiboAuthorizeViewNavWillAppear(SinaWeiboViewController *page)
+{
+    changeView(page);
+}
+
+// QZone
+
+bool ShareView::isLogin() const
+{
+    const QVariantMap record = platform::UserDefaults::standard().dictionaryForKey(TencentZoneOAuth::kAuthDataKey);
+    const QDateTime expiry = record.value(QStringLiteral("expirationDate")).toDateTime();
+    // The token itself never reaches the console.
+    platform::Log::line(QStringLiteral("QQ空间 clientid=%1, openid=%2 token = %3 self.expirationDate = %4")
+                            .arg(record.value(QStringLiteral("client_id")).toString(),
+                                 record.value(QStringLiteral("openid")).toString(),
+                                 record.contains(QStringLiteral("TokenKey")) ? QStringLiteral("***") : QStringLiteral("(null)"),
+                                 expiry.isValid() ? expiry.toString(Qt::ISODate) : QStringLiteral("(null)")));
+    // An expired record would only open a sheet whose share the platform refuses.
+    return !TencentZoneOAuth::storedAuthorisation().isEmpty() && expiry.isValid()
+        && expiry > platform::Scheduler::instance().currentDateTime();
+}
+
+void ShareView::onClickTencentOAuth()
+{
+    if (isLogin()) {
+        platform::Log::line(QStringLiteral("QQ空间已经授权"));
+        gotoZoneShare();
+        return;
+    }
+    m_tencentOAuth->setIsFullScreen(m_shareStatus == 1);
+    m_tencentOAuth->setController(m_controller.data());
+    m_tencentOAuth->authorize(m_permissions, false);
+}
+
+void ShareView::gotoZoneShare()
+{
+    m_tencentOAuth->setIsFullScreen(false);
+    openComposeSheet(QStringLiteral("QQ空间"));
+}
+
+void ShareView::tencentDidLogin()
+{
+    platform::Log::line(QStringLiteral("登录成功"));
+    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { gotoZoneShare(); }));
+}
+
+void ShareView::tencentDidNotLogin(bool cancelled)
+{
+    platform::Log::line(cancelled ? QStringLiteral("用户取消登录") : QStringLiteral("登录失败"));
+}
+
+void ShareView::tencentDidNotNetWork()
+{
+    platform::Log::line(QStringLiteral("无网络连接，请设置网络"));
+}
+
+void ShareView::tencentLoginZoneViewWillAppear(TencentLoginZoneViewController *page)
 {
     changeView(page);
 }

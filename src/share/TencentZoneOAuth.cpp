@@ -262,13 +262,20 @@ bool TencentZoneOAuth::getListPhotoWithParams(const QVariantMap &params)
     return callApi(QStringLiteral("photo/list_photo"), QStringLiteral("GET"), params, &TencentZoneSessionDelegate::getListPhotoResponse);
 }
 
-bool TencentZoneOAuth::addShareWithParams(const QVariantMap &params)
+QVariantMap TencentZoneOAuth::storedAuthorisation()
 {
     const QVariantMap stored = platform::UserDefaults::standard().dictionaryForKey(kAuthDataKey);
-    bool complete = true;
-    for (const QString &key : { kTokenKey, kOpenIdKey, kClientIdKey, kExpirationKey, kAppIdKey })
-        complete = complete && stored.contains(key);
-    if (complete) {
+    for (const QString &key : { kTokenKey, kOpenIdKey, kClientIdKey, kExpirationKey, kAppIdKey }) {
+        if (!stored.contains(key))
+            return {};
+    }
+    return stored;
+}
+
+bool TencentZoneOAuth::addShareWithParams(const QVariantMap &params)
+{
+    const QVariantMap stored = storedAuthorisation();
+    if (!stored.isEmpty()) {
         setAccessToken(stored.value(kTokenKey).toString());
         m_expirationDate = stored.value(kExpirationKey).toDateTime();
         m_openId = stored.value(kOpenIdKey).toString();

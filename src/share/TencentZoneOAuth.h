@@ -112,6 +112,9 @@ public:
     static QJsonObject openIdReply(const QByteArray &data);
 
     static inline const QString kAuthDataKey = QStringLiteral("tenxunZoneAuthData");
+    // The stored authorisation when it holds all five of its keys ("TokenKey", "openid",
+    // "client_id", "expirationDate", "appId"); empty otherwise.
+    static QVariantMap storedAuthorisation();
 
 private:
     using Handler = void (TencentZoneSessionDelegate::*)(const TencentApiCallResponse &);

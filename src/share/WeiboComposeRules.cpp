@@ -1,8 +1,17 @@
 #include "share/WeiboComposeRules.h"
 
+#include "share/PlatformHosts.h"
+#include "share/TencentZoneOAuth.h"
+
+#include "core/config/Json_Decoder.h"
+
+#include "platform/AppInfo.h"
 #include "platform/Guard.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
 #include "platform/location/Geocoder.h"
 
 #include <QtCore/QJsonObject>
@@ -63,6 +72,44 @@ bool isSinaSuccess(const QJsonValue &reply)
     if (error.isUndefined() || error.isNull())
         return true;
     return error.isString() && error.toString().isEmpty();
+}
+
+std::unique_ptr<TencentZoneOAuth> makeQZoneClient(TencentZoneSessionDelegate *holder)
+{
+    const QString appId = platform::json::textOrEmpty(Json_Decoder::get_systemShareDic().value(QStringLiteral("qAppId")));
+    return std::make_unique<TencentZoneOAuth>(appId, holder);
+}
+
+QVariantMap qzoneShareParams(const QString &brief, const QString &shareUrl)
+{
+    return {
+        { QStringLiteral("title"), brief },
+        { QStringLiteral("url"), PlatformHosts::qqPortal() },
+        { QStringLiteral("comment"), platform::AppInfo::current().displayName() },
+        { QStringLiteral("summary"), brief },
+        { QStringLiteral("images"), shareUrl },
+        { QStringLiteral("source"), QStringLiteral("0") },
+    };
+}
+
+bool finishQZoneShare(const TencentApiCallResponse &response)
+{
+    bool done = false;
+    if (response.retCode != 0) {
+        platform::Log::line(QStringLiteral("qq空间分享失败，错误原因：%1").arg(response.errorMsg));
+    } else {
+        QString pairs;
+        for (auto it = response.jsonResponse.begin(); it != response.jsonResponse.end(); ++it)
+            pairs += QStringLiteral("%1:%2\n").arg(it.key(), it.value().toVariant().toString());
+        platform::Log::line(QStringLiteral("qq空间分享成功，返回数据：%1").arg(pairs));
+        done = response.jsonResponse.value(QStringLiteral("msg")).toString() == QLatin1String("ok");
+    }
+    if (!done) {
+        platform::UserDefaults &defaults = platform::UserDefaults::standard();
+        defaults.removeObjectForKey(TencentZoneOAuth::kAuthDataKey);
+        defaults.synchronize();
+    }
+    return done;
 }
 
 } // namespace WeiboComposeRules

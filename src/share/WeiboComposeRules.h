@@ -15,8 +15,12 @@ namespace platform {
 class Geocoder;
 }
 
+class TencentZoneOAuth;
+class TencentZoneSessionDelegate;
+struct TencentApiCallResponse;
+
 // The rules both weibo compose sheets share: the 140-unit text limit, the place text, the
-// status parameters and what counts as a Sina Weibo success.
+// status parameters, what counts as a Sina Weibo success, and the QZone share.
 namespace WeiboComposeRules {
 
 constexpr int kLimit = 140;
@@ -38,6 +42,18 @@ QVariantMap statusParams(const QString &status, const QImage &picture,
 // A Sina Weibo reply is a success only as a JSON object without a non-empty "error" and
 // without an "error_code".
 bool isSinaSuccess(const QJsonValue &reply);
+
+// The QZone client of a share view: the configuration's "qAppId" (empty when missing), the
+// client's own default redirect, the view as session delegate.
+std::unique_ptr<TencentZoneOAuth> makeQZoneClient(TencentZoneSessionDelegate *holder);
+// The share a sheet posts to QZone: the brief as title and summary, the QQ portal's home page
+// as the link, the app's display name as the comment and the share link as the picture
+// address. The edited text does not go on this road.
+QVariantMap qzoneShareParams(const QString &brief, const QString &shareUrl);
+// Writes the outcome of a QZone share on the console; a share is done only with return code 0
+// and the reply's "msg" "ok". Any other outcome forgets the stored QZone authorisation, since
+// the platform no longer takes it.
+bool finishQZoneShare(const TencentApiCallResponse &response);
 
 } // namespace WeiboComposeRules
 

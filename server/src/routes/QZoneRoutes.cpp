@@ -135,7 +135,8 @@ BV_ROUTE("GET", "/qzone/user/get_user_info")(ServerRequest &request, ServerState
                                            { QStringLiteral("figureurl"), request.baseUrl + QStringLiteral("/u/50/p/") + kOpenId } });
 }
 
-// A share: the title and the link are required; kept in the "qzone" area's "shares".
+// A share: the title and the link are required; kept in the "qzone" area's "shares" and
+// answered with "msg" "ok", as the platform confirms a share.
 BV_ROUTE("POST", "/qzone/share/add_share")(ServerRequest &request, ServerState &state)
 {
     if (auto refusal = refuseCaller(request, state))
@@ -151,7 +152,7 @@ BV_ROUTE("POST", "/qzone/share/add_share")(ServerRequest &request, ServerState &
                                     { QStringLiteral("images"), request.param(QStringLiteral("images")) } });
         area.insert(QStringLiteral("shares"), shares);
     });
-    return ServerReply::json(QJsonObject { { QStringLiteral("ret"), 0 }, { QStringLiteral("msg"), QString() },
+    return ServerReply::json(QJsonObject { { QStringLiteral("ret"), 0 }, { QStringLiteral("msg"), QStringLiteral("ok") },
                                            { QStringLiteral("share_id"), QString::number(state.area(kArea).value(QStringLiteral("shares")).toArray().size()) } });
 }
 
