@@ -1,6 +1,9 @@
 // The screens of the social clients that no menu reaches, written for review like the main
-// tour (BV_TOUR_DIR): the QQ app's content request and the QZone sign-in page on the stand-in.
+// tour (BV_TOUR_DIR): the QQ app's content request, the QZone sign-in page on the stand-in and
+// the compose sheet of the panel's QZone road.
 #include "share/RequestContentViewController.h"
+#include "share/SendWeiboViewController.h"
+#include "share/ShareView.h"
 #include "share/TencentZoneOAuth.h"
 #include "share/sdkCall.h"
 
@@ -9,6 +12,8 @@
 #include "shell/StandInScreen.h"
 
 #include "platform/Application.h"
+#include "platform/Label.h"
+#include "platform/Scheduler.h"
 #include "platform/TableViewCell.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
@@ -18,6 +23,7 @@
 #include "support/screen/ScreenTest.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +96,40 @@ TEST_F(ShareClientsTour, ContentRequestAndQZonePage)
     closeWindow();
     sdkCall::resetSDK();
     platform::Application::shared().setDelegate(nullptr);
+}
+
+// The panel's QZone road with a stored authorisation: the compose sheet titled for QZone.
+TEST_F(ShareClientsTour, QZoneComposeSheet)
+{
+    const QString token = QStringLiteral("QZTOURTOKEN00000000000000000001");
+    const QString openId = QStringLiteral("QZ0000000000000000000000000000001");
+    m_server->state().update(QStringLiteral("qzone"), [&](QJsonObject &area) {
+        area.insert(QStringLiteral("tokens"), QJsonObject { { token, openId } });
+    });
+    platform::UserDefaults::standard().setValue(
+        TencentZoneOAuth::kAuthDataKey,
+        QVariantMap { { QStringLiteral("TokenKey"), token },
+                      { QStringLiteral("openid"), openId },
+                      { QStringLiteral("client_id"), QStringLiteral("100000001") },
+                      { QStringLiteral("expirationDate"), platform::Scheduler::instance().currentDateTime().addDays(30) },
+                      { QStringLiteral("appId"), QStringLiteral("100000001") } });
+    auto *screen = show(new StandInScreen(QStringLiteral("列表")));
+    QPointer<ShareView> panel = new ShareView(screen, navigation());
+    panel->setShareModel(0xFD);
+    panel->configureUI();
+    panel->setShareTitle(QStringLiteral("样例标题"));
+    panel->setShareBrief(QStringLiteral("一段分享到QQ空间的简介"));
+    panel->setShareUrl(url(QStringLiteral("/content/1")));
+    panel->onClickTencentOAuth();
+    advance(0.5);
+    SendWeiboViewController *sheet = panel->sendWeiboView();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("分享到 QQ空间"));
+    capture(QStringLiteral("SendWeiboViewController_QZone"));
+    sheet->hideShareView();
+    advance(0.5);
+    delete panel.data();
+    closeWindow();
 }
 
 } // namespace
