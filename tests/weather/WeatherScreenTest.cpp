@@ -255,15 +255,16 @@ TEST_F(WeatherScreenTest, ThreeCities_EachPageAskedOnceWhenItFirstComesToRest_AP
     EXPECT_EQ(first->weatherTbList()->numberOfRows(0), 4);
     EXPECT_EQ(first->weatherTbList()->frame().y(), screen->tableY() + 10);
     // The forecast's pictures arrive in today's block and in each day of the week strip.
-    settle();
     const QList<ui::View *> days = findViews([first](ui::View *view) {
         return qobject_cast<WeatherDayView *>(view) && view->isDescendantOfView(first);
     });
     ASSERT_FALSE(days.isEmpty());
-    for (ui::View *view : days) {
-        auto *day = qobject_cast<WeatherDayView *>(view);
-        EXPECT_FALSE(day->weatherImageView()->image().isNull()) << day->weekLabel()->text().toStdString();
-    }
+    const auto pictured = [&days] {
+        return std::all_of(days.begin(), days.end(), [](ui::View *view) {
+            return !qobject_cast<WeatherDayView *>(view)->weatherImageView()->image().isNull();
+        });
+    };
+    EXPECT_TRUE(waitFor(pictured));
 
     swipe(screen, true);
     EXPECT_EQ(screen->pageControl()->currentPage(), 1);
