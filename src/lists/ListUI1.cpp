@@ -21,7 +21,6 @@
 #include "platform/Image.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
-#include "platform/Reachability.h"
 #include "platform/Scheduler.h"
 #include "platform/TableViewCell.h"
 #include "platform/layout/LayoutPriority.h"
@@ -38,11 +37,6 @@ constexpr double kMarkerHeightRatio = 0.7;
 QColor colourOf(const QJsonValue &colorDic)
 {
     return Json_Decoder::get_colorWithDic(colorDic).color;
-}
-
-bool isNullReply(const QJsonValue &reply)
-{
-    return !platform::json::hasValue(reply);
 }
 
 } // namespace
@@ -420,104 +414,105 @@ void ListUI1::downloadNewsData(bool isSelect)
     downloadFirstPage(PageTarget {}, isSelect);
 }
 
+PagedLoader &ListUI1::loaderFor(const PageTarget &target)
+{
+    const QString key = target.singleList ? QString() : QStringLiteral("column:") + target.columnId;
+    std::unique_ptr<PagedLoader> &loader = m_loaders[key];
+    if (loader)
+        return *loader;
+    loader = std::make_unique<PagedLoader>(
+        [this, target](int from) {
+            const ListUI1Address::Result address = ListUI1Address::page(
+                idString(), target.singleList ? std::nullopt : std::optional<QString>(target.columnId),
+                from == 0 ? std::nullopt : std::optional<int>(from));
+            if (!address.isValid()) {
+                platform::Log::line(QStringLiteral("列表请求未发送：配置缺少 %1").arg(address.missing));
+                return QString();
+            }
+            return address.url;
+        },
+        [this, target](const QJsonValue &data, PagedLoader::Source source) -> std::optional<int> {
+            const auto page = ListUI1Page::fromData(data, m_componentArray);
+            if (!page)
+                return std::nullopt;
+            switch (source) {
+            case PagedLoader::Source::Cache:
+                applyPage(target, *page, ApplyMode::Replace, PageSource::Cache);
+                break;
+            case PagedLoader::Source::Server:
+                applyPage(target, *page, ApplyMode::Replace, PageSource::Server);
+                break;
+            case PagedLoader::Source::NextPage:
+                applyPage(target, *page, ApplyMode::Append, PageSource::NextPage);
+                break;
+            }
+            return int(page->listData.size());
+        });
+    loader->showsContent = [this, target] { return hasContent(columnFor(target)); };
+    loader->onServerError = [this](const QString &msg) { showAlert(msg, QString()); };
+    loader->onTransportError = [this](const HttpError &) { showNetworkErrorAlert(); };
+    loader->onMalformed = [](const QString &url) {
+        platform::Log::line(QStringLiteral("列表数据格式不对，未使用：%1").arg(url));
+    };
+    loader->onEnded = [this, target](PagedLoader::Page page, PagedLoader::Outcome outcome) {
+        onPageEnded(target, page, outcome);
+    };
+    return *loader;
+}
+
 void ListUI1::downloadFirstPage(const PageTarget &target, bool isSelect)
 {
-    ColumnModel *column = columnFor(target);
-    KWCoveredTableView *table = tableFor(target);
-    const ListUI1Address::Result address = ListUI1Address::page(
-        idString(), target.singleList ? std::nullopt : std::optional<QString>(target.columnId), std::nullopt);
-    if (!address.isValid()) {
-        platform::Log::line(QStringLiteral("列表请求未发送：配置缺少 %1").arg(address.missing));
-        if (!hasContent(column))
-            showFailTip(table);
-        finishLoading(table, LoadEnd::Top);
-        return;
-    }
-    const QString url = address.url;
-
-    const QJsonValue cached = DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, url);
-    if (platform::json::hasValue(cached)) {
-        if (const auto page = ListUI1Page::fromData(cached, m_componentArray))
-            applyPage(target, *page, ApplyMode::Replace, PageSource::Cache);
-    }
-
-    if (!hasContent(column)) {
-        if (platform::Reachability::shared().status() == platform::Reachability::Status::NotReachable) {
-            showNoNetTip(table);
-            // A pull-down on an empty column must not stay loading.
-            finishLoading(table, LoadEnd::Top);
-            return;
-        }
-        showLoadingTip(table);
-    } else if (isSelect && !DataManage::shareDataManage().canRefreshWithNetworkApi(url)) {
-        return;
-    }
-
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        url, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this, target, url](const KWOperation &, const QJsonValue &reply) {
-            onFirstPageReply(target, url, reply);
-        }),
-        platform::guard(this, [this, target](const KWOperation &, const HttpError &) {
-            onPageFailure(target, LoadEnd::Top);
-        }));
+    PagedLoader &loader = loaderFor(target);
+    loader.load(!isSelect);
+    if (loader.state() == PagedLoader::State::Loading)
+        showLoadingTip(tableFor(target));
 }
 
-void ListUI1::onFirstPageReply(const PageTarget &target, const QString &url, const QJsonValue &reply)
+void ListUI1::onPageEnded(const PageTarget &target, PagedLoader::Page page, PagedLoader::Outcome outcome)
 {
+    using Outcome = PagedLoader::Outcome;
+    const bool first = page == PagedLoader::Page::First;
+    const LoadEnd end = first ? LoadEnd::Top : LoadEnd::Bottom;
     KWCoveredTableView *table = tableFor(target);
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
-    if (envelope.kind == ReplyEnvelope::Kind::Absent) {
-        if (!target.singleList)
-            showNetworkErrorAlert();
-        if (!hasContent(columnFor(target)))
-            showFailTip(table);
-        finishLoading(table, LoadEnd::Top);
+    const bool empty = !hasContent(columnFor(target));
+    switch (outcome) {
+    case Outcome::Fresh:
+        // A tab shown again over a fresh stored page: nothing was loading.
         return;
-    }
-    if (!envelope.isObject()) {
-        onMalformedPage(target, url, LoadEnd::Top);
-        return;
-    }
-    if (envelope.isServerError()) {
-        showAlert(envelope.msg, QString());
-        if (!hasContent(columnFor(target)))
+    case Outcome::Cancelled:
+        // A first page in flight gives way to the one asked after it, which ends the loading.
+        if (first)
+            return;
+        break;
+    case Outcome::Applied:
+        break;
+    case Outcome::NoAddress:
+    case Outcome::TransportError:
+    case Outcome::ServerError:
+        if (first && empty)
             showFailTip(table);
+        if (outcome != Outcome::NoAddress && (first || outcome == Outcome::TransportError) && table)
+            table->reloadTableView();
+        break;
+    case Outcome::Offline:
+        // A pull-down on an empty column must not stay loading.
+        showNoNetTip(table);
+        break;
+    case Outcome::NoReply:
+        // An empty next page only ends the loading.
+        if (first) {
+            if (!target.singleList)
+                showNetworkErrorAlert();
+            if (empty)
+                showFailTip(table);
+        }
+        break;
+    case Outcome::NotAPage:
+        showFailTip(table);
         if (table)
             table->reloadTableView();
-        finishLoading(table, LoadEnd::Top);
-        return;
+        break;
     }
-    const QJsonValue data = envelope.data;
-    const auto page = ListUI1Page::fromData(data, m_componentArray);
-    if (!page) {
-        onMalformedPage(target, url, LoadEnd::Top);
-        return;
-    }
-    // Cached even when the column has gone meanwhile; a missing data removes the entry.
-    DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, url, data);
-    applyPage(target, *page, ApplyMode::Replace, PageSource::Server);
-    finishLoading(tableFor(target), LoadEnd::Top);
-}
-
-void ListUI1::onMalformedPage(const PageTarget &target, const QString &url, LoadEnd end)
-{
-    platform::Log::line(QStringLiteral("列表数据格式不对，未使用：%1").arg(url));
-    KWCoveredTableView *table = tableFor(target);
-    showFailTip(table);
-    if (table)
-        table->reloadTableView();
-    finishLoading(table, end);
-}
-
-void ListUI1::onPageFailure(const PageTarget &target, LoadEnd end)
-{
-    KWCoveredTableView *table = tableFor(target);
-    showNetworkErrorAlert();
-    if (end == LoadEnd::Top && !hasContent(columnFor(target)))
-        showFailTip(table);
-    if (table)
-        table->reloadTableView();
     finishLoading(table, end);
 }
 
@@ -535,52 +530,8 @@ void ListUI1::downloadMoreNewsData()
 
 void ListUI1::downloadNextPage(const PageTarget &target)
 {
-    ColumnModel *column = columnFor(target);
-    KWCoveredTableView *table = tableFor(target);
-    const int from = column ? int(column->mdlNews.size()) : 0;
-    const ListUI1Address::Result address = ListUI1Address::page(
-        idString(), target.singleList ? std::nullopt : std::optional<QString>(target.columnId), from);
-    if (!address.isValid()) {
-        platform::Log::line(QStringLiteral("列表请求未发送：配置缺少 %1").arg(address.missing));
-        if (!hasContent(column))
-            showFailTip(table);
-        finishLoading(table, LoadEnd::Bottom);
-        return;
-    }
-    const QString url = address.url;
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        url, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this, target, url](const KWOperation &, const QJsonValue &reply) {
-            if (!isNullReply(reply) && !reply.isObject()) {
-                onMalformedPage(target, url, LoadEnd::Bottom);
-                return;
-            }
-            if (!isNullReply(reply))
-                onNextPageReply(target, reply);
-            finishLoading(tableFor(target), LoadEnd::Bottom);
-        }),
-        platform::guard(this, [this, target](const KWOperation &, const HttpError &) {
-            onPageFailure(target, LoadEnd::Bottom);
-        }));
-}
-
-void ListUI1::onNextPageReply(const PageTarget &target, const QJsonValue &reply)
-{
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
-    if (envelope.isServerError()) {
-        showAlert(envelope.msg, QString());
-        return;
-    }
-    const auto page = ListUI1Page::fromData(envelope.data, m_componentArray);
-    if (!page) {
-        platform::Log::line(QStringLiteral("列表数据格式不对，未使用"));
-        KWCoveredTableView *table = tableFor(target);
-        showFailTip(table);
-        if (table)
-            table->reloadTableView();
-        return;
-    }
-    applyPage(target, *page, ApplyMode::Append, PageSource::NextPage);
+    if (!loaderFor(target).loadNext())
+        finishLoading(tableFor(target), LoadEnd::Bottom);
 }
 
 // Applying a page

@@ -5,6 +5,7 @@
 #include "widgets/KWCoveredTableView.h"
 #include "lists/ListUI1Page.h"
 #include "widgets/KWRefreshTableHeaderView.h"
+#include "widgets/PagedLoader.h"
 #include "widgets/SUNSlideSwitchView.h"
 #include "lists/SliderCell_component.h"
 #include "platform/TableView.h"
@@ -144,12 +145,13 @@ private:
     void discardTables();
     void prepareStrip();
 
+    // The loader of a target's pages, made on first use; a loader outlives its column's objects
+    // (a columns reply remakes them), so a page in flight still lands on the column of its id.
+    PagedLoader &loaderFor(const PageTarget &target);
     void downloadFirstPage(const PageTarget &target, bool isSelect);
     void downloadNextPage(const PageTarget &target);
-    void onFirstPageReply(const PageTarget &target, const QString &url, const QJsonValue &reply);
-    void onNextPageReply(const PageTarget &target, const QJsonValue &reply);
-    void onPageFailure(const PageTarget &target, LoadEnd end);
-    void onMalformedPage(const PageTarget &target, const QString &url, LoadEnd end);
+    // What a target's table shows when a request of its loader has ended.
+    void onPageEnded(const PageTarget &target, PagedLoader::Page page, PagedLoader::Outcome outcome);
     void applyPage(const PageTarget &target, const ListUI1Page &page, ApplyMode mode, PageSource source);
     void finishLoading(KWCoveredTableView *table, LoadEnd end);
 
@@ -191,5 +193,7 @@ private:
         double height { 0 };
     };
     std::unordered_map<const NewsListModel *, CachedHeight> m_rowHeights;
+    // Keyed by column id; the single list's key is the null string.
+    std::map<QString, std::unique_ptr<PagedLoader>> m_loaders;
     int m_rowMeasureCount { 0 };
 };

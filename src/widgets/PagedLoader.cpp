@@ -14,7 +14,7 @@ PagedLoader::PagedLoader(Address address, Apply apply) : m_address(std::move(add
 PagedLoader::~PagedLoader()
 {
     *m_alive = false;
-    cancel();
+    drop(false);
 }
 
 void PagedLoader::setState(State state)
@@ -26,18 +26,43 @@ void PagedLoader::setState(State state)
         onStateChanged(state);
 }
 
+bool PagedLoader::hasContent() const
+{
+    return showsContent ? showsContent() : m_itemCount > 0;
+}
+
+void PagedLoader::end(Page page, Outcome outcome)
+{
+    if (onEnded)
+        onEnded(page, outcome);
+}
+
 void PagedLoader::cancel()
 {
+    drop(false);
+}
+
+void PagedLoader::drop(bool report)
+{
+    const bool first = m_firstPage.isActive();
+    const bool next = m_nextPage.isActive();
     m_firstPage.cancel();
     m_nextPage.cancel();
+    if (!report)
+        return;
+    if (first)
+        end(Page::First, Outcome::Cancelled);
+    if (next)
+        end(Page::Next, Outcome::Cancelled);
 }
 
 void PagedLoader::load(bool evenWhenFresh)
 {
-    cancel();
+    drop(true);
     const QString address = m_address ? m_address(0) : QString();
     if (address.isEmpty()) {
         failFirstPage();
+        end(Page::First, Outcome::NoAddress);
         return;
     }
     const QJsonValue stored = DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, address);
@@ -47,32 +72,35 @@ void PagedLoader::load(bool evenWhenFresh)
             m_hasMore = true;
             if (onPageApplied)
                 onPageApplied(Source::Cache, *items);
-            if (*items > 0)
-                setState(State::Content);
         }
     }
-    if (m_state != State::Content) {
+    if (!hasContent()) {
         if (platform::Reachability::shared().status() == platform::Reachability::Status::NotReachable) {
             setState(State::Offline);
+            end(Page::First, Outcome::Offline);
             return;
         }
         setState(State::Loading);
-    } else if (!evenWhenFresh && !DataManage::shareDataManage().canRefreshWithNetworkApi(address)) {
-        return;
+    } else {
+        setState(State::Content);
+        if (!evenWhenFresh && !DataManage::shareDataManage().canRefreshWithNetworkApi(address)) {
+            end(Page::First, Outcome::Fresh);
+            return;
+        }
     }
     requestFirstPage(address);
 }
 
 void PagedLoader::refresh()
 {
-    cancel();
+    drop(true);
     const QString address = m_address ? m_address(0) : QString();
     if (address.isEmpty()) {
         failFirstPage();
+        end(Page::First, Outcome::NoAddress);
         return;
     }
-    if (m_state != State::Content)
-        setState(State::Loading);
+    setState(hasContent() ? State::Content : State::Loading);
     requestFirstPage(address);
 }
 
@@ -92,23 +120,29 @@ void PagedLoader::requestFirstPage(const QString &address)
             if (onTransportError)
                 onTransportError(error);
             failFirstPage();
+            end(Page::First, Outcome::TransportError);
         });
 }
 
 void PagedLoader::failFirstPage()
 {
-    if (m_state != State::Content)
-        setState(State::Failed);
+    setState(hasContent() ? State::Content : State::Failed);
 }
 
 void PagedLoader::onFirstPage(const QString &address, const QJsonValue &reply)
 {
     m_firstPage.release();
     const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+    if (envelope.kind == ReplyEnvelope::Kind::Absent) {
+        failFirstPage();
+        end(Page::First, Outcome::NoReply);
+        return;
+    }
     if (envelope.isServerError()) {
         if (onServerError)
             onServerError(envelope.msg);
         failFirstPage();
+        end(Page::First, Outcome::ServerError);
         return;
     }
     const std::optional<int> items = envelope.isSuccess() ? m_apply(envelope.data, Source::Server) : std::nullopt;
@@ -116,6 +150,7 @@ void PagedLoader::onFirstPage(const QString &address, const QJsonValue &reply)
         if (onMalformed)
             onMalformed(address);
         failFirstPage();
+        end(Page::First, Outcome::NotAPage);
         return;
     }
     DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, address, envelope.data);
@@ -123,16 +158,17 @@ void PagedLoader::onFirstPage(const QString &address, const QJsonValue &reply)
     m_hasMore = true;
     if (onPageApplied)
         onPageApplied(Source::Server, *items);
-    setState(*items > 0 ? State::Content : State::Empty);
+    setState(hasContent() ? State::Content : State::Empty);
+    end(Page::First, Outcome::Applied);
 }
 
-void PagedLoader::loadNext()
+bool PagedLoader::loadNext()
 {
-    if (m_firstPage.isActive() || m_nextPage.isActive() || !m_hasMore || m_state != State::Content)
-        return;
+    if (m_firstPage.isActive() || m_nextPage.isActive() || !m_hasMore || !hasContent())
+        return false;
     const QString address = m_address ? m_address(m_itemCount) : QString();
     if (address.isEmpty())
-        return;
+        return false;
     std::weak_ptr<bool> alive = m_alive;
     m_nextPage = KWRequest::sharedRequestInstance().request(
         address, QStringLiteral("GET"), QJsonObject(),
@@ -146,22 +182,30 @@ void PagedLoader::loadNext()
             m_nextPage.release();
             if (onTransportError)
                 onTransportError(error);
+            end(Page::Next, Outcome::TransportError);
         });
+    return true;
 }
 
 void PagedLoader::onNextPage(const QString &address, const QJsonValue &reply)
 {
     m_nextPage.release();
     const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+    if (envelope.kind == ReplyEnvelope::Kind::Absent) {
+        end(Page::Next, Outcome::NoReply);
+        return;
+    }
     if (envelope.isServerError()) {
         if (onServerError)
             onServerError(envelope.msg);
+        end(Page::Next, Outcome::ServerError);
         return;
     }
     const std::optional<int> items = envelope.isSuccess() ? m_apply(envelope.data, Source::NextPage) : std::nullopt;
     if (!items) {
         if (onMalformed)
             onMalformed(address);
+        end(Page::Next, Outcome::NotAPage);
         return;
     }
     m_itemCount += *items;
@@ -172,4 +216,5 @@ void PagedLoader::onNextPage(const QString &address, const QJsonValue &reply)
         if (onNoMore)
             onNoMore();
     }
+    end(Page::Next, Outcome::Applied);
 }

@@ -35,6 +35,20 @@ public:
     // Where an applied page came from; a Cache or Server page replaces the items, a NextPage
     // page is added after them.
     enum class Source { Cache, Server, NextPage };
+    // Which request an ending belongs to.
+    enum class Page { First, Next };
+    // How a request, or a load that asked nothing, ended.
+    enum class Outcome {
+        Applied,        // a page was applied
+        Fresh,          // the stored first page is fresh: nothing was asked
+        NoAddress,      // no address could be made: nothing was asked
+        Offline,        // no network and nothing shown: nothing was asked
+        NoReply,        // the reply was empty (no body, or a JSON null)
+        NotAPage,       // the reply was not an envelope, or its data not a page
+        ServerError,    // the envelope carried a code other than 0
+        TransportError, // the transfer failed
+        Cancelled,      // dropped by a later load or refresh (never by the loader's end)
+    };
 
     // The address of the page whose first item is `from` (0 for the first page); "" when no
     // address can be made.
@@ -50,12 +64,14 @@ public:
 
     // The first page: a stored copy is applied at once; the server is asked unless that copy is
     // still fresh (younger than the reply cache's freshness) and `evenWhenFresh` is false.
+    // Nothing shown and no network: Offline, and nothing is asked.
     void load(bool evenWhenFresh = true);
     // The first page from the server, whatever is stored.
     void refresh();
     // The page after the items shown; nothing while a first page or another next page is on
-    // its way, or after the server said there is no more.
-    void loadNext();
+    // its way, while nothing is shown, or after the server said there is no more. True when
+    // the page was asked.
+    bool loadNext();
     // Drops whatever is on its way; the state stays.
     void cancel();
 
@@ -68,19 +84,31 @@ public:
     QString firstPageAddress() const { return m_address ? m_address(0) : QString(); }
 
     std::function<void(State state)> onStateChanged;
+    // Whether anything is shown; unset, whether there are items. A screen that shows more than
+    // the paged items (header sections filled by the first page) says so here: the state is
+    // Content, and next pages can be asked, while it shows anything.
+    std::function<bool()> showsContent;
+    // After every request of a page has ended, however it ended (after the callbacks below),
+    // and after a load that asked nothing.
+    std::function<void(Page page, Outcome outcome)> onEnded;
     // After a page has been applied.
     std::function<void(Source source, int items)> onPageApplied;
     // A reply whose envelope carries a code other than 0: the server's message.
     std::function<void(const QString &msg)> onServerError;
     // A transfer that failed (no network, time-out, HTTP status, a body that is not JSON).
     std::function<void(const HttpError &error)> onTransportError;
-    // A reply that is empty or not a page: the address it came from.
+    // A reply that is not an envelope or whose data is not a page: the address it came from.
+    // (An empty reply is not malformed: it ends as NoReply and nothing else is said.)
     std::function<void(const QString &address)> onMalformed;
     // A next page without items: there is no more.
     std::function<void()> onNoMore;
 
 private:
     void setState(State state);
+    bool hasContent() const;
+    void end(Page page, Outcome outcome);
+    // Drops the requests in flight; `report` tells their ends as Cancelled.
+    void drop(bool report);
     void requestFirstPage(const QString &address);
     void onFirstPage(const QString &address, const QJsonValue &reply);
     void onNextPage(const QString &address, const QJsonValue &reply);
