@@ -18,6 +18,8 @@ namespace {
 
 using State = PagedLoader::State;
 using Source = PagedLoader::Source;
+using Page = PagedLoader::Page;
+using Outcome = PagedLoader::Outcome;
 
 // A list of 45 items served in pages of 20 by the sample server (module 2's list).
 class PagedLoaderTest : public screentest::ScreenTest {
@@ -28,7 +30,11 @@ protected:
     {
         ScreenTest::SetUp();
         m_loader = std::make_unique<PagedLoader>(
-            [this](int from) { return from == 0 ? url(kPath) : url(kPath) + QStringLiteral("?from=%1").arg(from); },
+            [this](int from) {
+                if (m_path.isEmpty())
+                    return QString();
+                return from == 0 ? url(m_path) : url(m_path) + QStringLiteral("?from=%1").arg(from);
+            },
             [this](const QJsonValue &data, Source source) -> std::optional<int> {
                 if (!data.isObject())
                     return std::nullopt;
@@ -40,6 +46,7 @@ protected:
         m_loader->onServerError = [this](const QString &msg) { m_serverErrors << msg; };
         m_loader->onTransportError = [this](const HttpError &) { ++m_transportErrors; };
         m_loader->onNoMore = [this] { ++m_noMore; };
+        m_loader->onEnded = [this](Page page, Outcome outcome) { m_ended.append({ page, outcome }); };
     }
 
     void TearDown() override
@@ -65,7 +72,15 @@ protected:
         bool operator==(const Applied &other) const { return source == other.source && items == other.items; }
     };
 
+    struct Ended {
+        Page page;
+        Outcome outcome;
+        bool operator==(const Ended &other) const { return page == other.page && outcome == other.outcome; }
+    };
+
+    QString m_path { kPath };
     std::unique_ptr<PagedLoader> m_loader;
+    QList<Ended> m_ended;
     QList<Applied> m_applied;
     QList<State> m_states;
     QStringList m_serverErrors;
@@ -199,6 +214,155 @@ TEST_F(PagedLoaderTest, RepliesAfterCancelRefreshOrEndAreDropped)
     m_loader.reset();
     settle(600);
     EXPECT_EQ(m_applied.size(), 1);
+}
+
+// Every first page ends exactly once, with the outcome that tells the screen what to show.
+TEST_F(PagedLoaderTest, EveryFirstPageEndsOnceWithItsOutcome)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> arrange;
+        Outcome outcome;
+        State state;
+    };
+    const QString notAPage = QStringLiteral("/columns"); // an envelope whose data is a list
+    const QString bodyless = QStringLiteral("/images/generated/10x10/photo-10x10.png"); // emptied: a body of no bytes
+    const Case cases[] = {
+        { "page", [] {}, Outcome::Applied, State::Content },
+        { "empty page", [this] { m_server->setEmptyData(kPath, server::EmptyData::EmptyObject); },
+          Outcome::Applied, State::Empty },
+        { "refusal", [this] { m_server->setErrorReply(kPath, 5001, QStringLiteral("栏目不存在")); },
+          Outcome::ServerError, State::Failed },
+        { "HTTP 500", [this] { m_server->setFailureStatus(kPath, 500); }, Outcome::TransportError,
+          State::Failed },
+        { "dropped", [this] { m_server->setDropConnection(kPath); }, Outcome::TransportError,
+          State::Failed },
+        { "not JSON", [this] { m_server->setMalformedBody(kPath); }, Outcome::TransportError,
+          State::Failed },
+        { "not a page", [this, notAPage] { m_path = notAPage; }, Outcome::NotAPage, State::Failed },
+        { "no body",
+          [this, bodyless] {
+              m_path = bodyless;
+              m_server->setEmptyData(bodyless);
+          },
+          Outcome::NoReply, State::Failed },
+        { "no address", [this] { m_path.clear(); }, Outcome::NoAddress, State::Failed },
+        { "offline",
+          [] {
+              platform::Reachability::shared().setStatusForTesting(platform::Reachability::Status::NotReachable);
+          },
+          Outcome::Offline, State::Offline },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_path = kPath;
+        m_server->clearSwitches(kPath);
+        m_server->clearSwitches(bodyless);
+        platform::Reachability::shared().setStatusForTesting(platform::Reachability::Status::ViaWiFi);
+        m_loader = std::make_unique<PagedLoader>(
+            [this](int) { return m_path.isEmpty() ? QString() : url(m_path); },
+            [](const QJsonValue &data, Source) -> std::optional<int> {
+                if (!data.isObject())
+                    return std::nullopt;
+                return int(data.toObject().value(QStringLiteral("listData")).toArray().size());
+            });
+        m_ended.clear();
+        m_loader->onEnded = [this](Page page, Outcome outcome) { m_ended.append({ page, outcome }); };
+        c.arrange();
+        m_loader->load();
+        ASSERT_TRUE(idle());
+        settle();
+        EXPECT_EQ(m_ended, (QList<Ended> { { Page::First, c.outcome } }));
+        EXPECT_EQ(m_loader->state(), c.state);
+    }
+}
+
+TEST_F(PagedLoaderTest, NextPagesEndOnceAndALoadDropsTheOneInFlight)
+{
+    m_loader->load();
+    ASSERT_TRUE(idle());
+    m_ended.clear();
+
+    // A next page in flight is dropped by a new first page, and said to be.
+    m_server->setDelay(kPath, 0.3);
+    EXPECT_TRUE(m_loader->loadNext());
+    EXPECT_FALSE(m_loader->loadNext()) << "one next page at a time";
+    m_loader->load();
+    EXPECT_EQ(m_ended, (QList<Ended> { { Page::Next, Outcome::Cancelled } }));
+    EXPECT_FALSE(m_loader->loadNext()) << "no next page while the first is on its way";
+    ASSERT_TRUE(idle());
+    settle(400);
+    EXPECT_EQ(m_ended, (QList<Ended> { { Page::Next, Outcome::Cancelled }, { Page::First, Outcome::Applied } }));
+    EXPECT_EQ(m_applied.last(), (Applied { Source::Server, 20 }));
+    EXPECT_EQ(m_loader->itemCount(), 20);
+
+    // An empty next reply only ends the next page: nothing is applied and there may be more.
+    m_server->clearSwitches(kPath);
+    const QString bodyless = QStringLiteral("/images/generated/10x10/photo-10x10.png"); // emptied: a body of no bytes
+    m_server->setEmptyData(bodyless);
+    m_path = bodyless;
+    m_ended.clear();
+    const qsizetype applied = m_applied.size();
+    EXPECT_TRUE(m_loader->loadNext());
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(m_ended, (QList<Ended> { { Page::Next, Outcome::NoReply } }));
+    EXPECT_EQ(m_applied.size(), applied);
+    EXPECT_TRUE(m_loader->hasMore());
+
+    // A refusal of a next page keeps the items; the next one is asked from where they end.
+    m_path = kPath;
+    m_server->setErrorReply(kPath, 5001, QStringLiteral("稍后再试"));
+    m_ended.clear();
+    EXPECT_TRUE(m_loader->loadNext());
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(m_ended, (QList<Ended> { { Page::Next, Outcome::ServerError } }));
+    EXPECT_EQ(m_loader->state(), State::Content);
+    m_server->clearSwitches(kPath);
+    m_server->clearLog();
+    EXPECT_TRUE(m_loader->loadNext());
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(m_server->requests(kPath).size(), 1);
+    EXPECT_EQ(m_server->requests(kPath).first().query.value(QStringLiteral("from")), QStringLiteral("20"));
+
+    // Cancelling, and the loader's end, tell nothing.
+    m_ended.clear();
+    m_server->setDelay(kPath, 0.3);
+    m_loader->loadNext();
+    m_loader->cancel();
+    m_loader->refresh();
+    m_loader.reset();
+    settle(400);
+    EXPECT_TRUE(m_ended.isEmpty());
+}
+
+TEST_F(PagedLoaderTest, WhatIsShownBesidesTheItemsCountsAsContent)
+{
+    bool header = true;
+    m_loader->showsContent = [&header] { return header; };
+    m_server->setEmptyData(kPath, server::EmptyData::EmptyObject);
+    m_loader->load();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(m_loader->state(), State::Content);
+    EXPECT_TRUE(m_loader->loadNext()) << "a list with only its header asks for more";
+    ASSERT_TRUE(idle());
+
+    header = false;
+    m_server->setFailureStatus(kPath, 500);
+    m_loader->load();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(m_loader->state(), State::Failed);
+    EXPECT_FALSE(m_loader->loadNext());
+
+    // A fresh stored page over which nothing is asked ends as Fresh.
+    m_server->clearSwitches(kPath);
+    m_ended.clear();
+    header = true;
+    store(10);
+    m_server->clearLog();
+    m_loader->load(false);
+    EXPECT_EQ(m_ended, (QList<Ended> { { Page::First, Outcome::Fresh } }));
+    settle();
+    EXPECT_EQ(requests(), 0);
 }
 
 } // namespace
