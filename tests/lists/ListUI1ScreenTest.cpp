@@ -196,5 +196,41 @@ TEST_F(ListScreenTest, PullUp_EmptyNextPageEndsPagingUntilAPullDown)
     ASSERT_TRUE(waitForRows(table, 40));
 }
 
+TEST_F(ListScreenTest, PullDownDuringAPullUp_DropsTheNextPageAndEndsThePullUp)
+{
+    ListUI1 *screen = open("2");
+    KWCoveredTableView *table = screen->currentTableView();
+    ASSERT_TRUE(waitForRows(table, 20));
+    advance(1);
+    m_server->setDelay(pagePath("2"), 0.3);
+    pullUp(table);
+    ASSERT_TRUE(table->bottomReloading());
+
+    table->setContentOffset(QPointF(0, 0));
+    pull(table, -80);
+    EXPECT_TRUE(table->topReloading());
+    advance(1);
+    EXPECT_FALSE(table->bottomReloading()) << "the dropped next page ends the pull-up";
+    ASSERT_TRUE(waitFor([&] { return !table->topReloading(); }));
+    settle(500);
+    advance(1);
+    // Only the new first page is shown: the next page asked before it never lands after it.
+    EXPECT_EQ(mainRows(table), 20);
+    EXPECT_EQ(ids(screen->oneColumn().get()), fixtureIds("module_2.json", 0, 20));
+    EXPECT_EQ(m_shown.count(ListUI1::PageSource::NextPage), 0);
+
+    // A pull-up while that first page is on its way asks nothing and ends at once.
+    m_server->clearSwitches(pagePath("2"));
+    m_server->setDelay(pagePath("2"), 0.3);
+    pull(table, -80);
+    ASSERT_TRUE(table->topReloading());
+    m_server->clearLog();
+    pullUp(table);
+    advance(1);
+    EXPECT_FALSE(table->bottomReloading());
+    ASSERT_TRUE(waitFor([&] { return !table->topReloading(); }));
+    EXPECT_FALSE(targets(pagePath("2")).contains(pagePath("2") + QStringLiteral("?from=20")));
+}
+
 } // namespace
 } // namespace listscreen
