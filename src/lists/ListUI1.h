@@ -193,7 +193,7 @@ private:
         double height { 0 };
     };
     std::unordered_map<const NewsListModel *, CachedHeight> m_rowHeights;
-    // Keyed by column id; the single list's key is the null string.
+    // Keyed by "column:" and the column id; the single list's key is the null string.
     std::map<QString, std::unique_ptr<PagedLoader>> m_loaders;
     int m_rowMeasureCount { 0 };
 };
