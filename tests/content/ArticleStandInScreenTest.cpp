@@ -49,7 +49,7 @@ protected:
     ArticleStandInScreen *openArticle(const QString &id)
     {
         auto *screen = qobject_cast<ArticleStandInScreen *>(
-            open(ScreenRoute(QStringLiteral("NEWSUI1")).withModule(QStringLiteral("1")).withItem(id)));
+            open(ScreenRoute(QStringLiteral("NEWSUI2")).withModule(QStringLiteral("1")).withItem(id)));
         m_screen = screen;
         return screen;
     }

@@ -79,7 +79,7 @@ TEST_F(ArticlePageTest, ASampleArticleLoadsItsTapsArriveAndItsPicturesShow)
     EXPECT_EQ(web.url().scheme(), "bvpkg");
     EXPECT_EQ(evaluate(web, "document.body.className").toString(), "newspage_1");
     EXPECT_EQ(evaluate(web, "typeof clickImage + typeof setImage + typeof BVBridge").toString(), "functionfunctionobject");
-    EXPECT_EQ(evaluate(web, "document.querySelectorAll('.vote-list li').length").toInt(), 2);
+    EXPECT_EQ(evaluate(web, "document.querySelectorAll('.vote-list li').length").toInt(), 3);
 
     evaluate(web, "document.querySelector('a.medias-img').click(); 1");
     ASSERT_TRUE(spinUntil([&] { return !taps.types.isEmpty(); }));

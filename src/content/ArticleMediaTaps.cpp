@@ -1,0 +1,67 @@
+#include "content/ArticleMediaTaps.h"
+
+#include "content/KWTextView.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/KWNavigationController.h"
+#include "shell/Navigator.h"
+#include "shell/QBCommonViewController.h"
+#include "shell/ShellServices.h"
+
+#include "platform/Json.h"
+
+#include <QtCore/QUrl>
+
+namespace ArticleMediaTaps {
+
+QString pageColour(const QString &navColorString)
+{
+    QString colour = navColorString.isEmpty() ? QStringLiteral("e64340") : navColorString;
+    if (!colour.startsWith(QLatin1Char('#')))
+        colour.prepend(QLatin1Char('#'));
+    return colour;
+}
+
+void showPictures(QBCommonViewController &screen, int type, const QVariantMap &info)
+{
+    const auto &show = ShellServices::shared().showFullImage;
+    if (!show)
+        return;
+    const bool album = type == 2;
+    const QStringList urls = info.value(album ? MediaAlbumArrayKey : MediaImageArrayKey).toStringList();
+    const int index = album ? 0 : int(platform::json::integerValue(info.value(MediaImageIndexKey).toString()));
+    show(screen.view(), urls, index, screen.navColor());
+}
+
+void playVideo(const QVariantMap &info)
+{
+    const auto &present = ShellServices::shared().presentMoviePlayer;
+    const QUrl url = info.value(MediaVideoUrlKey).toUrl();
+    if (!present || url.isEmpty())
+        return;
+    present(url, info.value(MediaVideoTitleKey).toString());
+}
+
+QString voteId(const QVariantMap &info)
+{
+    const QString id = info.value(MediaVoteIdKey).toString();
+    return id.isEmpty() ? QString() : id;
+}
+
+void openRoute(const QString &link, const QString &type, const QString &detailId, const QString &moduleId,
+               ui::ViewController *from)
+{
+    ui::ViewController *screen = Navigator::navigateToControllerWithOutLink(link, type, detailId, moduleId);
+    if (!screen)
+        return;
+    AppDelegate *app = AppDelegate::shared();
+    ui::NavigationController *navigation = app && app->bvAppNavigation() ? app->bvAppNavigation()
+                                                                         : Navigator::navigationFor(from);
+    if (!navigation) {
+        delete screen;
+        return;
+    }
+    navigation->pushViewController(screen, true);
+}
+
+} // namespace ArticleMediaTaps

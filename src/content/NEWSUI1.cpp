@@ -1,0 +1,369 @@
+#include "content/NEWSUI1.h"
+
+#include "content/ArticleMediaTaps.h"
+#include "content/RichTextDetailViewController.h"
+
+#include "core/common/CommonFun.h"
+#include "core/config/UIColorExtend.h"
+#include "core/config/Json_Decoder.h"
+#include "core/config/PlistModuleListModel.h"
+#include "core/net/BVHttp.h"
+#include "core/net/KWRequest.h"
+#include "core/net/UrlCoding.h"
+#include "core/session/MemberSession.h"
+#include "core/store/DataManage.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/KWNavigationController.h"
+#include "shell/Navigator.h"
+
+#include "platform/AppInfo.h"
+#include "platform/Button.h"
+#include "platform/Font.h"
+#include "platform/Guard.h"
+#include "platform/Json.h"
+#include "platform/Label.h"
+
+namespace {
+
+QColor hex(const char *text)
+{
+    return UIColorExtend::hexChangeFloat(QLatin1String(text));
+}
+
+void setScaledImage(ui::Button *button, const QString &name, ui::ControlState state)
+{
+    button->setImage(QBCommonViewController::packagedImage(name), state);
+}
+
+} // namespace
+
+NEWSUI1::NEWSUI1() = default;
+
+NEWSUI1::~NEWSUI1() = default;
+
+std::optional<QString> NEWSUI1::templateIdForModule(const QString &moduleId)
+{
+    if (moduleId.isNull())
+        return QStringLiteral("Tpl1");
+    const std::optional<PlistModuleListModel> module = Json_Decoder::get_moduleWithId(moduleId);
+    const QJsonValue value = module ? module->modelInitDic().value(QStringLiteral("tplId")) : QJsonValue();
+    if (!platform::json::hasValue(value))
+        return std::nullopt;
+    return platform::json::text(value);
+}
+
+QString NEWSUI1::articleAddress(const QString &detailId, const std::optional<QString> &tplId)
+{
+    QString address = BVHttp::getHttpDetailUrl() + QString::fromLatin1(UrlCoding::encodeComponent(detailId));
+    if (tplId)
+        address += QStringLiteral("?tplId=") + QString::fromLatin1(UrlCoding::encodeComponent(*tplId));
+    return address;
+}
+
+QString NEWSUI1::shareBrief(const QString &title)
+{
+    return QStringLiteral("%1 分享自 %2 客户端").arg(title, platform::AppInfo::current().displayName());
+}
+
+KWTextView *NEWSUI1::makeTextView(double marginTop, double marginBottom)
+{
+    ui::View *root = view();
+    auto *textView = new KWTextView(QRectF(0, 0, root->width(), root->height()));
+    textView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    textView->setKwTextViewDelegate(this);
+    textView->setDetailGloabColor(ArticleMediaTaps::pageColour(navColorString()));
+    textView->setMoudelId(moduleId());
+    textView->setMarginTop(marginTop);
+    textView->setMarginBottom(marginBottom);
+    m_textView = textView;
+    return textView;
+}
+
+void NEWSUI1::viewDidLoad()
+{
+    DetailCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(hex("fafafa"));
+    configureTopView();
+    setNavBarBackgroundColorWithId(moduleId());
+    setHeaderTitle(getNavBarTitle(moduleId()));
+    ui::View *top = topView();
+    makeTextView(top ? top->frame().bottom() : 64, kPageMarginBottom);
+    showNewDipView();
+    requestNewsContent();
+}
+
+void NEWSUI1::showNewDipView()
+{
+    ui::View *root = view();
+    const double w = root->width();
+    auto *bar = new ui::View(QRectF(0, root->height() - 50, w, 50));
+    bar->setTag(kBottomBarTag);
+    bar->setBackgroundColor(hex("f9f9f9"));
+    bar->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
+    root->addSubview(bar);
+
+    auto *line = new ui::View(QRectF(0, 0, w, 0.5));
+    line->setBackgroundColor(hex("999999"));
+    bar->addSubview(line);
+
+    auto *share = new ui::Button(QRectF(w - 15 - 44, 3, 44, 44));
+    setScaledImage(share, QStringLiteral("bv_news_nav_share_nor.png"), ui::ControlStateNormal);
+    setScaledImage(share, QStringLiteral("bv_news_nav_share_pre.png"), ui::ControlStateHighlighted);
+    share->setImageEdgeInsets(ui::EdgeInsets(11, 11, 11, 11));
+    share->setObjectName(QStringLiteral("share"));
+    share->onTouchUpInside = [this] { shareClick(); };
+    bar->addSubview(share);
+
+    auto *favourite = new ui::Button(QRectF(share->frame().x() - 44, 3, 44, 44));
+    setScaledImage(favourite, QStringLiteral("bv_news_nav_favor_nor.png"), ui::ControlStateNormal);
+    setScaledImage(favourite, QStringLiteral("bv_news_nav_favor_pre.png"), ui::ControlStateHighlighted);
+    setScaledImage(favourite, QStringLiteral("bv_news_nav_favor_selected.png"), ui::ControlStateSelected);
+    favourite->setTag(kFavouriteTag);
+    favourite->setImageEdgeInsets(ui::EdgeInsets(11, 11, 11, 11));
+    favourite->onTouchUpInside = [this, favourite] { collectClick(favourite); };
+    bar->addSubview(favourite);
+
+    auto *box = new ui::Button(QRectF(15, 10, w - 88 - 15 - 32, 30));
+    box->setBackgroundImage(packagedImage(QStringLiteral("bv_dip_detail_nor.png")));
+    box->setBackgroundImage(packagedImage(QStringLiteral("bv_dip_detail_pre.png")), ui::ControlStateHighlighted);
+    box->setTag(kCommentBoxTag);
+    box->onTouchUpInside = [this, box] { dipButttonClick(box); };
+    bar->addSubview(box);
+    auto *hint = new ui::Label(QRectF(10, 0, box->width() - 10, box->height()));
+    hint->setText(QStringLiteral("我来说两句..."));
+    hint->setFont(ui::Font::systemFont(15));
+    hint->setTextColor(hex("c9c9c9"));
+    hint->setTextAlignment(ui::TextAlignment::Left);
+    hint->setUserInteractionEnabled(false);
+    box->addSubview(hint);
+
+    if (!Json_Decoder::isSystemHasCollect()) {
+        favourite->removeFromSuperview();
+        favourite->deleteLater();
+        box->setFrame(QRectF(15, 10, w - 44 - 15 - 24, 30));
+        hint->setFrame(QRectF(10, 0, box->width() - 10, box->height()));
+    }
+}
+
+void NEWSUI1::reloadLocalViewData()
+{
+    requestNewsContent();
+}
+
+void NEWSUI1::requestNewsContent()
+{
+    m_tplId = templateIdForModule(moduleId());
+    addLoadingLogo_OnView(view());
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        articleAddress(detailIdStr(), m_tplId), QStringLiteral("GET"), QJsonObject(), {},
+        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
+            if (!reply.isObject()) {
+                removeAllTipView();
+                addFailLogoOnView(view());
+                return;
+            }
+            removeAllTipView();
+            const QJsonObject envelope = reply.toObject();
+            if (platform::json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
+                showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
+                return;
+            }
+            if (!m_contextModel)
+                m_contextModel = std::make_shared<ContextModel>();
+            if (m_textView && !m_textView->superview()) {
+                ui::View *top = topView();
+                if (top && top->superview() == view())
+                    view()->insertSubviewBelow(m_textView, top);
+                else
+                    view()->addSubview(m_textView);
+            }
+            m_contextModel->modelWithDict(envelope.value(QStringLiteral("data")));
+            m_commentNumValue = int(platform::json::integerValue(m_contextModel->commNum));
+            configureNavButtonView();
+            refreshCollectButtonState();
+            if (!m_contextModel->htmlPageContent.isEmpty()) {
+                if (m_textView)
+                    m_textView->loadTextData(m_contextModel);
+            } else {
+                addNoDataOnView(view());
+            }
+        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+            removeAllTipView();
+            showNetworkErrorAlert();
+            addFailLogoOnView(view());
+        }));
+}
+
+bool NEWSUI1::commentsOpen() const
+{
+    return m_contextModel && platform::json::integerValue(m_contextModel->iscomment) != 0;
+}
+
+void NEWSUI1::configureNavButtonView()
+{
+    if (!commentsOpen())
+        return;
+    ui::View *top = topView();
+    if (!top)
+        return;
+    if (ui::View *right = top->viewWithTag(kRightButtonTag))
+        right->removeFromSuperview();
+    if (m_commentButton) {
+        m_commentButton->setTitle(QStringLiteral("%1 评论").arg(m_commentNumValue));
+        return;
+    }
+    auto *button = new ui::Button(QRectF(top->width() - 80, top->height() - 44, 80, 44));
+    button->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
+    button->setTag(kCommentCountTag);
+    button->setTitle(QStringLiteral("%1 评论").arg(m_commentNumValue));
+    button->titleLabel()->setFont(ui::Font::systemFont(12));
+    button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
+    button->setTitleColor(hex("ffffff"));
+    button->setTitleColor(hex("c9c9c9"), ui::ControlStateHighlighted);
+    button->titleLabel()->setBackgroundColor(Qt::transparent);
+    button->onTouchUpInside = [this, button] { dipButttonClick(button); };
+    top->addSubview(button);
+    m_commentButton = button;
+}
+
+void NEWSUI1::openCommentList()
+{
+    // One list per article: the page's link, the box's bar and the count button all open the
+    // comments of the detail id.
+    pushCommentViewControllerWithId(detailIdStr(), moduleId());
+}
+
+void NEWSUI1::dipButttonClick(ui::Button *sender)
+{
+    if (!sender)
+        return;
+    switch (sender->tag()) {
+    case kCommentCountTag:
+        openCommentList();
+        break;
+    case kCommentBoxTag:
+        if (!commentsOpen()) {
+            showAlert(QStringLiteral("评论已关闭"), QString());
+            return;
+        }
+        showCommentViewWithId(detailIdStr(), QString(), QString());
+        break;
+    default:
+        break;
+    }
+}
+
+void NEWSUI1::commentClick()
+{
+    if (!commentsOpen()) {
+        showAlert(QStringLiteral("评论已关闭"), QString());
+        return;
+    }
+    openCommentList();
+}
+
+ui::Button *NEWSUI1::favouriteButton()
+{
+    ui::View *bar = view()->viewWithTag(kBottomBarTag);
+    return bar ? qobject_cast<ui::Button *>(bar->viewWithTag(kFavouriteTag)) : nullptr;
+}
+
+void NEWSUI1::collectClick(ui::Button *sender)
+{
+    if (!m_contextModel)
+        return;
+    if (!MemberSession::shared().hasLogined()) {
+        showAlert(QString(), QStringLiteral("请登录"));
+        return;
+    }
+    auto result = platform::guard(this, [this](int status, const QString &message) {
+        showAlert(message, QString());
+        if (status == CommonFun::Succeeded)
+            refreshCollectButtonState();
+    });
+    if (sender && sender->isSelected()) {
+        CommonFun::removeFavourite(m_contextModel->ridStr, QStringLiteral("news"), result);
+        return;
+    }
+    CommonFun::ArticleFavourite article;
+    article.ridStr = m_contextModel->ridStr;
+    article.title = m_contextModel->title;
+    article.contentBrief = m_contextModel->contentBrief;
+    article.listPicture = { m_contextModel->listHost, m_contextModel->listDir, m_contextModel->listFilepath,
+                            m_contextModel->listFilename };
+    CommonFun::favouriteText(article, tplId(), result);
+}
+
+void NEWSUI1::refreshCollectButtonState()
+{
+    ui::Button *button = favouriteButton();
+    if (!button || !m_contextModel)
+        return;
+    button->setSelected(
+        DataManage::shareDataManage().queryFavourite(m_contextModel->ridStr, QStringLiteral("news")).has_value());
+}
+
+void NEWSUI1::shareClick()
+{
+    // Nothing to offer before the article has arrived.
+    if (!m_contextModel)
+        return;
+    const ContextModel &article = *m_contextModel;
+    const QString image = article.listHost + article.listDir + article.listFilepath + article.listFilename;
+    showShareViewWithShareInfo(article.title, shareBrief(article.title), article.contentUrl,
+                               image.isEmpty() ? QVariant() : QVariant(image));
+}
+
+void NEWSUI1::didTopLeftButtonTouched(ui::Button *sender)
+{
+    if (m_textView)
+        m_textView->stopLoad();
+    DetailCommonViewController::didTopLeftButtonTouched(sender);
+}
+
+void NEWSUI1::kwTextViewMediaTapped(int type, const std::optional<QVariantMap> &info)
+{
+    const QVariantMap map = info.value_or(QVariantMap());
+    switch (type) {
+    case 1:
+    case 2:
+        ArticleMediaTaps::showPictures(*this, type, map);
+        break;
+    case 3:
+        ArticleMediaTaps::playVideo(map);
+        break;
+    case 4:
+        ArticleMediaTaps::openRoute(QString(), QStringLiteral("vote"), ArticleMediaTaps::voteId(map), moduleId(), this);
+        break;
+    case 6:
+        ArticleMediaTaps::openRoute(map.value(MediaOutlinkUrlKey).toString(), QString(), QString(), moduleId(), this);
+        break;
+    case 7:
+        commentClick();
+        break;
+    case 8:
+    case 9: {
+        if (!m_contextModel)
+            return;
+        auto *page = new RichTextDetailViewController;
+        page->setModuleId(moduleId());
+        page->setContextModel(m_contextModel);
+        page->setIsShowDetail(type == 9);
+        if (type == 8)
+            page->setContentType(platform::json::textOrEmpty(map.value(MediaEditorKey).value<QJsonValue>()));
+        AppDelegate *app = AppDelegate::shared();
+        ui::NavigationController *navigation = app && app->bvAppNavigation() ? app->bvAppNavigation()
+                                                                             : Navigator::navigationFor(this);
+        if (!navigation) {
+            delete page;
+            return;
+        }
+        navigation->pushViewController(page, true);
+        break;
+    }
+    default:
+        break;
+    }
+}
