@@ -23,6 +23,10 @@
 
 #include "content/KWCommentOnView.h"
 #include "content/KWCommentOnViewController.h"
+#include "content/KWWebView.h"
+#include "content/NEWSUI1.h"
+#include "media/DetailVoteViewController.h"
+#include "media/VoteResultCell.h"
 
 #include "share/SinaWeiboViewController.h"
 
@@ -868,6 +872,102 @@ TEST_F(ScreenTour, SettingsAndItsScreens)
         for (const QString &name : m_captured)
             EXPECT_GT(QFileInfo(m_tourDir + u'/' + name + QStringLiteral(".png")).size(), 0) << name.toStdString();
     }
+}
+
+// An article of the 新闻 tab in the default style with its pictures on the page, and a vote from
+// its row, before and after a vote.
+TEST_F(ScreenTour, AnArticleWithItsPicturesAndAVoteWithItsResults)
+{
+    platform::UserDefaults::standard().setString(QStringLiteral("APP_VERSION"), platform::AppInfo::current().buildVersion());
+    launchApp();
+    advance(AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds + 1);
+    auto *news = qobject_cast<ListUI1 *>(openTab(0));
+    ASSERT_NE(news, nullptr);
+    KWCoveredTableView *table = news->tableViewArray().value(0);
+    ASSERT_NE(table, nullptr);
+
+    // Scrolls the list until the row titled `title` is in full view, and taps it.
+    const auto openRow = [&](const QString &title) -> ui::ViewController * {
+        for (int section = 0; section < table->numberOfSections(); ++section) {
+            for (int row = 0; row < table->numberOfRows(section); ++row) {
+                table->scrollToRow(ui::IndexPath(section, row), ui::TableViewScrollPosition::Middle, false);
+                advance(0.1);
+                if (findText(title)) {
+                    // Into the middle of the list, clear of the tab bar.
+                    table->scrollToRow(ui::IndexPath(section, std::min(row + 2, table->numberOfRows(section) - 1)),
+                                       ui::TableViewScrollPosition::Middle, false);
+                    advance(0.1);
+                    break;
+                }
+            }
+            // Every shown view with the title: a row's label, or a carousel's caption.
+            const QList<ui::View *> labels = findViews([&](ui::View *view) {
+                return view->shownText() == std::optional<QString>(title) && belowTopBar(view);
+            });
+            bool tapped = false;
+            for (ui::View *label : labels) {
+                ui::View *cell = label;
+                while (cell && !qobject_cast<ui::TableViewCell *>(cell))
+                    cell = cell->superview();
+                if ((cell && tap(cell)) || tap(label)) {
+                    tapped = true;
+                    break;
+                }
+            }
+            if (!tapped)
+                continue;
+            advance(1);
+            return topScreen();
+        }
+        return nullptr;
+    };
+
+    auto *article = qobject_cast<NEWSUI1 *>(openRow(QStringLiteral("全国冬季旅游季启动 多地推出冰雪主题线路")));
+    ASSERT_NE(article, nullptr);
+    waitForContent(article);
+    KWWebView *web = article->textView() ? article->textView()->contentWeb() : nullptr;
+    ASSERT_NE(web, nullptr);
+    // Each picture reaches the page 0.3 s after its download.
+    const QString shownPictures = QStringLiteral(
+        "Array.prototype.filter.call(document.images, function (i) {"
+        " return i.src.indexOf('bvpkg://package/ImageCache/') === 0 && i.complete && i.naturalWidth > 0; }).length");
+    const auto picturesOnPage = [&] {
+        int count = -1;
+        bool done = false;
+        web->evaluateJavaScript(shownPictures, [&](std::optional<QVariant> result) {
+            done = true;
+            count = result ? result->toInt() : -1;
+        });
+        waitFor([&] { return done; });
+        return count;
+    };
+    EXPECT_TRUE(waitFor([&] {
+        advance(0.1);
+        return picturesOnPage() >= 2;
+    }, 30000));
+    expectContent(article, QStringLiteral("NEWSUI1-pictures"));
+    EXPECT_EQ(article->commentButton()->title(), QStringLiteral("211 评论"));
+    capture(QStringLiteral("NEWSUI1-pictures"));
+    navigation()->popToRootViewController(false);
+    advance(1);
+
+    ui::ViewController *voteRow = openRow(QStringLiteral("投票｜你心中的年度城市关键词是哪一个？"));
+    auto *vote = qobject_cast<DetailVoteViewController *>(voteRow);
+    ASSERT_NE(vote, nullptr);
+    waitForContent(vote);
+    ASSERT_TRUE(waitFor([&] { return vote->vote() != nullptr; }));
+    expectContent(vote, className(vote));
+    capture(className(vote));
+
+    ui::TableViewCell *third = vote->voteTableView()->cellForRowAtIndexPath(ui::IndexPath(0, 2));
+    ASSERT_TRUE(third && tap(third));
+    ASSERT_TRUE(tap(vote->voteBtn()));
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<VoteResultCell *>(vote->voteTableView()->cellForRowAtIndexPath(ui::IndexPath(0, 2))); }));
+    advance(1.5);
+    EXPECT_TRUE(findText(QStringLiteral("60.00%")));
+    capture(QStringLiteral("DetailVoteViewController-results"));
+    navigation()->popToRootViewController(false);
+    advance(1);
 }
 
 } // namespace
