@@ -5,10 +5,31 @@
 // a new process, so the engine's start (and, for ours, loading the engine module) is counted.
 // The time runs from the start of the load (ours: loadTextData) to the first frame painted
 // after the page finished. Prints the medians and their ratios.
+//
+// Style 1: a tap on the article's row in the news list to its page painted in the default text
+// detail (NEWSUI1: the detail request to the in-process server, the page built with the pictures
+// already cached, the warm engine), against the bare view loading that page, in the same run.
+#include "content/ContentRouteScreens.h"
 #include "content/KWTextView.h"
 #include "content/KWWebView.h"
+#include "content/NEWSUI1.h"
 
+#include "core/config/ConfigurationFiles.h"
 #include "core/net/KWRequest.h"
+
+#include "lists/ListCellRegistry.h"
+#include "lists/ListUI1.h"
+#include "lists/ListsRegistration.h"
+
+#include "shell/KWNavigationController.h"
+#include "shell/ShellRegistration.h"
+
+#include "widgets/KWCoveredTableView.h"
+
+#include "platform/Device.h"
+#include "platform/Label.h"
+#include "platform/TestInput.h"
+#include "platform/ViewController.h"
 
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
@@ -16,6 +37,7 @@
 #include "platform/Window.h"
 
 #include "SampleServer.h"
+#include "support/PackageFiles.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QElapsedTimer>
@@ -148,6 +170,103 @@ struct Bench {
     }
 };
 
+// The news list of module 1 in a window, and a tap on the sample article's row timed to the
+// first frame painted after the article's page finished loading.
+struct StyleOneBench {
+    std::unique_ptr<ui::Window> window;
+    ListUI1 *list { nullptr };
+    KWNavigationController *navigation { nullptr };
+
+    bool setUp()
+    {
+        window = std::make_unique<ui::Window>(QSizeF(375, 667));
+        list = new ListUI1;
+        list->setIdString(QStringLiteral("1"));
+        navigation = new KWNavigationController(list);
+        ui::setRootViewController(window.get(), navigation);
+        window->show();
+        list->view();
+        const bool shown = spinUntil([&] { return row() != nullptr; });
+        if (!shown) {
+            KWCoveredTableView *table = list->currentTableView();
+            std::fprintf(stderr, "tables %d, sections %d\n", int(list->tableViewArray().size()),
+                         table ? table->numberOfSections() : -1);
+        }
+        return shown;
+    }
+
+    static bool showsTitle(ui::View *view)
+    {
+        if (view->shownText() == std::optional<QString>(QStringLiteral("全国冬季旅游季启动 多地推出冰雪主题线路")))
+            return true;
+        const QList<ui::View *> children = view->subviews();
+        return std::any_of(children.begin(), children.end(), [](ui::View *child) { return showsTitle(child); });
+    }
+
+    // The shown row of the sample article, scrolled into view.
+    ui::View *row()
+    {
+        KWCoveredTableView *table = list->currentTableView();
+        if (!table)
+            return nullptr;
+        for (int section = 0; section < table->numberOfSections(); ++section) {
+            for (int index = 0; index < table->numberOfRows(section); ++index) {
+                table->scrollToRow(ui::IndexPath(section, index), ui::TableViewScrollPosition::Middle, false);
+                table->layoutIfNeeded();
+                for (ui::TableViewCell *cell : table->visibleCells()) {
+                    if (showsTitle(cell)
+                        && table->indexPathForCell(cell) == std::optional<ui::IndexPath>(ui::IndexPath(section, index)))
+                        return cell;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // Milliseconds from the tap to the painted page; the built page in `builtPage`.
+    double run(QString *builtPage)
+    {
+        ui::View *cell = row();
+        if (!cell)
+            return -1;
+        bool finished = false;
+        bool painted = false;
+        QMetaObject::Connection frames =
+            QObject::connect(window.get(), &ui::Window::framePainted, window.get(), [&] { painted = finished; });
+        QElapsedTimer timer;
+        timer.start();
+        ui::test::tap(cell);
+        NEWSUI1 *article = nullptr;
+        spinUntil([&] {
+            article = qobject_cast<NEWSUI1 *>(navigation->topViewController());
+            return article && article->textView();
+        });
+        if (!article)
+            return -1;
+        QObject::connect(article->textView()->contentWeb(), &ui::WebView::loadFinished, article,
+                         [&](bool) { finished = true; });
+        spinUntil([&] {
+            if (finished && !painted)
+                window->viewport()->update();
+            return painted;
+        });
+        const double ms = timer.nsecsElapsed() / 1e6;
+        QObject::disconnect(frames);
+        if (builtPage)
+            *builtPage = article->textView()->contentWeb()->htmlStr();
+        navigation->popViewController(false);
+        spinUntil([] { return false; }, 300);
+        return ms;
+    }
+
+    void tearDown()
+    {
+        ui::setRootViewController(window.get(), nullptr);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -225,6 +344,36 @@ int main(int argc, char **argv)
     std::printf("first article (engine start included): %.1f ms\n", first);
     std::printf("warm: ours %.1f ms, bare QWebEngineView %.1f ms, ratio %.2f\n", median(ours), median(bare),
                 median(ours) / std::max(0.001, median(bare)));
+
+    // Style 1 from the list, in a copy of the package whose client API is the sample server.
+    QTemporaryDir package;
+    if (testsupport::copyPackage(QStringLiteral(BV_PACKAGE_DIR), package.path(), bench.server.baseUrl())) {
+        platform::Paths::setPackageDir(package.path());
+        ConfigurationFiles::clearCache();
+        platform::Device::current().setScreenSize(QSizeF(375, 667));
+        registerShellScreens();
+        registerListsScreens();
+        registerListCells();
+        registerContentRouteScreens();
+        StyleOneBench styleOne;
+        if (styleOne.setUp()) {
+            QString page;
+            styleOne.run(&page);
+            std::vector<double> tapped;
+            std::vector<double> floor;
+            for (int i = 0; i < kWarmRuns; ++i) {
+                floor.push_back(bench.runBare(page));
+                tapped.push_back(styleOne.run(nullptr));
+            }
+            std::printf("style 1, row tap to the painted article: ours %.1f ms, bare QWebEngineView %.1f ms, ratio %.2f\n",
+                        median(tapped), median(floor), median(tapped) / std::max(0.001, median(floor)));
+        } else {
+            std::fprintf(stderr, "the news list did not show the sample article's row\n");
+        }
+        styleOne.tearDown();
+        platform::Paths::setPackageDir(QStringLiteral(BV_PACKAGE_DIR));
+        ConfigurationFiles::clearCache();
+    }
 
     std::vector<double> coldOurs;
     std::vector<double> coldBare;
