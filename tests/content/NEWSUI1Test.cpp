@@ -32,8 +32,6 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUrl>
 
-#include <iostream>
-
 namespace {
 
 const QString kToken1001 = QStringLiteral("tok-1001-6f1c9a7e2b4d");
