@@ -65,12 +65,6 @@ ZVPhotoBrowser::ZVPhotoBrowser(ZVPhotoBrowserDataSource *dataSource, ZVPhotoBrow
 ZVPhotoBrowser::~ZVPhotoBrowser()
 {
     m_singleTapAction.cancel();
-    // Pages kept for reuse sit in no view tree.
-    for (ZVZoomingScrollView *page : std::as_const(m_recycledPages)) {
-        if (!page->superview())
-            delete page;
-    }
-    m_recycledPages.clear();
 }
 
 void ZVPhotoBrowser::loadView()

@@ -56,6 +56,10 @@ protected:
         env.remove("BRIMVALE_LOG_FILE");
         if (killAt) {
             env.insert("LD_PRELOAD", QStringLiteral(BV_KILL_SHIM));
+#if defined(__SANITIZE_ADDRESS__)
+            // The shim is loaded before the sanitizer's runtime, which it does not mind.
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
+#endif
             env.insert("BV_KILL_FOLDER", home);
             env.insert("BV_KILL_AT", QString::number(*killAt));
             if (!countFile.isEmpty())
