@@ -9,6 +9,8 @@
 struct AccountChatHooks {
     // Pushes the private conversation with that member ("BVChatHelper toConversationPrivate:").
     std::function<void(const QString &memberId)> toConversationPrivate;
+    // Signs out of the instant-messaging service and disconnects ("BVChatHelper logoffRCIM").
+    std::function<void()> logoffRCIM;
 
     static AccountChatHooks &shared();
 };

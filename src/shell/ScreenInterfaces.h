@@ -69,3 +69,16 @@ struct MemberPageScreen {
     MemberPageScreen &setOtherName(const QString &value) { otherName = value; return *this; }
     MemberPageScreen &setOtherImage(const QJsonValue &value) { otherImage = value; return *this; }
 };
+
+// A member's community lists ("DeatilUserCentetViewController"): the list kind ("aboutMe",
+// "text", "comment", "zan"), the member whose lists are asked for, and the post-detail screen's
+// registered name; the opener's module id goes in the route's module.
+struct MemberListScreen {
+    QString type;
+    QString userId;
+    QString detailClassString;
+
+    MemberListScreen &setType(const QString &value) { type = value; return *this; }
+    MemberListScreen &setUserId(const QString &value) { userId = value; return *this; }
+    MemberListScreen &setDetailClassString(const QString &value) { detailClassString = value; return *this; }
+};

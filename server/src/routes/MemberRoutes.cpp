@@ -291,10 +291,32 @@ BV_ROUTE("POST", "/member/bind")(ServerRequest &request, ServerState &state)
         request.param(QStringLiteral("platformId")), request.param(QStringLiteral("verifyCode")), state.now()));
 }
 
-// Sent without parameters.
-BV_ROUTE("POST", "/member/getmessage")(ServerRequest &, ServerState &)
+// The count of new related messages: the member's own with "accessToken" (state area "cards",
+// field "relateme"; 2 when unset), 2 for a caller without one.
+BV_ROUTE("POST", "/member/getmessage")(ServerRequest &request, ServerState &state)
 {
-    return ok(QJsonObject { { QStringLiteral("relatemeNum"), 2 } });
+    const QJsonObject member = memberByToken(request, state);
+    if (member.isEmpty())
+        return ok(QJsonObject { { QStringLiteral("relatemeNum"), 2 } });
+    const QJsonObject cards = state.area(QStringLiteral("cards")).value(memberKey(member)).toObject();
+    return ok(QJsonObject { { QStringLiteral("relatemeNum"), cards.value(QStringLiteral("relateme")).toInt(2) } });
+}
+
+// The user centre's counters of the member of "accessToken": "message", "posts", "comment" and
+// "praise" from the state area "cards" (member id -> counts, 0 when unset), "favorite" the number
+// of the member's favourites.
+BV_ROUTE("GET", "/member/usercenter")(ServerRequest &request, ServerState &state)
+{
+    const QJsonObject member = memberByToken(request, state);
+    if (member.isEmpty())
+        return error(1, QStringLiteral("请先登录"));
+    const QString key = memberKey(member);
+    const QJsonObject cards = state.area(QStringLiteral("cards")).value(key).toObject();
+    QJsonObject counts;
+    for (const char *field : { "message", "posts", "comment", "praise" })
+        counts.insert(QLatin1String(field), cards.value(QLatin1String(field)).toInt(0));
+    counts.insert(QStringLiteral("favorite"), int(state.area(QStringLiteral("favourites")).value(key).toArray().size()));
+    return ok(QJsonObject { { QStringLiteral("cards_count"), counts } });
 }
 
 // The signed-in member's own edit (multipart): profile fields, a password change checked against
