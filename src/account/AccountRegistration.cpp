@@ -4,6 +4,7 @@
 #include "account/CommonRigisterViewController.h"
 #include "account/EditUserInfoViewController.h"
 #include "account/VipCenterViewController.h"
+#include "account/BVMyFavouriteViewController.h"
 #include "account/BVMyInfoViewController.h"
 #include "account/BVSignInViewController.h"
 #include "account/BVUserInfoViewController.h"
@@ -18,6 +19,8 @@ void registerAccountScreens()
                                             [] { return new BVSignInViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyInfoViewController"),
                                             [] { return new BVMyInfoViewController; });
+    ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFavouriteViewController"),
+                                            [] { return new BVMyFavouriteViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVModifyPasswordViewController"),
                                             [] { return new BVModifyPasswordViewController; });
     // The older member screens: no screen of the program opens them.

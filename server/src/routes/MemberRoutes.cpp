@@ -184,24 +184,46 @@ BV_ROUTE("POST", "/member/collect/delete")(ServerRequest &request, ServerState &
     const QJsonObject member = memberByToken(request, state);
     if (member.isEmpty())
         return error(1, QStringLiteral("请先登录"));
-    const QString favouriteId = request.param(QStringLiteral("id"));
-    if (favouriteId.isEmpty())
+    // One id, or several joined by ",".
+    const QStringList ids = request.param(QStringLiteral("id")).split(u',', Qt::SkipEmptyParts);
+    if (ids.isEmpty())
         return error(2, QStringLiteral("参数错误"));
     const QString key = memberKey(member);
     const bool removed = state.update(QStringLiteral("favourites"), [&](QJsonObject &area) {
         QJsonArray list = area.value(key).toArray();
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            if (list.at(i).toObject().value(QStringLiteral("id")).toString() == favouriteId) {
+        bool any = false;
+        for (qsizetype i = list.size() - 1; i >= 0; --i) {
+            if (ids.contains(list.at(i).toObject().value(QStringLiteral("id")).toString())) {
                 list.removeAt(i);
-                area.insert(key, list);
-                return true;
+                any = true;
             }
         }
-        return false;
+        area.insert(key, list);
+        return any;
     });
     if (!removed)
         return error(3, QStringLiteral("收藏不存在"));
     return ok();
+}
+
+// The member's favourites, newest first: "start" items skipped, then at most "count" (10 when
+// absent). The token is the path's second segment.
+BV_ROUTE("GET", "/member/collect/getcollectlist/([^/]+)/all")(ServerRequest &request, ServerState &state)
+{
+    const QJsonObject member = store(request, state).memberByToken(request.pathParam(1)).value_or(QJsonObject());
+    if (member.isEmpty())
+        return error(1, QStringLiteral("请先登录"));
+    bool startOk = false;
+    bool countOk = false;
+    const int start = request.param(QStringLiteral("start")).toInt(&startOk);
+    int count = request.param(QStringLiteral("count")).toInt(&countOk);
+    if (!countOk || count <= 0)
+        count = 10;
+    const QJsonArray list = state.area(QStringLiteral("favourites")).value(memberKey(member)).toArray();
+    QJsonArray page;
+    for (qsizetype i = startOk ? std::max(0, start) : 0; i < list.size() && page.size() < count; ++i)
+        page.append(list.at(i));
+    return ok(page);
 }
 
 // Password sign-in by member name, phone number or e-mail address: the member record with its
