@@ -4,6 +4,7 @@
 #include "account/CommonRigisterViewController.h"
 #include "account/EditUserInfoViewController.h"
 #include "account/VipCenterViewController.h"
+#include "account/BVMyBlackViewController.h"
 #include "account/BVMyFavouriteViewController.h"
 #include "account/BVMyInfoViewController.h"
 #include "account/BVSignInViewController.h"
@@ -19,6 +20,8 @@ void registerAccountScreens()
                                             [] { return new BVSignInViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyInfoViewController"),
                                             [] { return new BVMyInfoViewController; });
+    ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyBlackViewController"),
+                                            [] { return new BVMyBlackViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFavouriteViewController"),
                                             [] { return new BVMyFavouriteViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVModifyPasswordViewController"),

@@ -127,4 +127,22 @@ MemberRequest::Done signingIn(MemberRequest::Done screen)
     };
 }
 
+ui::HUD *showToast(ui::View *view, const QString &text)
+{
+    if (!view)
+        return nullptr;
+    for (ui::View *child : view->subviews()) {
+        if (auto *old = qobject_cast<ui::HUD *>(child); old && old->property("bvToast").toBool())
+            old->hide(false);
+    }
+    ui::HUD *hud = ui::HUD::showHUDAddedTo(view, true);
+    hud->setProperty("bvToast", true);
+    hud->setMode(ui::HUD::Mode::Text);
+    hud->setDetailsLabelText(text);
+    hud->setYOffset(view->bounds().height() / 2 - 80);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->hide(true, 2);
+    return hud;
+}
+
 } // namespace accountkit

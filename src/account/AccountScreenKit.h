@@ -61,4 +61,8 @@ ui::HUD *makeWindowHUD(ui::View *screenView);
 // way stays until then; a spinner hides now. Each goes from the window once hidden.
 void releaseWindowHUD(ui::HUD *hud);
 
+// A toast: the text in a dark rounded box near the bottom of `view`, gone after 2 seconds; a new
+// toast on the same view replaces the one showing. Returns the toast's HUD.
+ui::HUD *showToast(ui::View *view, const QString &text);
+
 } // namespace accountkit

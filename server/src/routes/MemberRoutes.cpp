@@ -2,6 +2,9 @@
 #include "RouteRegistry.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QList>
+
+#include <algorithm>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 
@@ -435,6 +438,45 @@ BV_ROUTE("POST", "/member/blacklist/delete")(ServerRequest &request, ServerState
         relation.insert(QStringLiteral("isBlack"), false);
         return std::nullopt;
     });
+}
+
+// The members the caller has blacklisted ("isBlack" in the caller's friendships), in member-id
+// order: "start" skipped, then at most "count" (20 when absent). A member the store does not
+// know shows as {memberId, nickName (the relation's "nickName"), avatar null}.
+BV_ROUTE("GET", "/member/blacklist/getlist")(ServerRequest &request, ServerState &state)
+{
+    const QJsonObject caller = memberByToken(request, state);
+    if (caller.isEmpty())
+        return error(1, QStringLiteral("请先登录"));
+    const QJsonObject relations = state.area(QStringLiteral("friendships")).value(memberKey(caller)).toObject();
+    QList<qint64> ids;
+    for (auto it = relations.begin(); it != relations.end(); ++it) {
+        bool isNumber = false;
+        const qint64 id = it.key().toLongLong(&isNumber);
+        if (isNumber && it.value().toObject().value(QStringLiteral("isBlack")).toBool())
+            ids << id;
+    }
+    std::sort(ids.begin(), ids.end());
+    bool countOk = false;
+    int count = request.param(QStringLiteral("count")).toInt(&countOk);
+    if (!countOk || count <= 0)
+        count = 20;
+    const int start = std::max(0, request.param(QStringLiteral("start")).toInt());
+    QJsonArray page;
+    for (qsizetype i = start; i < ids.size() && page.size() < count; ++i) {
+        const QString key = QString::number(ids.at(i));
+        const QJsonObject member = memberById(request, state, key);
+        QJsonObject info { { QStringLiteral("memberId"), key } };
+        if (member.isEmpty()) {
+            info.insert(QStringLiteral("nickName"), relations.value(key).toObject().value(QStringLiteral("nickName")).toString());
+            info.insert(QStringLiteral("avatar"), QJsonValue::Null);
+        } else {
+            for (const char *field : { "memberName", "nickName", "avatar", "signature" })
+                info.insert(QLatin1String(field), member.value(QLatin1String(field)));
+        }
+        page.append(info);
+    }
+    return ok(page);
 }
 
 // An empty "friendRemark" clears the remark.
