@@ -5,6 +5,7 @@
 #include "account/EditUserInfoViewController.h"
 #include "account/VipCenterViewController.h"
 #include "account/BVMyBlackViewController.h"
+#include "account/BVMyFansViewController.h"
 #include "account/BVMyFavouriteViewController.h"
 #include "account/BVMyInfoViewController.h"
 #include "account/BVSignInViewController.h"
@@ -20,6 +21,8 @@ void registerAccountScreens()
                                             [] { return new BVSignInViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyInfoViewController"),
                                             [] { return new BVMyInfoViewController; });
+    ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFansViewController"),
+                                            [] { return new BVMyFansViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyBlackViewController"),
                                             [] { return new BVMyBlackViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFavouriteViewController"),

@@ -479,6 +479,74 @@ BV_ROUTE("GET", "/member/blacklist/getlist")(ServerRequest &request, ServerState
     return ok(page);
 }
 
+// The sample fans of member 1001: 65 members 3001 and up with Chinese names, polyphonic surnames
+// (曾, 单, 解, 仇, 区, 朴, 查, 乐) among them.
+static QJsonArray sampleFans()
+{
+    static const char *const surnames[] = { "曾", "单", "解", "仇", "区", "朴", "查", "乐", "长孙", "王", "李", "张", "刘",
+                                            "陈", "杨", "赵", "黄", "周", "吴" };
+    static const char *const given[] = { "子涵", "欣怡", "浩然", "雨桐", "一鸣" };
+    QJsonArray fans;
+    int n = 0;
+    for (const char *surname : surnames) {
+        for (const char *name : given) {
+            if (n == 65)
+                return fans;
+            fans.append(QJsonObject { { QStringLiteral("memberId"), QString::number(3001 + n) },
+                                      { QStringLiteral("nickName"), QString::fromUtf8(surname) + QString::fromUtf8(name) } });
+            ++n;
+        }
+    }
+    return fans;
+}
+
+// The caller's fans ("type" "my_fans"; the token is the path's last segment): the members whose
+// friendship with the caller says "isFollowed", in member-id order, then for member 1001 the
+// sample fans; "start" skipped, then at most "count" (20 when absent). Each fan carries the
+// caller's "friendship" with it ("isFans" 1; "isFollowed" when the caller follows back).
+BV_ROUTE("GET", "/member/getfriendlist/([^/]+)")(ServerRequest &request, ServerState &state)
+{
+    const QJsonObject caller = store(request, state).memberByToken(request.pathParam(1)).value_or(QJsonObject());
+    if (caller.isEmpty())
+        return error(1, QStringLiteral("请先登录"));
+    if (request.param(QStringLiteral("type")) != QLatin1String("my_fans"))
+        return error(2, QStringLiteral("参数错误"));
+    const QString callerKey = memberKey(caller);
+    const QJsonObject all = state.area(QStringLiteral("friendships"));
+    QJsonArray fans;
+    QStringList keys = all.keys();
+    std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) { return a.toLongLong() < b.toLongLong(); });
+    for (const QString &key : keys) {
+        if (key == callerKey || all.value(key).toObject().value(callerKey).toObject().value(QStringLiteral("isFollowed")).toInt() != 1)
+            continue;
+        const QJsonObject member = memberById(request, state, key);
+        QJsonObject fan { { QStringLiteral("memberId"), key } };
+        for (const char *field : { "memberName", "nickName", "avatar" })
+            fan.insert(QLatin1String(field), member.value(QLatin1String(field)));
+        fans.append(fan);
+    }
+    if (callerKey == QLatin1String("1001")) {
+        for (const QJsonValue &fan : sampleFans())
+            fans.append(fan);
+    }
+    bool countOk = false;
+    int count = request.param(QStringLiteral("count")).toInt(&countOk);
+    if (!countOk || count <= 0)
+        count = 20;
+    const int start = std::max(0, request.param(QStringLiteral("start")).toInt());
+    QJsonArray page;
+    for (qsizetype i = start; i < fans.size() && page.size() < count; ++i) {
+        QJsonObject fan = fans.at(i).toObject();
+        QJsonObject relation = friendship(state, callerKey, fan.value(QStringLiteral("memberId")).toString());
+        relation.insert(QStringLiteral("isFans"), 1);
+        fan.insert(QStringLiteral("friendship"), relation);
+        if (!fan.contains(QStringLiteral("avatar")))
+            fan.insert(QStringLiteral("avatar"), QJsonValue::Null);
+        page.append(fan);
+    }
+    return ok(QJsonObject { { QStringLiteral("friendList"), page } });
+}
+
 // An empty "friendRemark" clears the remark.
 BV_ROUTE("POST", "/member/setfriendRemark")(ServerRequest &request, ServerState &state)
 {

@@ -1,0 +1,270 @@
+#include "account/BVMyFansViewController.h"
+
+#include "account/AccountScreenKit.h"
+#include "account/BVSettingItemCell.h"
+#include "account/BVUserInfoViewController.h"
+
+#include "core/common/CommonFun.h"
+#include "core/config/UIColorExtend.h"
+#include "core/image/KWImageDownloader.h"
+#include "core/net/BVHttp.h"
+#include "core/net/KWRequest.h"
+#include "core/store/DataManage.h"
+#include "lists/CoveredTableRefresh.h"
+
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+
+#include <QtCore/QUrl>
+
+namespace {
+
+QString text(const QJsonValue &value)
+{
+    return platform::json::textOrEmpty(value);
+}
+
+bool flag(const QJsonValue &value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() != 0;
+    if (value.isString())
+        return value.toString().toInt() != 0 || value.toString() == QLatin1String("true");
+    return false;
+}
+
+} // namespace
+
+// Row.
+
+BVMyFansCell::BVMyFansCell() : BVBaseTableViewCell(getId({}))
+{
+    const double width = platform::Device::current().screenSize().width();
+    const double side = getAvatarSize();
+    m_ivAvatar = new ui::ImageView(QRectF(10, 10, side, side));
+    m_ivAvatar->setCornerRadius(side / 2);
+    m_ivAvatar->setClipsToBounds(true);
+    m_ivAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
+    contentView()->addSubview(m_ivAvatar);
+    m_laNickName = new ui::Label(QRectF(60, 0, 0, 0));
+    m_laNickName->setBackgroundColor(Qt::transparent);
+    contentView()->addSubview(m_laNickName);
+    m_laRelation = new ui::Label;
+    m_laRelation->setText(QStringLiteral("互粉"));
+    m_laRelation->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("b2b2b2")));
+    m_laRelation->setFont(ui::Font::systemFont(14));
+    m_laRelation->setBackgroundColor(Qt::transparent);
+    const QSizeF relation = m_laRelation->sizeThatFits(QSizeF(width, 60));
+    m_laRelation->setFrame(QRectF(width - 10 - relation.width(), (60 - relation.height()) / 2, relation.width(), relation.height()));
+    m_laRelation->setHidden(true);
+    contentView()->addSubview(m_laRelation);
+    auto *line = new ui::View(QRectF(0, 59, width, 1));
+    line->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("e5e5e5")));
+    contentView()->addSubview(line);
+}
+
+bool BVMyFansCell::showsMutual(const QJsonObject &fan)
+{
+    if (!fan.contains(QStringLiteral("friendship")))
+        return false;
+    const QJsonValue friendship = fan.value(QStringLiteral("friendship"));
+    if (friendship.isNull())
+        return true;
+    const QJsonObject relation = friendship.toObject();
+    return flag(relation.value(QStringLiteral("isFollowed"))) && flag(relation.value(QStringLiteral("isFans")));
+}
+
+void BVMyFansCell::setData(const QVariant &value)
+{
+    const QJsonObject fan = value.toJsonObject();
+    m_laNickName->setText(text(fan.value(QStringLiteral("nickName"))));
+    const QSizeF name = m_laNickName->sizeThatFits(QSizeF(platform::Device::current().screenSize().width() - 120, 60));
+    m_laNickName->setFrame(QRectF(60, (60 - name.height()) / 2, name.width(), name.height()));
+    m_laRelation->setHidden(!showsMutual(fan));
+    m_ivAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
+    const QJsonValue avatar = fan.value(QStringLiteral("avatar"));
+    m_avatarUrl = avatar.isObject() ? CommonFun::setImageUrl(avatar, QSizeF(100, 100)) : QString();
+    if (m_avatarUrl.isEmpty())
+        return;
+    QPointer<BVMyFansCell> self(this);
+    const QString url = m_avatarUrl;
+    BVSettingItemCell::imageDownloader()->downloadImage(url, [self, url](const QImage &image, HttpError *, bool) {
+        if (self && !image.isNull() && self->m_avatarUrl == url)
+            self->m_ivAvatar->setImage(ui::Image(image));
+    });
+}
+
+// The screen.
+
+void BVMyFansViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("f3f3f3")));
+    configureTopView();
+    setNavBarBackgroundColorWithId(QString());
+    setHeaderTitle(QStringLiteral("我的粉丝"));
+    m_dataItems = QJsonArray();
+    const QSizeF screen = platform::Device::current().screenSize();
+    auto *table = new KWCoveredTableView(QRectF(QPointF(0, 0), screen));
+    m_dataTableView = table;
+    ui::View *bar = topView();
+    table->setTopCoverHeight(bar ? bar->frame().bottom() : 64);
+    table->setTopCoverColor(view()->backgroundColor());
+    table->setBottomCoverColor(view()->backgroundColor());
+    table->setShowTop(true);
+    table->setShowBottom(true);
+    table->setDataSource(this);
+    table->setDelegate(this);
+    table->viewTopRefresh()->setDelegate(this);
+    table->viewBottomRefresh()->setDelegate(this);
+    table->setBackgroundColor(Qt::transparent);
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    table->setScrollsToTop(false);
+    table->setRefreshCircleColor(navColor());
+    if (bar)
+        view()->insertSubviewBelow(table, bar);
+    else
+        view()->addSubview(table);
+}
+
+void BVMyFansViewController::viewDidAppear(bool animated)
+{
+    QBCommonViewController::viewDidAppear(animated);
+    loadData(true);
+}
+
+void BVMyFansViewController::loadData(bool isRefresh)
+{
+    const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
+    platform::Log::addSecretValue(token);
+    const QString base = QStringLiteral("%1/member/getfriendlist/%2?type=my_fans")
+                             .arg(BVHttp::clientApiBase(), QString::fromLatin1(QUrl::toPercentEncoding(token)));
+    if (isRefresh)
+        addLoadingLogo_OnView(view());
+    // The rows drawn stay until the first page arrives; a refresh asks from the start.
+    const qsizetype start = isRefresh ? 0 : m_dataItems.size();
+    const QString url = base + QStringLiteral("&start=%1&count=%2").arg(start).arg(kPageSize);
+    QPointer<BVMyFansViewController> self(this);
+    const auto finish = [self, isRefresh] {
+        if (self)
+            CoveredTableRefresh::doneLoadingOnNextTurn(self, self->m_dataTableView, isRefresh);
+    };
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        url, QStringLiteral("GET"), QJsonObject(), {},
+        [self, isRefresh, url, finish](const KWOperation &, const QJsonValue &reply) {
+            if (!self)
+                return;
+            self->removeLoadingLogoView();
+            const QJsonObject object = reply.toObject();
+            if (!reply.isObject() || !object.contains(QStringLiteral("code"))) {
+                self->showAlert(QString(), QStringLiteral("操作失败"));
+            } else if (CommonFun::intValue(object.value(QStringLiteral("code")), -1) != 0) {
+                self->showAlert(QString(), text(object.value(QStringLiteral("msg"))));
+            } else {
+                const QJsonValue data = object.value(QStringLiteral("data"));
+                DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, url, data);
+                if (isRefresh)
+                    self->m_dataItems = QJsonArray();
+                for (const QJsonValue &fan : data.toObject().value(QStringLiteral("friendList")).toArray()) {
+                    if (fan.isObject())
+                        self->m_dataItems.append(fan);
+                }
+                if (self->m_dataTableView)
+                    self->m_dataTableView->reloadTableView();
+            }
+            finish();
+        },
+        [self, finish](const KWOperation &, const HttpError &) {
+            if (!self)
+                return;
+            self->showAlert(QString(), QStringLiteral("网络异常"));
+            finish();
+        });
+}
+
+int BVMyFansViewController::numberOfRows(ui::TableView &, int)
+{
+    return int(m_dataItems.size());
+}
+
+ui::TableViewCell *BVMyFansViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    auto *cell = dynamic_cast<BVMyFansCell *>(tableView.dequeueReusableCell(BVMyFansCell::getId({})));
+    if (!cell)
+        cell = new BVMyFansCell;
+    cell->setData(m_dataItems.at(indexPath.row).toObject());
+    return cell;
+}
+
+double BVMyFansViewController::heightForRow(ui::TableView &, const ui::IndexPath &)
+{
+    return BVMyFansCell::getHeight({});
+}
+
+double BVMyFansViewController::heightForHeader(ui::TableView &, int)
+{
+    return m_dataTableView ? m_dataTableView->topCoverHeight() : 0;
+}
+
+double BVMyFansViewController::heightForFooter(ui::TableView &, int)
+{
+    return m_dataTableView ? m_dataTableView->bottomCoverHeight() : 0;
+}
+
+void BVMyFansViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    const QJsonObject fan = m_dataItems.at(indexPath.row).toObject();
+    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
+        navigation->pushViewController(new BVUserInfoViewController(fan), true);
+    tableView.deselectRow(indexPath, true);
+}
+
+void BVMyFansViewController::scrollViewDidScroll(ui::ScrollView &scrollView)
+{
+    if (&scrollView == m_dataTableView.data())
+        CoveredTableRefresh::didScroll(*m_dataTableView);
+}
+
+void BVMyFansViewController::scrollViewDidEndDragging(ui::ScrollView &scrollView, bool)
+{
+    if (&scrollView == m_dataTableView.data())
+        CoveredTableRefresh::didEndDragging(*m_dataTableView);
+}
+
+void BVMyFansViewController::refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view)
+{
+    KWCoveredTableView *table = m_dataTableView;
+    if (!table)
+        return;
+    if (view == table->viewTopRefresh()) {
+        table->setTopReloading(true);
+        loadData(true);
+    } else if (view == table->viewBottomRefresh()) {
+        table->setBottomReloading(true);
+        loadData(false);
+    }
+}
+
+std::optional<bool> BVMyFansViewController::refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view)
+{
+    KWCoveredTableView *table = m_dataTableView;
+    if (!table)
+        return true;
+    if (view == table->viewTopRefresh())
+        return table->topReloading();
+    if (view == table->viewBottomRefresh())
+        return table->bottomReloading();
+    return true;
+}
+
+std::optional<QDateTime> BVMyFansViewController::refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *)
+{
+    return platform::Scheduler::instance().currentDateTime();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "shell/QBCommonViewController.h"
+#include "widgets/BVBaseTableViewCell.h"
+#include "widgets/KWCoveredTableView.h"
+#include "widgets/KWRefreshTableHeaderView.h"
+
+#include "platform/ImageView.h"
+#include "platform/Label.h"
+#include "platform/TableView.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
+
+// A fan: avatar, nickname and "互粉" when the two follow each other.
+class BVMyFansCell : public BVBaseTableViewCell {
+    Q_OBJECT
+public:
+    BVMyFansCell();
+    QString className() const override { return QStringLiteral("BVMyFansCell"); }
+
+    static double getAvatarSize() { return 40; }
+    static QString getId(const QVariant &) { return QStringLiteral("cell"); }
+    static double getHeight(const QVariant &) { return 60; }
+    // Whether a fan shows "互粉": both flags true, or a null friendship; a missing one hides it.
+    static bool showsMutual(const QJsonObject &fan);
+
+    void setData(const QVariant &item) override;
+
+    ui::ImageView *ivAvatar() const { return m_ivAvatar.data(); }
+    ui::Label *laNickName() const { return m_laNickName.data(); }
+    ui::Label *laRelation() const { return m_laRelation.data(); }
+
+private:
+    QPointer<ui::ImageView> m_ivAvatar;
+    QPointer<ui::Label> m_laNickName;
+    QPointer<ui::Label> m_laRelation;
+    QString m_avatarUrl;
+};
+
+// "我的粉丝": the members who follow the signed-in member, twenty at a time, refreshed on every
+// appearance; a row opens the fan's profile.
+class BVMyFansViewController : public QBCommonViewController,
+                               public ui::TableViewDataSource,
+                               public ui::TableViewDelegate,
+                               public KWRefreshTableHeaderDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 20;
+
+    BVMyFansViewController() = default;
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+    void loadData(bool isRefresh);
+
+    KWCoveredTableView *dataTableView() const { return m_dataTableView.data(); }
+    const QJsonArray &dataItems() const { return m_dataItems; }
+
+    int numberOfRows(ui::TableView &tableView, int section) override;
+    ui::TableViewCell *cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+    double heightForRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+    double heightForHeader(ui::TableView &tableView, int section) override;
+    double heightForFooter(ui::TableView &tableView, int section) override;
+    void didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+    void scrollViewDidScroll(ui::ScrollView &scrollView) override;
+    void scrollViewDidEndDragging(ui::ScrollView &scrollView, bool decelerate) override;
+    void refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view) override;
+    std::optional<bool> refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view) override;
+    std::optional<QDateTime> refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *view) override;
+
+private:
+    QPointer<KWCoveredTableView> m_dataTableView;
+    QJsonArray m_dataItems;
+};
