@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonValue>
 #include <QtCore/QString>
 
 #include <functional>
@@ -11,6 +13,11 @@ struct AccountChatHooks {
     std::function<void(const QString &memberId)> toConversationPrivate;
     // Signs out of the instant-messaging service and disconnects ("BVChatHelper logoffRCIM").
     std::function<void()> logoffRCIM;
+    // Pushes a group's conversation ("BVChatHelper toConversationGroup:").
+    std::function<void(const QString &groupId)> toConversationGroup;
+    // Creates a group of these members ({memberId, nickName}, the creator first) and reports
+    // (code, message, data) on the main thread ("BVChatHelper createGroup:result:").
+    std::function<void(const QJsonArray &members, std::function<void(int code, const QString &msg, const QJsonValue &data)> result)> createGroup;
 
     static AccountChatHooks &shared();
 };

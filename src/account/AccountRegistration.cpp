@@ -6,6 +6,7 @@
 #include "account/VipCenterViewController.h"
 #include "account/BVMyBlackViewController.h"
 #include "account/BVMyFansViewController.h"
+#include "account/BVMyFriendsViewController.h"
 #include "account/BVMyFavouriteViewController.h"
 #include "account/BVMyInfoViewController.h"
 #include "account/BVSignInViewController.h"
@@ -21,6 +22,8 @@ void registerAccountScreens()
                                             [] { return new BVSignInViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyInfoViewController"),
                                             [] { return new BVMyInfoViewController; });
+    ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFriendsViewController"),
+                                            [] { return new BVMyFriendsViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFansViewController"),
                                             [] { return new BVMyFansViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyBlackViewController"),

@@ -547,6 +547,80 @@ BV_ROUTE("GET", "/member/getfriendlist/([^/]+)")(ServerRequest &request, ServerS
     return ok(QJsonObject { { QStringLiteral("friendList"), page } });
 }
 
+// The app's system chat groups; "isJoin" 1 for the groups the caller has joined (state area
+// "groupMembers": group id -> {member id: true}).
+static QJsonArray systemGroups(ServerState &state, const QString &callerKey)
+{
+    const QJsonObject joined = state.area(QStringLiteral("groupMembers"));
+    QJsonArray groups;
+    const struct {
+        const char *id;
+        const char *name;
+    } list[] = { { "9001", "本地生活交流群" }, { "9002", "新闻爆料群" } };
+    for (const auto &g : list) {
+        const bool in = joined.value(QLatin1String(g.id)).toObject().value(callerKey).toBool();
+        groups.append(QJsonObject { { QStringLiteral("id"), QLatin1String(g.id) },
+                                    { QStringLiteral("groupName"), QString::fromUtf8(g.name) },
+                                    { QStringLiteral("indexpic"), QJsonValue::Null },
+                                    { QStringLiteral("isJoin"), in ? QJsonValue(1) : QJsonValue(QJsonValue::Null) } });
+    }
+    return groups;
+}
+
+// The members the caller follows ("followed", null when none) with the caller's friendship to
+// each, and with "needChatGroup" "1" the system groups ("sysChattingGroup").
+BV_ROUTE("POST", "/member/getAddressBook")(ServerRequest &request, ServerState &state)
+{
+    const QJsonObject caller = memberByToken(request, state);
+    if (caller.isEmpty())
+        return error(1, QStringLiteral("请先登录"));
+    const QString callerKey = memberKey(caller);
+    const QJsonObject relations = state.area(QStringLiteral("friendships")).value(callerKey).toObject();
+    QJsonArray followed;
+    for (auto it = relations.begin(); it != relations.end(); ++it) {
+        if (it.value().toObject().value(QStringLiteral("isFollowed")).toInt() != 1)
+            continue;
+        const QJsonObject member = memberById(request, state, it.key());
+        QJsonObject entry { { QStringLiteral("memberId"), it.key() } };
+        if (member.isEmpty()) {
+            entry.insert(QStringLiteral("nickName"), it.value().toObject().value(QStringLiteral("nickName")).toString());
+            entry.insert(QStringLiteral("avatar"), QJsonValue::Null);
+        } else {
+            for (const char *field : { "memberName", "nickName", "avatar" })
+                entry.insert(QLatin1String(field), member.value(QLatin1String(field)));
+        }
+        QJsonObject relation = friendship(state, callerKey, it.key());
+        const bool fan = state.area(QStringLiteral("friendships")).value(it.key()).toObject().value(callerKey).toObject()
+                             .value(QStringLiteral("isFollowed")).toInt() == 1;
+        relation.insert(QStringLiteral("isFans"), fan ? 1 : 0);
+        entry.insert(QStringLiteral("friendship"), relation);
+        followed.append(entry);
+    }
+    QJsonObject data { { QStringLiteral("followed"), followed.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(followed) } };
+    if (request.param(QStringLiteral("needChatGroup")) == QLatin1String("1"))
+        data.insert(QStringLiteral("sysChattingGroup"), systemGroups(state, callerKey));
+    return ok(data);
+}
+
+// Joins the caller ("accessToken", "userId" its member id) to a system group ("groupId").
+BV_ROUTE("POST", "/group/join")(ServerRequest &request, ServerState &state)
+{
+    const QJsonObject caller = memberByToken(request, state);
+    if (caller.isEmpty())
+        return error(1, QStringLiteral("请先登录"));
+    const QString groupId = request.param(QStringLiteral("groupId"));
+    if (groupId != QLatin1String("9001") && groupId != QLatin1String("9002"))
+        return error(2, QStringLiteral("群组不存在"));
+    if (request.param(QStringLiteral("userId")) != memberKey(caller))
+        return error(3, QStringLiteral("参数错误"));
+    state.update(QStringLiteral("groupMembers"), [&](QJsonObject &area) {
+        QJsonObject members = area.value(groupId).toObject();
+        members.insert(memberKey(caller), true);
+        area.insert(groupId, members);
+    });
+    return ok(QJsonObject { { QStringLiteral("groupId"), groupId } });
+}
+
 // An empty "friendRemark" clears the remark.
 BV_ROUTE("POST", "/member/setfriendRemark")(ServerRequest &request, ServerState &state)
 {

@@ -1,0 +1,558 @@
+#include "account/BVMyFriendsViewController.h"
+
+#include "account/AccountChatHooks.h"
+#include "account/AccountScreenKit.h"
+#include "account/BVSettingItemCell.h"
+#include "account/BVUserInfoViewController.h"
+
+#include "core/common/CommonFun.h"
+#include "core/config/Json_Decoder.h"
+#include "core/config/UIColorExtend.h"
+#include "core/image/KWImageDownloader.h"
+#include "core/net/BVHttp.h"
+#include "core/net/KWRequest.h"
+#include "core/store/DataManage.h"
+#include "core/text/Pinyin.h"
+#include "shell/ScreenRegistry.h"
+
+#include "platform/ActionSheet.h"
+#include "platform/Button.h"
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/Guard.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/UserDefaults.h"
+
+#include <QtCore/QJsonDocument>
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+QString text(const QJsonValue &value)
+{
+    return platform::json::textOrEmpty(value);
+}
+
+QString stored(const QString &key)
+{
+    return platform::UserDefaults::standard().stringForKey(key);
+}
+
+QColor hex(const QString &value)
+{
+    return UIColorExtend::hexChangeFloat(value);
+}
+
+bool flag(const QJsonValue &value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() != 0;
+    return value.isString() && (value.toString().toInt() != 0 || value.toString() == QLatin1String("true"));
+}
+
+// Other scripts in Latin letters; what cannot be written in ASCII is dropped.
+QString toAscii(const QString &input)
+{
+    static std::mutex mutex;
+    static std::unique_ptr<icu::Transliterator> transliterator;
+    std::lock_guard lock(mutex);
+    if (!transliterator) {
+        UErrorCode status = U_ZERO_ERROR;
+        transliterator.reset(icu::Transliterator::createInstance(
+            icu::UnicodeString::fromUTF8("Any-Latin; Latin-ASCII; [:^ASCII:] Remove"), UTRANS_FORWARD, status));
+        if (U_FAILURE(status))
+            transliterator.reset();
+    }
+    if (!transliterator) {
+        QString kept;
+        for (QChar c : input) {
+            if (c.unicode() < 128)
+                kept += c;
+        }
+        return kept;
+    }
+    icu::UnicodeString value(reinterpret_cast<const UChar *>(input.utf16()), int32_t(input.size()));
+    transliterator->transliterate(value);
+    return QString(reinterpret_cast<const QChar *>(value.getBuffer()), value.length());
+}
+
+void loadInto(ui::ImageView *view, const QString &url, QString *current)
+{
+    *current = url;
+    if (url.isEmpty())
+        return;
+    QPointer<ui::ImageView> guard(view);
+    const QString *watch = current;
+    Q_UNUSED(watch);
+    BVSettingItemCell::imageDownloader()->downloadImage(url, [guard, url](const QImage &image, HttpError *, bool) {
+        if (guard && !image.isNull() && guard->property("bvPictureUrl").toString() == url)
+            guard->setImage(ui::Image(image));
+    });
+    view->setProperty("bvPictureUrl", url);
+}
+
+} // namespace
+
+// Cells.
+
+BVFriendsItemCell::BVFriendsItemCell() : BVBaseTableViewCell(getId({}))
+{
+    const double width = platform::Device::current().screenSize().width();
+    m_ivAvatar = new ui::ImageView(QRectF(10, 10, 40, 40));
+    m_ivAvatar->setCornerRadius(20);
+    m_ivAvatar->setClipsToBounds(true);
+    m_ivAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
+    contentView()->addSubview(m_ivAvatar);
+    m_laNickName = new ui::Label(QRectF(60, 0, 0, 0));
+    m_laNickName->setBackgroundColor(Qt::transparent);
+    contentView()->addSubview(m_laNickName);
+    m_laRelation = new ui::Label;
+    m_laRelation->setText(QStringLiteral("互粉"));
+    m_laRelation->setTextColor(hex(QStringLiteral("b2b2b2")));
+    m_laRelation->setFont(ui::Font::systemFont(14));
+    m_laRelation->setBackgroundColor(Qt::transparent);
+    const QSizeF relation = m_laRelation->sizeThatFits(QSizeF(width, 60));
+    m_laRelation->setFrame(QRectF(width - 10 - relation.width(), (60 - relation.height()) / 2, relation.width(), relation.height()));
+    m_laRelation->setHidden(true);
+    contentView()->addSubview(m_laRelation);
+    auto *line = new ui::View(QRectF(0, 59, width, 1));
+    line->setBackgroundColor(hex(QStringLiteral("e5e5e5")));
+    contentView()->addSubview(line);
+}
+
+void BVFriendsItemCell::setData(const QVariant &value)
+{
+    const QJsonObject member = value.toJsonObject();
+    m_laNickName->setText(text(member.value(QStringLiteral("showName"))));
+    const QSizeF name = m_laNickName->sizeThatFits(QSizeF(platform::Device::current().screenSize().width() - 120, 60));
+    m_laNickName->setFrame(QRectF(60, (60 - name.height()) / 2, name.width(), name.height()));
+    bool mutual = false;
+    if (member.contains(QStringLiteral("friendship"))) {
+        const QJsonValue friendship = member.value(QStringLiteral("friendship"));
+        mutual = friendship.isNull()
+            || (flag(friendship.toObject().value(QStringLiteral("isFollowed"))) && flag(friendship.toObject().value(QStringLiteral("isFans"))));
+    }
+    m_laRelation->setHidden(!mutual);
+    m_ivAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
+    const QJsonValue avatar = member.value(QStringLiteral("avatar"));
+    m_ivAvatar->setProperty("bvPictureUrl", QString());
+    if (avatar.isObject())
+        loadInto(m_ivAvatar, CommonFun::setImageUrl(avatar, QSizeF(100, 100)), &m_avatarUrl);
+}
+
+BVChatGroupCell::BVChatGroupCell() : BVBaseTableViewCell(getId({}))
+{
+    const double width = platform::Device::current().screenSize().width();
+    m_ivAvatar = new ui::ImageView(QRectF(10, 10, 40, 40));
+    m_ivAvatar->setCornerRadius(4);
+    m_ivAvatar->setClipsToBounds(true);
+    m_ivAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
+    contentView()->addSubview(m_ivAvatar);
+    m_laNickName = new ui::Label(QRectF(60, 0, width - 70, 60));
+    m_laNickName->setBackgroundColor(Qt::transparent);
+    contentView()->addSubview(m_laNickName);
+    auto *line = new ui::View(QRectF(0, 59, width, 1));
+    line->setBackgroundColor(hex(QStringLiteral("e5e5e5")));
+    contentView()->addSubview(line);
+}
+
+void BVChatGroupCell::setData(const QVariant &value)
+{
+    const QJsonObject group = value.toJsonObject();
+    const QString name = text(group.value(QStringLiteral("groupName")));
+    m_laNickName->setText(name);
+    m_ivAvatar->setImage(QBCommonViewController::packagedImage(
+        name == QLatin1String("我的群组") ? QStringLiteral("bv_chat_my_group_2x") : QStringLiteral("bv_chat_group_def_2x")));
+    m_ivAvatar->setProperty("bvPictureUrl", QString());
+    const QJsonValue picture = group.value(QStringLiteral("indexpic"));
+    if (picture.isObject())
+        loadInto(m_ivAvatar, CommonFun::setImageUrl(picture, QSizeF(100, 100)), &m_avatarUrl);
+}
+
+// The screen.
+
+BVMyFriendsViewController::BVMyFriendsViewController() = default;
+
+BVMyFriendsViewController::~BVMyFriendsViewController()
+{
+    accountkit::releaseWindowHUD(m_loadingHUD);
+}
+
+QString BVMyFriendsViewController::listUrl()
+{
+    return BVHttp::clientApiBase() + QStringLiteral("/member/getAddressBook");
+}
+
+QString BVMyFriendsViewController::pinyinKey(const QString &showName)
+{
+    const QString read = Pinyin::key(showName, Pinyin::Reading::PersonName);
+    QString key;
+    QString other;
+    const auto flushOther = [&] {
+        if (!other.isEmpty()) {
+            for (QChar c : toAscii(other))
+                key += c.unicode() > 95 ? QChar(c.unicode() - 32) : c;
+            other.clear();
+        }
+    };
+    for (QChar c : read) {
+        if (c.unicode() < 128) {
+            flushOther();
+            key += c.unicode() > 95 ? QChar(c.unicode() - 32) : c;
+        } else {
+            other += c;
+        }
+    }
+    flushOther();
+    return key;
+}
+
+QString BVMyFriendsViewController::indexLetter(const QString &key)
+{
+    return key.isEmpty() ? QStringLiteral("#") : key.left(1);
+}
+
+void BVMyFriendsViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(hex(QStringLiteral("f3f3f3")));
+    configureTopView();
+    setNavBarBackgroundColorWithId(QString());
+    setHeaderTitle(QStringLiteral("我的通讯录"));
+    m_loadingHUD = accountkit::makeWindowHUD(view());
+    m_friendsItems.clear();
+    m_selectMode = m_delegate != nullptr;
+    if (ui::Button *right = rightButton()) {
+        if (m_selectMode || !CommonFun::hasChatModule()) {
+            right->setHidden(true);
+        } else {
+            right->setImage(packagedImage(QStringLiteral("bv_detail_more")), ui::ControlStateNormal);
+            right->setImage(packagedImage(QStringLiteral("bv_detail_more")), ui::ControlStateHighlighted);
+            right->setHidden(false);
+        }
+    }
+    const QSizeF screen = platform::Device::current().screenSize();
+    ui::View *bar = topView();
+    const double top = bar ? bar->frame().bottom() : 64;
+    m_settingTable = new ui::TableView(QRectF(0, top, screen.width(), screen.height() - top));
+    m_settingTable->setBackgroundColor(Qt::transparent);
+    m_settingTable->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    m_settingTable->setDataSource(this);
+    m_settingTable->setDelegate(this);
+    if (bar)
+        view()->insertSubviewBelow(m_settingTable, bar);
+    else
+        view()->addSubview(m_settingTable);
+}
+
+void BVMyFriendsViewController::viewDidAppear(bool animated)
+{
+    QBCommonViewController::viewDidAppear(animated);
+    addLoadingLogo_OnView(view());
+    const QString token = stored(QStringLiteral("userTokenKey"));
+    platform::Log::addSecretValue(token);
+    // The cache key carries the member's stand-in: the address alone would be the same for all.
+    const QString key = listUrl() + QStringLiteral("?accessToken=") + token;
+    const QJsonValue cached = DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, key);
+    parseAndShowList(cached.isObject() ? cached : QJsonValue(QJsonObject { { QStringLiteral("followed"), QJsonArray() } }));
+    QPointer<BVMyFriendsViewController> self(this);
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        listUrl(), QStringLiteral("POST"),
+        QJsonObject { { QStringLiteral("accessToken"), token }, { QStringLiteral("needChatGroup"), QStringLiteral("1") } }, {},
+        [self, key](const KWOperation &, const QJsonValue &reply) {
+            if (!self)
+                return;
+            self->removeLoadingLogoView();
+            const QJsonObject object = reply.toObject();
+            if (!reply.isObject() || !object.contains(QStringLiteral("code"))) {
+                self->showAlert(QString(), QStringLiteral("操作失败"));
+            } else if (CommonFun::intValue(object.value(QStringLiteral("code")), -1) != 0) {
+                self->showAlert(QString(), text(object.value(QStringLiteral("msg"))));
+            } else {
+                const QJsonValue data = object.value(QStringLiteral("data"));
+                DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, key, data);
+                self->parseAndShowList(data);
+            }
+        },
+        [self](const KWOperation &, const HttpError &) {
+            if (self)
+                self->removeLoadingLogoView();
+        });
+}
+
+void BVMyFriendsViewController::parseAndShowList(const QJsonValue &value)
+{
+    const QJsonObject data = value.toObject();
+    const QJsonValue followed = data.value(QStringLiteral("followed"));
+    QList<QJsonObject> members;
+    if (followed.isNull() || followed.isUndefined()) {
+        showAlert(QString(), QStringLiteral("您还没有好友"));
+    } else {
+        for (const QJsonValue &entry : followed.toArray()) {
+            if (!entry.isObject())
+                continue;
+            QJsonObject member = entry.toObject();
+            const QJsonValue remark = member.value(QStringLiteral("friendship")).toObject().value(QStringLiteral("remark"));
+            const QString showName = remark.isString() && !remark.toString().isEmpty() ? remark.toString()
+                                                                                        : text(member.value(QStringLiteral("nickName")));
+            member.insert(QStringLiteral("showName"), showName);
+            member.insert(QStringLiteral("pinyin"), pinyinKey(showName));
+            members << member;
+        }
+    }
+    std::stable_sort(members.begin(), members.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value(QStringLiteral("pinyin")).toString() < b.value(QStringLiteral("pinyin")).toString();
+    });
+    m_friendsItems.clear();
+    m_localKeys.clear();
+    QJsonArray groups = data.value(QStringLiteral("sysChattingGroup")).toArray();
+    groups.append(QJsonObject { { QStringLiteral("groupName"), QStringLiteral("我的群组") }, { QStringLiteral("groupId"), QStringLiteral("custome") } });
+    m_friendsItems << groups;
+    for (const QJsonObject &member : std::as_const(members)) {
+        const QString letter = indexLetter(member.value(QStringLiteral("pinyin")).toString());
+        if (m_localKeys.isEmpty() || m_localKeys.last() != letter) {
+            m_localKeys << letter;
+            m_friendsItems << QJsonArray();
+        }
+        m_friendsItems.last().append(member);
+    }
+    if (!m_settingTable)
+        return;
+    m_settingTable->reloadData();
+    if (m_selectMode) {
+        m_settingTable->setEditing(true, false);
+        m_selectedItems.clear();
+        if (ui::Button *right = rightButton()) {
+            right->setFont(ui::Font::systemFont(14));
+            right->setImage(ui::Image(), ui::ControlStateNormal);
+            right->setImage(ui::Image(), ui::ControlStateHighlighted);
+            right->setTitle(QStringLiteral("确定"));
+            right->setHidden(false);
+        }
+    }
+}
+
+int BVMyFriendsViewController::numberOfSections(ui::TableView &)
+{
+    return int(m_friendsItems.size());
+}
+
+int BVMyFriendsViewController::numberOfRows(ui::TableView &, int section)
+{
+    return int(m_friendsItems.value(section).size());
+}
+
+ui::TableViewCell *BVMyFriendsViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    const QJsonObject item = m_friendsItems.value(indexPath.section).at(indexPath.row).toObject();
+    if (indexPath.section == 0) {
+        auto *cell = dynamic_cast<BVChatGroupCell *>(tableView.dequeueReusableCell(BVChatGroupCell::getId({})));
+        if (!cell)
+            cell = new BVChatGroupCell;
+        cell->setData(item);
+        return cell;
+    }
+    auto *cell = dynamic_cast<BVFriendsItemCell *>(tableView.dequeueReusableCell(BVFriendsItemCell::getId({})));
+    if (!cell)
+        cell = new BVFriendsItemCell;
+    cell->setData(item);
+    return cell;
+}
+
+double BVMyFriendsViewController::heightForRow(ui::TableView &, const ui::IndexPath &)
+{
+    return 60;
+}
+
+double BVMyFriendsViewController::heightForHeader(ui::TableView &, int)
+{
+    return 30;
+}
+
+ui::View *BVMyFriendsViewController::viewForHeader(ui::TableView &, int section)
+{
+    auto *label = new ui::Label(QRectF(0, 0, platform::Device::current().screenSize().width(), 30));
+    label->setBackgroundColor(hex(QStringLiteral("f3f3f3")));
+    label->setTextColor(hex(QStringLiteral("969696")));
+    label->setFont(ui::Font::systemFont(14));
+    label->setText(QStringLiteral("  %1").arg(section == 0 ? QStringLiteral("群组") : m_localKeys.value(section - 1)));
+    return label;
+}
+
+QStringList BVMyFriendsViewController::sectionIndexTitles(ui::TableView &)
+{
+    return m_localKeys;
+}
+
+int BVMyFriendsViewController::sectionForSectionIndexTitle(ui::TableView &, const QString &, int index)
+{
+    return index + 1;
+}
+
+bool BVMyFriendsViewController::pickable(const ui::IndexPath &indexPath) const
+{
+    if (!m_selectMode || indexPath.section == 0)
+        return false;
+    const QJsonObject member = m_friendsItems.value(indexPath.section).at(indexPath.row).toObject();
+    return !m_isSelectedItems.contains(text(member.value(QStringLiteral("memberId"))));
+}
+
+bool BVMyFriendsViewController::canEditRow(ui::TableView &, const ui::IndexPath &indexPath)
+{
+    return pickable(indexPath);
+}
+
+ui::TableViewCellEditingStyle BVMyFriendsViewController::editingStyleForRow(ui::TableView &, const ui::IndexPath &indexPath)
+{
+    return pickable(indexPath) ? ui::TableViewCellEditingStyle::MultipleSelection : ui::TableViewCellEditingStyle::None;
+}
+
+void BVMyFriendsViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    const QJsonObject item = m_friendsItems.value(indexPath.section).at(indexPath.row).toObject();
+    if (m_selectMode) {
+        // Only members that may be picked reach the picks; a group has no member id.
+        if (pickable(indexPath))
+            m_selectedItems.insert(text(item.value(QStringLiteral("memberId"))), item);
+        else
+            tableView.deselectRow(indexPath, false);
+        return;
+    }
+    if (indexPath.section == 0)
+        openGroup(item);
+    else if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
+        navigation->pushViewController(new BVUserInfoViewController(item), true);
+    tableView.deselectRow(indexPath, true);
+}
+
+void BVMyFriendsViewController::didDeselectRow(ui::TableView &, const ui::IndexPath &indexPath)
+{
+    if (!m_selectMode || indexPath.section == 0)
+        return;
+    const QJsonObject item = m_friendsItems.value(indexPath.section).at(indexPath.row).toObject();
+    m_selectedItems.remove(text(item.value(QStringLiteral("memberId"))));
+}
+
+void BVMyFriendsViewController::toConversationGroup(const QString &groupId)
+{
+    if (const auto &open = AccountChatHooks::shared().toConversationGroup)
+        open(groupId);
+}
+
+void BVMyFriendsViewController::openGroup(const QJsonObject &group)
+{
+    if (text(group.value(QStringLiteral("groupId"))) == QLatin1String("custome")) {
+        const QString name = QStringLiteral("BVMyGroupViewController");
+        if (!ScreenRegistry::shared().contains(name))
+            return;
+        std::unique_ptr<ui::ViewController> screen = ScreenRegistry::shared().create(ScreenRoute(name));
+        ui::NavigationController *navigation = accountkit::rootNavigation(this);
+        if (screen && navigation) {
+            screen->setProperty("bvScreenName", name);
+            navigation->pushViewController(screen.release(), true);
+        }
+        return;
+    }
+    const QString groupId = text(group.value(QStringLiteral("id")));
+    if (CommonFun::intValue(group.value(QStringLiteral("isJoin")), 0) == 1) {
+        toConversationGroup(groupId);
+        return;
+    }
+    m_loadingHUD->setLabelText(QStringLiteral("正在加入系统群组"));
+    m_loadingHUD->show(true);
+    QPointer<BVMyFriendsViewController> self(this);
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        BVHttp::clientApiBase() + QStringLiteral("/group/join"), QStringLiteral("POST"),
+        QJsonObject { { QStringLiteral("groupId"), groupId },
+                      { QStringLiteral("groupName"), text(group.value(QStringLiteral("groupName"))) },
+                      { QStringLiteral("accessToken"), stored(QStringLiteral("userTokenKey")) },
+                      { QStringLiteral("app_id"), text(Json_Decoder::get_systemAppId()) },
+                      { QStringLiteral("userId"), stored(QStringLiteral("memberId")) } },
+        {},
+        [self, groupId](const KWOperation &, const QJsonValue &reply) {
+            if (!self)
+                return;
+            self->m_loadingHUD->hide(true);
+            const QJsonObject object = reply.toObject();
+            if (reply.isObject() && object.contains(QStringLiteral("code"))
+                && CommonFun::intValue(object.value(QStringLiteral("code")), -1) == 0)
+                self->toConversationGroup(groupId);
+            else
+                self->showAlert(QString(), QStringLiteral("操作失败"));
+        },
+        [self](const KWOperation &, const HttpError &) {
+            if (!self)
+                return;
+            self->m_loadingHUD->hide(true);
+            self->showAlert(QString(), QStringLiteral("网络异常"));
+        });
+}
+
+void BVMyFriendsViewController::didTopRightButtonTouched(ui::Button *)
+{
+    if (m_selectMode) {
+        if (m_selectedItems.isEmpty()) {
+            showAlert(QString(), QStringLiteral("请选择用户"));
+            return;
+        }
+        QJsonArray picks;
+        for (const QJsonObject &pick : std::as_const(m_selectedItems))
+            picks.append(pick);
+        if (m_delegate) {
+            platform::Log::line(QStringLiteral("selected : %1").arg(QString::fromUtf8(QJsonDocument(picks).toJson(QJsonDocument::Compact))));
+            m_delegate->onSelectedFriends(picks);
+        }
+        if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
+            navigation->popViewController(true);
+        return;
+    }
+    QPointer<BVMyFriendsViewController> self(this);
+    auto *sheet = new ui::ActionSheet(QStringLiteral("操作"), QStringLiteral("取消"), QString(), { QStringLiteral("创建群组") },
+                                      [self](int index) {
+                                          if (!self || index != 0)
+                                              return;
+                                          auto *picker = new BVMyFriendsViewController;
+                                          picker->setDelegate(self);
+                                          picker->setIsSelectedItems({});
+                                          if (ui::NavigationController *navigation = accountkit::rootNavigation(self))
+                                              navigation->pushViewController(picker, true);
+                                          else
+                                              delete picker;
+                                      });
+    sheet->show();
+}
+
+void BVMyFriendsViewController::onSelectedFriends(const QJsonArray &friends)
+{
+    QJsonArray members { QJsonObject { { QStringLiteral("memberId"), stored(QStringLiteral("memberId")) },
+                                       { QStringLiteral("nickName"), stored(QStringLiteral("name")) } } };
+    for (const QJsonValue &pick : friends)
+        members.append(pick);
+    const auto &create = AccountChatHooks::shared().createGroup;
+    if (!create)
+        return;
+    if (m_loadingHUD)
+        m_loadingHUD->show(true);
+    QPointer<BVMyFriendsViewController> self(this);
+    create(members, [self](int code, const QString &msg, const QJsonValue &data) {
+        if (!self)
+            return;
+        if (self->m_loadingHUD)
+            self->m_loadingHUD->hide(true);
+        if (code != 0) {
+            self->showAlert(QString(), msg);
+            return;
+        }
+        self->toConversationGroup(text(data.toObject().value(QStringLiteral("id"))));
+    });
+}
