@@ -970,4 +970,69 @@ TEST_F(ScreenTour, AnArticleWithItsPicturesAndAVoteWithItsResults)
     advance(1);
 }
 
+TEST_F(ScreenTour, UserCentreAndTheMembersLists)
+{
+    platform::UserDefaults::standard().setString(QStringLiteral("APP_VERSION"), platform::AppInfo::current().buildVersion());
+    launchApp();
+    advance(AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds + 1);
+
+    // Signed out.
+    ui::ViewController *centre = open(ScreenRoute(QStringLiteral("BVUserCenterViewController")));
+    ASSERT_NE(centre, nullptr);
+    advance(1);
+    expectContent(centre, className(centre));
+    capture(className(centre) + QStringLiteral("-signedout"));
+    navigation()->popToRootViewController(false);
+    advance(1);
+
+    // Signed in as lin_qiao, with favourites, fans, follows and a blacklist on the server.
+    httplib::Client client("127.0.0.1", m_server->port());
+    const auto reply = client.Post("/member/login", httplib::Params { { "userName", "lin_qiao" },
+                                                                      { "password", "linqiao2026" },
+                                                                      { "identifier", "5" } });
+    ASSERT_TRUE(reply && reply->status == 200);
+    const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).object().value("data").toObject();
+    ASSERT_FALSE(record.isEmpty());
+    MemberSession::shared().updateUserInfo(record);
+    m_server->state().setValue("friendships", "1001",
+                               QJsonObject { { "1002", QJsonObject { { "isFollowed", 1 } } },
+                                             { "2001", QJsonObject { { "isBlack", true }, { "nickName", QStringLiteral("拉黑的人") } } } });
+    m_server->state().setValue("favourites", "1001",
+                               QJsonArray { QJsonObject { { "id", "102" }, { "memberId", "1001" }, { "type", "livmedia" },
+                                                          { "relationId", "301" }, { "title", QStringLiteral("冬季旅游季") },
+                                                          { "brief", QStringLiteral("多地推出冰雪主题线路") },
+                                                          { "picture", url(QStringLiteral("/images/generated/photo-320x240-1.jpg")) },
+                                                          { "createTime", "2026-03-08 09:12:00" } },
+                                            QJsonObject { { "id", "101" }, { "memberId", "1001" }, { "type", "news" },
+                                                          { "relationId", "101001" }, { "title", QStringLiteral("全国冬季旅游季启动") },
+                                                          { "brief", QStringLiteral("多地推出冰雪主题线路") }, { "picture", "" },
+                                                          { "createTime", "2026-03-07 18:30:00" } } });
+    centre = open(ScreenRoute(QStringLiteral("BVUserCenterViewController")));
+    ASSERT_NE(centre, nullptr);
+    advance(1);
+    settle(500);
+    advance(1);
+    expectContent(centre, className(centre));
+    capture(className(centre) + QStringLiteral("-signedin"));
+    navigation()->popToRootViewController(false);
+    advance(1);
+    for (const QString &screenName : { QStringLiteral("BVMyFriendsViewController"), QStringLiteral("BVMyFansViewController"),
+                                       QStringLiteral("BVMyBlackViewController"), QStringLiteral("BVMyFavouriteViewController") }) {
+        ui::ViewController *screen = open(ScreenRoute(screenName));
+        ASSERT_NE(screen, nullptr) << screenName.toStdString();
+        advance(1);
+        settle(500);
+        advance(1);
+        waitForContent(screen);
+        expectContent(screen, screenName);
+        capture(className(screen));
+        navigation()->popToRootViewController(false);
+        advance(1);
+    }
+    if (!m_tourDir.isEmpty()) {
+        for (const QString &name : m_captured)
+            EXPECT_GT(QFileInfo(m_tourDir + u'/' + name + QStringLiteral(".png")).size(), 0) << name.toStdString();
+    }
+}
+
 } // namespace
