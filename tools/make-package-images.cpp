@@ -805,6 +805,17 @@ std::vector<Spec> specs()
     add(QStringLiteral("progress_small_blue"), QSizeF(6, 2), fillColour(kBlue));
     add(QStringLiteral("progress_small_gray"), QSizeF(6, 2), fillColour(QColor(0x99, 0x99, 0x99)));
 
+    // The user centre's menu and the address book's group pictures.
+    const struct { const char *name; Glyph g; } menu[] = {
+        { "bv_menu_message", Glyph::Bell }, { "bv_menu_info", Glyph::Info }, { "bv_menu_friends", Glyph::People },
+        { "bv_menu_fans", Glyph::Heart }, { "bv_menu_black", Glyph::Cancel }, { "bv_menu_post", Glyph::Book },
+        { "bv_menu_comment", Glyph::Comment }, { "bv_menu_joint", Glyph::HeartFilled }, { "bv_menu_setting", Glyph::Settings },
+    };
+    for (const auto &m : menu)
+        add(QString::fromLatin1(m.name), QSizeF(24, 24), glyph(m.g, QColor(0x99, 0x99, 0x99)));
+    add(QStringLiteral("bv_chat_my_group_2x"), QSizeF(40, 40), glyph(Glyph::People, QColor(0x4a, 0x90, 0xe2)));
+    add(QStringLiteral("bv_chat_group_def_2x"), QSizeF(40, 40), glyph(Glyph::People, QColor(0x99, 0x99, 0x99)));
+
     return v;
 }
 

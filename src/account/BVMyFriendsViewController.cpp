@@ -63,15 +63,21 @@ bool flag(const QJsonValue &value)
 // Other scripts in Latin letters; what cannot be written in ASCII is dropped.
 QString toAscii(const QString &input)
 {
-    static std::mutex mutex;
-    static std::unique_ptr<icu::Transliterator> transliterator;
+    // Made once and kept for the process's life: it must outlive every caller, and ICU's own
+    // data may already be gone when static objects are destroyed.
+    static std::mutex &mutex = *new std::mutex;
+    static icu::Transliterator *transliterator = nullptr;
+    static bool tried = false;
     std::lock_guard lock(mutex);
-    if (!transliterator) {
+    if (!tried) {
+        tried = true;
         UErrorCode status = U_ZERO_ERROR;
-        transliterator.reset(icu::Transliterator::createInstance(
-            icu::UnicodeString::fromUTF8("Any-Latin; Latin-ASCII; [:^ASCII:] Remove"), UTRANS_FORWARD, status));
-        if (U_FAILURE(status))
-            transliterator.reset();
+        transliterator = icu::Transliterator::createInstance(
+            icu::UnicodeString::fromUTF8("Any-Latin; Latin-ASCII; [:^ASCII:] Remove"), UTRANS_FORWARD, status);
+        if (U_FAILURE(status)) {
+            delete transliterator;
+            transliterator = nullptr;
+        }
     }
     if (!transliterator) {
         QString kept;
