@@ -133,6 +133,8 @@ TEST_F(AddressBookTest, TheServerListIsCachedForTheMemberAndANullListSaysNoFrien
     EXPECT_EQ(shownNames(screen, 1), QStringList({ "周禾" }));
     ASSERT_TRUE(waitFor([&] { return notice(screen) == QStringLiteral("|您还没有好友"); }));
     EXPECT_EQ(screen->friendsItems().size(), 1);
+    // The avatar downloads of the rows shown finish before the test ends.
+    settle(500);
 }
 
 TEST_F(AddressBookTest, GroupsOpenOrAreJoinedFirst)
