@@ -111,6 +111,32 @@ QJsonObject imageSetFromItem(const QJsonObject &item, const QString &id)
     };
 }
 
+// A video made from its list item: "rid" equal to its id, the poster from the item's picture and
+// the stream on the sample clip. 221001 has its comments closed, 221002 has no brief.
+QJsonObject videoFromItem(const ServerRequest &request, const QJsonObject &item, const QString &id)
+{
+    const QJsonObject extend = item.value(QStringLiteral("extendValues")).toObject();
+    QJsonObject picture = item.value(QStringLiteral("indexPic")).toObject();
+    picture.remove(QStringLiteral("width"));
+    picture.remove(QStringLiteral("height"));
+    const QString title = item.value(QStringLiteral("title")).toString();
+    const QString brief = id == QStringLiteral("221002")
+        ? QString()
+        : QStringLiteral("%1。镜头跟随现场的每一个瞬间，记录下台前幕后的故事，也记录下观众的笑声与掌声。").arg(title);
+    return {
+        { "id", id.toLongLong() }, { "rid", id }, { "title", title }, { "brief", brief },
+        { "contentType", QStringLiteral("livmedia") }, { "bundle_id", QStringLiteral("livmedia") },
+        { "source", extend.value(QStringLiteral("source")).toString() },
+        { "publishTime", QStringLiteral("2026-12-14 20:30") },
+        { "commentOpen", id == QStringLiteral("221001") ? 0 : 1 },
+        { "commentNum", extend.value(QStringLiteral("commentCount")).toInt() },
+        { "contentUrl", QStringLiteral("http://www.example.com/video/%1.html").arg(id) },
+        { "indexPic", picture },
+        { "video", QJsonObject { { "host", request.baseUrl + QStringLiteral("/media") }, { "dir", QString() },
+                                 { "filepath", QString() }, { "filename", QStringLiteral("sample-4s.mp4") } } },
+    };
+}
+
 } // namespace
 
 BV_ROUTE("GET", "/content/(\\d{1,9})")(ServerRequest &request, ServerState &)
@@ -123,6 +149,8 @@ BV_ROUTE("GET", "/content/(\\d{1,9})")(ServerRequest &request, ServerState &)
             return error(404, QStringLiteral("内容不存在"));
         if (item.value(QStringLiteral("contentType")).toString() == QStringLiteral("tuji"))
             return ok(imageSetFromItem(item, id));
+        if (item.value(QStringLiteral("contentType")).toString() == QStringLiteral("livmedia"))
+            return ok(videoFromItem(request, item, id));
         return ok(articleFromItem(item, id));
     }
     const QJsonObject repeat = article.take(QStringLiteral("bodyRepeat")).toObject();

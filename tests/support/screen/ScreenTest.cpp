@@ -201,7 +201,7 @@ void ScreenTest::registerScreens()
 
 void ScreenTest::showRoot(ui::ViewController *screen)
 {
-    m_window = std::make_unique<ui::Window>(QSizeF(375, 667));
+    m_window = std::make_unique<ui::Window>(m_windowSize);
     m_navigation = new KWNavigationController(screen);
     ui::setRootViewController(m_window.get(), m_navigation);
     screen->view();

@@ -111,6 +111,8 @@ protected:
     std::unique_ptr<server::SampleServer> m_server;
     QString m_package;
     QStringList m_lines;
+    // The size of the window the next show() or open() makes.
+    QSizeF m_windowSize { 375, 667 };
 
 private:
     void showRoot(ui::ViewController *screen);

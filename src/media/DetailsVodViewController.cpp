@@ -1,0 +1,484 @@
+#include "media/DetailsVodViewController.h"
+
+#include "media/KWMoviePlayerViewController.h"
+
+#include "core/common/CommonFun.h"
+#include "core/config/Json_Decoder.h"
+#include "core/config/UIColorExtend.h"
+#include "core/config/UIImageExtend.h"
+#include "core/image/KWImageDownloader.h"
+#include "core/net/BVHttp.h"
+#include "core/net/KWRequest.h"
+#include "core/net/UrlCoding.h"
+#include "core/session/MemberSession.h"
+#include "core/store/DataManage.h"
+#include "shell/AppDelegate.h"
+
+#include "platform/Animation.h"
+#include "platform/AppInfo.h"
+#include "platform/Button.h"
+#include "platform/Font.h"
+#include "platform/Guard.h"
+#include "platform/ImageView.h"
+#include "platform/Json.h"
+#include "platform/Label.h"
+#include "platform/NavigationController.h"
+#include "platform/ScrollView.h"
+
+namespace {
+
+QColor hex(const char *text)
+{
+    return UIColorExtend::hexChangeFloat(QLatin1String(text));
+}
+
+} // namespace
+
+DetailsVodViewController::DetailsVodViewController() = default;
+
+DetailsVodViewController::~DetailsVodViewController()
+{
+    // The player's view belongs to the page; the player goes first so it never outlives it.
+    if (m_mediaPlayerController) {
+        m_mediaPlayerController->setDelegate(nullptr);
+        if (m_mediaPlayerController->isViewLoaded())
+            m_mediaPlayerController->view()->setParent(nullptr);
+        m_mediaPlayerController.reset();
+    }
+}
+
+QString DetailsVodViewController::videoAddress(const QString &detailId)
+{
+    return BVHttp::getHttpDetailUrl() + QString::fromLatin1(UrlCoding::encodeComponent(detailId));
+}
+
+QString DetailsVodViewController::posterAddress(const DetailsVodModel &model, int width)
+{
+    return QStringLiteral("%1%2%3x%4/%5%6")
+        .arg(model.mdlPicHost, model.mdlPicDir)
+        .arg(width * 2)
+        .arg(480)
+        .arg(model.mdlPicFilePath, model.mdlPicFileName);
+}
+
+QString DetailsVodViewController::videoUrl(const DetailsVodModel &model)
+{
+    return QStringLiteral("%1/%2%3%4").arg(model.mdlVodHost, model.mdlVodDir, model.mdlVodFilePath, model.mdlVodFileName);
+}
+
+QString DetailsVodViewController::placeholderName(int width)
+{
+    return QStringLiteral("%1x%2.png").arg(width * 2).arg(480);
+}
+
+ui::InterfaceOrientations DetailsVodViewController::supportedInterfaceOrientations() const
+{
+    if (!m_hasClickPlay)
+        return ui::InterfaceOrientationPortrait;
+    return ui::InterfaceOrientationPortrait | ui::InterfaceOrientationLandscapeLeft
+        | ui::InterfaceOrientationLandscapeRight;
+}
+
+void DetailsVodViewController::viewDidLoad()
+{
+    DetailCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(hex("fafafa"));
+    configureTopView();
+    setNavBarBackgroundColorWithId(moduleId());
+    setHeaderTitle(getNavBarTitle(moduleId()));
+    showNewDipView();
+    if (ui::View *top = topView())
+        addLoadingLogoOnBelowerView(top);
+    requestNewsContent();
+}
+
+void DetailsVodViewController::viewWillAppear(bool animated)
+{
+    DetailCommonViewController::viewWillAppear(animated);
+    if (ui::NavigationController *navigation = navigationController())
+        navigation->setNavigationBarHidden(true);
+    if (m_mediaPlayerController) {
+        m_mediaPlayerController->setDelegate(this);
+        if (m_mediaPlayerController->parentViewController() == this)
+            m_mediaPlayerController->viewWillAppear(animated);
+    }
+}
+
+void DetailsVodViewController::viewWillDisappear(bool animated)
+{
+    view()->setTransform(QTransform());
+    if (m_mediaPlayerController) {
+        m_mediaPlayerController->setDelegate(nullptr);
+        m_mediaPlayerController->viewWillDisappear(animated);
+    }
+    DetailCommonViewController::viewWillDisappear(animated);
+}
+
+void DetailsVodViewController::reloadLocalViewData()
+{
+    requestNewsContent();
+}
+
+void DetailsVodViewController::requestNewsContent()
+{
+    addLoadingLogo_OnView(view());
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        videoAddress(detailIdStr()), QStringLiteral("GET"), QJsonObject(), {},
+        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
+            removeAllTipView();
+            if (reply.isNull() || reply.isUndefined()) {
+                addNoDataOnView(view());
+                return;
+            }
+            if (!reply.isObject()) {
+                // Not a reply object this screen can read: the same as a broken transport.
+                showNetworkErrorAlert();
+                addFailLogoOnView(view());
+                return;
+            }
+            const QJsonObject envelope = reply.toObject();
+            if (platform::json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
+                showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
+                return;
+            }
+            if (!m_detailMdl)
+                m_detailMdl = std::make_shared<DetailsVodModel>();
+            m_detailMdl->modelWithDic(envelope.value(QStringLiteral("data")).toObject());
+            m_commenNumValue = m_detailMdl->mdlCommenNum.toInt();
+            configureNavButtonView();
+            refreshCollectButtonState();
+            configureInfoView();
+        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+            removeAllTipView();
+            showNetworkErrorAlert();
+            addFailLogoOnView(view());
+        }));
+}
+
+bool DetailsVodViewController::commentsOpen() const
+{
+    return m_detailMdl && m_detailMdl->mdlIsComment.toInt() != 0;
+}
+
+void DetailsVodViewController::showNewDipView()
+{
+    ui::View *root = view();
+    const double w = root->width();
+    auto *bar = new ui::View(QRectF(0, root->height() - 50, w, 50));
+    bar->setTag(kBottomBarTag);
+    bar->setBackgroundColor(hex("f9f9f9"));
+    bar->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
+    root->addSubview(bar);
+
+    auto *line = new ui::View(QRectF(0, 0, w, 0.5));
+    line->setBackgroundColor(hex("999999"));
+    bar->addSubview(line);
+
+    auto *share = new ui::Button(QRectF(w - 59, 3, 44, 44));
+    share->setImage(packagedImage(QStringLiteral("bv_news_nav_share_nor.png")));
+    share->setImage(packagedImage(QStringLiteral("bv_news_nav_share_pre.png")), ui::ControlStateHighlighted);
+    share->setImageEdgeInsets(ui::EdgeInsets(11, 11, 11, 11));
+    share->setObjectName(QStringLiteral("share"));
+    share->onTouchUpInside = [this] { shareClick(); };
+    bar->addSubview(share);
+
+    auto *favourite = new ui::Button(QRectF(share->frame().x() - 44, 3, 44, 44));
+    favourite->setImage(packagedImage(QStringLiteral("bv_news_nav_favor_nor.png")));
+    favourite->setImage(packagedImage(QStringLiteral("bv_news_nav_favor_pre.png")), ui::ControlStateHighlighted);
+    favourite->setImage(packagedImage(QStringLiteral("bv_news_nav_favor_selected.png")), ui::ControlStateSelected);
+    favourite->setTag(kFavouriteTag);
+    favourite->setImageEdgeInsets(ui::EdgeInsets(11, 11, 11, 11));
+    favourite->onTouchUpInside = [this, favourite] { collectClick(favourite); };
+    bar->addSubview(favourite);
+    m_collectBtn = favourite;
+
+    auto *box = new ui::Button(QRectF(15, 10, w - 135, 30));
+    box->setBackgroundImage(packagedImage(QStringLiteral("bv_dip_detail_nor.png")));
+    box->setBackgroundImage(packagedImage(QStringLiteral("bv_dip_detail_pre.png")), ui::ControlStateHighlighted);
+    box->setTag(kCommentBoxTag);
+    box->onTouchUpInside = [this, box] { dipButttonClick(box); };
+    bar->addSubview(box);
+    m_commentEntry = box;
+    auto *hint = new ui::Label(QRectF(10, 0, box->width() - 10, box->height()));
+    hint->setText(QStringLiteral("我来说两句..."));
+    hint->setFont(ui::Font::systemFont(15));
+    hint->setTextColor(hex("c9c9c9"));
+    hint->setTextAlignment(ui::TextAlignment::Left);
+    hint->setBackgroundColor(Qt::transparent);
+    hint->setUserInteractionEnabled(false);
+    box->addSubview(hint);
+
+    if (!Json_Decoder::isSystemHasCollect()) {
+        favourite->removeFromSuperview();
+        favourite->deleteLater();
+        m_collectBtn = nullptr;
+        box->setFrame(QRectF(15, 10, w - 83, 30));
+        hint->setFrame(QRectF(10, 0, box->width() - 10, box->height()));
+    }
+}
+
+void DetailsVodViewController::configureNavButtonView()
+{
+    if (!commentsOpen())
+        return;
+    ui::View *top = topView();
+    if (!top)
+        return;
+    if (ui::View *right = top->viewWithTag(kRightButtonTag))
+        right->removeFromSuperview();
+    auto *button = qobject_cast<ui::Button *>(top->viewWithTag(kCommentCountTag));
+    if (!button) {
+        button = new ui::Button(QRectF(top->width() - 80, top->height() - 44, 80, 44));
+        button->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
+        button->setTag(kCommentCountTag);
+        button->titleLabel()->setFont(ui::Font::systemFont(12));
+        button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
+        button->setTitleColor(hex("ffffff"));
+        button->setTitleColor(hex("c9c9c9"), ui::ControlStateHighlighted);
+        button->titleLabel()->setBackgroundColor(Qt::transparent);
+        button->onTouchUpInside = [this, button] { dipButttonClick(button); };
+        top->addSubview(button);
+    }
+    button->setTitle(QStringLiteral("%1 评论").arg(m_commenNumValue));
+}
+
+void DetailsVodViewController::configureInfoView()
+{
+    if (!m_detailMdl)
+        return;
+    const DetailsVodModel &model = *m_detailMdl;
+    ui::View *root = view();
+    ui::View *top = topView();
+
+    // A reload builds a new page and a new player.
+    if (m_mediaPlayerController) {
+        m_mediaPlayerController->setDelegate(nullptr);
+        if (m_mediaPlayerController->isViewLoaded())
+            m_mediaPlayerController->view()->setParent(nullptr);
+        m_mediaPlayerController.reset();
+    }
+    if (m_infoScrollerView) {
+        m_infoScrollerView->removeFromSuperview();
+        m_infoScrollerView->deleteLater();
+    }
+
+    auto *page = new ui::ScrollView(QRectF(0, 0, root->width(), root->height()));
+    page->setBackgroundColor(Qt::transparent);
+    page->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    if (top && top->superview() == root)
+        root->insertSubviewBelow(page, top);
+    else
+        root->addSubview(page);
+    m_infoScrollerView = page;
+
+    const int w = int(root->width());
+    const double topHeight = top ? top->height() : 64;
+    const QRectF playerFrame(0, topHeight, w, kPlayerHeight);
+
+    m_mediaPlayerController = std::make_unique<KWMoviePlayerViewController>(playerFrame, QUrl(), 0, this);
+    m_mediaPlayerController->alwaysHideShare(true);
+    m_mediaPlayerController->alwaysHideComment(true);
+    m_mediaPlayerController->setDelegate(this);
+    page->addSubview(m_mediaPlayerController->view());
+    // The page is already on screen: the player starts following the device and its stream now.
+    m_mediaPlayerController->viewWillAppear(false);
+    m_mediaPlayerController->setContentTitle(model.mdlTitle);
+
+    auto *poster = new ui::ImageView(playerFrame);
+    poster->setBackgroundColor(Qt::transparent);
+    poster->setContentMode(ui::ContentMode::ScaleAspectFill);
+    poster->setClipsToBounds(true);
+    poster->setImage(packagedImage(placeholderName(w)));
+    poster->setUserInteractionEnabled(true);
+    page->addSubview(poster);
+    m_indexPic = poster;
+
+    m_posterRequested = posterAddress(model, w);
+    KWImageDownloader *downloader = nullptr;
+    if (AppDelegate *app = AppDelegate::shared())
+        downloader = app->imageDownloader();
+    if (!downloader) {
+        if (!m_ownDownloader)
+            m_ownDownloader = KWImageDownloader::initDownloader();
+        downloader = m_ownDownloader.get();
+    }
+    QPointer<ui::ImageView> guardedPoster = poster;
+    downloader->downloadImage(m_posterRequested,
+                              platform::guard(this, [guardedPoster](const QImage &image, HttpError *, bool fromCache) {
+                                  if (!guardedPoster || image.isNull())
+                                      return;
+                                  const QSizeF size = guardedPoster->bounds().size();
+                                  guardedPoster->setImage(ui::Image(UIImageExtend::resizeImageWithSize(
+                                      image, QSizeF(size.width() * 2, size.height() * 2))));
+                                  if (fromCache)
+                                      return;
+                                  guardedPoster->setAlpha(0);
+                                  ui::animate(kPosterFade, [guardedPoster] {
+                                      if (guardedPoster)
+                                          guardedPoster->setAlpha(1);
+                                  });
+                              }));
+
+    auto *play = new ui::Button(QRectF(0, 0, w, kPlayerHeight));
+    play->setImage(packagedImage(QStringLiteral("bv_item_playicon.png")));
+    play->setImageEdgeInsets(ui::EdgeInsets(60, 123, 61, 123));
+    play->setObjectName(QStringLiteral("play"));
+    play->onTouchUpInside = [this] { playVideo(); };
+    poster->addSubview(play);
+    m_playButton = play;
+
+    const double textWidth = root->width() - 40;
+    auto *title = new ui::Label(QRectF(20, playerFrame.bottom() + 16, textWidth, 1));
+    title->setNumberOfLines(2);
+    title->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
+    title->setBackgroundColor(Qt::transparent);
+    title->setFont(ui::Font::fontWithName(QStringLiteral("Helvetica-Bold"), 18));
+    title->setTextColor(hex("111111"));
+    title->setText(model.mdlTitle);
+    title->setFrame(QRectF(20, playerFrame.bottom() + 16, textWidth, title->textSize(textWidth).height()));
+    page->addSubview(title);
+    m_titleLabel = title;
+
+    auto *time = new ui::Label(QRectF(20, title->frame().bottom() + 10, 110, 13));
+    auto *source = new ui::Label(QRectF(time->frame().right() + 14, time->frame().y(), 150, 13));
+    for (ui::Label *label : { time, source }) {
+        label->setFont(ui::Font::systemFont(11));
+        label->setTextColor(hex("999999"));
+        label->setBackgroundColor(Qt::transparent);
+        page->addSubview(label);
+    }
+    time->setText(model.mdlCreate_time);
+    source->setText(model.mdlSource);
+    m_timeLabel = time;
+    m_sourceLabel = source;
+
+    auto *rule = new ui::View(QRectF(20, time->frame().bottom() + 10, textWidth, 0.5));
+    rule->setBackgroundColor(hex("dedede"));
+    page->addSubview(rule);
+    m_rule = rule;
+
+    double contentHeight = 70;
+    if (!model.mdlBrief.isEmpty()) {
+        auto *brief = new ui::Label(QRectF(20, rule->frame().bottom() + 10, textWidth, 0));
+        brief->setBackgroundColor(Qt::transparent);
+        brief->setTextColor(hex("000000"));
+        brief->setLineBreakMode(ui::LineBreakMode::WordWrapping);
+        brief->setNumberOfLines(0);
+        brief->setLineSpacing(11);
+        brief->setFont(ui::Font::systemFont(16));
+        brief->setText(model.mdlBrief);
+        brief->setFrame(QRectF(20, rule->frame().bottom() + 10, textWidth, brief->textSize(textWidth).height()));
+        page->addSubview(brief);
+        m_briefLabel = brief;
+        contentHeight = brief->frame().bottom() + 70;
+    } else {
+        rule->removeFromSuperview();
+        rule->deleteLater();
+    }
+    page->setContentSize(QSizeF(1, contentHeight));
+}
+
+void DetailsVodViewController::playVideo()
+{
+    if (!m_detailMdl || !m_mediaPlayerController)
+        return;
+    m_hasClickPlay = true;
+    if (m_indexPic)
+        m_indexPic->setHidden(true);
+    if (m_playButton)
+        m_playButton->setHidden(true);
+    m_mediaPlayerController->setContentURL(QUrl(videoUrl(*m_detailMdl)));
+    m_mediaPlayerController->play();
+}
+
+void DetailsVodViewController::moviePlayer(KWMoviePlayerViewController *player, int style)
+{
+    if (!player || player != m_mediaPlayerController.get())
+        return;
+    ui::View *playerView = player->view();
+    if (style != 0) {
+        view()->addSubview(playerView);
+    } else if (m_infoScrollerView) {
+        if (m_indexPic && m_indexPic->superview() == m_infoScrollerView)
+            m_infoScrollerView->insertSubviewBelow(playerView, m_indexPic);
+        else
+            m_infoScrollerView->addSubview(playerView);
+    }
+    if (ui::NavigationController *navigation = navigationController())
+        navigation->setInteractivePopEnabled(style == 0);
+}
+
+void DetailsVodViewController::dipButttonClick(ui::Button *sender)
+{
+    if (!sender || !m_detailMdl)
+        return;
+    switch (sender->tag()) {
+    case kCommentCountTag:
+        pushCommentViewControllerWithId(m_detailMdl->mdlRid, moduleId());
+        break;
+    case kCommentBoxTag:
+        if (!commentsOpen()) {
+            showAlert(QStringLiteral("评论已关闭"), QString());
+            return;
+        }
+        showCommentViewWithId(m_detailMdl->mdlRid, QString(), QString());
+        break;
+    default:
+        break;
+    }
+}
+
+void DetailsVodViewController::commentClick()
+{
+    if (!m_detailMdl)
+        return;
+    if (!commentsOpen()) {
+        showAlert(QStringLiteral("评论已关闭"), QString());
+        return;
+    }
+    pushCommentViewControllerWithId(m_detailMdl->mdlRid, moduleId());
+}
+
+void DetailsVodViewController::shareClick()
+{
+    if (!m_detailMdl)
+        return;
+    const QString brief =
+        QStringLiteral("%1 分享自 %2 客户端").arg(m_detailMdl->mdlTitle, platform::AppInfo::current().displayName());
+    showShareViewWithShareInfo(m_detailMdl->mdlTitle, brief, m_detailMdl->mdlContentUrl, QVariant());
+}
+
+void DetailsVodViewController::collectClick(ui::Button *sender)
+{
+    if (!m_detailMdl)
+        return;
+    if (!MemberSession::shared().hasLogined()) {
+        showAlert(QString(), QStringLiteral("请登录"));
+        return;
+    }
+    auto result = platform::guard(this, [this](int status, const QString &message) {
+        showAlert(message, QString());
+        if (status == CommonFun::Succeeded)
+            refreshCollectButtonState();
+    });
+    if (sender && sender->isSelected()) {
+        CommonFun::removeFavourite(m_detailMdl->mdlRid, QStringLiteral("livmedia"), result);
+        return;
+    }
+    CommonFun::VideoFavourite video;
+    video.mdlRid = m_detailMdl->mdlRid;
+    video.mdlTitle = m_detailMdl->mdlTitle;
+    video.mdlBrief = m_detailMdl->mdlBrief;
+    video.picture = { m_detailMdl->mdlPicHost, m_detailMdl->mdlPicDir, m_detailMdl->mdlPicFilePath,
+                      m_detailMdl->mdlPicFileName };
+    CommonFun::favouriteVideo(video, result);
+}
+
+void DetailsVodViewController::refreshCollectButtonState()
+{
+    if (!m_collectBtn || !m_detailMdl)
+        return;
+    m_collectBtn->setSelected(
+        DataManage::shareDataManage().queryFavourite(m_detailMdl->mdlRid, QStringLiteral("livmedia")).has_value());
+}
