@@ -367,3 +367,52 @@ void NEWSUI1::kwTextViewMediaTapped(int type, const std::optional<QVariantMap> &
         break;
     }
 }
+
+bool NEWSUI1::isFavourite() const
+{
+    return m_contextModel
+        && DataManage::shareDataManage().queryFavourite(m_contextModel->ridStr, QStringLiteral("news")).has_value();
+}
+
+QVariantMap NEWSUI1::sheetSettings() const
+{
+    QVariantMap settings;
+    QString colour;
+    if (const std::optional<PlistModuleListModel> module = Json_Decoder::get_moduleWithId(moduleId()))
+        colour = module->navBarBackgroundStr();
+    if (colour.isEmpty()) {
+        const QJsonValue main = Json_Decoder::get_mainuiConfigure().value(QStringLiteral("mainColor"));
+        colour = platform::json::textOrEmpty(main.toObject().value(QStringLiteral("color")));
+    }
+    if (colour.isEmpty())
+        return settings;
+    settings.insert(QStringLiteral("BtnColor"), colour);
+    if (!m_contextModel || m_contextModel->iscomment.isNull())
+        return settings;
+    settings.insert(QStringLiteral("IsCommect"), m_contextModel->iscomment);
+    settings.insert(QStringLiteral("HasCollect"), isFavourite() ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.insert(QStringLiteral("canCollect"), Json_Decoder::isSystemHasCollect() ? QStringLiteral("1") : QStringLiteral("0"));
+    return settings;
+}
+
+void NEWSUI1::toggleFavouriteFromSheet()
+{
+    if (!m_contextModel)
+        return;
+    if (!MemberSession::shared().hasLogined()) {
+        showAlert(QString(), QStringLiteral("请登录"));
+        return;
+    }
+    auto result = platform::guard(this, [this](int, const QString &message) { showAlert(message, QString()); });
+    if (isFavourite()) {
+        CommonFun::removeFavourite(m_contextModel->ridStr, QStringLiteral("news"), result);
+        return;
+    }
+    CommonFun::ArticleFavourite article;
+    article.ridStr = m_contextModel->ridStr;
+    article.title = m_contextModel->title;
+    article.contentBrief = m_contextModel->contentBrief;
+    article.listPicture = { m_contextModel->listHost, m_contextModel->listDir, m_contextModel->listFilepath,
+                            m_contextModel->listFilename };
+    CommonFun::favouriteText(article, tplId(), result);
+}

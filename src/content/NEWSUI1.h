@@ -65,6 +65,13 @@ protected:
     // Whether comments are open on the arrived article.
     bool commentsOpen() const;
     void openCommentList();
+    // The more-actions sheet's settings for this article: "BtnColor", then "IsCommect",
+    // "HasCollect" and "canCollect", ending at the first absent value.
+    QVariantMap sheetSettings() const;
+    // The sheet's favourite: adds or removes the article as the store says, reporting the result.
+    void toggleFavouriteFromSheet();
+    // Whether the store holds the article as a favourite.
+    bool isFavourite() const;
 
 private:
     bool m_isFullScreen { false };

@@ -132,6 +132,7 @@ public:
     StatusBarStyle statusBarStyle() const { return m_statusBarStyle; }
     void setStatusBarStyle(StatusBarStyle style) { m_statusBarStyle = style; }
     bool isStatusBarHidden() const { return m_statusBarHidden; }
+    void setStatusBarHidden(bool hidden) { m_statusBarHidden = hidden; }
     // Where the status bar is drawn: a screen that stays in portrait while turning its content
     // (the image-set detail) moves it to the turned edge.
     platform::Device::Orientation statusBarOrientation() const { return m_statusBarOrientation; }

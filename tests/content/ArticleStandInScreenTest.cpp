@@ -10,6 +10,8 @@
 #include "platform/HUD.h"
 #include "platform/Label.h"
 
+#include "shell/ScreenRegistry.h"
+
 #include "support/screen/ScreenTest.h"
 
 #include <QtCore/QDir>
@@ -44,12 +46,14 @@ protected:
     {
         registerShellScreens();
         registerContentRouteScreens();
+        ScreenRegistry::shared().registerScreen(QStringLiteral("ArticleStandIn"),
+                                                [] { return new ArticleStandInScreen(QStringLiteral("ArticleStandIn")); });
     }
 
     ArticleStandInScreen *openArticle(const QString &id)
     {
         auto *screen = qobject_cast<ArticleStandInScreen *>(
-            open(ScreenRoute(QStringLiteral("NEWSUI2")).withModule(QStringLiteral("1")).withItem(id)));
+            open(ScreenRoute(QStringLiteral("ArticleStandIn")).withModule(QStringLiteral("1")).withItem(id)));
         m_screen = screen;
         return screen;
     }

@@ -1,0 +1,135 @@
+#include "content/NEWSUI2.h"
+
+#include "core/config/UIColorExtend.h"
+#include "core/config/UIImageExtend.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/KWNavigationController.h"
+#include "shell/Navigator.h"
+
+#include "platform/Button.h"
+
+namespace {
+
+QColor colour(const char *text, qreal alpha)
+{
+    QColor c = UIColorExtend::hexChangeFloat(QLatin1String(text));
+    c.setAlphaF(alpha);
+    return c;
+}
+
+ui::Button *pill(const QRectF &frame, const QString &icon, int tag)
+{
+    auto *button = new ui::Button(frame);
+    button->setClipsToBounds(true);
+    button->setCornerRadius(15);
+    button->setBorderWidth(1);
+    button->setBorderColor(colour("ffffff", 0.4));
+    button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(colour("000000", 0.4))));
+    button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(colour("999999", 0.1))),
+                               ui::ControlStateHighlighted);
+    button->setImage(QBCommonViewController::packagedImage(icon));
+    button->setTag(tag);
+    return button;
+}
+
+} // namespace
+
+NEWSUI2::NEWSUI2() = default;
+
+NEWSUI2::~NEWSUI2() = default;
+
+void NEWSUI2::viewDidLoad()
+{
+    // No top bar and no bottom bar: the page fills the screen under the floating buttons.
+    DetailCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
+    buildTopView();
+    setNavBarBackgroundColorWithId(moduleId());
+    makeTextView(0, 0);
+    requestNewsContent();
+}
+
+void NEWSUI2::buildTopView()
+{
+    ui::View *root = view();
+    auto *strip = new ui::View(QRectF(0, 0, root->width(), 80));
+    strip->setBackgroundColor(Qt::transparent);
+    strip->setAutoresizingMask(ui::FlexibleWidth);
+    root->addSubview(strip);
+    m_topView = strip;
+
+    ui::Button *back = pill(QRectF(10, 27, 30, 30), QStringLiteral("bv_detail_back"), kBackTag);
+    back->onTouchUpInside = [this, back] { showBtnClick(back); };
+    strip->addSubview(back);
+    ui::Button *more = pill(QRectF(root->width() - 50, back->frame().y(), 40, 30), QStringLiteral("bv_detail_more"), kMoreTag);
+    more->onTouchUpInside = [this, more] { showBtnClick(more); };
+    strip->addSubview(more);
+}
+
+ui::Button *NEWSUI2::backButton() const
+{
+    return m_topView ? qobject_cast<ui::Button *>(m_topView->viewWithTag(kBackTag)) : nullptr;
+}
+
+ui::Button *NEWSUI2::moreButton() const
+{
+    return m_topView ? qobject_cast<ui::Button *>(m_topView->viewWithTag(kMoreTag)) : nullptr;
+}
+
+void NEWSUI2::viewDidAppear(bool animated)
+{
+    NEWSUI1::viewDidAppear(animated);
+    if (AppDelegate *app = AppDelegate::shared())
+        app->setStatusBarHidden(true);
+}
+
+void NEWSUI2::viewWillDisappear(bool animated)
+{
+    if (AppDelegate *app = AppDelegate::shared())
+        app->setStatusBarHidden(false);
+    NEWSUI1::viewWillDisappear(animated);
+}
+
+void NEWSUI2::configureNavButtonView()
+{
+    // The page has just gone in: the floating buttons stay above it.
+    if (m_topView)
+        view()->bringSubviewToFront(m_topView);
+}
+
+void NEWSUI2::showBtnClick(ui::Button *sender)
+{
+    if (!sender)
+        return;
+    if (sender->tag() == kBackTag) {
+        AppDelegate *app = AppDelegate::shared();
+        ui::NavigationController *navigation =
+            app && app->bvAppNavigation() ? app->bvAppNavigation() : Navigator::navigationFor(this);
+        if (navigation)
+            navigation->popViewController(true);
+        return;
+    }
+    if (sender->tag() == kMoreTag) {
+        ShowView *sheet = ShowView::shareLoadingView();
+        sheet->setDelegate(this);
+        sheet->showView(sheetSettings());
+    }
+}
+
+void NEWSUI2::showViewBtnClick(int index)
+{
+    switch (index) {
+    case 0:
+        openCommentList();
+        break;
+    case 1:
+        toggleFavouriteFromSheet();
+        break;
+    case 2:
+        shareClick();
+        break;
+    default:
+        break;
+    }
+}
