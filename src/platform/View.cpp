@@ -1,6 +1,7 @@
 #include "platform/View.h"
 
 #include "platform/Animation.h"
+#include "platform/CornerMask.h"
 #include "platform/GestureRecognizer.h"
 #include "platform/Guard.h"
 #include "platform/Image.h"
@@ -904,11 +905,10 @@ QRectF View::boundingRect() const
 
 QPainterPath View::shape() const
 {
-    QPainterPath path;
     if (m_cornerRadius > 0)
-        path.addRoundedRect(m_paintedBounds, m_cornerRadius, m_cornerRadius);
-    else
-        path.addRect(m_paintedBounds);
+        return roundedPath(m_paintedBounds, m_cornerRadius, maskedCorners(this));
+    QPainterPath path;
+    path.addRect(m_paintedBounds);
     return path;
 }
 
@@ -924,7 +924,7 @@ void View::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWid
         painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     if (rounded)
-        path.addRoundedRect(rect, m_cornerRadius, m_cornerRadius);
+        path = roundedPath(rect, m_cornerRadius, maskedCorners(this));
     if (m_backgroundPattern && !m_backgroundPattern->isNull()) {
         QBrush brush(m_backgroundPattern->patternPixmap());
         const qreal scale = m_backgroundPattern->scale();
@@ -971,7 +971,7 @@ void View::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWid
         const QRectF inner = rect.adjusted(half, half, -half, -half);
         const qreal radius = std::max<qreal>(0, m_cornerRadius - half);
         if (radius > 0)
-            painter->drawRoundedRect(inner, radius, radius);
+            painter->drawPath(roundedPath(inner, radius, maskedCorners(this)));
         else
             painter->drawRect(inner);
         painter->restore();

@@ -3,6 +3,8 @@
 #include "content/ContentRegistration.h"
 #include "content/ContentRouteScreens.h"
 #include "content/NEWSUI2.h"
+#include "content/NEWSUI3.h"
+#include "content/NEWSUI4.h"
 #include "content/ShowView.h"
 
 #include "core/session/MemberSession.h"
@@ -17,6 +19,7 @@
 
 #include "platform/AppInfo.h"
 #include "platform/Button.h"
+#include "platform/CornerMask.h"
 #include "platform/FakeWebPage.h"
 #include "platform/HUD.h"
 #include "platform/Log.h"
@@ -260,4 +263,157 @@ TEST_F(TextDetailStylesTest, StyleTwoWithFavouritesOff)
     openSheet(screen->moreButton());
     EXPECT_FALSE(sheet()->button(1)->isUserInteractionEnabled());
     EXPECT_EQ(sheet()->button(1)->objectName(), "bv_detail_collect");
+}
+
+// What the three styles share and where they differ, one row each.
+TEST_F(TextDetailStylesTest, EachStyleKeepsItsStatusBarFramesAndWayBack)
+{
+    launchSeenApp();
+    const qsizetype depth = navigation()->viewControllers().size();
+    const struct {
+        QString style;
+        QString module;
+        bool hidesStatusBar;
+        bool backStopsPage;
+    } rows[] = {
+        { "NEWSUI2", "2", true, false },
+        { "NEWSUI3", "8", true, true },
+        { "NEWSUI4", "5", false, true },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.style.toStdString());
+        m_pages.clear();
+        NEWSUI1 *screen = openArticle(row.style, row.module, QStringLiteral("101001"));
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->metaObject()->className(), row.style);
+        ASSERT_TRUE(waitFor([&] { return arrived() && !m_pages.isEmpty() && m_pages.last()->htmlLoadCount() == 1; }));
+        EXPECT_EQ(app()->isStatusBarHidden(), row.hidesStatusBar);
+        EXPECT_EQ(screen->view()->viewWithTag(NEWSUI1::kBottomBarTag), nullptr);
+        const double w = screen->view()->width();
+        ui::Button *back = nullptr;
+        if (auto *two = qobject_cast<NEWSUI2 *>(screen)) {
+            back = two->backButton();
+            EXPECT_EQ(two->moreButton()->frame(), QRectF(w - 50, 27, 40, 30));
+            EXPECT_EQ(screen->textView()->frame(), screen->view()->bounds());
+        } else if (auto *three = qobject_cast<NEWSUI3 *>(screen)) {
+            back = three->backButton();
+            EXPECT_EQ(back->frame(), QRectF(10, 27, 30, 30));
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(three->pillButton(i + 1)->frame(), QRectF(w - (3 - i) * 40 - 10, 27, 40, 30));
+            EXPECT_EQ(three->pillOutline()->frame(), QRectF(w - 130, 27, 120, 30));
+            EXPECT_EQ(ui::maskedCorners(three->pillButton(NEWSUI3::kShareTag)),
+                      ui::RectCornerTopRight | ui::RectCornerBottomRight);
+            EXPECT_EQ(ui::maskedCorners(three->pillButton(NEWSUI3::kCommentTag)),
+                      ui::RectCornerTopLeft | ui::RectCornerBottomLeft);
+            EXPECT_EQ(screen->textView()->frame(), screen->view()->bounds());
+            EXPECT_EQ(screen->textView()->marginTop(), 0);
+        } else if (auto *four = qobject_cast<NEWSUI4 *>(screen)) {
+            back = qobject_cast<ui::Button *>(screen->topView()->viewWithTag(QBCommonViewController::kLeftButtonTag));
+            ASSERT_NE(four->rightButton(), nullptr);
+            EXPECT_FALSE(four->rightButton()->isHidden());
+            EXPECT_EQ(four->rightButton()->objectName(), "bv_nav_setting");
+            EXPECT_EQ(screen->textView()->marginTop(), screen->topView()->frame().bottom());
+            EXPECT_EQ(screen->textView()->marginBottom(), 0);
+            EXPECT_EQ(screen->commentButton(), nullptr);
+            // Its right button opens the sheet, not the user centre.
+            ASSERT_TRUE(tap(four->rightButton()));
+            advance(1);
+            EXPECT_TRUE(sheet()->isShown());
+            EXPECT_EQ(sheet()->delegate(), static_cast<ShowViewDelegate *>(four));
+            hideSheet();
+            EXPECT_EQ(navigation()->topViewController(), screen);
+        }
+        ASSERT_NE(back, nullptr);
+        ui::FakeWebPage *web = m_pages.last();
+        const int stops = web->stopCount();
+        ASSERT_TRUE(tap(back));
+        EXPECT_EQ(web->stopCount() > stops, row.backStopsPage);
+        advance(0.5);
+        EXPECT_EQ(navigation()->viewControllers().size(), depth);
+        EXPECT_FALSE(app()->isStatusBarHidden());
+    }
+}
+
+TEST_F(TextDetailStylesTest, StyleThreePillAnswersDirectly)
+{
+    launchSeenApp();
+    auto *screen = qobject_cast<NEWSUI3 *>(openArticle(QStringLiteral("NEWSUI3"), QStringLiteral("8"), QStringLiteral("101003")));
+    ASSERT_TRUE(waitFor([&] { return arrived(); }));
+    ASSERT_TRUE(tap(screen->pillButton(NEWSUI3::kCommentTag)));
+    EXPECT_EQ(notice(), "评论已关闭");
+    advance(3);
+    ASSERT_TRUE(tap(screen->pillButton(NEWSUI3::kFavouriteTag)));
+    EXPECT_EQ(noticeDetail(), "请登录");
+    advance(3);
+
+    // Signed in: the button follows the store at once; a failed change keeps it.
+    signIn();
+    ui::Button *favourite = screen->pillButton(NEWSUI3::kFavouriteTag);
+    EXPECT_FALSE(favourite->isSelected());
+    ASSERT_TRUE(tap(favourite));
+    ASSERT_TRUE(waitFor([&] { return notice() == "已收藏"; }));
+    EXPECT_TRUE(favourite->isSelected());
+    advance(3);
+    m_server->setErrorReply(QStringLiteral("/member/collect/delete"), 1, QStringLiteral("取消失败"));
+    ASSERT_TRUE(tap(favourite));
+    ASSERT_TRUE(waitFor([&] { return !notice().isEmpty(); }));
+    EXPECT_TRUE(favourite->isSelected());
+    advance(3);
+    m_server->resetSwitches();
+    ASSERT_TRUE(tap(favourite));
+    ASSERT_TRUE(waitFor([&] { return notice() == "已取消收藏"; }));
+    EXPECT_FALSE(favourite->isSelected());
+    advance(3);
+
+    // Share.
+    ASSERT_TRUE(tap(screen->pillButton(NEWSUI3::kShareTag)));
+    ASSERT_NE(m_panel, nullptr);
+    EXPECT_EQ(m_panel->m_title, screen->contextModel()->title);
+}
+
+TEST_F(TextDetailStylesTest, StyleThreeWithFavouritesOffShowsADeadButton)
+{
+    favouritesOff();
+    launchSeenApp();
+    signIn();
+    auto *screen = qobject_cast<NEWSUI3 *>(openArticle(QStringLiteral("NEWSUI3"), QStringLiteral("8"), QStringLiteral("101001")));
+    ASSERT_TRUE(waitFor([&] { return arrived(); }));
+    ui::Button *favourite = screen->pillButton(NEWSUI3::kFavouriteTag);
+    ASSERT_NE(favourite, nullptr);
+    EXPECT_FALSE(favourite->isHidden());
+    EXPECT_FALSE(favourite->isUserInteractionEnabled());
+    tap(favourite);
+    settle();
+    EXPECT_TRUE(m_server->requests(QStringLiteral("/member/collect/create")).isEmpty());
+}
+
+TEST_F(TextDetailStylesTest, StyleFourSheetFollowsTheArticleAndTheStore)
+{
+    launchSeenApp();
+    m_server->setDelay(QStringLiteral("/content/101003"), 0.5);
+    auto *screen = qobject_cast<NEWSUI4 *>(openArticle(QStringLiteral("NEWSUI4"), QStringLiteral("5"), QStringLiteral("101003")));
+    openSheet(screen->rightButton());
+    EXPECT_FALSE(sheet()->button(0)->isUserInteractionEnabled());
+    EXPECT_FALSE(sheet()->button(1)->isUserInteractionEnabled());
+    EXPECT_TRUE(sheet()->button(2)->isUserInteractionEnabled());
+    hideSheet();
+    ASSERT_TRUE(waitFor([&] { return arrived(); }));
+    // Comments closed: the sheet's comment stays grey, the page's link answers.
+    openSheet(screen->rightButton());
+    EXPECT_FALSE(sheet()->button(0)->isUserInteractionEnabled());
+    EXPECT_TRUE(sheet()->button(1)->isUserInteractionEnabled());
+    tapSheet(1);
+    EXPECT_EQ(noticeDetail(), "请登录");
+    advance(3);
+    screen->kwTextViewMediaTapped(7, std::nullopt);
+    EXPECT_EQ(notice(), "评论已关闭");
+    advance(3);
+    signIn();
+    openSheet(screen->rightButton());
+    tapSheet(1);
+    ASSERT_TRUE(waitFor([&] { return notice() == "已收藏"; }));
+    advance(3);
+    openSheet(screen->rightButton());
+    EXPECT_EQ(sheet()->button(1)->objectName(), "bv_detail_collected");
+    hideSheet();
 }

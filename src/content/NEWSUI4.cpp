@@ -1,0 +1,63 @@
+#include "content/NEWSUI4.h"
+
+#include "content/KWTextView.h"
+
+#include "core/config/UIImageExtend.h"
+
+#include "platform/Button.h"
+
+NEWSUI4::NEWSUI4() = default;
+
+NEWSUI4::~NEWSUI4() = default;
+
+void NEWSUI4::viewDidLoad()
+{
+    NEWSUI1::viewDidLoad();
+    // No bottom bar: the page runs to the screen's bottom edge.
+    if (KWTextView *page = textView())
+        page->setMarginBottom(0);
+    if (ui::Button *right = rightButton()) {
+        right->setImage(ui::Image(UIImageExtend::imageWithImage(
+            packagedImage(QStringLiteral("bv_nav_setting_nor.png")).image(), QSizeF(44, 44))));
+        right->setImage(ui::Image(UIImageExtend::imageWithImage(
+                            packagedImage(QStringLiteral("bv_nav_setting_pre.png")).image(), QSizeF(44, 44))),
+                        ui::ControlStateHighlighted);
+        right->setObjectName(QStringLiteral("bv_nav_setting"));
+        right->setHidden(false);
+    }
+}
+
+ui::Button *NEWSUI4::rightButton() const
+{
+    ui::View *top = topView();
+    return top ? qobject_cast<ui::Button *>(top->viewWithTag(kRightButtonTag)) : nullptr;
+}
+
+void NEWSUI4::didTopRightButtonTouched(ui::Button *)
+{
+    showBtnClick();
+}
+
+void NEWSUI4::showBtnClick()
+{
+    ShowView *sheet = ShowView::shareLoadingView();
+    sheet->setDelegate(this);
+    sheet->showView(sheetSettings());
+}
+
+void NEWSUI4::showViewBtnClick(int index)
+{
+    switch (index) {
+    case 0:
+        openCommentList();
+        break;
+    case 1:
+        toggleFavouriteFromSheet();
+        break;
+    case 2:
+        shareClick();
+        break;
+    default:
+        break;
+    }
+}
