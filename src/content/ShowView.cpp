@@ -15,6 +15,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Window.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QMutex>
 
 namespace {
@@ -65,6 +66,12 @@ ShowView *ShowView::shareLoadingView()
     if (!view) {
         const QSizeF screen = platform::Device::current().screenSize();
         view.reset(new ShowView(QRectF(QPointF(0, 0), screen)));
+        // Gone with the application rather than after it.
+        static bool cleanupAdded = false;
+        if (!cleanupAdded) {
+            cleanupAdded = true;
+            qAddPostRoutine([] { instance().reset(); });
+        }
     }
     return view.get();
 }

@@ -25,6 +25,8 @@
 #include "content/KWCommentOnViewController.h"
 #include "content/KWWebView.h"
 #include "content/NEWSUI1.h"
+#include "content/NEWSUI2.h"
+#include "content/ShowView.h"
 #include "media/DetailVoteViewController.h"
 #include "media/VoteResultCell.h"
 
@@ -32,6 +34,7 @@
 
 #include "media/DemoPhoto.h"
 #include "media/DetailsImageViewController.h"
+#include "media/DetailsVodViewController.h"
 #include "media/KWMoviePlayerView.h"
 #include "media/KWMoviePlayerViewController.h"
 #include "media/ShowFullImageViewController.h"
@@ -1033,6 +1036,70 @@ TEST_F(ScreenTour, UserCentreAndTheMembersLists)
         for (const QString &name : m_captured)
             EXPECT_GT(QFileInfo(m_tourDir + u'/' + name + QStringLiteral(".png")).size(), 0) << name.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Articles in styles 2, 3 and 4 (the more-actions sheet open over style 2) and a video playing
+// in its detail page.
+TEST_F(ScreenTour, ArticleStylesTwoToFourAndAVideoPlaying)
+{
+    platform::UserDefaults::standard().setString(QStringLiteral("APP_VERSION"), platform::AppInfo::current().buildVersion());
+    launchApp();
+    advance(AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds + 1);
+
+    const struct {
+        const char *style;
+        const char *module;
+    } styles[] = { { "NEWSUI2", "2" }, { "NEWSUI3", "8" }, { "NEWSUI4", "5" } };
+    for (const auto &entry : styles) {
+        const QString style = QLatin1String(entry.style);
+        ui::ViewController *screen =
+            open(ScreenRoute(style).withModule(QLatin1String(entry.module)).withItem(QStringLiteral("101001")));
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(className(screen), style);
+        waitForContent(screen);
+        auto *article = qobject_cast<NEWSUI1 *>(screen);
+        ASSERT_NE(article, nullptr);
+        EXPECT_TRUE(waitFor([&] { return article->textView() && article->textView()->contentWeb()
+                                         && !article->textView()->contentWeb()->isLoading(); }, 30000));
+        advance(1);
+        capture(style);
+        if (auto *two = qobject_cast<NEWSUI2 *>(screen)) {
+            ASSERT_TRUE(tap(two->moreButton()));
+            advance(1);
+            EXPECT_TRUE(ShowView::shareLoadingView()->isShown());
+            capture(QStringLiteral("NEWSUI2-sheet"));
+            ShowView::shareLoadingView()->hiddenViewWithAnimator();
+            advance(1);
+        }
+        navigation()->popToRootViewController(false);
+        advance(1);
+    }
+
+    auto *video = qobject_cast<DetailsVodViewController *>(open(ScreenRoute(QStringLiteral("DetailsVodViewController"))
+                                                                    .withModule(QStringLiteral("2"))
+                                                                    .withItem(QStringLiteral("221003"))));
+    ASSERT_NE(video, nullptr);
+    waitForContent(video);
+    // The player's own spinner waits under the poster until play, so the page is checked by its texts.
+    ASSERT_NE(video->detailMdl(), nullptr);
+    EXPECT_TRUE(findText(video->detailMdl()->mdlTitle));
+    EXPECT_EQ(loadState(video), nullptr);
+    capture(className(video));
+    ASSERT_TRUE(video->playButton() && tap(video->playButton()));
+    EXPECT_TRUE(video->hasClickPlay());
+    platform::VideoEngine *engine = video->mediaPlayerController()->moviePlayerInstance();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(waitFor([&] {
+        advance(0.1);
+        return engine->currentPlaybackTime() > 0.5;
+    }, 30000));
+    capture(QStringLiteral("DetailsVodViewController-playing"));
+    navigation()->popToRootViewController(false);
+    advance(1);
 }
 
 } // namespace
