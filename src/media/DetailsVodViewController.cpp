@@ -95,6 +95,8 @@ void DetailsVodViewController::viewDidLoad()
 void DetailsVodViewController::viewWillAppear(bool animated)
 {
     DetailCommonViewController::viewWillAppear(animated);
+    if (AppDelegate *app = AppDelegate::shared())
+        app->setStatusBarHidden(false);
     if (ui::NavigationController *navigation = navigationController())
         navigation->setNavigationBarHidden(true);
     if (m_mediaPlayerController) {
@@ -107,6 +109,8 @@ void DetailsVodViewController::viewWillAppear(bool animated)
 void DetailsVodViewController::viewWillDisappear(bool animated)
 {
     view()->setTransform(QTransform());
+    if (AppDelegate *app = AppDelegate::shared())
+        app->setStatusBarHidden(false);
     if (m_mediaPlayerController) {
         m_mediaPlayerController->setDelegate(nullptr);
         m_mediaPlayerController->viewWillDisappear(animated);
