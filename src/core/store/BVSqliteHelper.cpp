@@ -4,18 +4,42 @@
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
 #include <QtSql/QSqlQuery>
 
 #include <mutex>
 
+namespace {
+
+// The open queues, keyed by the full path, so a different home (tests) gets its own queue.
+std::mutex s_queuesMutex;
+QHash<QString, std::shared_ptr<BVDatabaseQueue>> *s_queues = nullptr;
+
+// The program is ending: each queue runs what it holds and closes its connection while the
+// application object and Qt's database drivers are still there (a worker still in a query
+// during the exit crashed now and then).
+void closeQueuesBeforeQuit()
+{
+    QHash<QString, std::shared_ptr<BVDatabaseQueue>> queues;
+    {
+        std::lock_guard lock(s_queuesMutex);
+        if (s_queues)
+            queues.swap(*s_queues);
+    }
+    queues.clear();
+}
+
+} // namespace
+
 std::shared_ptr<BVDatabaseQueue> BVSqliteHelper::getDatabaseQueue(const QString &fileName)
 {
-    // Keyed by the full path, so a different home (tests) gets its own queue.
-    static std::mutex s_mutex;
-    static auto *s_queues = new QHash<QString, std::shared_ptr<BVDatabaseQueue>>();
     const QString path = platform::Paths::documents() + u'/' + fileName;
-    std::lock_guard lock(s_mutex);
+    std::lock_guard lock(s_queuesMutex);
+    if (!s_queues) {
+        s_queues = new QHash<QString, std::shared_ptr<BVDatabaseQueue>>();
+        qAddPostRoutine(closeQueuesBeforeQuit);
+    }
     auto it = s_queues->find(path);
     if (it == s_queues->end())
         it = s_queues->insert(path, std::make_shared<BVDatabaseQueue>(path));
