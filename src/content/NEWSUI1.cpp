@@ -218,7 +218,8 @@ void NEWSUI1::configureNavButtonView()
     button->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
     button->setTag(kCommentCountTag);
     button->setTitle(QStringLiteral("%1 评论").arg(m_commentNumValue));
-    button->titleLabel()->setFont(ui::Font::systemFont(12));
+    button->setFont(ui::Font::systemFont(12));
+    button->setContentEdgeInsets(ui::EdgeInsets(0, 0, 0, 10));
     button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
     button->setTitleColor(hex("ffffff"));
     button->setTitleColor(hex("c9c9c9"), ui::ControlStateHighlighted);

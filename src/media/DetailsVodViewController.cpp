@@ -236,7 +236,8 @@ void DetailsVodViewController::configureNavButtonView()
         button = new ui::Button(QRectF(top->width() - 80, top->height() - 44, 80, 44));
         button->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
         button->setTag(kCommentCountTag);
-        button->titleLabel()->setFont(ui::Font::systemFont(12));
+        button->setFont(ui::Font::systemFont(12));
+        button->setContentEdgeInsets(ui::EdgeInsets(0, 0, 0, 10));
         button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
         button->setTitleColor(hex("ffffff"));
         button->setTitleColor(hex("c9c9c9"), ui::ControlStateHighlighted);
