@@ -240,28 +240,12 @@ void BVMyFansViewController::scrollViewDidEndDragging(ui::ScrollView &scrollView
 
 void BVMyFansViewController::refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view)
 {
-    KWCoveredTableView *table = m_dataTableView;
-    if (!table)
-        return;
-    if (view == table->viewTopRefresh()) {
-        table->setTopReloading(true);
-        loadData(true);
-    } else if (view == table->viewBottomRefresh()) {
-        table->setBottomReloading(true);
-        loadData(false);
-    }
+    CoveredTableRefresh::startLoading(m_dataTableView, view, [this](bool head) { loadData(head); });
 }
 
 std::optional<bool> BVMyFansViewController::refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view)
 {
-    KWCoveredTableView *table = m_dataTableView;
-    if (!table)
-        return true;
-    if (view == table->viewTopRefresh())
-        return table->topReloading();
-    if (view == table->viewBottomRefresh())
-        return table->bottomReloading();
-    return true;
+    return CoveredTableRefresh::isLoading(m_dataTableView, view);
 }
 
 std::optional<QDateTime> BVMyFansViewController::refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *)

@@ -541,28 +541,12 @@ void BVMyFavouriteViewController::scrollViewDidEndDragging(ui::ScrollView &scrol
 
 void BVMyFavouriteViewController::refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view)
 {
-    KWCoveredTableView *table = m_dataTableView;
-    if (!table)
-        return;
-    if (view == table->viewTopRefresh()) {
-        table->setTopReloading(true);
-        loadData(true);
-    } else if (view == table->viewBottomRefresh()) {
-        table->setBottomReloading(true);
-        loadData(false);
-    }
+    CoveredTableRefresh::startLoading(m_dataTableView, view, [this](bool head) { loadData(head); });
 }
 
 std::optional<bool> BVMyFavouriteViewController::refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view)
 {
-    KWCoveredTableView *table = m_dataTableView;
-    if (!table)
-        return true;
-    if (view == table->viewTopRefresh())
-        return table->topReloading();
-    if (view == table->viewBottomRefresh())
-        return table->bottomReloading();
-    return true;
+    return CoveredTableRefresh::isLoading(m_dataTableView, view);
 }
 
 std::optional<QDateTime> BVMyFavouriteViewController::refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *)

@@ -271,24 +271,17 @@ void KWCommentOnViewController::doneLoadingTableViewData(KWRefreshTableHeaderVie
 
 void KWCommentOnViewController::refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view)
 {
-    KWCoveredTableView *table = m_commentTableView;
-    if (!table)
-        return;
-    if (view == table->viewTopRefresh()) {
-        table->setTopReloading(true);
-        initData();
-    } else if (view == table->viewBottomRefresh()) {
-        table->setBottomReloading(true);
-        addData();
-    }
+    CoveredTableRefresh::startLoading(m_commentTableView, view, [this](bool head) {
+        if (head)
+            initData();
+        else
+            addData();
+    });
 }
 
 std::optional<bool> KWCommentOnViewController::refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view)
 {
-    KWCoveredTableView *table = m_commentTableView;
-    if (!table)
-        return true;
-    return view == table->viewTopRefresh() ? table->topReloading() : table->bottomReloading();
+    return CoveredTableRefresh::isLoading(m_commentTableView, view);
 }
 
 std::optional<QDateTime> KWCommentOnViewController::refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *)

@@ -101,4 +101,28 @@ void doneLoadingOnNextTurn(QObject *owner, KWCoveredTableView *table, bool head)
     }));
 }
 
+void startLoading(KWCoveredTableView *table, KWRefreshTableHeaderView *view, const std::function<void(bool head)> &load)
+{
+    if (!table)
+        return;
+    if (view == table->viewTopRefresh()) {
+        table->setTopReloading(true);
+        load(true);
+    } else if (view == table->viewBottomRefresh()) {
+        table->setBottomReloading(true);
+        load(false);
+    }
+}
+
+bool isLoading(const KWCoveredTableView *table, const KWRefreshTableHeaderView *view)
+{
+    if (!table)
+        return true;
+    if (view == table->viewTopRefresh())
+        return table->topReloading();
+    if (view == table->viewBottomRefresh())
+        return table->bottomReloading();
+    return true;
+}
+
 } // namespace CoveredTableRefresh

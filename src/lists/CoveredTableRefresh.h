@@ -2,6 +2,8 @@
 
 #include <QtCore/QObject>
 
+#include <functional>
+
 class KWCoveredTableView;
 class KWRefreshTableHeaderView;
 
@@ -22,5 +24,12 @@ void doneLoading(KWCoveredTableView &table, KWRefreshTableHeaderView *view);
 // doneLoading on the next turn of the main run loop (after the table has been reloaded), as
 // long as `owner` and the table are still there.
 void doneLoadingOnNextTurn(QObject *owner, KWCoveredTableView *table, bool head);
+// From refreshTableHeaderDidTriggerRefresh: marks the pulled edge of `table` loading and runs
+// `load` with whether it is the head (a refresh) or the foot (the next page). A view that is
+// neither edge starts nothing.
+void startLoading(KWCoveredTableView *table, KWRefreshTableHeaderView *view, const std::function<void(bool head)> &load);
+// From refreshTableHeaderDataSourceIsLoading: whether that edge is loading (true for a view
+// that is neither edge, or no table, so nothing starts).
+bool isLoading(const KWCoveredTableView *table, const KWRefreshTableHeaderView *view);
 
 } // namespace CoveredTableRefresh

@@ -683,10 +683,7 @@ void ListUI1::refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view
 
 std::optional<bool> ListUI1::refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view)
 {
-    KWCoveredTableView *table = tableOwning(view);
-    if (!table)
-        return true;
-    return view == table->viewTopRefresh() ? table->topReloading() : table->bottomReloading();
+    return CoveredTableRefresh::isLoading(tableOwning(view), view);
 }
 
 std::optional<QDateTime> ListUI1::refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *)
