@@ -40,7 +40,12 @@ void setScaledImage(ui::Button *button, const QString &name, ui::ControlState st
 
 NEWSUI1::NEWSUI1() = default;
 
-NEWSUI1::~NEWSUI1() = default;
+NEWSUI1::~NEWSUI1()
+{
+    // The page joins the view only when an article arrives; one that never did is ours to free.
+    if (m_textView && !m_textView->superview())
+        delete m_textView.data();
+}
 
 std::optional<QString> NEWSUI1::templateIdForModule(const QString &moduleId)
 {
