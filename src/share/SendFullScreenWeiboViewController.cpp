@@ -66,7 +66,12 @@ QString SendFullScreenWeiboViewController::attribution()
         + QStringLiteral("http://127.0.0.1:8765/");
 }
 
-SendFullScreenWeiboViewController::SendFullScreenWeiboViewController() = default;
+SendFullScreenWeiboViewController::SendFullScreenWeiboViewController()
+    : m_send(this, this, this,
+             { [this] { hideviewNoticeHUD(); }, [this](const QString &title) { showNoticeWithTitle(title, QString()); },
+               [this] { back(); }, [this] { refreshLocationComponent(); } })
+{
+}
 
 SendFullScreenWeiboViewController::~SendFullScreenWeiboViewController()
 {
@@ -77,8 +82,7 @@ SendFullScreenWeiboViewController::~SendFullScreenWeiboViewController()
 
 void SendFullScreenWeiboViewController::viewDidLoad()
 {
-    if (!m_tencentOAuth)
-        m_tencentOAuth = WeiboComposeRules::makeQZoneClient(this);
+    m_send.tencentOAuth();
     ui::View *root = view();
     const double W = root->width();
 
@@ -309,171 +313,96 @@ void SendFullScreenWeiboViewController::hideviewNoticeHUD()
 
 SinaWeibo *SendFullScreenWeiboViewController::sinaweibo()
 {
-    SinaWeibo *client = SinaWeibo::shared();
-    if (client)
-        client->setIsFullScreen(m_isFullScreen);
-    return client;
+    return WeiboComposeSend::sinaWeibo(m_isFullScreen);
 }
 
 void SendFullScreenWeiboViewController::sendShareRequest()
 {
-    if (m_touchTimer.isPending() || m_posting)
+    if (!m_send.takeTap())
         return;
-    m_touchTimer = platform::Scheduler::instance().after(2.0, [] {});
     if (m_shareViewNoticeHUD) {
         view()->bringSubviewToFront(m_shareViewNoticeHUD);
         m_shareViewNoticeHUD->show(true);
     }
-    if (m_platInfo.isEmpty()) {
-        platform::Log::line(QStringLiteral("没有选择分享平台"));
-        hideviewNoticeHUD();
-        return;
-    }
-    if (m_shareTextView)
-        m_shareTextView->resignFirstResponder();
-    if (m_platInfo == QStringLiteral("QQ空间")) {
-        sendQZoneShare();
-        return;
-    }
-    if (m_platInfo != QStringLiteral("新浪微博")) {
-        platform::Log::line(QStringLiteral("%1 无法发送").arg(m_platInfo));
-        hideviewNoticeHUD();
-        return;
-    }
-    SinaWeibo *client = sinaweibo();
-    if (!client) {
-        hideviewNoticeHUD();
-        showNoticeWithTitle(QStringLiteral("新浪微博分享失败"), QString());
-        return;
-    }
-    const QString text = m_shareTextView ? m_shareTextView->text() : QString();
-    const QString status = text.isEmpty() ? attribution() : text;
-    const bool withPicture = !m_imageShare.isNull() && !m_isRemoveImage;
-    std::optional<platform::Coordinate> place;
-    if (m_hasLocation && m_coordinate.isValid())
-        place = m_coordinate;
-    QVariantMap params = WeiboComposeRules::statusParams(status, withPicture ? m_imageShare : QImage(), place);
-    m_posting = true;
-    const bool authorised = client->isAuthValid();
-    if (!client->requestWithURL(withPicture ? QStringLiteral("statuses/upload.json") : QStringLiteral("statuses/update.json"),
-                                &params, QStringLiteral("POST"), this)
-        && authorised)
-        requestDidFailWithError(nullptr, HttpError {});
+    WeiboComposeSend::Post post;
+    post.platInfo = m_platInfo;
+    post.status = [this] {
+        const QString text = m_shareTextView ? m_shareTextView->text() : QString();
+        return text.isEmpty() ? attribution() : text;
+    };
+    post.picture = m_isRemoveImage ? QImage() : m_imageShare;
+    post.brief = m_sharbrief;
+    post.shareUrl = m_shareUrl;
+    post.fullScreen = m_isFullScreen;
+    m_send.send(post, [this] {
+        if (m_shareTextView)
+            m_shareTextView->resignFirstResponder();
+    });
 }
 
 void SendFullScreenWeiboViewController::requestDidFinishLoadingWithResult(SinaWeiboRequest &request,
                                                                           const QJsonValue &result, const QByteArray &raw)
 {
     Q_UNUSED(raw);
-    const QString path = request.url().path();
-    if (!path.endsWith(QLatin1String("statuses/update.json")) && !path.endsWith(QLatin1String("statuses/upload.json")))
-        return;
-    m_posting = false;
-    hideviewNoticeHUD();
-    showNoticeWithTitle(WeiboComposeRules::isSinaSuccess(result) ? QStringLiteral("新浪微博分享成功")
-                                                                 : QStringLiteral("新浪微博分享失败"),
-                        QString());
-    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { back(); }));
+    m_send.statusFinished(request, result);
 }
 
 void SendFullScreenWeiboViewController::requestDidFailWithError(SinaWeiboRequest *request, const HttpError &error)
 {
     Q_UNUSED(request);
     Q_UNUSED(error);
-    m_posting = false;
-    hideviewNoticeHUD();
-    showNoticeWithTitle(QStringLiteral("新浪微博分享失败"), QString());
-}
-
-void SendFullScreenWeiboViewController::sendQZoneShare()
-{
-    if (!m_tencentOAuth)
-        m_tencentOAuth = WeiboComposeRules::makeQZoneClient(this);
-    m_posting = true;
-    // Without a live stored authorisation the client sends nothing and never answers.
-    if (!m_tencentOAuth->addShareWithParams(WeiboComposeRules::qzoneShareParams(m_sharbrief, m_shareUrl))) {
-        TencentApiCallResponse refused;
-        refused.retCode = 1;
-        refused.errorMsg = QStringLiteral("QQ空间未授权");
-        addShareResponse(refused);
-    }
+    m_send.statusFailed();
 }
 
 void SendFullScreenWeiboViewController::addShareResponse(const TencentApiCallResponse &response)
 {
-    m_posting = false;
-    const bool done = WeiboComposeRules::finishQZoneShare(response);
-    hideviewNoticeHUD();
-    showNoticeWithTitle(done ? QStringLiteral("QQ空间分享成功") : QStringLiteral("QQ空间分享失败"), QString());
-    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { back(); }));
+    m_send.qzoneShareFinished(response);
 }
 
 void SendFullScreenWeiboViewController::startLocating()
 {
-    m_locator.startLocating();
+    m_send.locator().startLocating();
 }
 
 void SendFullScreenWeiboViewController::stopLocating()
 {
-    m_locator.stopLocating();
+    m_send.locator().stopLocating();
 }
 
 void SendFullScreenWeiboViewController::didLocateCompleted()
 {
-    m_coordinate = m_locator.locationCoordinate();
-    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { refreshLocationComponent(); }));
+    m_send.locateCompleted();
 }
 
 void SendFullScreenWeiboViewController::didLocateFailed()
 {
-    m_coordinate = platform::Coordinate();
     if (m_shareLocationView)
         m_shareLocationView->setHidden(true);
-    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { refreshLocationComponent(); }));
+    m_send.locateFailed();
 }
 
 void SendFullScreenWeiboViewController::refreshLocationComponent()
 {
-    if (!m_shareLocationView)
+    if (!m_shareLocationView || !m_send.refreshLocationRow(*m_shareLocationView))
         return;
-    ui::Button *button = m_shareLocationView->locationBtn();
     ui::Label *label = m_shareLocationView->locationLabel();
-    if (m_hasLocation && m_coordinate.isValid()) {
-        button->setImage(packaged(QStringLiteral("submit-icon-location-on.png")));
-        label->setText(m_locator.locationName());
-        label->setFrame(QRectF(30, 8, 0, 12));
-        const double textWidth = std::min(300.0, QFontMetricsF(label->font()).horizontalAdvance(label->text()));
-        label->setFrame(QRectF(28, label->frame().y(), textWidth, label->frame().height()));
-        QRectF row = m_shareLocationView->frame();
-        row.setWidth(textWidth + 40);
-        if (textWidth + 28 > 250) {
-            row.setWidth(250);
-            label->setFrame(QRectF(label->frame().x(), label->frame().y(), 222, label->frame().height()));
-        }
-        m_shareLocationView->setFrame(row);
-        m_shareLocationView->setHidden(false);
-    } else {
-        m_hasLocation = false;
-        button->setImage(packaged(QStringLiteral("submit-icon-location-off.png")));
-        label->setText(QString());
+    label->setFrame(QRectF(30, 8, 0, 12));
+    const double textWidth = std::min(300.0, QFontMetricsF(label->font()).horizontalAdvance(label->text()));
+    label->setFrame(QRectF(28, label->frame().y(), textWidth, label->frame().height()));
+    QRectF row = m_shareLocationView->frame();
+    row.setWidth(textWidth + 40);
+    if (textWidth + 28 > 250) {
+        row.setWidth(250);
+        label->setFrame(QRectF(label->frame().x(), label->frame().y(), 222, label->frame().height()));
     }
+    m_shareLocationView->setFrame(row);
+    m_shareLocationView->setHidden(false);
 }
 
 void SendFullScreenWeiboViewController::locationBtnClick()
 {
-    if (!m_shareLocationView)
-        return;
-    m_hasLocation = !m_hasLocation;
-    ui::Button *button = m_shareLocationView->locationBtn();
-    if (m_hasLocation) {
-        button->setImage(packaged(QStringLiteral("submit-icon-location-on.png")));
-        startLocating();
-    } else {
-        button->setImage(packaged(QStringLiteral("submit-icon-location-off.png")));
-        m_coordinate = platform::Coordinate();
-        m_shareLocationView->locationLabel()->setText(QString());
-        stopLocating();
-    }
+    if (m_shareLocationView)
+        m_send.toggleLocation(*m_shareLocationView);
 }
 
 void SendFullScreenWeiboViewController::didAttachImageTapped()

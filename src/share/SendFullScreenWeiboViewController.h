@@ -2,7 +2,7 @@
 
 #include "share/SinaWeiboRequest.h"
 #include "share/TencentZoneOAuth.h"
-#include "share/WeiboComposeRules.h"
+#include "share/WeiboComposeSend.h"
 
 #include "share/ShareLocationView.h"
 
@@ -57,11 +57,11 @@ public:
     ui::NavigationController *controller() const { return m_controller; }
     void setController(ui::NavigationController *controller) { m_controller = controller; }
 
-    bool hasLocation() const { return m_hasLocation; }
+    bool hasLocation() const { return m_send.hasLocation(); }
     bool isRemoveImage() const { return m_isRemoveImage; }
-    platform::Coordinate coordinate() const { return m_coordinate; }
-    bool isPosting() const { return m_posting; }
-    TencentZoneOAuth *tencentOAuth() const { return m_tencentOAuth.get(); }
+    platform::Coordinate coordinate() const { return m_send.coordinate(); }
+    bool isPosting() const { return m_send.isPosting(); }
+    TencentZoneOAuth *tencentOAuth() const { return m_send.existingTencentOAuth(); }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -105,7 +105,6 @@ private:
     void didLocateCompleted();
     void didLocateFailed();
     void refreshCounter();
-    void sendQZoneShare();
 
     QString m_platInfo;
     QString m_sharbrief;
@@ -116,13 +115,8 @@ private:
 
     double m_headerViewHeight { 44 };
     double m_headerContentsHeight { 44 };
-    bool m_hasLocation { false };
     bool m_isRemoveImage { false };
-    bool m_posting { false };
-    platform::Coordinate m_coordinate;
-    ShareLocator m_locator;
-    platform::ScheduledHandle m_touchTimer;
-    std::unique_ptr<TencentZoneOAuth> m_tencentOAuth;
+    WeiboComposeSend m_send;
 
     QPointer<ui::View> m_shareBgView;
     QPointer<ui::View> m_textImg;

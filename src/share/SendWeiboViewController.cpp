@@ -66,6 +66,9 @@ QImage fitted(const QImage &image, const QSizeF &box)
 
 SendWeiboViewController::SendWeiboViewController(const QRectF &frame)
     : ui::View(frame)
+    , m_send(this, this, this,
+             { [this] { hideviewNoticeHUD(); }, [this](const QString &title) { showNoticeWithTitle(title, QString()); },
+               [this] { didCloseButtonClick(); }, [this] { refreshLocationComponent(); } })
 {
     observeKeyboard();
     auto &center = platform::NotificationCenter::defaultCenter();
@@ -132,8 +135,7 @@ void SendWeiboViewController::conFigureUI()
     m_sureButton->onTouchUpInside = platform::guard(this, [this] { sendShareRequest(); });
     m_showView->addSubview(m_sureButton);
 
-    if (!m_tencentOAuth)
-        m_tencentOAuth = WeiboComposeRules::makeQZoneClient(this);
+    m_send.tencentOAuth();
 
     m_isRemoveImage = false;
     m_textImg = new ui::View(QRectF(15, 45, W - 30, 80));
@@ -308,164 +310,84 @@ void SendWeiboViewController::hideviewNoticeHUD()
 
 SinaWeibo *SendWeiboViewController::sinaweibo()
 {
-    SinaWeibo *client = SinaWeibo::shared();
-    if (client)
-        client->setIsFullScreen(m_isFullScreen);
-    return client;
+    return WeiboComposeSend::sinaWeibo(m_isFullScreen);
 }
 
 void SendWeiboViewController::sendShareRequest()
 {
-    if (m_touchTimer.isPending() || m_posting)
+    if (!m_send.takeTap())
         return;
-    m_touchTimer = platform::Scheduler::instance().after(2.0, [] {});
     if (m_viewNoticeHUD) {
         m_viewNoticeHUD->setLabelText(QStringLiteral("正在分享"));
         bringSubviewToFront(m_viewNoticeHUD);
         m_viewNoticeHUD->show(true);
     }
-    if (m_platInfo.isEmpty()) {
-        platform::Log::line(QStringLiteral("没有选择分享平台"));
-        hideviewNoticeHUD();
-        return;
-    }
-    if (m_platInfo == QStringLiteral("QQ空间")) {
-        sendQZoneShare();
-        return;
-    }
-    if (m_platInfo != QStringLiteral("新浪微博")) {
-        platform::Log::line(QStringLiteral("%1 无法发送").arg(m_platInfo));
-        hideviewNoticeHUD();
-        return;
-    }
-    SinaWeibo *client = sinaweibo();
-    if (!client) {
-        hideviewNoticeHUD();
-        showNoticeWithTitle(QStringLiteral("新浪微博分享失败"), QString());
-        return;
-    }
-    const QString status = QStringLiteral("%1 %2").arg(m_shareTextView ? m_shareTextView->text() : QString(), m_shareUrl);
-    const bool withPicture = !m_imageShare.isNull() && !m_isRemoveImage;
-    std::optional<platform::Coordinate> place;
-    if (m_hasLocation && m_coordinate.isValid())
-        place = m_coordinate;
-    QVariantMap params = WeiboComposeRules::statusParams(status, withPicture ? m_imageShare : QImage(), place);
-    m_posting = true;
-    const bool authorised = client->isAuthValid();
-    if (!client->requestWithURL(withPicture ? QStringLiteral("statuses/upload.json") : QStringLiteral("statuses/update.json"),
-                                &params, QStringLiteral("POST"), this)
-        && authorised) {
-        // No address to post to: no callback follows.
-        requestDidFailWithError(nullptr, HttpError {});
-    }
+    WeiboComposeSend::Post post;
+    post.platInfo = m_platInfo;
+    post.status = [this] { return QStringLiteral("%1 %2").arg(m_shareTextView ? m_shareTextView->text() : QString(), m_shareUrl); };
+    post.picture = m_isRemoveImage ? QImage() : m_imageShare;
+    post.brief = m_sharbrief;
+    post.shareUrl = m_shareUrl;
+    post.fullScreen = m_isFullScreen;
+    m_send.send(post);
 }
 
 void SendWeiboViewController::requestDidFinishLoadingWithResult(SinaWeiboRequest &request, const QJsonValue &result,
                                                                 const QByteArray &raw)
 {
     Q_UNUSED(raw);
-    const QString path = request.url().path();
-    if (!path.endsWith(QLatin1String("statuses/update.json")) && !path.endsWith(QLatin1String("statuses/upload.json")))
-        return;
-    m_posting = false;
-    hideviewNoticeHUD();
-    showNoticeWithTitle(WeiboComposeRules::isSinaSuccess(result) ? QStringLiteral("新浪微博分享成功")
-                                                                 : QStringLiteral("新浪微博分享失败"),
-                        QString());
-    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { didCloseButtonClick(); }));
+    m_send.statusFinished(request, result);
 }
 
 void SendWeiboViewController::requestDidFailWithError(SinaWeiboRequest *request, const HttpError &error)
 {
     Q_UNUSED(request);
     Q_UNUSED(error);
-    m_posting = false;
-    hideviewNoticeHUD();
-    showNoticeWithTitle(QStringLiteral("新浪微博分享失败"), QString());
-}
-
-void SendWeiboViewController::sendQZoneShare()
-{
-    if (!m_tencentOAuth)
-        m_tencentOAuth = WeiboComposeRules::makeQZoneClient(this);
-    m_posting = true;
-    // Without a live stored authorisation the client sends nothing and never answers.
-    if (!m_tencentOAuth->addShareWithParams(WeiboComposeRules::qzoneShareParams(m_sharbrief, m_shareUrl))) {
-        TencentApiCallResponse refused;
-        refused.retCode = 1;
-        refused.errorMsg = QStringLiteral("QQ空间未授权");
-        addShareResponse(refused);
-    }
+    m_send.statusFailed();
 }
 
 void SendWeiboViewController::addShareResponse(const TencentApiCallResponse &response)
 {
-    m_posting = false;
-    const bool done = WeiboComposeRules::finishQZoneShare(response);
-    hideviewNoticeHUD();
-    showNoticeWithTitle(done ? QStringLiteral("QQ空间分享成功") : QStringLiteral("QQ空间分享失败"), QString());
-    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { didCloseButtonClick(); }));
+    m_send.qzoneShareFinished(response);
 }
 
 // Location
 
 void SendWeiboViewController::startLocating()
 {
-    m_locator.startLocating();
+    m_send.locator().startLocating();
 }
 
 void SendWeiboViewController::stopLocating()
 {
-    m_locator.stopLocating();
+    m_send.locator().stopLocating();
 }
 
 void SendWeiboViewController::didLocateCompleted()
 {
-    m_coordinate = m_locator.locationCoordinate();
-    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { refreshLocationComponent(); }));
+    m_send.locateCompleted();
 }
 
 void SendWeiboViewController::didLocateFailed()
 {
-    m_coordinate = platform::Coordinate();
-    platform::Scheduler::instance().after(1.0, platform::guard(this, [this] { refreshLocationComponent(); }));
+    m_send.locateFailed();
 }
 
 void SendWeiboViewController::refreshLocationComponent()
 {
-    if (!m_shareLocationView)
+    if (!m_shareLocationView || !m_send.refreshLocationRow(*m_shareLocationView))
         return;
     ui::Button *button = m_shareLocationView->locationBtn();
     ui::Label *label = m_shareLocationView->locationLabel();
-    // The icon and the switch are one state: a row without a place is off.
-    if (m_hasLocation && m_coordinate.isValid()) {
-        button->setImage(packaged(QStringLiteral("submit-icon-location-on.png")));
-        label->setText(m_locator.locationName());
-        label->setFrame(QRectF(40, 4, 52, 21));
-        const double textWidth = std::min(300.0, QFontMetricsF(label->font()).horizontalAdvance(label->text()));
-        label->setFrame(QRectF(button->frame().right() + 2, 4, textWidth, 21));
-    } else {
-        m_hasLocation = false;
-        button->setImage(packaged(QStringLiteral("submit-icon-location-off.png")));
-        label->setText(QString());
-    }
+    label->setFrame(QRectF(40, 4, 52, 21));
+    const double textWidth = std::min(300.0, QFontMetricsF(label->font()).horizontalAdvance(label->text()));
+    label->setFrame(QRectF(button->frame().right() + 2, 4, textWidth, 21));
 }
 
 void SendWeiboViewController::locationBtnClick()
 {
-    if (!m_shareLocationView)
-        return;
-    m_hasLocation = !m_hasLocation;
-    ui::Button *button = m_shareLocationView->locationBtn();
-    if (m_hasLocation) {
-        button->setImage(packaged(QStringLiteral("submit-icon-location-on.png")));
-        startLocating();
-    } else {
-        button->setImage(packaged(QStringLiteral("submit-icon-location-off.png")));
-        m_coordinate = platform::Coordinate();
-        m_shareLocationView->locationLabel()->setText(QString());
-        stopLocating();
-    }
+    if (m_shareLocationView)
+        m_send.toggleLocation(*m_shareLocationView);
 }
 
 void SendWeiboViewController::didAttachImageTapped()

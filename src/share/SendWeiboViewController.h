@@ -2,7 +2,7 @@
 
 #include "share/SinaWeiboRequest.h"
 #include "share/TencentZoneOAuth.h"
-#include "share/WeiboComposeRules.h"
+#include "share/WeiboComposeSend.h"
 
 #include "share/ShareLocationView.h"
 
@@ -55,11 +55,11 @@ public:
     // The panel that opened the sheet (held weakly); the sheet sends it nothing.
     void setSendWeiboViewTouchedDelegate(QObject *delegate) { m_sendWeiboViewTouchedDelegate = delegate; }
 
-    bool hasLocation() const { return m_hasLocation; }
+    bool hasLocation() const { return m_send.hasLocation(); }
     bool isRemoveImage() const { return m_isRemoveImage; }
-    platform::Coordinate coordinate() const { return m_coordinate; }
-    bool isPosting() const { return m_posting; }
-    TencentZoneOAuth *tencentOAuth() const { return m_tencentOAuth.get(); }
+    platform::Coordinate coordinate() const { return m_send.coordinate(); }
+    bool isPosting() const { return m_send.isPosting(); }
+    TencentZoneOAuth *tencentOAuth() const { return m_send.existingTencentOAuth(); }
 
     void conFigureUI();
     void keyboardshow();
@@ -102,7 +102,6 @@ private:
     void didLocateFailed();
     void observeKeyboard();
     void refreshCounter();
-    void sendQZoneShare();
 
     QString m_platInfo;
     QString m_sharbrief;
@@ -111,13 +110,8 @@ private:
     bool m_isFullScreen { false };
     QPointer<QObject> m_sendWeiboViewTouchedDelegate;
 
-    bool m_hasLocation { false };
     bool m_isRemoveImage { false };
-    bool m_posting { false };
-    platform::Coordinate m_coordinate;
-    ShareLocator m_locator;
-    platform::ScheduledHandle m_touchTimer;
-    std::unique_ptr<TencentZoneOAuth> m_tencentOAuth;
+    WeiboComposeSend m_send;
 
     QPointer<ui::View> m_bgView;
     QPointer<ui::View> m_showView;
