@@ -1,5 +1,6 @@
 #include "account/AccountScreenKit.h"
 
+#include "core/common/CommonFun.h"
 #include "core/config/UIColorExtend.h"
 #include "core/session/MemberSession.h"
 #include "core/config/UIImageExtend.h"
@@ -10,6 +11,7 @@
 #include "platform/HUD.h"
 #include "platform/Image.h"
 #include "platform/ImageView.h"
+#include "platform/Json.h"
 #include "platform/NavigationController.h"
 #include "platform/TextField.h"
 #include "platform/ViewController.h"
@@ -125,6 +127,21 @@ MemberRequest::Done signingIn(MemberRequest::Done screen)
         if (screen)
             screen(reply);
     };
+}
+
+ListReply readListReply(const QJsonValue &reply)
+{
+    ListReply read;
+    const QJsonObject object = reply.toObject();
+    if (!reply.isObject() || !object.contains(QStringLiteral("code"))) {
+        read.alert = QStringLiteral("操作失败");
+    } else if (CommonFun::intValue(object.value(QStringLiteral("code")), -1) != 0) {
+        read.alert = platform::json::textOrEmpty(object.value(QStringLiteral("msg")));
+    } else {
+        read.accepted = true;
+        read.data = object.value(QStringLiteral("data"));
+    }
+    return read;
 }
 
 ui::HUD *showToast(ui::View *view, const QString &text)

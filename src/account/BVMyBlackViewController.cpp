@@ -108,14 +108,10 @@ void BVMyBlackViewController::viewDidLoad()
     m_dataTableView->setContentInset(ui::EdgeInsets { barBottom, 0, 0, 0 });
     m_dataTableView->registerClass([] { return new BVMyBlackCell; });
     m_dataTableView->setDataDelegate(this);
-    QPointer<BVMyBlackViewController> self(this);
-    m_dataTableView->setItemClickAction([self](const QVariant &item, const ui::IndexPath &) {
-        if (!self)
-            return;
-        ui::NavigationController *navigation = accountkit::rootNavigation(self);
-        if (navigation)
+    m_dataTableView->setItemClickAction(platform::guard(this, [this](const QVariant &item, const ui::IndexPath &) {
+        if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
             navigation->pushViewController(new BVUserInfoViewController(item.toJsonObject()), true);
-    });
+    }));
     if (navigationBar())
         view()->insertSubviewBelow(m_dataTableView, navigationBar());
     else

@@ -14,6 +14,7 @@
 
 #include "platform/Device.h"
 #include "platform/Font.h"
+#include "platform/Guard.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
@@ -93,12 +94,11 @@ void BVMyFansCell::setData(const QVariant &value)
     m_avatarUrl = avatar.isObject() ? CommonFun::setImageUrl(avatar, QSizeF(100, 100)) : QString();
     if (m_avatarUrl.isEmpty())
         return;
-    QPointer<BVMyFansCell> self(this);
     const QString url = m_avatarUrl;
-    BVSettingItemCell::imageDownloader()->downloadImage(url, [self, url](const QImage &image, HttpError *, bool) {
-        if (self && !image.isNull() && self->m_avatarUrl == url)
-            self->m_ivAvatar->setImage(ui::Image(image));
-    });
+    BVSettingItemCell::imageDownloader()->downloadImage(url, platform::guard(this, [this, url](const QImage &image, HttpError *, bool) {
+        if (!image.isNull() && m_avatarUrl == url)
+            m_ivAvatar->setImage(ui::Image(image));
+    }));
 }
 
 // The screen.
@@ -151,42 +151,32 @@ void BVMyFansViewController::loadData(bool isRefresh)
     // The rows drawn stay until the first page arrives; a refresh asks from the start.
     const qsizetype start = isRefresh ? 0 : m_dataItems.size();
     const QString url = base + QStringLiteral("&start=%1&count=%2").arg(start).arg(kPageSize);
-    QPointer<BVMyFansViewController> self(this);
-    const auto finish = [self, isRefresh] {
-        if (self)
-            CoveredTableRefresh::doneLoadingOnNextTurn(self, self->m_dataTableView, isRefresh);
-    };
+    const auto finish = [this, isRefresh] { CoveredTableRefresh::doneLoadingOnNextTurn(this, m_dataTableView, isRefresh); };
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         url, QStringLiteral("GET"), QJsonObject(), {},
-        [self, isRefresh, url, finish](const KWOperation &, const QJsonValue &reply) {
-            if (!self)
-                return;
-            self->removeLoadingLogoView();
-            const QJsonObject object = reply.toObject();
-            if (!reply.isObject() || !object.contains(QStringLiteral("code"))) {
-                self->showAlert(QString(), QStringLiteral("操作失败"));
-            } else if (CommonFun::intValue(object.value(QStringLiteral("code")), -1) != 0) {
-                self->showAlert(QString(), text(object.value(QStringLiteral("msg"))));
-            } else {
-                const QJsonValue data = object.value(QStringLiteral("data"));
-                DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, url, data);
-                if (isRefresh)
-                    self->m_dataItems = QJsonArray();
-                for (const QJsonValue &fan : data.toObject().value(QStringLiteral("friendList")).toArray()) {
-                    if (fan.isObject())
-                        self->m_dataItems.append(fan);
-                }
-                if (self->m_dataTableView)
-                    self->m_dataTableView->reloadTableView();
-            }
+        platform::guard(this,
+                        [this, isRefresh, url, finish](const KWOperation &, const QJsonValue &reply) {
+                            removeLoadingLogoView();
+                            const accountkit::ListReply read = accountkit::readListReply(reply);
+                            if (!read.accepted) {
+                                showAlert(QString(), read.alert);
+                            } else {
+                                DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, url, read.data);
+                                if (isRefresh)
+                                    m_dataItems = QJsonArray();
+                                for (const QJsonValue &fan : read.data.toObject().value(QStringLiteral("friendList")).toArray()) {
+                                    if (fan.isObject())
+                                        m_dataItems.append(fan);
+                                }
+                                if (m_dataTableView)
+                                    m_dataTableView->reloadTableView();
+                            }
+                            finish();
+                        }),
+        platform::guard(this, [this, finish](const KWOperation &, const HttpError &) {
+            showAlert(QString(), QStringLiteral("网络异常"));
             finish();
-        },
-        [self, finish](const KWOperation &, const HttpError &) {
-            if (!self)
-                return;
-            self->showAlert(QString(), QStringLiteral("网络异常"));
-            finish();
-        });
+        }));
 }
 
 int BVMyFansViewController::numberOfRows(ui::TableView &, int)

@@ -298,33 +298,27 @@ void BVMyFavouriteViewController::loadData(bool isRefresh)
                             .arg(BVHttp::clientApiBase(), QString::fromLatin1(QUrl::toPercentEncoding(token)));
     const QJsonObject query { { QStringLiteral("start"), QString::number(m_netItems.size()) },
                               { QStringLiteral("count"), QString::number(kPageSize) } };
-    QPointer<BVMyFavouriteViewController> self(this);
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         url, QStringLiteral("GET"), query, {},
-        [self, isRefresh](const KWOperation &, const QJsonValue &reply) {
-            if (!self)
-                return;
-            const QJsonObject object = reply.toObject();
-            if (!reply.isObject() || !object.contains(QStringLiteral("code"))) {
-                self->showAlert(QString(), QStringLiteral("操作失败"));
-            } else if (CommonFun::intValue(object.value(QStringLiteral("code")), -1) != 0) {
-                self->showAlert(QString(), text(object.value(QStringLiteral("msg"))));
-            } else {
-                const QJsonArray page = object.value(QStringLiteral("data")).toArray();
-                for (const QJsonValue &item : page) {
-                    if (item.isObject())
-                        self->m_netItems.append(item);
-                }
-                DataManage::shareDataManage().syncFavouriteData(self->m_netItems, page.size() < kPageSize);
-            }
-            self->showData(true, isRefresh);
-        },
-        [self, isRefresh](const KWOperation &, const HttpError &) {
-            if (!self)
-                return;
-            self->showAlert(QString(), QStringLiteral("网络异常"));
-            self->showData(true, isRefresh);
-        });
+        platform::guard(this,
+                        [this, isRefresh](const KWOperation &, const QJsonValue &reply) {
+                            const accountkit::ListReply read = accountkit::readListReply(reply);
+                            if (!read.accepted) {
+                                showAlert(QString(), read.alert);
+                            } else {
+                                const QJsonArray page = read.data.toArray();
+                                for (const QJsonValue &item : page) {
+                                    if (item.isObject())
+                                        m_netItems.append(item);
+                                }
+                                DataManage::shareDataManage().syncFavouriteData(m_netItems, page.size() < kPageSize);
+                            }
+                            showData(true, isRefresh);
+                        }),
+        platform::guard(this, [this, isRefresh](const KWOperation &, const HttpError &) {
+            showAlert(QString(), QStringLiteral("网络异常"));
+            showData(true, isRefresh);
+        }));
 }
 
 void BVMyFavouriteViewController::showData(bool finish, bool isRefresh)
@@ -403,33 +397,27 @@ void BVMyFavouriteViewController::submitDeleteFavourite()
     const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
     if (m_loadingHUD)
         m_loadingHUD->show(true);
-    QPointer<BVMyFavouriteViewController> self(this);
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         BVHttp::clientApiBase() + QStringLiteral("/member/collect/delete"), QStringLiteral("POST"),
         QJsonObject { { QStringLiteral("accessToken"), token }, { QStringLiteral("id"), ids.join(u',') } }, {},
-        [self, ids](const KWOperation &, const QJsonValue &reply) {
-            if (!self)
-                return;
-            if (self->m_loadingHUD)
-                self->m_loadingHUD->hide(true);
-            const QJsonObject object = reply.toObject();
-            if (!reply.isObject() || !object.contains(QStringLiteral("code"))) {
-                self->showAlert(QString(), QStringLiteral("操作失败"));
-            } else if (CommonFun::intValue(object.value(QStringLiteral("code")), -1) != 0) {
-                self->showAlert(QString(), text(object.value(QStringLiteral("msg"))));
-            } else {
-                for (const QString &id : ids)
-                    DataManage::shareDataManage().deleteFavourite(id);
-                self->showData(true, true);
-            }
-        },
-        [self](const KWOperation &, const HttpError &) {
-            if (!self)
-                return;
-            if (self->m_loadingHUD)
-                self->m_loadingHUD->hide(true);
-            self->showAlert(QString(), QStringLiteral("网络异常"));
-        });
+        platform::guard(this,
+                        [this, ids](const KWOperation &, const QJsonValue &reply) {
+                            if (m_loadingHUD)
+                                m_loadingHUD->hide(true);
+                            const accountkit::ListReply read = accountkit::readListReply(reply);
+                            if (!read.accepted) {
+                                showAlert(QString(), read.alert);
+                                return;
+                            }
+                            for (const QString &id : ids)
+                                DataManage::shareDataManage().deleteFavourite(id);
+                            showData(true, true);
+                        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+            if (m_loadingHUD)
+                m_loadingHUD->hide(true);
+            showAlert(QString(), QStringLiteral("网络异常"));
+        }));
 }
 
 // Table.

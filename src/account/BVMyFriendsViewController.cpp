@@ -271,29 +271,21 @@ void BVMyFriendsViewController::viewDidAppear(bool animated)
     const QString key = listUrl() + QStringLiteral("?accessToken=") + token;
     const QJsonValue cached = DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, key);
     parseAndShowList(cached.isObject() ? cached : QJsonValue(QJsonObject { { QStringLiteral("followed"), QJsonArray() } }));
-    QPointer<BVMyFriendsViewController> self(this);
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         listUrl(), QStringLiteral("POST"),
         QJsonObject { { QStringLiteral("accessToken"), token }, { QStringLiteral("needChatGroup"), QStringLiteral("1") } }, {},
-        [self, key](const KWOperation &, const QJsonValue &reply) {
-            if (!self)
-                return;
-            self->removeLoadingLogoView();
-            const QJsonObject object = reply.toObject();
-            if (!reply.isObject() || !object.contains(QStringLiteral("code"))) {
-                self->showAlert(QString(), QStringLiteral("操作失败"));
-            } else if (CommonFun::intValue(object.value(QStringLiteral("code")), -1) != 0) {
-                self->showAlert(QString(), text(object.value(QStringLiteral("msg"))));
-            } else {
-                const QJsonValue data = object.value(QStringLiteral("data"));
-                DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, key, data);
-                self->parseAndShowList(data);
-            }
-        },
-        [self](const KWOperation &, const HttpError &) {
-            if (self)
-                self->removeLoadingLogoView();
-        });
+        platform::guard(this,
+                        [this, key](const KWOperation &, const QJsonValue &reply) {
+                            removeLoadingLogoView();
+                            const accountkit::ListReply read = accountkit::readListReply(reply);
+                            if (!read.accepted) {
+                                showAlert(QString(), read.alert);
+                                return;
+                            }
+                            DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, key, read.data);
+                            parseAndShowList(read.data);
+                        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) { removeLoadingLogoView(); }));
 }
 
 void BVMyFriendsViewController::parseAndShowList(const QJsonValue &value)
@@ -476,7 +468,6 @@ void BVMyFriendsViewController::openGroup(const QJsonObject &group)
     }
     m_loadingHUD->setLabelText(QStringLiteral("正在加入系统群组"));
     m_loadingHUD->show(true);
-    QPointer<BVMyFriendsViewController> self(this);
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         BVHttp::clientApiBase() + QStringLiteral("/group/join"), QStringLiteral("POST"),
         QJsonObject { { QStringLiteral("groupId"), groupId },
@@ -485,23 +476,18 @@ void BVMyFriendsViewController::openGroup(const QJsonObject &group)
                       { QStringLiteral("app_id"), text(Json_Decoder::get_systemAppId()) },
                       { QStringLiteral("userId"), stored(QStringLiteral("memberId")) } },
         {},
-        [self, groupId](const KWOperation &, const QJsonValue &reply) {
-            if (!self)
-                return;
-            self->m_loadingHUD->hide(true);
-            const QJsonObject object = reply.toObject();
-            if (reply.isObject() && object.contains(QStringLiteral("code"))
-                && CommonFun::intValue(object.value(QStringLiteral("code")), -1) == 0)
-                self->toConversationGroup(groupId);
-            else
-                self->showAlert(QString(), QStringLiteral("操作失败"));
-        },
-        [self](const KWOperation &, const HttpError &) {
-            if (!self)
-                return;
-            self->m_loadingHUD->hide(true);
-            self->showAlert(QString(), QStringLiteral("网络异常"));
-        });
+        platform::guard(this,
+                        [this, groupId](const KWOperation &, const QJsonValue &reply) {
+                            m_loadingHUD->hide(true);
+                            if (accountkit::readListReply(reply).accepted)
+                                toConversationGroup(groupId);
+                            else
+                                showAlert(QString(), QStringLiteral("操作失败"));
+                        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+            m_loadingHUD->hide(true);
+            showAlert(QString(), QStringLiteral("网络异常"));
+        }));
 }
 
 void BVMyFriendsViewController::didTopRightButtonTouched(ui::Button *)
@@ -522,19 +508,18 @@ void BVMyFriendsViewController::didTopRightButtonTouched(ui::Button *)
             navigation->popViewController(true);
         return;
     }
-    QPointer<BVMyFriendsViewController> self(this);
     auto *sheet = new ui::ActionSheet(QStringLiteral("操作"), QStringLiteral("取消"), QString(), { QStringLiteral("创建群组") },
-                                      [self](int index) {
-                                          if (!self || index != 0)
+                                      platform::guard(this, [this](int index) {
+                                          if (index != 0)
                                               return;
                                           auto *picker = new BVMyFriendsViewController;
-                                          picker->setDelegate(self);
+                                          picker->setDelegate(this);
                                           picker->setIsSelectedItems({});
-                                          if (ui::NavigationController *navigation = accountkit::rootNavigation(self))
+                                          if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
                                               navigation->pushViewController(picker, true);
                                           else
                                               delete picker;
-                                      });
+                                      }));
     sheet->show();
 }
 
@@ -549,16 +534,13 @@ void BVMyFriendsViewController::onSelectedFriends(const QJsonArray &friends)
         return;
     if (m_loadingHUD)
         m_loadingHUD->show(true);
-    QPointer<BVMyFriendsViewController> self(this);
-    create(members, [self](int code, const QString &msg, const QJsonValue &data) {
-        if (!self)
-            return;
-        if (self->m_loadingHUD)
-            self->m_loadingHUD->hide(true);
+    create(members, platform::guard(this, [this](int code, const QString &msg, const QJsonValue &data) {
+        if (m_loadingHUD)
+            m_loadingHUD->hide(true);
         if (code != 0) {
-            self->showAlert(QString(), msg);
+            showAlert(QString(), msg);
             return;
         }
-        self->toConversationGroup(text(data.toObject().value(QStringLiteral("id"))));
-    });
+        toConversationGroup(text(data.toObject().value(QStringLiteral("id"))));
+    }));
 }

@@ -104,13 +104,12 @@ void BVUserInfoView::updateUserInfo()
     m_avatarUrl = url;
     if (url.isEmpty())
         return;
-    QPointer<BVUserInfoView> self(this);
-    BVSettingItemCell::imageDownloader()->downloadImage(url, [self, url](const QImage &image, HttpError *, bool) {
-        if (!self || self->m_avatarUrl != url)
+    BVSettingItemCell::imageDownloader()->downloadImage(url, platform::guard(this, [this, url](const QImage &image, HttpError *, bool) {
+        if (m_avatarUrl != url)
             return;
-        self->m_userAvatar->setImage(image.isNull() ? QBCommonViewController::packagedImage(QStringLiteral("avatar_164"))
-                                                    : ui::Image(image));
-    });
+        m_userAvatar->setImage(image.isNull() ? QBCommonViewController::packagedImage(QStringLiteral("avatar_164"))
+                                              : ui::Image(image));
+    }));
 }
 
 void BVUserInfoView::avatarClick()
@@ -311,15 +310,11 @@ void BVUserCenterViewController::loadMessage()
     const QString token = stored(QStringLiteral("userTokenKey"));
     platform::Log::addSecretValue(token);
     const QString base = BVHttp::clientApiBase();
-    QPointer<BVUserCenterViewController> self(this);
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         QStringLiteral("%1/member/usercenter?accessToken=%2")
             .arg(base, QString::fromLatin1(QUrl::toPercentEncoding(token))),
         QStringLiteral("GET"), QJsonObject(), {},
-        [self](const KWOperation &, const QJsonValue &reply) {
-            if (self)
-                self->applyCounters(reply);
-        },
+        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) { applyCounters(reply); }),
         [](const KWOperation &, const HttpError &) {});
     // The count of new related messages is the member's own: the token goes with the check.
     KWRequest::sharedRequestInstance().sendRequestWithFile(
