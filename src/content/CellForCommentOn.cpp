@@ -9,6 +9,7 @@
 
 #include "platform/Device.h"
 #include "platform/Font.h"
+#include "platform/Guard.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 
@@ -90,13 +91,11 @@ void CellForCommentOn::loadCommentOnData(const CommentPerson *comment)
     m_headImg->setImage(QBCommonViewController::packagedImage(kPlaceholderImage));
     AppDelegate *app = AppDelegate::shared();
     if (app && app->imageDownloader()) {
-        QPointer<CellForCommentOn> self(this);
-        app->imageDownloader()->downloadImage(address, [self, address](const QImage &image, HttpError *, bool) {
-            if (!self || self->m_avatarAddress != address)
+        app->imageDownloader()->downloadImage(address, platform::guard(this, [this, address](const QImage &image, HttpError *, bool) {
+            if (m_avatarAddress != address)
                 return;
-            self->m_headImg->setImage(image.isNull() ? QBCommonViewController::packagedImage(kPlaceholderImage)
-                                                     : ui::Image(image));
-        });
+            m_headImg->setImage(image.isNull() ? QBCommonViewController::packagedImage(kPlaceholderImage) : ui::Image(image));
+        }));
     }
 
     m_contentLab->setText(comment->content);
