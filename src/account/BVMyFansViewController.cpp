@@ -25,10 +25,7 @@
 
 namespace {
 
-QString text(const QJsonValue &value)
-{
-    return platform::json::textOrEmpty(value);
-}
+using platform::json::textOrEmpty;
 
 bool flag(const QJsonValue &value)
 {
@@ -85,7 +82,7 @@ bool BVMyFansCell::showsMutual(const QJsonObject &fan)
 void BVMyFansCell::setData(const QVariant &value)
 {
     const QJsonObject fan = value.toJsonObject();
-    m_laNickName->setText(text(fan.value(QStringLiteral("nickName"))));
+    m_laNickName->setText(textOrEmpty(fan.value(QStringLiteral("nickName"))));
     const QSizeF name = m_laNickName->sizeThatFits(QSizeF(platform::Device::current().screenSize().width() - 120, 60));
     m_laNickName->setFrame(QRectF(60, (60 - name.height()) / 2, name.width(), name.height()));
     m_laRelation->setHidden(!showsMutual(fan));

@@ -41,10 +41,7 @@ double screenWidth()
     return platform::Device::current().screenSize().width();
 }
 
-QString text(const QJsonValue &value)
-{
-    return platform::json::textOrEmpty(value);
-}
+using platform::json::textOrEmpty;
 
 ui::Image placeholder()
 {
@@ -90,7 +87,7 @@ QString BVFavouriteCellFooter::createTimeText(const QJsonObject &item)
     const QJsonValue time = item.value(QStringLiteral("createTime"));
     if (time.isNull() || time.isUndefined())
         return QStringLiteral("收藏于: ");
-    return QStringLiteral("收藏于: %1").arg(text(time).mid(5, 11));
+    return QStringLiteral("收藏于: %1").arg(textOrEmpty(time).mid(5, 11));
 }
 
 void BVFavouriteCellFooter::buildFooter(ui::View *parent, const QColor &mainColor, const QString &type)
@@ -139,7 +136,7 @@ BVFavouriteMixTextCell::BVFavouriteMixTextCell(const QColor &mainColor) : BVBase
 
 double BVFavouriteMixTextCell::getHeight(const QVariant &item)
 {
-    const bool picture = !text(item.toJsonObject().value(QStringLiteral("picture"))).isEmpty();
+    const bool picture = !textOrEmpty(item.toJsonObject().value(QStringLiteral("picture"))).isEmpty();
     return picture ? kPicHeight + 20 + kFooterHeight : kFooterHeight + 68.5;
 }
 
@@ -147,9 +144,9 @@ void BVFavouriteMixTextCell::setData(const QVariant &value)
 {
     const QJsonObject item = value.toJsonObject();
     const double width = screenWidth();
-    m_laTitle->setText(text(item.value(QStringLiteral("title"))));
-    m_laBrief->setText(text(item.value(QStringLiteral("brief"))));
-    const QString picture = text(item.value(QStringLiteral("picture")));
+    m_laTitle->setText(textOrEmpty(item.value(QStringLiteral("title"))));
+    m_laBrief->setText(textOrEmpty(item.value(QStringLiteral("brief"))));
+    const QString picture = textOrEmpty(item.value(QStringLiteral("picture")));
     const double labelWidth = picture.isEmpty() ? width - 20 : width - 120;
     m_laTitle->setFrame(QRectF(m_laTitle->frame().topLeft(), QSizeF(labelWidth, m_laTitle->height())));
     m_laBrief->setFrame(QRectF(m_laBrief->frame().topLeft(), QSizeF(labelWidth, m_laBrief->height())));
@@ -167,7 +164,7 @@ void BVFavouriteMixTextCell::setData(const QVariant &value)
     }
     m_vFooter->setFrame(QRectF(0, m_vContent->height(), width, kFooterHeight));
     m_laCreateTime->setText(createTimeText(item));
-    m_laType->setText(text(item.value(QStringLiteral("type"))) == QLatin1String("livmedia") ? QStringLiteral("视频")
+    m_laType->setText(textOrEmpty(item.value(QStringLiteral("type"))) == QLatin1String("livmedia") ? QStringLiteral("视频")
                                                                                            : QStringLiteral("文稿"));
 }
 
@@ -199,7 +196,7 @@ BVFavouritePhotosCell::BVFavouritePhotosCell(const QColor &mainColor) : BVBaseTa
 
 double BVFavouritePhotosCell::getHeight(const QVariant &item)
 {
-    const bool titled = !text(item.toJsonObject().value(QStringLiteral("title"))).isEmpty();
+    const bool titled = !textOrEmpty(item.toJsonObject().value(QStringLiteral("title"))).isEmpty();
     if (!titled)
         return float(picHeight() + 10 + 10 + BVFavouriteCellFooter::kFooterHeight);
     return float(titleLineHeight() + 10 + 10 + picHeight() + 10 + BVFavouriteCellFooter::kFooterHeight);
@@ -209,7 +206,7 @@ void BVFavouritePhotosCell::setData(const QVariant &value)
 {
     const QJsonObject item = value.toJsonObject();
     const double width = screenWidth();
-    const QString title = text(item.value(QStringLiteral("title")));
+    const QString title = textOrEmpty(item.value(QStringLiteral("title")));
     double top = 10;
     if (!title.isEmpty()) {
         m_laTitle->setText(title);
@@ -219,7 +216,7 @@ void BVFavouritePhotosCell::setData(const QVariant &value)
         m_laTitle->setText(QString());
         m_laTitle->setFrame(QRectF(10, 10, width - 20, 0));
     }
-    const QStringList parts = text(item.value(QStringLiteral("picture"))).split(u',');
+    const QStringList parts = textOrEmpty(item.value(QStringLiteral("picture"))).split(u',');
     for (int i = 0; i < 3; ++i) {
         ui::ImageView *pic = m_pics.at(i);
         pic->setFrame(QRectF(10 + i * (picWidth() + 10), top, picWidth(), picHeight()));
@@ -430,7 +427,7 @@ int BVMyFavouriteViewController::numberOfRows(ui::TableView &, int)
 ui::TableViewCell *BVMyFavouriteViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
     const QJsonObject item = m_dataItems.at(indexPath.row).toObject();
-    const QString type = text(item.value(QStringLiteral("type")));
+    const QString type = textOrEmpty(item.value(QStringLiteral("type")));
     if (type == QLatin1String("tuji")) {
         auto *cell = dynamic_cast<BVFavouritePhotosCell *>(tableView.dequeueReusableCell(QStringLiteral("tuji")));
         if (!cell)
@@ -459,7 +456,7 @@ ui::TableViewCell *BVMyFavouriteViewController::cellForRow(ui::TableView &tableV
 double BVMyFavouriteViewController::heightForRow(ui::TableView &, const ui::IndexPath &indexPath)
 {
     const QJsonObject item = m_dataItems.at(indexPath.row).toObject();
-    const QString type = text(item.value(QStringLiteral("type")));
+    const QString type = textOrEmpty(item.value(QStringLiteral("type")));
     if (type == QLatin1String("tuji"))
         return BVFavouritePhotosCell::getHeight(item);
     if (knownType(type))
@@ -492,15 +489,15 @@ void BVMyFavouriteViewController::didSelectRow(ui::TableView &tableView, const u
     const QJsonObject item = m_dataItems.at(indexPath.row).toObject();
     if (tableView.isEditing()) {
         // Kept by the favourite's id: a refresh while picking never moves a pick to another row.
-        m_selectedItems.insert(text(item.value(QStringLiteral("id"))), item);
+        m_selectedItems.insert(textOrEmpty(item.value(QStringLiteral("id"))), item);
         return;
     }
     tableView.deselectRow(indexPath, true);
-    const QString type = text(item.value(QStringLiteral("type")));
+    const QString type = textOrEmpty(item.value(QStringLiteral("type")));
     if (!knownType(type))
         return;
     ui::ViewController *screen =
-        Navigator::navigateToControllerWithOutLink(QString(), type, text(item.value(QStringLiteral("relationId"))), QString());
+        Navigator::navigateToControllerWithOutLink(QString(), type, textOrEmpty(item.value(QStringLiteral("relationId"))), QString());
     if (!screen)
         return;
     if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
@@ -512,7 +509,7 @@ void BVMyFavouriteViewController::didSelectRow(ui::TableView &tableView, const u
 void BVMyFavouriteViewController::didDeselectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
     if (tableView.isEditing())
-        m_selectedItems.remove(text(m_dataItems.at(indexPath.row).toObject().value(QStringLiteral("id"))));
+        m_selectedItems.remove(textOrEmpty(m_dataItems.at(indexPath.row).toObject().value(QStringLiteral("id"))));
 }
 
 void BVMyFavouriteViewController::scrollViewDidScroll(ui::ScrollView &scrollView)

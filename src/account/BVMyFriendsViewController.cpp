@@ -36,10 +36,7 @@
 
 namespace {
 
-QString text(const QJsonValue &value)
-{
-    return platform::json::textOrEmpty(value);
-}
+using platform::json::textOrEmpty;
 
 QString stored(const QString &key)
 {
@@ -139,7 +136,7 @@ BVFriendsItemCell::BVFriendsItemCell() : BVBaseTableViewCell(getId({}))
 void BVFriendsItemCell::setData(const QVariant &value)
 {
     const QJsonObject member = value.toJsonObject();
-    m_laNickName->setText(text(member.value(QStringLiteral("showName"))));
+    m_laNickName->setText(textOrEmpty(member.value(QStringLiteral("showName"))));
     const QSizeF name = m_laNickName->sizeThatFits(QSizeF(platform::Device::current().screenSize().width() - 120, 60));
     m_laNickName->setFrame(QRectF(60, (60 - name.height()) / 2, name.width(), name.height()));
     bool mutual = false;
@@ -175,7 +172,7 @@ BVChatGroupCell::BVChatGroupCell() : BVBaseTableViewCell(getId({}))
 void BVChatGroupCell::setData(const QVariant &value)
 {
     const QJsonObject group = value.toJsonObject();
-    const QString name = text(group.value(QStringLiteral("groupName")));
+    const QString name = textOrEmpty(group.value(QStringLiteral("groupName")));
     m_laNickName->setText(name);
     m_ivAvatar->setImage(QBCommonViewController::packagedImage(
         name == QLatin1String("我的群组") ? QStringLiteral("bv_chat_my_group_2x") : QStringLiteral("bv_chat_group_def_2x")));
@@ -302,7 +299,7 @@ void BVMyFriendsViewController::parseAndShowList(const QJsonValue &value)
             QJsonObject member = entry.toObject();
             const QJsonValue remark = member.value(QStringLiteral("friendship")).toObject().value(QStringLiteral("remark"));
             const QString showName = remark.isString() && !remark.toString().isEmpty() ? remark.toString()
-                                                                                        : text(member.value(QStringLiteral("nickName")));
+                                                                                        : textOrEmpty(member.value(QStringLiteral("nickName")));
             member.insert(QStringLiteral("showName"), showName);
             member.insert(QStringLiteral("pinyin"), pinyinKey(showName));
             members << member;
@@ -402,7 +399,7 @@ bool BVMyFriendsViewController::pickable(const ui::IndexPath &indexPath) const
     if (!m_selectMode || indexPath.section == 0)
         return false;
     const QJsonObject member = m_friendsItems.value(indexPath.section).at(indexPath.row).toObject();
-    return !m_isSelectedItems.contains(text(member.value(QStringLiteral("memberId"))));
+    return !m_isSelectedItems.contains(textOrEmpty(member.value(QStringLiteral("memberId"))));
 }
 
 bool BVMyFriendsViewController::canEditRow(ui::TableView &, const ui::IndexPath &indexPath)
@@ -421,7 +418,7 @@ void BVMyFriendsViewController::didSelectRow(ui::TableView &tableView, const ui:
     if (m_selectMode) {
         // Only members that may be picked reach the picks; a group has no member id.
         if (pickable(indexPath))
-            m_selectedItems.insert(text(item.value(QStringLiteral("memberId"))), item);
+            m_selectedItems.insert(textOrEmpty(item.value(QStringLiteral("memberId"))), item);
         else
             tableView.deselectRow(indexPath, false);
         return;
@@ -438,7 +435,7 @@ void BVMyFriendsViewController::didDeselectRow(ui::TableView &, const ui::IndexP
     if (!m_selectMode || indexPath.section == 0)
         return;
     const QJsonObject item = m_friendsItems.value(indexPath.section).at(indexPath.row).toObject();
-    m_selectedItems.remove(text(item.value(QStringLiteral("memberId"))));
+    m_selectedItems.remove(textOrEmpty(item.value(QStringLiteral("memberId"))));
 }
 
 void BVMyFriendsViewController::toConversationGroup(const QString &groupId)
@@ -449,7 +446,7 @@ void BVMyFriendsViewController::toConversationGroup(const QString &groupId)
 
 void BVMyFriendsViewController::openGroup(const QJsonObject &group)
 {
-    if (text(group.value(QStringLiteral("groupId"))) == QLatin1String("custome")) {
+    if (textOrEmpty(group.value(QStringLiteral("groupId"))) == QLatin1String("custome")) {
         const QString name = QStringLiteral("BVMyGroupViewController");
         if (!ScreenRegistry::shared().contains(name))
             return;
@@ -461,7 +458,7 @@ void BVMyFriendsViewController::openGroup(const QJsonObject &group)
         }
         return;
     }
-    const QString groupId = text(group.value(QStringLiteral("id")));
+    const QString groupId = textOrEmpty(group.value(QStringLiteral("id")));
     if (CommonFun::intValue(group.value(QStringLiteral("isJoin")), 0) == 1) {
         toConversationGroup(groupId);
         return;
@@ -471,9 +468,9 @@ void BVMyFriendsViewController::openGroup(const QJsonObject &group)
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         BVHttp::clientApiBase() + QStringLiteral("/group/join"), QStringLiteral("POST"),
         QJsonObject { { QStringLiteral("groupId"), groupId },
-                      { QStringLiteral("groupName"), text(group.value(QStringLiteral("groupName"))) },
+                      { QStringLiteral("groupName"), textOrEmpty(group.value(QStringLiteral("groupName"))) },
                       { QStringLiteral("accessToken"), stored(QStringLiteral("userTokenKey")) },
-                      { QStringLiteral("app_id"), text(Json_Decoder::get_systemAppId()) },
+                      { QStringLiteral("app_id"), textOrEmpty(Json_Decoder::get_systemAppId()) },
                       { QStringLiteral("userId"), stored(QStringLiteral("memberId")) } },
         {},
         platform::guard(this,

@@ -21,6 +21,7 @@
 #include "platform/PickerView.h"
 #include "platform/TextField.h"
 #include "platform/UserDefaults.h"
+#include "platform/Json.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -41,7 +42,7 @@ QJsonArray storedExtension()
 
 QJsonArray childrenOf(const QJsonObject &entry, const QString &key)
 {
-    return entry.value(key).toArray();
+    return platform::json::array(entry, key);
 }
 
 // The index of the first entry whose name is `name`, else none.

@@ -24,6 +24,7 @@
 #include "platform/NavigationController.h"
 #include "platform/TextField.h"
 #include "platform/UserDefaults.h"
+#include "platform/Json.h"
 
 #include <QtCore/QJsonArray>
 
@@ -51,14 +52,7 @@ QString remarkOf(const QJsonObject &user)
     return remark.isString() ? remark.toString() : QString();
 }
 
-QString text(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toInteger());
-    return QString();
-}
+using platform::json::stringOrWholeNumber;
 
 // Whether the screen is the one registered under `name` (its class, or the stand-in made for it).
 bool isScreen(const ui::ViewController *screen, const QString &name)
@@ -109,7 +103,7 @@ void BVUserInfoHeaderView::setData(const QVariant &item)
 {
     const QJsonObject user = item.toJsonObject();
     const QString remark = remarkOf(user);
-    const QString nickName = text(user.value(QStringLiteral("nickName")));
+    const QString nickName = stringOrWholeNumber(user.value(QStringLiteral("nickName")));
     if (user.contains(QStringLiteral("friendship")) && !remark.isEmpty()) {
         m_name1->setText(remark);
         m_name2->setText(QStringLiteral("昵称:%1").arg(nickName));
@@ -188,7 +182,7 @@ void BVUserInfoFooterView::chat()
         }
     }
     if (const auto &open = AccountChatHooks::shared().toConversationPrivate)
-        open(text(m_userInfo.value(QStringLiteral("memberId"))));
+        open(stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberId"))));
 }
 
 void BVUserInfoFooterView::toUserHome()
@@ -208,10 +202,10 @@ void BVUserInfoFooterView::toUserHome()
     }
     const QString remark = remarkOf(m_userInfo);
     MemberPageScreen parameters;
-    parameters.setUserId(text(m_userInfo.value(QStringLiteral("memberId"))))
+    parameters.setUserId(stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberId"))))
         .setIdString(QString())
         .setDetailClassString(postDetailScreen())
-        .setOtherName(remark.isEmpty() ? text(m_userInfo.value(QStringLiteral("nickName"))) : remark);
+        .setOtherName(remark.isEmpty() ? stringOrWholeNumber(m_userInfo.value(QStringLiteral("nickName"))) : remark);
     const QJsonValue avatar = m_userInfo.value(QStringLiteral("avatar"));
     if (avatar.isObject())
         parameters.setOtherImage(avatar);
@@ -225,7 +219,7 @@ void BVUserInfoFooterView::toUserHome()
 // The screen.
 
 BVUserInfoViewController::BVUserInfoViewController(const QJsonObject &tUser)
-    : m_tUser(tUser), m_userId(text(tUser.value(QStringLiteral("memberId"))))
+    : m_tUser(tUser), m_userId(stringOrWholeNumber(tUser.value(QStringLiteral("memberId"))))
 {
 }
 
@@ -294,8 +288,8 @@ void BVUserInfoViewController::loadDetail()
                     continue;
                 auto row = std::make_shared<BVSettingItemModel>();
                 row->cellType = BVSettingItemModel::PlainValue;
-                row->label = text(name);
-                row->value = text(entry.value(QStringLiteral("value")));
+                row->label = stringOrWholeNumber(name);
+                row->value = stringOrWholeNumber(entry.value(QStringLiteral("value")));
                 m_settingItems.append(row);
             }
             removeLoadingLogoView();
@@ -405,7 +399,7 @@ void BVUserInfoViewController::relation(const QString &operation, const QString 
 {
     const QJsonObject form {
         { QStringLiteral("accessToken"), platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")) },
-        { QStringLiteral("friendId"), text(m_userInfo.value(QStringLiteral("memberId"))) },
+        { QStringLiteral("friendId"), stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberId"))) },
     };
     const bool sent = MemberRequest::post(
         operation, form, platform::guard(this, [=](const MemberReply &reply) {
@@ -473,7 +467,7 @@ void BVUserInfoViewController::sendRemark(const QString &remark)
     }
     const QJsonObject form {
         { QStringLiteral("accessToken"), platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")) },
-        { QStringLiteral("friendId"), text(m_userInfo.value(QStringLiteral("memberId"))) },
+        { QStringLiteral("friendId"), stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberId"))) },
         { QStringLiteral("friendRemark"), remark },
     };
     const bool sent = MemberRequest::post(
@@ -503,8 +497,8 @@ void BVUserInfoViewController::reportMember()
 {
     ReportScreen report;
     report.setReportTypeEnum(3)
-        .setReportedUname(text(m_userInfo.value(QStringLiteral("memberName"))))
-        .setReportedUid(text(m_userInfo.value(QStringLiteral("memberId"))));
+        .setReportedUname(stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberName"))))
+        .setReportedUid(stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberId"))));
     std::unique_ptr<ui::ViewController> screen =
         ScreenRegistry::shared().create(ScreenRoute(QStringLiteral("BVReportViewController")).withParameters(report));
     ui::NavigationController *navigation = accountkit::rootNavigation(this);

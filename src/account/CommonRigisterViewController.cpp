@@ -27,10 +27,7 @@ QColor hex(const QString &text)
     return UIColorExtend::hexChangeFloat(text);
 }
 
-QString textOrEmpty(const QJsonValue &value)
-{
-    return platform::json::textOrEmpty(value);
-}
+using platform::json::textOrEmpty;
 
 } // namespace
 

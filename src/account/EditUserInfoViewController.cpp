@@ -23,6 +23,7 @@
 #include "platform/NavigationController.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
+#include "platform/Json.h"
 
 namespace {
 
@@ -36,14 +37,7 @@ platform::UserDefaults &defaults()
     return platform::UserDefaults::standard();
 }
 
-QString text(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toInteger());
-    return QString();
-}
+using platform::json::stringOrWholeNumber;
 
 ui::Label *caption(const QRectF &frame, double size, const QString &colour, const QString &words, ui::View *parent)
 {
@@ -325,7 +319,7 @@ void EditUserInfoViewController::sendHeadImageRequestPost(const QByteArray &png)
                     const QJsonObject parts = avatar.toObject();
                     QString url;
                     for (const char *key : { "host", "dir", "filepath", "filename" }) {
-                        const QString part = text(parts.value(QLatin1String(key)));
+                        const QString part = stringOrWholeNumber(parts.value(QLatin1String(key)));
                         defaults().setValue(QString::fromLatin1(key), part);
                         url += part;
                     }
@@ -362,7 +356,7 @@ void EditUserInfoViewController::setNickNameRequest()
                 failed = true;
                 showNoticeWithTitle(reply.msg, QString());
             } else {
-                const QString name = text(reply.data.toObject().value(QStringLiteral("nickName")));
+                const QString name = stringOrWholeNumber(reply.data.toObject().value(QStringLiteral("nickName")));
                 if (m_model)
                     m_model->mdlMemberName = name;
                 defaults().setValue(QStringLiteral("name"), name);

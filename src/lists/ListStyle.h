@@ -5,17 +5,23 @@
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
 
-// Tolerant readers of the list-style dictionaries: a missing number is 0, a missing flag false,
-// a missing dictionary or array empty.
+#include "platform/Json.h"
+
+// The list-style dictionaries read through the program's tolerant readers (platform/Json.h): a
+// missing number is 0, a missing flag false, a missing dictionary or array empty.
 namespace lists::style {
 
-double number(const QJsonObject &object, const QString &key);
-qint64 integer(const QJsonObject &object, const QString &key);
-bool flag(const QJsonObject &object, const QString &key);
-QJsonObject object(const QJsonObject &object, const QString &key);
-QJsonArray array(const QJsonObject &object, const QString &key);
+// The style files' numbers are single precision.
+inline double number(const QJsonObject &object, const QString &key)
+{
+    return platform::json::singlePrecisionNumber(object, key);
+}
+inline qint64 integer(const QJsonObject &object, const QString &key) { return platform::json::integer(object, key); }
+inline bool flag(const QJsonObject &object, const QString &key) { return platform::json::flag(object, key); }
+inline QJsonObject object(const QJsonObject &object, const QString &key) { return platform::json::object(object, key); }
+inline QJsonArray array(const QJsonObject &object, const QString &key) { return platform::json::array(object, key); }
 // The "%@" text of a value; empty when absent or null.
-QString text(const QJsonValue &value);
+inline QString text(const QJsonValue &value) { return platform::json::textOrEmpty(value); }
 // The width list cells measure against: the main screen's.
 double screenWidth();
 

@@ -6,15 +6,10 @@
 
 namespace {
 
-bool present(const QJsonValue &value)
-{
-    return platform::json::hasValue(value);
-}
-
 void take(const QJsonObject &object, const char *key, QString &field)
 {
     const QJsonValue value = object.value(QLatin1String(key));
-    if (present(value))
+    if (platform::json::hasValue(value))
         field = platform::json::text(value);
 }
 

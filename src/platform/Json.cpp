@@ -173,6 +173,53 @@ bool boolValue(const QJsonValue &value)
     }
 }
 
+QString textOrEmpty(const QJsonObject &object, const QString &key)
+{
+    return textOrEmpty(object.value(key));
+}
+
+double number(const QJsonObject &object, const QString &key, double fallback)
+{
+    const QJsonValue value = object.value(key);
+    return hasValue(value) ? doubleValue(value) : fallback;
+}
+
+qint64 integer(const QJsonObject &object, const QString &key, qint64 fallback)
+{
+    const QJsonValue value = object.value(key);
+    return hasValue(value) ? integerValue(value) : fallback;
+}
+
+bool flag(const QJsonObject &object, const QString &key, bool fallback)
+{
+    const QJsonValue value = object.value(key);
+    return hasValue(value) ? boolValue(value) : fallback;
+}
+
+double singlePrecision(const QJsonValue &value)
+{
+    return double(float(doubleValue(value)));
+}
+
+double singlePrecisionNumber(const QJsonObject &object, const QString &key)
+{
+    return singlePrecision(object.value(key));
+}
+
+QString stringOrWholeNumber(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toInteger());
+    return QString();
+}
+
+bool hasText(const QJsonValue &value)
+{
+    return hasValue(value) && !text(value).isEmpty();
+}
+
 QJsonObject parseObject(const QByteArray &bytes, bool *ok)
 {
     QJsonParseError error;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
 
-// Conversions with the same results as the original program's loosely typed values.
+// Conversions with the same results as the original program's loosely typed values. These are
+// the program's one family of tolerant readers: a missing key, null or a value of a type that
+// cannot be read gives the default, and numbers written as text read as numbers.
 namespace platform::json {
 
 // Looks up a dotted key path ("menu.navBar.bg"). An absent key, a non-object on the way and
@@ -31,6 +34,26 @@ bool boolValue(const QJsonValue &value);
 qint64 integerValue(const QString &text);
 double doubleValue(const QString &text);
 bool boolValue(const QString &text);
+
+// Keyed readers: the value under `key` read as above, `fallback` when it is absent or null.
+QString textOrEmpty(const QJsonObject &object, const QString &key);
+double number(const QJsonObject &object, const QString &key, double fallback = 0);
+qint64 integer(const QJsonObject &object, const QString &key, qint64 fallback = 0);
+bool flag(const QJsonObject &object, const QString &key, bool fallback = false);
+// A number read in single precision, as the configuration files' numbers are stored.
+double singlePrecision(const QJsonValue &value);
+double singlePrecisionNumber(const QJsonObject &object, const QString &key);
+// The value when it is that container, else an empty one.
+inline QJsonObject objectOf(const QJsonValue &value) { return value.toObject(); }
+inline QJsonArray arrayOf(const QJsonValue &value) { return value.toArray(); }
+inline QJsonObject object(const QJsonObject &object, const QString &key) { return object.value(key).toObject(); }
+inline QJsonArray array(const QJsonObject &object, const QString &key) { return object.value(key).toArray(); }
+// The text only when the value is a JSON string, else empty.
+inline QString stringOnly(const QJsonValue &value) { return value.isString() ? value.toString() : QString(); }
+// A text as it is, a whole number as its decimal text (another number as "0"), else empty.
+QString stringOrWholeNumber(const QJsonValue &value);
+// Present (not absent, not null) with a non-empty text form.
+bool hasText(const QJsonValue &value);
 
 QJsonObject parseObject(const QByteArray &bytes, bool *ok = nullptr);
 QString numberText(double value);

@@ -22,6 +22,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/Window.h"
+#include "platform/Json.h"
 
 #include <QtCore/QJsonDocument>
 
@@ -49,11 +50,6 @@ private:
 QColor hex(const QString &text)
 {
     return UIColorExtend::hexChangeFloat(text);
-}
-
-QString stringOf(const QJsonValue &value)
-{
-    return value.isString() ? value.toString() : QString();
 }
 
 QString userDefault(const char *key)
@@ -103,13 +99,13 @@ void BVReportViewController::loadView()
 QString BVReportViewController::computeThemeColor() const
 {
     const QJsonObject menu = Json_Decoder::get_mainuiConfigure();
-    QString color = stringOf(menu.value(QStringLiteral("mainColor")).toObject().value(QStringLiteral("color")));
+    QString color = platform::json::stringOnly(menu.value(QStringLiteral("mainColor")).toObject().value(QStringLiteral("color")));
     if (const std::optional<PlistModuleListModel> module = Json_Decoder::get_moduleWithId(idString())) {
         const QJsonValue moduleColor = module->navBarBgColorDic().value(QStringLiteral("color"));
         if (!moduleColor.isUndefined() && !moduleColor.isNull())
-            color = stringOf(moduleColor);
+            color = platform::json::stringOnly(moduleColor);
     } else {
-        const QString barColor = stringOf(menu.value(QStringLiteral("navBar"))
+        const QString barColor = platform::json::stringOnly(menu.value(QStringLiteral("navBar"))
                                               .toObject()
                                               .value(QStringLiteral("bg"))
                                               .toObject()

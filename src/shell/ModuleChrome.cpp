@@ -10,18 +10,17 @@ namespace chromejson {
 
 QString textOf(const QJsonObject &dic, const QString &key)
 {
-    return platform::json::textOrEmpty(dic.value(key));
+    return platform::json::textOrEmpty(dic, key);
 }
 
 double alphaOf(const QJsonObject &dic)
 {
-    const QJsonValue alpha = dic.value(QStringLiteral("alpha"));
-    return (alpha.isUndefined() || alpha.isNull()) ? 1.0 : platform::json::doubleValue(alpha);
+    return platform::json::number(dic, QStringLiteral("alpha"), 1.0);
 }
 
 bool presentNotEmpty(const QJsonValue &value)
 {
-    return !value.isUndefined() && !value.isNull() && !platform::json::textOrEmpty(value).isEmpty();
+    return platform::json::hasText(value);
 }
 
 } // namespace chromejson

@@ -20,9 +20,10 @@ enum class RightButtonKind {
     Other,
 };
 
-// Reading the configuration's colour dictionaries and keys.
+// Reading the configuration's colour dictionaries and keys: names kept for the base screen, each
+// a reader of platform/Json.h.
 namespace chromejson {
-// The text under `key`, empty when it is missing or not text.
+// The text form of the value under `key`, empty when it is missing or null.
 QString textOf(const QJsonObject &dic, const QString &key);
 // The dictionary's "alpha", 1 when it is missing or null.
 double alphaOf(const QJsonObject &dic);

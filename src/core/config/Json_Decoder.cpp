@@ -41,11 +41,6 @@ bool hasIntegerReading(const QJsonValue &value)
     return value.isDouble() || value.isString() || value.isBool();
 }
 
-float singlePrecision(const QJsonValue &value)
-{
-    return float(json::doubleValue(value));
-}
-
 } // namespace
 
 QJsonValue Json_Decoder::get_configureWithFileName(const QString &name)
@@ -155,7 +150,7 @@ QString Json_Decoder::drawableOf(const QJsonValue &colorObject)
 QColor Json_Decoder::plainColorWithDic(const QJsonValue &colorObject)
 {
     const QJsonValue alpha = json::valueForKeyPath(colorObject, QStringLiteral("alpha"));
-    const double opacity = json::hasValue(alpha) ? double(singlePrecision(alpha)) : 1.0;
+    const double opacity = json::hasValue(alpha) ? json::singlePrecision(alpha) : 1.0;
     return UIColorExtend::hexChangeFloat(
         json::textOrEmpty(json::valueForKeyPath(colorObject, QStringLiteral("color"))), opacity);
 }
@@ -164,7 +159,7 @@ QColor Json_Decoder::colorAlphaWithDic(const QJsonValue &colorObject)
 {
     return UIColorExtend::hexChangeFloat(
         json::textOrEmpty(json::valueForKeyPath(colorObject, QStringLiteral("color"))),
-        double(singlePrecision(json::valueForKeyPath(colorObject, QStringLiteral("alpha")))));
+        json::singlePrecision(json::valueForKeyPath(colorObject, QStringLiteral("alpha"))));
 }
 
 ColorPattern Json_Decoder::get_colorWithDic(const QJsonValue &colorObject)
