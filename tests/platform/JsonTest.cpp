@@ -93,3 +93,49 @@ TEST(Json, ParseObjectReportsFailure)
     EXPECT_EQ(json::parseObject(R"({"a":1})", &ok).value("a").toInt(), 1);
     EXPECT_TRUE(ok);
 }
+
+TEST(Json, KeyedReadersGiveTheFallbackForAbsentAndNull)
+{
+    const QJsonObject object {
+        { "n", 2.5 }, { "s", "7px" }, { "yes", "true" }, { "zero", 0 }, { "null", QJsonValue::Null },
+        { "list", QJsonArray { 1 } }, { "dict", QJsonObject { { "a", 1 } } },
+    };
+    struct Case { const char *key; double number; qint64 integer; bool flag; const char *text; };
+    const Case cases[] = {
+        { "n", 2.5, 2, true, "2.5" },
+        { "s", 7, 7, true, "7px" },
+        { "yes", 0, 0, true, "true" },
+        { "zero", 0, 0, false, "0" },
+        { "null", -1, -1, true, "" },
+        { "absent", -1, -1, true, "" },
+        { "list", 0, 0, false, "[1]" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key);
+        EXPECT_EQ(json::number(object, key, -1), c.number);
+        EXPECT_EQ(json::integer(object, key, -1), c.integer);
+        EXPECT_EQ(json::flag(object, key, true), c.flag);
+        EXPECT_EQ(json::textOrEmpty(object, key), QString::fromUtf8(c.text));
+    }
+    EXPECT_EQ(json::number(object, "absent"), 0);
+    EXPECT_FALSE(json::flag(object, "absent"));
+    EXPECT_EQ(json::object(object, "dict").value("a").toInt(), 1);
+    EXPECT_TRUE(json::object(object, "list").isEmpty());
+    EXPECT_EQ(json::array(object, "list").size(), 1);
+    EXPECT_TRUE(json::array(object, "dict").isEmpty());
+}
+
+TEST(Json, NarrowReaders)
+{
+    EXPECT_EQ(json::singlePrecision(QJsonValue(0.1)), double(0.1f));
+    EXPECT_EQ(json::singlePrecision(QJsonValue("0.1")), double(0.1f));
+    EXPECT_EQ(json::stringOnly(QJsonValue("a")), "a");
+    EXPECT_EQ(json::stringOnly(QJsonValue(3)), "");
+    EXPECT_EQ(json::stringOrWholeNumber(QJsonValue("a")), "a");
+    EXPECT_EQ(json::stringOrWholeNumber(QJsonValue(1001)), "1001");
+    EXPECT_EQ(json::stringOrWholeNumber(QJsonValue(true)), "");
+    EXPECT_TRUE(json::hasText(QJsonValue(0)));
+    EXPECT_FALSE(json::hasText(QJsonValue("")));
+    EXPECT_FALSE(json::hasText(QJsonValue(QJsonValue::Null)));
+}
