@@ -47,19 +47,20 @@ void BVExtensionCell::configureUI(const QJsonObject &cellDictionary)
     if (m_dictConfigure)
         return;
     QJsonObject copy = cellDictionary;
-    switch (st::integer(copy, QStringLiteral("type"))) {
+    m_field = ExtensionFieldStyle::fromDictionary(cellDictionary);
+    switch (m_field.type) {
     case 2: m_kind = Kind::Price; break;
     case 3: m_kind = Kind::Date; break;
     case 4: m_kind = Kind::Empty; break;
     default: m_kind = Kind::Text; break;
     }
     if (m_kind == Kind::Text || m_kind == Kind::Date) {
-        m_label->setFont(Font::systemFont(st::number(copy, QStringLiteral("textSize"))));
-        m_label->setTextColor(Json_Decoder::get_colorWithDic(copy.value(QLatin1String("textColor"))).color);
-        m_marginLeft = st::number(copy, QStringLiteral("marginLeft"));
-        m_marginRight = st::number(copy, QStringLiteral("marginRight"));
-        m_iconHeight = st::number(copy, QStringLiteral("iconHeight"));
-        m_iconTextSpace = st::number(copy, QStringLiteral("iconTextSpace"));
+        m_label->setFont(Font::systemFont(m_field.textSize));
+        m_label->setTextColor(Json_Decoder::get_colorWithDic(m_field.textColor).color);
+        m_marginLeft = m_field.marginLeft;
+        m_marginRight = m_field.marginRight;
+        m_iconHeight = m_field.iconHeight;
+        m_iconTextSpace = m_field.iconTextSpace;
         for (const char *key : { "textSize", "textColor", "marginLeft", "marginRight" })
             copy.remove(QLatin1String(key));
     }
@@ -75,7 +76,7 @@ void BVExtensionCell::configureConstraintsAtOnce()
     if (m_kind == Kind::Empty)
         return;
     if (m_kind == Kind::Price) {
-        m_price = new BVExtensionPriceView(unsigned(st::integer(*m_dictConfigure, QStringLiteral("style"))));
+        m_price = new BVExtensionPriceView(unsigned(m_field.priceStyle));
         m_price->configureUI(*m_dictConfigure);
         m_price->setTranslatesAutoresizingMaskIntoConstraints(false);
         m_icon->removeFromSuperview();
@@ -134,8 +135,7 @@ void BVExtensionCell::loadData(const QJsonValue &values)
 
 void BVExtensionCell::fillText(const QJsonObject &values)
 {
-    const QJsonObject &config = *m_dictConfigure;
-    const QString iconName = st::text(config.value(QLatin1String("icon")));
+    const QString &iconName = m_field.icon;
     const QImage icon = iconName.isEmpty() ? QImage() : UIImageExtend::imageFromContentWithFileName(iconName);
     if (!icon.isNull()) {
         const Image image(icon, UIImageExtend::scaleForFileName(iconName));
@@ -146,12 +146,12 @@ void BVExtensionCell::fillText(const QJsonObject &values)
         if (m_iconGap)
             m_iconGap->setConstant(m_iconTextSpace);
     }
-    const QString first = st::text(config.value(QLatin1String("text")));
-    const QString second = st::text(config.value(QLatin1String("indexContent")));
-    QString value = st::text(values.value(st::text(config.value(QLatin1String("key")))));
+    const QString &first = m_field.text;
+    const QString &second = m_field.indexContent;
+    QString value = st::text(values.value(m_field.key));
     if (m_kind == Kind::Date && !value.isEmpty()) {
         const qint64 milliseconds = qint64(platform::json::doubleValue(value));
-        QString format = st::text(config.value(QLatin1String("dateFormat")));
+        QString format = m_field.dateFormat;
         if (format.isEmpty())
             format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
         const QDateTime moment = QDateTime::fromMSecsSinceEpoch(milliseconds / 1000 * 1000, QTimeZone::utc())

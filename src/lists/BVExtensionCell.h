@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lists/ListStyle.h"
 #include "platform/View.h"
 #include "platform/layout/LayoutConstraint.h"
 
@@ -71,6 +72,7 @@ private:
     ui::Label *m_label;
     BVExtensionPriceView *m_price { nullptr };
     std::optional<QJsonObject> m_dictConfigure;
+    ExtensionFieldStyle m_field;
     bool m_didSetupConstraints { false };
     ui::LayoutConstraintPtr m_iconGap;
     ui::LayoutConstraintPtr m_iconWidth;

@@ -32,8 +32,10 @@ void BVExtensionPriceView::configureUI(const QJsonObject &cellDictionary)
     if (m_dictConfigure)
         return;
     QJsonObject copy = cellDictionary;
-    const QColor colour = Json_Decoder::get_colorWithDic(copy.value(QLatin1String("textColor"))).color;
-    const double size = lists::style::number(copy, QStringLiteral("textSize"));
+    const ExtensionFieldStyle field = ExtensionFieldStyle::fromDictionary(cellDictionary);
+    m_key = field.key;
+    const QColor colour = Json_Decoder::get_colorWithDic(field.textColor).color;
+    const double size = field.textSize;
     m_labels[0]->setTextColor(colour);
     m_labels[0]->setFont(Font::systemFont(size));
     m_labels[1]->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("a3a3a3")));
@@ -77,8 +79,7 @@ void BVExtensionPriceView::loadData(const QJsonValue &values)
             gap->setConstant(0);
         return;
     }
-    const QString key = m_dictConfigure ? lists::style::text(m_dictConfigure->value(QLatin1String("key"))) : QString();
-    const QString value = lists::style::text(values.toObject().value(key));
+    const QString value = lists::style::text(values.toObject().value(m_key));
     if (value.isEmpty())
         return;
     const QStringList parts = value.split(QLatin1Char(','));

@@ -37,6 +37,8 @@ private:
     unsigned m_style;
     QList<ui::Label *> m_labels;
     std::optional<QJsonObject> m_dictConfigure;
+    // The item's extension value shown; empty until configured.
+    QString m_key;
     bool m_didSetupConstraints { false };
     std::vector<ui::LayoutConstraintPtr> m_gaps;
 };

@@ -4,7 +4,6 @@
 #include "core/config/UIImageExtend.h"
 #include "widgets/BrimvalePageController.h"
 #include "lists/Component_Founction.h"
-#include "lists/ListStyle.h"
 #include "platform/Animation.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
@@ -19,7 +18,6 @@
 #include <cmath>
 
 using namespace ui;
-namespace st = lists::style;
 
 namespace {
 Image packaged(const QString &name)
@@ -30,13 +28,18 @@ Image packaged(const QString &name)
 } // namespace
 
 KWSliderController::KWSliderController(const QRectF &frame, const QJsonObject &configure)
+    : KWSliderController(frame, SlideStyle::fromDictionary(configure))
+{
+}
+
+KWSliderController::KWSliderController(const QRectF &frame, const SlideStyle &configure)
 {
     build(frame, configure, 1, false);
 }
 
 KWSliderController::KWSliderController(const QRectF &frame, const QJsonObject &configure, double scale)
 {
-    build(frame, configure, scale, true);
+    build(frame, SlideStyle::fromDictionary(configure), scale, true);
 }
 
 KWSliderController::~KWSliderController()
@@ -45,15 +48,15 @@ KWSliderController::~KWSliderController()
         m_timer->invalidate();
 }
 
-void KWSliderController::build(const QRectF &frame, const QJsonObject &configure, double scale, bool scaled)
+void KWSliderController::build(const QRectF &frame, const SlideStyle &configure, double scale, bool scaled)
 {
     const double width = frame.width();
-    const double left = st::number(configure, QStringLiteral("marginLeft"));
-    const double right = st::number(configure, QStringLiteral("marginRight"));
-    const double top = st::number(configure, QStringLiteral("marginTop")) * scale;
-    const double bottom = st::number(configure, QStringLiteral("marginBottom")) * scale;
-    const double ratio = st::number(configure, QStringLiteral("whScale"));
-    const double textSize = st::number(configure, QStringLiteral("textSize"));
+    const double left = configure.marginLeft;
+    const double right = configure.marginRight;
+    const double top = configure.marginTop * scale;
+    const double bottom = configure.marginBottom * scale;
+    const double ratio = configure.whScale;
+    const double textSize = configure.textSize;
     const double pictureWidth = width - left - right;
     const double pictureHeight = pictureWidth * ratio * scale;
     m_pictureFrame = QRectF(left, top, pictureWidth, pictureHeight);
@@ -69,14 +72,14 @@ void KWSliderController::build(const QRectF &frame, const QJsonObject &configure
     m_scroller->setContentSize(QSizeF(width, pictureHeight));
     addSubview(m_scroller);
 
-    m_interval = st::number(configure, QStringLiteral("rollTime"));
-    setCanScrollerAuto(st::flag(configure, QStringLiteral("isRoll")));
+    m_interval = configure.rollTime;
+    setCanScrollerAuto(configure.roll);
 
     const double titleY = top + pictureHeight - 10 - (textSize + 2);
     m_titleLabel = new Label(QRectF(left + 10, titleY, pictureWidth - 20, textSize + 2));
     if (textSize > 0)
         m_titleLabel->setFont(Font::systemFont(textSize));
-    m_titleLabel->setTextColor(Json_Decoder::get_colorWithDic(configure.value(QLatin1String("textColor"))).color);
+    m_titleLabel->setTextColor(Json_Decoder::get_colorWithDic(configure.textColor).color);
     m_titleLabel->setBackgroundColor(Qt::transparent);
     addSubview(m_titleLabel);
 
@@ -86,7 +89,7 @@ void KWSliderController::build(const QRectF &frame, const QJsonObject &configure
     m_shade->setAlpha(scaled ? 1.0 : 0.7);
     insertSubviewBelow(m_shade, m_titleLabel);
 
-    const QString content = st::text(configure.value(QLatin1String("indexContent")));
+    const QString &content = configure.indexContent;
     if (content == QLatin1String("NULL"))
         return;
     m_indicator = new BrimvalePageController(QRectF(width - right - 100, titleY, 100, 20));
@@ -102,8 +105,8 @@ void KWSliderController::build(const QRectF &frame, const QJsonObject &configure
         m_titleLabel->setFrame(QRectF(left + 10, titleY, pictureWidth - 70, textSize + 2));
         m_indicator->setType(1);
     }
-    m_indicator->setNorColor(Json_Decoder::get_colorWithDic(configure.value(QLatin1String("indexNorBg"))).color);
-    m_indicator->setCurColor(Json_Decoder::get_colorWithDic(configure.value(QLatin1String("indexCurBg"))).color);
+    m_indicator->setNorColor(Json_Decoder::get_colorWithDic(configure.indexNorBg).color);
+    m_indicator->setCurColor(Json_Decoder::get_colorWithDic(configure.indexCurBg).color);
     m_indicator->setPageDominaString(content);
     m_indicator->reloadPageController();
     addSubview(m_indicator);

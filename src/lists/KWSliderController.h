@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lists/ListStyle.h"
 #include "platform/ScrollView.h"
 #include "platform/View.h"
 
@@ -50,6 +51,7 @@ public:
 
     // The given height is replaced by the one the settings give.
     KWSliderController(const QRectF &frame, const QJsonObject &configure);
+    KWSliderController(const QRectF &frame, const SlideStyle &configure);
     // Margins and picture height scaled (widths are not); the shade stays opaque.
     KWSliderController(const QRectF &frame, const QJsonObject &configure, double scale);
     ~KWSliderController() override;
@@ -78,7 +80,7 @@ public:
     double autoAdvanceInterval() const { return m_interval; }
 
 private:
-    void build(const QRectF &frame, const QJsonObject &configure, double scale, bool scaled);
+    void build(const QRectF &frame, const SlideStyle &configure, double scale, bool scaled);
     QString titleAt(int index);
 
     ui::ScrollView *m_scroller { nullptr };

@@ -1,7 +1,6 @@
 #include "lists/ListCellFrame.h"
 
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "lists/BVExtensionView.h"
 #include "widgets/KWHighlightedLabel.h"
@@ -105,26 +104,22 @@ void ListCellFrame::showLook(const PanelLook &look)
     }
 }
 
-void ListCellFrame::configureListUI(const QJsonObject &style)
+void ListCellFrame::configureListUI(const ListStyle &style)
 {
     if (m_dictConfigure)
         return;
-    m_dictConfigure = style;
-    m_normal = lookOf(style.value(QLatin1String("itemNorBg")));
-    m_touched = lookOf(style.value(QLatin1String("itemPreBg")));
-    const QJsonObject title = st::object(style, QStringLiteral("title"));
-    const QJsonObject titleColour = st::object(title, QStringLiteral("textColor"));
-    // Without "alpha" the title is transparent, as the style files have it.
-    m_title->setTextColor(UIColorExtend::hexChangeFloat(st::text(titleColour.value(QLatin1String("color"))),
-                                                        st::number(titleColour, QStringLiteral("alpha"))));
-    m_titleSize = st::number(title, QStringLiteral("textSize"));
+    m_dictConfigure = style.dictionary;
+    m_style = style;
+    m_normal = lookOf(style.itemNorBg);
+    m_touched = lookOf(style.itemPreBg);
+    m_title->setTextColor(style.title.colour);
+    m_titleSize = style.title.textSize;
     if (m_titleSize > 0)
         m_title->setFont(Font::systemFont(m_titleSize));
-    m_title->setNumberOfLines(qMax(0, int(st::integer(title, QStringLiteral("lineNum")))));
-    m_extension->configureUI(st::object(style, QStringLiteral("extendLayout")));
+    m_title->setNumberOfLines(qMax(0, int(style.title.lineNum)));
+    m_extension->configureUI(style.extendLayout);
     configureConstraintsAtOnce();
-    m_ssManager.loadSupperScriptWithViews({ firstBadgeView(), m_panel, contentView() },
-                                          style.value(QLatin1String("corners")));
+    m_ssManager.loadSupperScriptWithViews({ firstBadgeView(), m_panel, contentView() }, style.corners);
 }
 
 double ListCellFrame::metric(const QString &name) const
@@ -142,28 +137,24 @@ void ListCellFrame::configureConstraintsAtOnce()
 {
     if (m_didSetupConstraints)
         return;
-    const QJsonObject &style = *m_dictConfigure;
-    const QJsonObject divider = st::object(style, QStringLiteral("divider"));
-    const double marginLeft = st::number(style, QStringLiteral("itemMarginLeft"));
-    const double marginRight = st::number(style, QStringLiteral("itemMarginRight"));
+    const ListStyle &style = *m_style;
+    const double marginLeft = style.itemMarginLeft;
+    const double marginRight = style.itemMarginRight;
     m_metrics = {
         { QStringLiteral("marginLeft"), marginLeft },
         { QStringLiteral("marginRight"), marginRight },
         { QStringLiteral("left"), marginLeft },
         { QStringLiteral("right"), marginRight },
-        { QStringLiteral("dividerLeft"), st::number(divider, QStringLiteral("marginLeft")) },
-        { QStringLiteral("dividerRight"), st::number(divider, QStringLiteral("marginRight")) },
-        { QStringLiteral("height"), st::number(divider, QStringLiteral("height")) },
-        { QStringLiteral("paddingTop"), st::number(style, QStringLiteral("itemPaddingTop")) },
-        { QStringLiteral("paddingLeft"), st::number(style, QStringLiteral("itemPaddingLeft")) },
-        { QStringLiteral("paddingBottom"), st::number(style, QStringLiteral("itemPaddingBottom")) },
-        { QStringLiteral("paddingRight"), st::number(style, QStringLiteral("itemPaddingRight")) },
+        { QStringLiteral("dividerLeft"), style.divider.marginLeft },
+        { QStringLiteral("dividerRight"), style.divider.marginRight },
+        { QStringLiteral("height"), style.divider.height },
+        { QStringLiteral("paddingTop"), style.itemPaddingTop },
+        { QStringLiteral("paddingLeft"), style.itemPaddingLeft },
+        { QStringLiteral("paddingBottom"), style.itemPaddingBottom },
+        { QStringLiteral("paddingRight"), style.itemPaddingRight },
     };
     VisualFormat::install(contentView(), m_look.panelFormat, m_metrics, m_views);
-    const QJsonObject bg = st::object(divider, QStringLiteral("bg"));
-    // Without "alpha" the divider is transparent, as the style files have it.
-    m_separator->setPersistentBackgroundColor(UIColorExtend::hexChangeFloat(
-        st::text(bg.value(QLatin1String("color"))), st::number(bg, QStringLiteral("alpha"))));
+    m_separator->setPersistentBackgroundColor(style.divider.colour);
     VisualFormat::install(contentView(), m_look.dividerFormat, m_metrics, m_views);
     VisualFormat::install(contentView(), m_look.verticalFormat, m_metrics, m_views);
 

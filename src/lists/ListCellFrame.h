@@ -39,7 +39,9 @@ public:
     ListCellFrame(const Look &look, const QString &reuseIdentifier);
     ~ListCellFrame() override;
 
-    void configureListUI(const QJsonObject &style) override;
+    using ListUICell::configureListUI;
+    void configureListUI(const ListStyle &style) override;
+    bool hasListStyle() const override { return m_style.has_value(); }
     void loadListUIData(const NewsListModel *item) override;
     void fillImage(const ui::Image &image, bool animated) override;
     QSizeF indexPicSize() const override { return m_sizeIndexPic; }
@@ -54,6 +56,8 @@ public:
     BVExtensionView *viewExtension() const { return m_extension; }
     BVSupperScriptManager &ssManager() { return m_ssManager; }
     const std::optional<QJsonObject> &dictConfigure() const { return m_dictConfigure; }
+    // The style read at configuration; nullptr before.
+    const ListStyle *style() const { return m_style ? &*m_style : nullptr; }
     bool didSetupConstraints() const { return m_didSetupConstraints; }
     double titleMaxWidth() const { return m_titleMaxWidth; }
     bool hasTitle() const { return m_titleSize != 0; }
@@ -100,6 +104,7 @@ private:
     BVExtensionView *m_extension;
     BVSupperScriptManager m_ssManager;
     std::optional<QJsonObject> m_dictConfigure;
+    std::optional<ListStyle> m_style;
     PanelLook m_normal;
     PanelLook m_touched;
     double m_titleSize { 0 };

@@ -1,12 +1,10 @@
 #include "lists/ListUI1BasedCell.h"
 
 #include "lists/BVExtensionView.h"
-#include "lists/ListStyle.h"
 #include "platform/ImageView.h"
 #include "platform/layout/LayoutAnchor.h"
 
 using namespace ui;
-namespace st = lists::style;
 
 namespace {
 constexpr double kPictureGap = 8;
@@ -32,15 +30,15 @@ ListUI1BasedCell::ListUI1BasedCell(const QString &reuseIdentifier) : ListCellFra
 
 double ListUI1BasedCell::pictureReserve() const
 {
-    const QJsonObject picture = st::object(*dictConfigure(), QStringLiteral("indexPic"));
-    if (!st::flag(picture, QStringLiteral("isVisiable")))
+    const ListStyle::IndexPic &picture = style()->indexPic;
+    if (!picture.visible)
         return 0;
-    return st::number(picture, QStringLiteral("width")) + kPictureGap;
+    return picture.width + kPictureGap;
 }
 
 double ListUI1BasedCell::titleReserve() const
 {
-    const int arrangement = int(st::integer(*dictConfigure(), QStringLiteral("style")));
+    const int arrangement = int(style()->arrangement);
     return arrangement == 2 || arrangement == 3 ? 0 : pictureReserve();
 }
 
@@ -51,15 +49,14 @@ double ListUI1BasedCell::extensionReserve() const
 
 void ListUI1BasedCell::installInnerLayout(bool withTitle)
 {
-    const QJsonObject &style = *dictConfigure();
-    const QJsonObject pictureStyle = st::object(style, QStringLiteral("indexPic"));
-    const bool visible = st::flag(pictureStyle, QStringLiteral("isVisiable"));
-    const double pictureHeight = st::number(pictureStyle, QStringLiteral("height"));
-    const double pictureWidth = visible ? st::number(pictureStyle, QStringLiteral("width")) : 0;
+    const ListStyle::IndexPic &pictureStyle = style()->indexPic;
+    const bool visible = pictureStyle.visible;
+    const double pictureHeight = pictureStyle.height;
+    const double pictureWidth = visible ? pictureStyle.width : 0;
     const double gap = visible ? kPictureGap : 0;
-    m_sizeIndexPic = QSizeF(st::number(pictureStyle, QStringLiteral("width")), pictureHeight);
+    m_sizeIndexPic = QSizeF(pictureStyle.width, pictureHeight);
     m_picture->setHidden(!visible);
-    m_arrangement = int(st::integer(style, QStringLiteral("style")));
+    m_arrangement = int(style()->arrangement);
 
     const double pT = metric(QStringLiteral("paddingTop"));
     const double pL = metric(QStringLiteral("paddingLeft"));

@@ -2,13 +2,10 @@
 
 #include "core/config/UIImageExtend.h"
 #include "lists/BVExtensionView.h"
-#include "lists/ListStyle.h"
 #include "platform/ImageView.h"
-#include "platform/Json.h"
 #include "platform/layout/LayoutAnchor.h"
 
 using namespace ui;
-namespace st = lists::style;
 
 namespace {
 ListCellFrame::Look style2Look()
@@ -41,10 +38,9 @@ ListUI2BasedCell::ListUI2BasedCell(const QString &reuseIdentifier) : ListCellFra
 void ListUI2BasedCell::installInnerLayout(bool withTitle)
 {
     const double width = m_titleMaxWidth;
-    const double ratio = platform::json::doubleValue(
-        st::object(*dictConfigure(), QStringLiteral("indexPic")).value(QLatin1String("whScale")));
+    const double ratio = style()->indexPic.whScale;
     m_sizeIndexPic = QSizeF(width, width * ratio);
-    const int arrangement = int(st::integer(*dictConfigure(), QStringLiteral("style")));
+    const int arrangement = int(style()->arrangement);
     Label *title = lblTitle();
     if (!withTitle) {
         m_titleBar->removeFromSuperview();

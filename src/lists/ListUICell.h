@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lists/ListStyle.h"
+
 #include <QtCore/QJsonObject>
 #include <QtCore/QSizeF>
 
@@ -14,7 +16,15 @@ class ListUICell {
 public:
     virtual ~ListUICell() = default;
     // First call only: the style and the layout are applied once per cell.
-    virtual void configureListUI(const QJsonObject &style) = 0;
+    virtual void configureListUI(const ListStyle &style) = 0;
+    // The same from a style dictionary, read only while the cell has no style (the list screen
+    // configures every cell it shows).
+    void configureListUI(const QJsonObject &style)
+    {
+        if (!hasListStyle())
+            configureListUI(ListStyle::fromDictionary(style));
+    }
+    virtual bool hasListStyle() const = 0;
     // nullptr (not a list item) changes nothing.
     virtual void loadListUIData(const NewsListModel *item) = 0;
     virtual void fillImage(const ui::Image &image, bool animated) = 0;

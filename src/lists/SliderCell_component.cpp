@@ -12,7 +12,7 @@ SliderCell_component::SliderCell_component(const QString &reuseIdentifier, const
 {
     setBackgroundColor(Qt::transparent);
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    m_slider = new KWSliderController(QRectF(0, 0, st::screenWidth(), 0), sliderConfigureDic);
+    m_slider = new KWSliderController(QRectF(0, 0, st::screenWidth(), 0), SlideStyle::fromDictionary(sliderConfigureDic));
     setSlideDelegateCell();
     contentView()->addSubview(m_slider);
 }
@@ -20,10 +20,7 @@ SliderCell_component::SliderCell_component(const QString &reuseIdentifier, const
 double SliderCell_component::heightForCellWithStyleFile(const QJsonObject &slide, const NewsListModelList &items)
 {
     Q_UNUSED(items);
-    return st::number(slide, QStringLiteral("marginTop")) + st::number(slide, QStringLiteral("marginBottom"))
-        + st::number(slide, QStringLiteral("whScale"))
-        * (st::screenWidth() - st::number(slide, QStringLiteral("marginLeft"))
-           - st::number(slide, QStringLiteral("marginRight")));
+    return SlideStyle::fromDictionary(slide).heightForWidth(st::screenWidth());
 }
 
 void SliderCell_component::loadCellWithStyleFile(const QJsonObject &style, const NewsListModelList &items)
