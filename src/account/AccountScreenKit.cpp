@@ -1,7 +1,7 @@
 #include "account/AccountScreenKit.h"
 
+#include "core/Theme.h"
 #include "core/common/CommonFun.h"
-#include "core/config/UIColorExtend.h"
 #include "core/session/MemberSession.h"
 #include "core/config/UIImageExtend.h"
 #include "widgets/BVButton.h"
@@ -27,7 +27,7 @@ InputBox makeInputBox(ui::View *parent, const QPointF &origin, double width, con
     InputBox made;
     made.box = new ui::View(QRectF(origin, QSizeF(width, kBoxHeight)));
     made.box->setCornerRadius(4);
-    made.box->setBorderColor(UIColorExtend::hexChangeFloat(QStringLiteral("cdcdcd")));
+    made.box->setBorderColor(theme::fieldBorder());
     made.box->setBorderWidth(0.5);
     auto *icon = new ui::ImageView(QRectF(10, 12.5, 20, 20));
     icon->setImage(ui::Image(UIImageExtend::imageFromContentWithFileName(iconName), 2));

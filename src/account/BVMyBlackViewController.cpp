@@ -3,9 +3,9 @@
 #include "account/AccountScreenKit.h"
 #include "account/BVUserInfoViewController.h"
 
+#include "core/Theme.h"
 #include "core/common/CommonFun.h"
 #include "core/config/BVConfig.h"
-#include "core/config/UIColorExtend.h"
 #include "core/image/BVImageLoader.h"
 #include "core/net/BVHttp.h"
 #include "core/net/BVHttpTool.h"
@@ -54,7 +54,7 @@ BVMyBlackCell::BVMyBlackCell(const QString &reuseIdentifier)
     m_laNickName = new ui::Label;
     content->addSubview(m_laNickName);
     auto *line = new ui::View;
-    line->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("e5e5e5")));
+    line->setBackgroundColor(theme::separator());
     content->addSubview(line);
     ui::View *avatar = m_ivAvatar;
     ui::makeConstraints(m_ivAvatar, [&](ui::ConstraintMaker &make) {

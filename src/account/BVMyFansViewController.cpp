@@ -4,6 +4,7 @@
 #include "account/BVSettingItemCell.h"
 #include "account/BVUserInfoViewController.h"
 
+#include "core/Theme.h"
 #include "core/common/CommonFun.h"
 #include "core/config/UIColorExtend.h"
 #include "core/image/KWImageDownloader.h"
@@ -64,7 +65,7 @@ BVMyFansCell::BVMyFansCell() : BVBaseTableViewCell(getId({}))
     m_laRelation->setHidden(true);
     contentView()->addSubview(m_laRelation);
     auto *line = new ui::View(QRectF(0, 59, width, 1));
-    line->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("e5e5e5")));
+    line->setBackgroundColor(theme::separator());
     contentView()->addSubview(line);
 }
 
@@ -103,7 +104,7 @@ void BVMyFansCell::setData(const QVariant &value)
 void BVMyFansViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("f3f3f3")));
+    view()->setBackgroundColor(theme::groupedBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(QString());
     setHeaderTitle(QStringLiteral("我的粉丝"));

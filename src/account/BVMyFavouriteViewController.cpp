@@ -3,6 +3,7 @@
 #include "account/AccountScreenKit.h"
 #include "account/BVSettingItemCell.h"
 
+#include "core/Theme.h"
 #include "core/common/CommonFun.h"
 #include "core/config/UIColorExtend.h"
 #include "core/image/KWImageDownloader.h"
@@ -54,11 +55,11 @@ double titleLineHeight()
     return std::ceil(QFontMetricsF(ui::Font::systemFont(18)).height());
 }
 
-ui::Label *makeLabel(ui::View *parent, const QRectF &frame, double size, const QString &colour)
+ui::Label *makeLabel(ui::View *parent, const QRectF &frame, double size, const QColor &colour)
 {
     auto *label = new ui::Label(frame);
     label->setFont(ui::Font::systemFont(size));
-    label->setTextColor(hex(colour));
+    label->setTextColor(colour);
     label->setBackgroundColor(Qt::transparent);
     label->setNumberOfLines(1);
     parent->addSubview(label);
@@ -96,7 +97,7 @@ void BVFavouriteCellFooter::buildFooter(ui::View *parent, const QColor &mainColo
     m_vFooter = new ui::View(QRectF(0, 0, width, kFooterHeight));
     m_vFooter->setBackgroundColor(hex(QStringLiteral("fcfcfc")));
     parent->addSubview(m_vFooter);
-    m_laType = makeLabel(m_vFooter, QRectF(), 14, QStringLiteral("333333"));
+    m_laType = makeLabel(m_vFooter, QRectF(), 14, theme::bodyText());
     m_laType->setTextColor(mainColor);
     m_laType->setBorderColor(mainColor);
     m_laType->setBorderWidth(1);
@@ -106,10 +107,10 @@ void BVFavouriteCellFooter::buildFooter(ui::View *parent, const QColor &mainColo
     const QSizeF typeSize = m_laType->sizeThatFits(QSizeF(width, kFooterHeight));
     m_laType->setFrame(QRectF(10, (kFooterHeight - typeSize.height() - 12) / 2, typeSize.width() + 12, typeSize.height() + 12));
     const double timeWidth = QFontMetricsF(ui::Font::systemFont(14)).horizontalAdvance(QStringLiteral("收藏于: 04-10 16:54"));
-    m_laCreateTime = makeLabel(m_vFooter, QRectF(width - 10 - timeWidth, 0, timeWidth, kFooterHeight), 14, QStringLiteral("999999"));
+    m_laCreateTime = makeLabel(m_vFooter, QRectF(width - 10 - timeWidth, 0, timeWidth, kFooterHeight), 14, theme::secondaryText());
     m_laCreateTime->setTextAlignment(ui::TextAlignment::Center);
     auto *top = new ui::View(QRectF(0, 0, width, 1));
-    top->setBackgroundColor(hex(QStringLiteral("f1f1f1")));
+    top->setBackgroundColor(theme::pressedFill());
     m_vFooter->addSubview(top);
     auto *bottom = new ui::View(QRectF(0, kFooterHeight - 1, width, 1));
     bottom->setBackgroundColor(hex(QStringLiteral("d8d8d8")));
@@ -124,9 +125,9 @@ BVFavouriteMixTextCell::BVFavouriteMixTextCell(const QColor &mainColor) : BVBase
     m_vContent = new ui::View(QRectF(0, 0, width, kPicHeight + 20));
     contentView()->addSubview(m_vContent);
     const double line18 = titleLineHeight();
-    m_laTitle = makeLabel(m_vContent, QRectF(10, 10, width - 120, line18), 18, QStringLiteral("333333"));
+    m_laTitle = makeLabel(m_vContent, QRectF(10, 10, width - 120, line18), 18, theme::bodyText());
     const double line14 = std::ceil(QFontMetricsF(ui::Font::systemFont(14)).height());
-    m_laBrief = makeLabel(m_vContent, QRectF(10, 10 + line18 + 10, width - 120, line14), 14, QStringLiteral("999999"));
+    m_laBrief = makeLabel(m_vContent, QRectF(10, 10 + line18 + 10, width - 120, line14), 14, theme::secondaryText());
     m_ivPicture = new ui::ImageView(QRectF(width - 110, 10, kPicWidth, kPicHeight));
     m_ivPicture->setContentMode(ui::ContentMode::ScaleAspectFill);
     m_ivPicture->setClipsToBounds(true);
@@ -183,7 +184,7 @@ double BVFavouritePhotosCell::picHeight()
 BVFavouritePhotosCell::BVFavouritePhotosCell(const QColor &mainColor) : BVBaseTableViewCell(getId({}))
 {
     const double width = screenWidth();
-    m_laTitle = makeLabel(contentView(), QRectF(10, 10, width - 20, titleLineHeight()), 18, QStringLiteral("333333"));
+    m_laTitle = makeLabel(contentView(), QRectF(10, 10, width - 20, titleLineHeight()), 18, theme::bodyText());
     for (int i = 0; i < 3; ++i) {
         auto *pic = new ui::ImageView(QRectF(10 + i * (picWidth() + 10), 10, picWidth(), picHeight()));
         pic->setContentMode(ui::ContentMode::ScaleAspectFill);

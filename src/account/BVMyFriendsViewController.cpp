@@ -5,6 +5,7 @@
 #include "account/BVSettingItemCell.h"
 #include "account/BVUserInfoViewController.h"
 
+#include "core/Theme.h"
 #include "core/common/CommonFun.h"
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIColorExtend.h"
@@ -129,7 +130,7 @@ BVFriendsItemCell::BVFriendsItemCell() : BVBaseTableViewCell(getId({}))
     m_laRelation->setHidden(true);
     contentView()->addSubview(m_laRelation);
     auto *line = new ui::View(QRectF(0, 59, width, 1));
-    line->setBackgroundColor(hex(QStringLiteral("e5e5e5")));
+    line->setBackgroundColor(theme::separator());
     contentView()->addSubview(line);
 }
 
@@ -165,7 +166,7 @@ BVChatGroupCell::BVChatGroupCell() : BVBaseTableViewCell(getId({}))
     m_laNickName->setBackgroundColor(Qt::transparent);
     contentView()->addSubview(m_laNickName);
     auto *line = new ui::View(QRectF(0, 59, width, 1));
-    line->setBackgroundColor(hex(QStringLiteral("e5e5e5")));
+    line->setBackgroundColor(theme::separator());
     contentView()->addSubview(line);
 }
 
@@ -228,7 +229,7 @@ QString BVMyFriendsViewController::indexLetter(const QString &key)
 void BVMyFriendsViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(hex(QStringLiteral("f3f3f3")));
+    view()->setBackgroundColor(theme::groupedBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(QString());
     setHeaderTitle(QStringLiteral("我的通讯录"));
@@ -377,7 +378,7 @@ double BVMyFriendsViewController::heightForHeader(ui::TableView &, int)
 ui::View *BVMyFriendsViewController::viewForHeader(ui::TableView &, int section)
 {
     auto *label = new ui::Label(QRectF(0, 0, platform::Device::current().screenSize().width(), 30));
-    label->setBackgroundColor(hex(QStringLiteral("f3f3f3")));
+    label->setBackgroundColor(theme::groupedBackground());
     label->setTextColor(hex(QStringLiteral("969696")));
     label->setFont(ui::Font::systemFont(14));
     label->setText(QStringLiteral("  %1").arg(section == 0 ? QStringLiteral("群组") : m_localKeys.value(section - 1)));

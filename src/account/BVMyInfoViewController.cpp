@@ -7,7 +7,7 @@
 #include "account/BVUserInfoEditViewController.h"
 #include "account/MemberRequest.h"
 
-#include "core/config/UIColorExtend.h"
+#include "core/Theme.h"
 #include "core/net/KWRequest.h"
 
 #include "platform/ActionSheet.h"
@@ -83,7 +83,7 @@ BVMyInfoViewController::~BVMyInfoViewController() = default;
 void BVMyInfoViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("f3f3f3")));
+    view()->setBackgroundColor(theme::groupedBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(QString());
     setHeaderTitle(QStringLiteral("我的资料"));
@@ -172,7 +172,7 @@ ui::TableViewCell *BVMyInfoViewController::cellForRow(ui::TableView &tableView, 
 {
     const BVSettingItem item = m_settingItems.value(indexPath.row);
     if (!item)
-        return BVSettingItemCell::dividerCell(&tableView, kGroupDividerHeight, UIColorExtend::hexChangeFloat(QStringLiteral("eeeeee")));
+        return BVSettingItemCell::dividerCell(&tableView, kGroupDividerHeight, theme::lightFill());
     auto *cell = dynamic_cast<BVSettingItemCell *>(tableView.dequeueReusableCell(QStringLiteral("cell")));
     if (!cell)
         cell = new BVSettingItemCell;

@@ -4,6 +4,7 @@
 #include "account/MemberForms.h"
 #include "account/MemberRequest.h"
 
+#include "core/Theme.h"
 #include "core/config/UIColorExtend.h"
 #include "core/session/MemberSession.h"
 #include "widgets/BVButton.h"
@@ -106,7 +107,7 @@ void BVPhoneCodeViewController::initView()
     resend->setTitle(QStringLiteral("重新发送"));
     resend->setCornerRadius(4);
     resend->setClipsToBounds(true);
-    resend->setTitleColor(UIColorExtend::hexChangeFloat(QStringLiteral("cccccc")));
+    resend->setTitleColor(theme::lightText());
     resend->setFont(ui::Font::systemFont(14));
     resend->sizeToFit();
     const QSizeF fitted = resend->frame().size();

@@ -1,5 +1,6 @@
 #include "account/BVSettingItemCell.h"
 
+#include "core/Theme.h"
 #include "shell/AppDelegate.h"
 #include "shell/QBCommonViewController.h"
 
@@ -96,13 +97,13 @@ BVSettingItemCell::BVSettingItemCell(const QString &reuseIdentifier) : BVBaseTab
 
     m_subLabel = new ui::Label(QRectF(0, 10, 0, 0));
     m_subLabel->setFont(ui::Font::systemFont(13));
-    m_subLabel->setTextColor(hex(QStringLiteral("999999")));
+    m_subLabel->setTextColor(theme::secondaryText());
     m_subLabel->setBackgroundColor(Qt::transparent);
     m_subLabel->setHidden(true);
     content->addSubview(m_subLabel);
 
     m_line = new ui::View(QRectF(0, kCellHeight, W, 0.5));
-    m_line->setBackgroundColor(hex(QStringLiteral("cdcdcd")));
+    m_line->setBackgroundColor(theme::fieldBorder());
     content->addSubview(m_line);
 }
 
@@ -250,8 +251,8 @@ BVSettingItemButtonCell::BVSettingItemButtonCell(const QString &reuseIdentifier)
 {
     const double W = screenWidth();
     setFrame(QRectF(0, 0, W, BVSettingItemCell::kButtonRowHeight));
-    setBackgroundColor(hex(QStringLiteral("eeeeee")));
-    contentView()->setBackgroundColor(hex(QStringLiteral("eeeeee")));
+    setBackgroundColor(theme::lightFill());
+    contentView()->setBackgroundColor(theme::lightFill());
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     m_button = new ui::Label(QRectF(20, 20, W - 40, 40));
     m_button->setCornerRadius(8);

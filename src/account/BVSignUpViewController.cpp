@@ -6,6 +6,7 @@
 #include "account/MemberForms.h"
 #include "account/MemberRequest.h"
 
+#include "core/Theme.h"
 #include "core/config/UIColorExtend.h"
 #include "core/session/MemberSession.h"
 #include "widgets/BVButton.h"
@@ -56,7 +57,7 @@ void BVSignUpViewController::viewDidLoad()
     switchView->setColumnHeight(36);
     switchView->setBackgroundColor(Qt::transparent);
     switchView->topScrollView()->setBackgroundColor(view()->backgroundColor());
-    switchView->tabItemNormalColor = UIColorExtend::hexChangeFloat(QStringLiteral("868686"));
+    switchView->tabItemNormalColor = theme::columnTitle();
     switchView->tabItemSelectedColor = navColor();
     switchView->shadowImageColor = navColor();
     switchView->shadowImageHeight = 2;

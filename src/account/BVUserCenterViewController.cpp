@@ -5,9 +5,9 @@
 #include "account/BVMyInfoViewController.h"
 #include "account/BVSettingItemCell.h"
 
+#include "core/Theme.h"
 #include "core/config/BVConfig.h"
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/net/BVHttp.h"
@@ -30,11 +30,6 @@
 #include <QtCore/QUrlQuery>
 
 namespace {
-
-QColor hex(const QString &value)
-{
-    return UIColorExtend::hexChangeFloat(value);
-}
 
 QString stored(const QString &key)
 {
@@ -133,8 +128,8 @@ void BVUserInfoView::avatarClick()
 BVFooterView::BVFooterView() : BVBaseTableViewCell(QStringLiteral("footer"))
 {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    setBackgroundColor(hex(QStringLiteral("eeeeee")));
-    contentView()->setBackgroundColor(hex(QStringLiteral("eeeeee")));
+    setBackgroundColor(theme::lightFill());
+    contentView()->setBackgroundColor(theme::lightFill());
     const double width = screenWidth();
     setFrame(QRectF(0, 0, width, getHeight({})));
     m_btnLogOff = new ui::Button(QRectF(20, 20, width - 40, 40));
@@ -238,7 +233,7 @@ void BVUserCenterViewController::viewDidLoad()
     m_headerHeight = kHeaderBase;
     m_detailClass = postDetailClass();
     configureTopViewWithDefaultView();
-    view()->setBackgroundColor(hex(QStringLiteral("f3f3f3")));
+    view()->setBackgroundColor(theme::groupedBackground());
     ui::View *bar = topView();
     const double barBottom = bar ? bar->frame().bottom() : 64;
     if (bar)
@@ -422,7 +417,7 @@ ui::TableViewCell *BVUserCenterViewController::cellForRow(ui::TableView &tableVi
     }
     const BVSettingItem item = m_settingItems.value(indexPath.row);
     if (!item)
-        return BVSettingItemCell::dividerCell(&tableView, kGroupDividerHeight, hex(QStringLiteral("eeeeee")));
+        return BVSettingItemCell::dividerCell(&tableView, kGroupDividerHeight, theme::lightFill());
     auto *cell = dynamic_cast<BVSettingItemCell *>(tableView.dequeueReusableCell(QStringLiteral("cell")));
     if (!cell)
         cell = new BVSettingItemCell;

@@ -3,7 +3,7 @@
 #include "account/AccountScreenKit.h"
 #include "account/MemberRequest.h"
 
-#include "core/config/UIColorExtend.h"
+#include "core/Theme.h"
 #include "platform/Button.h"
 #include "platform/Device.h"
 #include "platform/Font.h"
@@ -14,7 +14,7 @@
 void BVUserInfoEditViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("f3f3f3")));
+    view()->setBackgroundColor(theme::groupedBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(QString());
     const double width = platform::Device::current().screenSize().width();

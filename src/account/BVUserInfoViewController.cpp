@@ -5,6 +5,7 @@
 #include "account/BVSettingItemCell.h"
 #include "account/MemberRequest.h"
 
+#include "core/Theme.h"
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/ScreenRoute.h"
@@ -231,7 +232,7 @@ BVUserInfoViewController::~BVUserInfoViewController()
 void BVUserInfoViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(hex(QStringLiteral("f3f3f3")));
+    view()->setBackgroundColor(theme::groupedBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(QString());
     setHeaderTitle(QStringLiteral("详细资料"));

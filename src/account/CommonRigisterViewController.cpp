@@ -5,6 +5,7 @@
 #include "account/MemberDeviceFields.h"
 #include "account/MemberRequest.h"
 
+#include "core/Theme.h"
 #include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "core/net/BVHttp.h"
@@ -39,7 +40,7 @@ CommonRigisterViewController::~CommonRigisterViewController()
 void CommonRigisterViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(hex(QStringLiteral("fafafa")));
+    view()->setBackgroundColor(theme::pageBackground());
     configureNavView();
     m_loadingHUD = accountkit::makeWindowHUD(view());
     commonLoginView();
@@ -78,13 +79,13 @@ void CommonRigisterViewController::commonLoginView()
     for (const auto &row : rows) {
         auto *box = new ui::ImageView(QRectF(15, y, V - 30, 45));
         box->setBackgroundColor(Qt::white);
-        box->setBorderColor(hex(QStringLiteral("cccccc")));
+        box->setBorderColor(theme::border());
         box->setBorderWidth(0.5);
         box->setUserInteractionEnabled(true);
         box->addGestureRecognizer(new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { showKeyBoard(); }));
         m_scroll->addSubview(box);
         auto *field = new ui::TextField(QRectF(10, 14, box->width() - 20, 22));
-        field->setTextColor(hex(QStringLiteral("333333")));
+        field->setTextColor(theme::bodyText());
         field->setFont(ui::Font::systemFont(14));
         field->setPlaceholder(QString::fromUtf16(row.placeholder));
         field->setSecureTextEntry(row.secure);

@@ -6,6 +6,7 @@
 #include "account/BVSettingItemCell.h"
 #include "account/MemberRequest.h"
 
+#include "core/Theme.h"
 #include "core/config/UIColorExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/net/BVHttp.h"
@@ -39,11 +40,11 @@ platform::UserDefaults &defaults()
 
 using platform::json::stringOrWholeNumber;
 
-ui::Label *caption(const QRectF &frame, double size, const QString &colour, const QString &words, ui::View *parent)
+ui::Label *caption(const QRectF &frame, double size, const QColor &colour, const QString &words, ui::View *parent)
 {
     auto *label = new ui::Label(frame);
     label->setFont(ui::Font::systemFont(size));
-    label->setTextColor(hex(colour));
+    label->setTextColor(colour);
     label->setBackgroundColor(Qt::transparent);
     label->setText(words);
     parent->addSubview(label);
@@ -67,7 +68,7 @@ void EditUserInfoViewController::viewDidLoad()
     } else {
         view()->addSubview(m_table);
     }
-    view()->setBackgroundColor(hex(QStringLiteral("fafafa")));
+    view()->setBackgroundColor(theme::pageBackground());
 }
 
 void EditUserInfoViewController::configureNavView()
@@ -129,7 +130,7 @@ ui::TableViewCell *EditUserInfoViewController::cellForRow(ui::TableView &tableVi
     const double width = view()->width();
     ui::View *content = cell->contentView();
     if (indexPath.section == 3) {
-        caption(QRectF(29, 4, 140, 16), 14, QStringLiteral("666666"), QStringLiteral("密码留空则不修改"), content);
+        caption(QRectF(29, 4, 140, 16), 14, theme::tertiaryText(), QStringLiteral("密码留空则不修改"), content);
         return cell;
     }
     auto *bar = new ui::View(QRectF(15, 0, width - 30, indexPath.section == 0 ? 61 : 45));
@@ -160,7 +161,7 @@ ui::TableViewCell *EditUserInfoViewController::cellForRow(ui::TableView &tableVi
             }
         }
         bar->addSubview(m_headImage);
-        caption(QRectF(84, 21, 100, 18), 16, QStringLiteral("333333"), QStringLiteral("修改头像"), bar);
+        caption(QRectF(84, 21, 100, 18), 16, theme::bodyText(), QStringLiteral("修改头像"), bar);
         auto *arrow = new ui::ImageView(QRectF(260, 25, 12, 12));
         arrow->setImage(QBCommonViewController::packagedImage(QStringLiteral("user-icon-info-arrow.png")));
         bar->addSubview(arrow);
@@ -170,7 +171,7 @@ ui::TableViewCell *EditUserInfoViewController::cellForRow(ui::TableView &tableVi
     }
     const auto field = [&](const QString &placeholder, bool secure) {
         auto *input = new ui::TextField(QRectF(84, 13, 190, 18));
-        input->setTextColor(hex(QStringLiteral("666666")));
+        input->setTextColor(theme::tertiaryText());
         input->setFont(ui::Font::systemFont(14));
         input->setPlaceholder(placeholder);
         input->setSecureTextEntry(secure);
@@ -178,14 +179,14 @@ ui::TableViewCell *EditUserInfoViewController::cellForRow(ui::TableView &tableVi
         return input;
     };
     if (indexPath.section == 1) {
-        caption(QRectF(30, 15, 65, 15), 15, QStringLiteral("333333"), QStringLiteral("昵称"), content);
+        caption(QRectF(30, 15, 65, 15), 15, theme::bodyText(), QStringLiteral("昵称"), content);
         m_nameTextField = field(QStringLiteral("修改昵称"), false);
         m_nameTextField->setText(m_model ? m_model->mdlMemberName : QString());
         return cell;
     }
     static const char16_t *const titles[] = { u"原始密码", u"修改密码", u"重复密码" };
     const QString title = QString::fromUtf16(titles[std::clamp(indexPath.row, 0, 2)]);
-    caption(QRectF(30, 15, 65, 15), 15, QStringLiteral("333333"), title, content);
+    caption(QRectF(30, 15, 65, 15), 15, theme::bodyText(), title, content);
     ui::TextField *input = field(title, true);
     if (indexPath.row == 0)
         m_oldPwd = input;

@@ -6,12 +6,12 @@
 #include "account/MemberForms.h"
 #include "account/MemberRequest.h"
 
+#include "core/Theme.h"
 #include "share/PlatformHosts.h"
 #include "share/SinaWeiboViewController.h"
 #include "share/sdkCall.h"
 
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/net/UrlCoding.h"
 #include "core/session/MemberSession.h"
 
@@ -82,12 +82,12 @@ void LoginViewController::initThridPartLogin(double y)
     m_socialRow = row;
 
     auto *line = new ui::View();
-    line->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("999999")));
+    line->setBackgroundColor(theme::strongSeparator());
     row->addSubview(line);
     auto *label = new ui::Label();
     label->setText(QStringLiteral(" 使用其他方式登录 "));
     label->setFont(ui::Font::systemFont(14));
-    label->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("999999")));
+    label->setTextColor(theme::secondaryText());
     label->setBackgroundColor(view()->backgroundColor());
     label->sizeToFit();
     const QSizeF labelSize = label->frame().size();

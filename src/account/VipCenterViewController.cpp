@@ -4,6 +4,7 @@
 #include "account/BVSettingItemCell.h"
 #include "account/EditUserInfoViewController.h"
 
+#include "core/Theme.h"
 #include "core/config/UIColorExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/session/MemberSession.h"
@@ -27,11 +28,11 @@ double screenWidth()
     return platform::Device::current().screenSize().width();
 }
 
-ui::Label *label(const QRectF &frame, double size, const QString &colour, ui::View *parent)
+ui::Label *label(const QRectF &frame, double size, const QColor &colour, ui::View *parent)
 {
     auto *label = new ui::Label(frame);
     label->setFont(ui::Font::systemFont(size));
-    label->setTextColor(hex(colour));
+    label->setTextColor(colour);
     label->setBackgroundColor(Qt::transparent);
     parent->addSubview(label);
     return label;
@@ -53,8 +54,8 @@ VipCenterCell::VipCenterCell(const QString &reuseIdentifier)
     contentView()->addSubview(bar);
     m_logo = new ui::ImageView(QRectF(14, 11.5, 22, 22));
     bar->addSubview(m_logo);
-    m_title = label(QRectF(49, 13.5, 210, 18), 16, QStringLiteral("333333"), bar);
-    m_phone = label(QRectF(165, 15, 100, 15), 14, QStringLiteral("999999"), bar);
+    m_title = label(QRectF(49, 13.5, 210, 18), 16, theme::bodyText(), bar);
+    m_phone = label(QRectF(165, 15, 100, 15), 14, theme::secondaryText(), bar);
     m_phone->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 14));
     auto *arrow = new ui::ImageView(QRectF(width - 60, 16.5, 12, 12));
     arrow->setImage(QBCommonViewController::packagedImage(QStringLiteral("user-icon-info-arrow.png")));
@@ -74,14 +75,14 @@ VipCenterInfoCell::VipCenterInfoCell(const QString &reuseIdentifier)
     m_head = new ui::ImageView(QRectF(25, 0, 60, 60));
     m_head->setImage(QBCommonViewController::packagedImage(QStringLiteral("info-user-avatar.png")));
     contentView()->addSubview(m_head);
-    m_name = label(QRectF(100, 5, 180, 20), 18, QStringLiteral("333333"), contentView());
+    m_name = label(QRectF(100, 5, 180, 20), 18, theme::bodyText(), contentView());
     m_platform = new ui::ImageView(QRectF(width - 35, 5, 16, 16));
     contentView()->addSubview(m_platform);
     auto *line = new ui::View(QRectF(15, 70.5, width - 30, 0.5));
     line->setBackgroundColor(hex(QStringLiteral("dddddd")));
     contentView()->addSubview(line);
-    m_email = label(QRectF(85, 4, 190, 16), 15, QStringLiteral("999999"), bar);
-    m_member = label(QRectF(85, 22, 190, 13), 12, QStringLiteral("999999"), bar);
+    m_email = label(QRectF(85, 4, 190, 16), 15, theme::secondaryText(), bar);
+    m_member = label(QRectF(85, 22, 190, 13), 12, theme::secondaryText(), bar);
 }
 
 QString VipCenterInfoCell::platformLogo(const QString &type)
@@ -114,7 +115,7 @@ void VipCenterViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     configureNavView();
-    view()->setBackgroundColor(hex(QStringLiteral("fafafa")));
+    view()->setBackgroundColor(theme::pageBackground());
     m_userInfoModel = std::make_shared<VipUserInfoModel>();
     m_userInfoModel->mdlAcount_MemberName = stored(QStringLiteral("accountname"));
     m_userInfoModel->mdlMemberName = stored(QStringLiteral("name"));

@@ -2,6 +2,7 @@
 
 #include "content/KWTextView.h"
 
+#include "core/Theme.h"
 #include "shell/AppDelegate.h"
 #include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
@@ -16,7 +17,7 @@ namespace ArticleMediaTaps {
 
 QString pageColour(const QString &navColorString)
 {
-    QString colour = navColorString.isEmpty() ? QStringLiteral("e64340") : navColorString;
+    QString colour = navColorString.isEmpty() ? theme::defaultPageColourText() : navColorString;
     if (!colour.startsWith(QLatin1Char('#')))
         colour.prepend(QLatin1Char('#'));
     return colour;

@@ -1,5 +1,6 @@
 #include "content/ArticleStandInScreen.h"
 
+#include "core/Theme.h"
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 
@@ -21,7 +22,7 @@ void ArticleStandInScreen::viewDidLoad()
     auto *textView = new KWTextView(QRectF(0, top, root->width(), root->height() - top));
     textView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     textView->setMoudelId(moduleId());
-    QString colour = navColorString().isEmpty() ? QStringLiteral("e64340") : navColorString();
+    QString colour = navColorString().isEmpty() ? theme::defaultPageColourText() : navColorString();
     if (!colour.startsWith(QLatin1Char('#')))
         colour.prepend(QLatin1Char('#'));
     textView->setDetailGloabColor(colour);

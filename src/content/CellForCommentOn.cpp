@@ -2,7 +2,7 @@
 
 #include "content/CommentPerson.h"
 
-#include "core/config/UIColorExtend.h"
+#include "core/Theme.h"
 #include "core/image/KWImageDownloader.h"
 #include "shell/AppDelegate.h"
 #include "shell/QBCommonViewController.h"
@@ -56,20 +56,20 @@ CellForCommentOn::CellForCommentOn(ui::TableViewCellStyle style, const QString &
 
     m_nameLab = new ui::Label(layout.nameLab);
     m_nameLab->setFont(ui::Font::fontWithName(QStringLiteral("Helvetica"), 12));
-    m_nameLab->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("3b9ac6")));
+    m_nameLab->setTextColor(theme::accentBlue());
     m_nameLab->setBackgroundColor(Qt::transparent);
     contentView()->addSubview(m_nameLab);
 
     m_timeLab = new ui::Label(layout.timeLab);
     m_timeLab->setFont(ui::Font::fontWithName(QStringLiteral("Helvetica"), 12));
-    m_timeLab->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("999999")));
+    m_timeLab->setTextColor(theme::secondaryText());
     m_timeLab->setTextAlignment(ui::TextAlignment::Right);
     m_timeLab->setBackgroundColor(Qt::transparent);
     contentView()->addSubview(m_timeLab);
 
     m_contentLab = new ui::Label(QRectF(65, kContentTop, width - 80, kContentFontSize));
     m_contentLab->setFont(ui::Font::fontWithName(QStringLiteral("Helvetica"), kContentFontSize));
-    m_contentLab->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("333333")));
+    m_contentLab->setTextColor(theme::bodyText());
     m_contentLab->setNumberOfLines(0);
     m_contentLab->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     m_contentLab->setBackgroundColor(Qt::transparent);

@@ -1,6 +1,6 @@
 #include "content/KWCommentOnView.h"
 
-#include "core/config/UIColorExtend.h"
+#include "core/Theme.h"
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
@@ -23,11 +23,6 @@
 #include <QtCore/QUrl>
 
 namespace {
-
-QColor hex(const char *colour)
-{
-    return UIColorExtend::hexChangeFloat(QString::fromLatin1(colour));
-}
 
 ui::Image packaged(const QString &name)
 {
@@ -56,7 +51,7 @@ KWCommentOnView::KWCommentOnView() : CommentSheet(QRectF(QPointF(0, 0), ui::Wind
     addSubview(m_touchViewHiddenText);
 
     m_keybarView = new ui::View(QRectF(0, h, w, kBarHeight));
-    m_keybarView->setBackgroundColor(hex("fafafa"));
+    m_keybarView->setBackgroundColor(theme::pageBackground());
     m_keybarView->setAlpha(0.95);
     addSubview(m_keybarView);
 
@@ -70,8 +65,8 @@ KWCommentOnView::KWCommentOnView() : CommentSheet(QRectF(QPointF(0, 0), ui::Wind
     m_commentTextView = new ui::TextView(QRectF(15, 44, w - 30, 80));
     m_commentTextView->setPlaceholder(QStringLiteral("我来说两句..."));
     m_commentTextView->setTextColor(Qt::black);
-    m_commentTextView->setBackgroundColor(hex("eeeeee"));
-    m_commentTextView->setBorderColor(hex("cccccc"));
+    m_commentTextView->setBackgroundColor(theme::lightFill());
+    m_commentTextView->setBorderColor(theme::border());
     m_commentTextView->setBorderWidth(1);
     m_commentTextView->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 18));
     m_commentTextView->setTextContainerInset(ui::EdgeInsets());
@@ -96,7 +91,7 @@ KWCommentOnView::KWCommentOnView() : CommentSheet(QRectF(QPointF(0, 0), ui::Wind
     m_wordCountLabel->setFont(ui::Font::systemFont(12));
     m_wordCountLabel->setBackgroundColor(Qt::transparent);
     m_wordCountLabel->setTextAlignment(ui::TextAlignment::Right);
-    m_wordCountLabel->setTextColor(hex("999999"));
+    m_wordCountLabel->setTextColor(theme::secondaryText());
     m_wordCountLabel->setText(counterText(kWordCount));
     m_wordCountLabel->sizeToFit();
     const QSizeF counter = m_wordCountLabel->frame().size();
@@ -151,7 +146,7 @@ void KWCommentOnView::ckeyboardWillShow(const platform::Notification &notificati
     setHidden(false);
     m_touchViewHiddenText->setHidden(false);
     const double keyboardHeight = notification.userInfo.value(ui::Keyboard::FrameEndKey).toRectF().height();
-    m_keybarView->setBackgroundColor(hex("f1f1f1"));
+    m_keybarView->setBackgroundColor(theme::pressedFill());
     showView();
     const double y = height() - keyboardHeight - kBarHeight;
     ui::animate(kMoveSeconds, [this, y] {
@@ -167,7 +162,7 @@ void KWCommentOnView::cshowkeyboardWillHide(const platform::Notification &)
         m_touchViewHiddenText->setAlpha(0);
         m_keybarView->setFrame(QRectF(0, height(), width(), m_keybarView->height()));
     });
-    m_keybarView->setBackgroundColor(hex("fafafa"));
+    m_keybarView->setBackgroundColor(theme::pageBackground());
 }
 
 void KWCommentOnView::showView()

@@ -4,6 +4,7 @@
 #include "content/ContextModel.h"
 #include "content/KWCommentOnView.h"
 
+#include "core/Theme.h"
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIColorExtend.h"
 #include "core/net/BVHttp.h"
@@ -64,7 +65,7 @@ void KWCommentOnViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     ui::View *root = view();
-    root->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
+    root->setBackgroundColor(theme::pageBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(idString());
     setHeaderTitle(QStringLiteral("查看评论"));
@@ -112,7 +113,7 @@ void KWCommentOnViewController::viewDidLoad()
     getArticleDate();
 
     auto *bar = new ui::View(QRectF(0, height - kBottomBarHeight, width, kBottomBarHeight));
-    bar->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
+    bar->setBackgroundColor(theme::pageBackground());
     bar->setAlpha(0.95);
     const double screenWidth = appWindowOrKey() ? appWindowOrKey()->screenSize().width() : width;
     auto *button = new ui::Button(QRectF(10, 10, screenWidth - 20, 30));
@@ -123,7 +124,7 @@ void KWCommentOnViewController::viewDidLoad()
     label->setTextAlignment(ui::TextAlignment::Left);
     label->setText(QStringLiteral("我来说两句..."));
     label->setFont(ui::Font::systemFont(15));
-    label->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("c9c9c9")));
+    label->setTextColor(theme::hintText());
     label->setUserInteractionEnabled(false);
     button->addSubview(label);
     bar->addSubview(button);

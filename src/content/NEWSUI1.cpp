@@ -3,6 +3,7 @@
 #include "content/ArticleMediaTaps.h"
 #include "content/RichTextDetailViewController.h"
 
+#include "core/Theme.h"
 #include "core/common/CommonFun.h"
 #include "core/config/UIColorExtend.h"
 #include "core/config/Json_Decoder.h"
@@ -88,7 +89,7 @@ KWTextView *NEWSUI1::makeTextView(double marginTop, double marginBottom)
 void NEWSUI1::viewDidLoad()
 {
     DetailCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(hex("fafafa"));
+    view()->setBackgroundColor(theme::pageBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(moduleId());
     setHeaderTitle(getNavBarTitle(moduleId()));
@@ -109,7 +110,7 @@ void NEWSUI1::showNewDipView()
     root->addSubview(bar);
 
     auto *line = new ui::View(QRectF(0, 0, w, 0.5));
-    line->setBackgroundColor(hex("999999"));
+    line->setBackgroundColor(theme::strongSeparator());
     bar->addSubview(line);
 
     auto *share = new ui::Button(QRectF(w - 15 - 44, 3, 44, 44));
@@ -138,7 +139,7 @@ void NEWSUI1::showNewDipView()
     auto *hint = new ui::Label(QRectF(10, 0, box->width() - 10, box->height()));
     hint->setText(QStringLiteral("我来说两句..."));
     hint->setFont(ui::Font::systemFont(15));
-    hint->setTextColor(hex("c9c9c9"));
+    hint->setTextColor(theme::hintText());
     hint->setTextAlignment(ui::TextAlignment::Left);
     hint->setUserInteractionEnabled(false);
     box->addSubview(hint);
@@ -227,7 +228,7 @@ void NEWSUI1::configureNavButtonView()
     button->setContentEdgeInsets(ui::EdgeInsets(0, 0, 0, 10));
     button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
     button->setTitleColor(hex("ffffff"));
-    button->setTitleColor(hex("c9c9c9"), ui::ControlStateHighlighted);
+    button->setTitleColor(theme::hintText(), ui::ControlStateHighlighted);
     button->titleLabel()->setBackgroundColor(Qt::transparent);
     button->onTouchUpInside = [this, button] { dipButttonClick(button); };
     top->addSubview(button);

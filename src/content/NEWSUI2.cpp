@@ -1,5 +1,6 @@
 #include "content/NEWSUI2.h"
 
+#include "core/Theme.h"
 #include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 
@@ -43,7 +44,7 @@ void NEWSUI2::viewDidLoad()
 {
     // No top bar and no bottom bar: the page fills the screen under the floating buttons.
     DetailCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
+    view()->setBackgroundColor(theme::pageBackground());
     buildTopView();
     setNavBarBackgroundColorWithId(moduleId());
     makeTextView(0, 0);

@@ -1,5 +1,6 @@
 #include "content/NEWSUI3.h"
 
+#include "core/Theme.h"
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
@@ -35,7 +36,7 @@ void NEWSUI3::viewDidLoad()
 {
     // No top bar and no bottom bar: the page is on screen at once, under the floating buttons.
     DetailCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
+    view()->setBackgroundColor(theme::pageBackground());
     setNavBarBackgroundColorWithId(moduleId());
     view()->addSubview(makeTextView(0, 0));
     configDetailTextViewUI();

@@ -2,8 +2,8 @@
 
 #include "content/ArticleMediaTaps.h"
 
-#include "core/config/UIColorExtend.h"
 
+#include "core/Theme.h"
 #include "platform/Json.h"
 
 RichTextDetailViewController::RichTextDetailViewController() = default;
@@ -19,7 +19,7 @@ void RichTextDetailViewController::viewDidLoad()
 {
     DetailCommonViewController::viewDidLoad();
     ui::View *root = view();
-    root->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
+    root->setBackgroundColor(theme::pageBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(moduleId());
     ui::View *top = topView();

@@ -2,6 +2,7 @@
 
 #include "content/ContextModel.h"
 
+#include "core/Theme.h"
 #include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "shell/QBCommonViewController.h"
@@ -137,12 +138,12 @@ void ShowView::buildLayers()
     auto *title = new ui::Label(QRectF(15, 10, 100, 20));
     title->setText(QStringLiteral("更多操作"));
     title->setFont(ui::Font::boldSystemFont(20));
-    title->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("#333333")));
+    title->setTextColor(theme::bodyText());
     title->setBackgroundColor(Qt::transparent);
     panel->addSubview(title);
 
     auto *separator = new ui::View(QRectF(0, 42, kPanelSize, 1));
-    separator->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("cccccc")));
+    separator->setBackgroundColor(theme::border());
     panel->addSubview(separator);
 
     for (int i = 0; i < 5; ++i) {

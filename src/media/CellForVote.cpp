@@ -1,5 +1,6 @@
 #include "media/CellForVote.h"
 
+#include "core/Theme.h"
 #include "media/VoteModel.h"
 
 #include "shell/QBCommonViewController.h"
@@ -28,7 +29,7 @@ CellForVote::CellForVote(ui::TableViewCellStyle style, const QString &reuseIdent
     m_titleLab->setFont(ui::Font::systemFont(16));
     contentView()->addSubview(m_titleLab);
     auto *separator = new ui::ImageView(QRectF(10, 79.5, width - 20, 0.5));
-    separator->setBackgroundColor(QColor(0xd9, 0xd9, 0xd9));
+    separator->setBackgroundColor(theme::rule());
     contentView()->addSubview(separator);
 }
 

@@ -1,5 +1,6 @@
 #include "media/DetailVoteViewController.h"
 
+#include "core/Theme.h"
 #include "media/VoteCell.h"
 #include "media/VoteModel.h"
 #include "media/VoteResultCell.h"
@@ -78,7 +79,7 @@ void DetailVoteViewController::viewDidLoad()
     m_selectIndex = 9999;
 
     ui::View *root = view();
-    root->setBackgroundColor(hex("fafafa"));
+    root->setBackgroundColor(theme::pageBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(moduleId());
     setHeaderTitle(QStringLiteral("投票"));
@@ -283,7 +284,7 @@ ui::View *DetailVoteViewController::viewForHeader(ui::TableView &, int section)
     title->setBackgroundColor(Qt::transparent);
     title->setNumberOfLines(0);
     title->setLineBreakMode(ui::LineBreakMode::WordWrapping);
-    title->setTextColor(hex("111111"));
+    title->setTextColor(theme::headlineText());
     title->setLineSpacing(VoteRows::kHeaderLeading);
     title->setText(m_vote->titleStr());
     const double titleHeight = title->textSize(VoteRows::kHeaderTitleWidth).height();
@@ -300,7 +301,7 @@ ui::View *DetailVoteViewController::viewForHeader(ui::TableView &, int section)
     time->setText(m_vote->timeStr());
     header->addSubview(time);
 
-    auto *voters = headerLabel(QRectF(), hex("999999"));
+    auto *voters = headerLabel(QRectF(), theme::secondaryText());
     voters->setText(QStringLiteral("%1人已投").arg(m_vote->totalVotePeopleNum()));
     const double votersWidth = voters->textSize(0).width();
     voters->setFrame(QRectF(width - 15 - votersWidth, time->frame().y(), votersWidth, 17));
@@ -311,14 +312,14 @@ ui::View *DetailVoteViewController::viewForHeader(ui::TableView &, int section)
     brief->setFont(ui::Font::fontWithName(QStringLiteral("Helvetica"), 15));
     brief->setBackgroundColor(Qt::transparent);
     brief->setNumberOfLines(1);
-    brief->setTextColor(hex("111111"));
+    brief->setTextColor(theme::headlineText());
     brief->setText(m_vote->briefStr());
     brief->setFrame(QRectF(15, brief->frame().y(), std::min(width, brief->textSize(0).width()),
                            brief->textSize(0).height()));
     header->addSubview(brief);
 
     auto *rule = new ui::ImageView(QRectF(0, brief->frame().bottom() + 10, width, 0.5));
-    rule->setBackgroundColor(hex("d9d9d9"));
+    rule->setBackgroundColor(theme::rule());
     header->addSubview(rule);
     return header;
 }

@@ -1,5 +1,6 @@
 #include "media/DetailsImageViewController.h"
 
+#include "core/Theme.h"
 #include "media/DemoPhoto.h"
 #include "media/ZVZoomingScrollView.h"
 
@@ -69,7 +70,7 @@ FootBriefView::FootBriefView(const QRectF &frame) : ui::View(frame)
     m_briefLabel->setShowsHorizontalScrollIndicator(false);
     m_briefText = new ui::Label(QRectF(0, 0, w, 0));
     m_briefText->setFont(ui::Font::systemFont(13));
-    m_briefText->setTextColor(hex("cccccc"));
+    m_briefText->setTextColor(theme::lightText());
     m_briefText->setNumberOfLines(0);
     m_briefText->setBackgroundColor(Qt::transparent);
     m_briefLabel->addSubview(m_briefText);

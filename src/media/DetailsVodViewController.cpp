@@ -1,5 +1,6 @@
 #include "media/DetailsVodViewController.h"
 
+#include "core/Theme.h"
 #include "media/KWMoviePlayerViewController.h"
 
 #include "core/common/CommonFun.h"
@@ -82,7 +83,7 @@ ui::InterfaceOrientations DetailsVodViewController::supportedInterfaceOrientatio
 void DetailsVodViewController::viewDidLoad()
 {
     DetailCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(hex("fafafa"));
+    view()->setBackgroundColor(theme::pageBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(moduleId());
     setHeaderTitle(getNavBarTitle(moduleId()));
@@ -176,7 +177,7 @@ void DetailsVodViewController::showNewDipView()
     root->addSubview(bar);
 
     auto *line = new ui::View(QRectF(0, 0, w, 0.5));
-    line->setBackgroundColor(hex("999999"));
+    line->setBackgroundColor(theme::strongSeparator());
     bar->addSubview(line);
 
     auto *share = new ui::Button(QRectF(w - 59, 3, 44, 44));
@@ -207,7 +208,7 @@ void DetailsVodViewController::showNewDipView()
     auto *hint = new ui::Label(QRectF(10, 0, box->width() - 10, box->height()));
     hint->setText(QStringLiteral("我来说两句..."));
     hint->setFont(ui::Font::systemFont(15));
-    hint->setTextColor(hex("c9c9c9"));
+    hint->setTextColor(theme::hintText());
     hint->setTextAlignment(ui::TextAlignment::Left);
     hint->setBackgroundColor(Qt::transparent);
     hint->setUserInteractionEnabled(false);
@@ -240,7 +241,7 @@ void DetailsVodViewController::configureNavButtonView()
         button->setContentEdgeInsets(ui::EdgeInsets(0, 0, 0, 10));
         button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
         button->setTitleColor(hex("ffffff"));
-        button->setTitleColor(hex("c9c9c9"), ui::ControlStateHighlighted);
+        button->setTitleColor(theme::hintText(), ui::ControlStateHighlighted);
         button->titleLabel()->setBackgroundColor(Qt::transparent);
         button->onTouchUpInside = [this, button] { dipButttonClick(button); };
         top->addSubview(button);
@@ -339,7 +340,7 @@ void DetailsVodViewController::configureInfoView()
     title->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
     title->setBackgroundColor(Qt::transparent);
     title->setFont(ui::Font::fontWithName(QStringLiteral("Helvetica-Bold"), 18));
-    title->setTextColor(hex("111111"));
+    title->setTextColor(theme::headlineText());
     title->setText(model.mdlTitle);
     title->setFrame(QRectF(20, playerFrame.bottom() + 16, textWidth, title->textSize(textWidth).height()));
     page->addSubview(title);
@@ -349,7 +350,7 @@ void DetailsVodViewController::configureInfoView()
     auto *source = new ui::Label(QRectF(time->frame().right() + 14, time->frame().y(), 150, 13));
     for (ui::Label *label : { time, source }) {
         label->setFont(ui::Font::systemFont(11));
-        label->setTextColor(hex("999999"));
+        label->setTextColor(theme::secondaryText());
         label->setBackgroundColor(Qt::transparent);
         page->addSubview(label);
     }

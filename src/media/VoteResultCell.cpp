@@ -1,5 +1,6 @@
 #include "media/VoteResultCell.h"
 
+#include "core/Theme.h"
 #include "shell/QBCommonViewController.h"
 
 #include "platform/Animation.h"
@@ -28,7 +29,7 @@ VoteResultCell::VoteResultCell(ui::TableViewCellStyle style, const QString &reus
     m_resultLB = new ui::Label;
     m_resultLB->setBackgroundColor(Qt::transparent);
     m_resultLB->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 12));
-    m_resultLB->setTextColor(QColor(0x99, 0x99, 0x99));
+    m_resultLB->setTextColor(theme::secondaryText());
     contentView()->addSubview(m_resultLB);
 }
 

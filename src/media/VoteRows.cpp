@@ -1,5 +1,6 @@
 #include "media/VoteRows.h"
 
+#include "core/Theme.h"
 #include "platform/Font.h"
 #include "platform/Label.h"
 
@@ -25,7 +26,7 @@ QString optionRowText(int row, const QString &title)
 QColor resultColour(int row)
 {
     static const std::array<QColor, 8> colours {
-        QColor(0xdd, 0x58, 0x58), QColor(0x3b, 0x9a, 0xc6), QColor(0x3b, 0xc6, 0x97), QColor(0xf1, 0xc4, 0x0f),
+        QColor(0xdd, 0x58, 0x58), theme::accentBlue(), QColor(0x3b, 0xc6, 0x97), QColor(0xf1, 0xc4, 0x0f),
         QColor(0xf1, 0x7a, 0x45), QColor(0xab, 0xd2, 0x56), QColor(0xd1, 0x7a, 0xd9), QColor(0x6a, 0x88, 0xd3),
     };
     return colours[std::size_t(((row % 8) + 8) % 8)];

@@ -8,6 +8,7 @@
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemColors.h"
 #include "platform/TestInput.h"
 #include "platform/Touch.h"
 #include "platform/Window.h"
@@ -40,9 +41,9 @@ ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle,
         m_cancelIndex = int(m_buttonTitles.size());
         m_buttonTitles.append(cancelButtonTitle);
     }
-    setBackgroundColor(QColor(0, 0, 0, 102));
+    setBackgroundColor(ui::systemColor::dimming());
     m_panel = new View();
-    m_panel->setBackgroundColor(QColor(0xe5, 0xe5, 0xea));
+    m_panel->setBackgroundColor(ui::systemColor::sheetBackground());
     addSubview(m_panel);
     m_titleLabel = new Label();
     m_titleLabel->setFont(Font::systemFont(13));
@@ -55,10 +56,10 @@ ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle,
     for (int i = 0; i < m_buttonTitles.size(); ++i) {
         auto *button = new Button();
         button->setTitle(m_buttonTitles.at(i));
-        button->setTitleColor(i == m_destructiveIndex ? QColor(0xff, 0x3b, 0x30) : QColor(0x33, 0x33, 0x33));
+        button->setTitleColor(i == m_destructiveIndex ? ui::systemColor::red() : QColor(0x33, 0x33, 0x33));
         button->setFont(Font::systemFont(17));
         button->setBackgroundColor(Qt::white);
-        button->setBackgroundImage(Image::fromColor(QColor(0xe0, 0xe0, 0xe0)), ControlStateHighlighted);
+        button->setBackgroundImage(Image::fromColor(ui::systemColor::highlightedFill()), ControlStateHighlighted);
         button->onTouchUpInside = platform::guard(this, [this, i] { dismissWithClickedButtonIndex(i, true); });
         m_panel->addSubview(button);
         m_buttons.append(button);

@@ -1,6 +1,7 @@
 #include "platform/ActivityIndicator.h"
 
 #include "platform/Layer.h"
+#include "platform/SystemColors.h"
 
 #include <QtGui/QPainter>
 
@@ -15,7 +16,7 @@ const QString kSpinKey = QStringLiteral("ActivityIndicatorSpin");
 ActivityIndicator::ActivityIndicator(Style style) : View(), m_style(style)
 {
     setUserInteractionEnabled(false);
-    m_color = style == Style::Gray ? QColor(0x99, 0x99, 0x99) : QColor(Qt::white);
+    m_color = style == Style::Gray ? ui::systemColor::gray() : QColor(Qt::white);
     setFrame(QRectF(QPointF(0, 0), naturalSize()));
     setHidden(true);
 }
@@ -28,7 +29,7 @@ QSizeF ActivityIndicator::naturalSize() const
 void ActivityIndicator::setStyle(Style style)
 {
     m_style = style;
-    m_color = style == Style::Gray ? QColor(0x99, 0x99, 0x99) : QColor(Qt::white);
+    m_color = style == Style::Gray ? ui::systemColor::gray() : QColor(Qt::white);
     invalidateIntrinsicContentSize();
     update();
 }

@@ -7,6 +7,7 @@
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemColors.h"
 #include "platform/TestInput.h"
 #include "platform/TextField.h"
 #include "platform/Window.h"
@@ -35,7 +36,7 @@ AlertView::AlertView(const QString &title, const QString &message, const QString
         m_buttonTitles.append(cancelButtonTitle);
     }
     m_buttonTitles.append(otherButtonTitles);
-    setBackgroundColor(QColor(0, 0, 0, 102));
+    setBackgroundColor(ui::systemColor::dimming());
     m_box = new View();
     m_box->setBackgroundColor(QColor(0xf8, 0xf8, 0xf8));
     m_box->setCornerRadius(12);
@@ -100,9 +101,9 @@ void AlertView::build()
     for (int i = 0; i < m_buttonTitles.size(); ++i) {
         auto *button = new Button();
         button->setTitle(m_buttonTitles.at(i));
-        button->setTitleColor(QColor(0x00, 0x7a, 0xff));
+        button->setTitleColor(ui::systemColor::blue());
         button->setFont(i == m_cancelIndex ? Font::boldSystemFont(17) : Font::systemFont(17));
-        button->setBackgroundImage(Image::fromColor(QColor(0xe0, 0xe0, 0xe0)), ControlStateHighlighted);
+        button->setBackgroundImage(Image::fromColor(ui::systemColor::highlightedFill()), ControlStateHighlighted);
         button->onTouchUpInside = platform::guard(this, [this, i] { dismissWithClickedButtonIndex(i, true); });
         m_box->addSubview(button);
         m_buttons.append(button);

@@ -2,6 +2,7 @@
 
 #include "platform/BarButtonItem.h"
 #include "platform/NavigationItem.h"
+#include "platform/SystemColors.h"
 #include "platform/Touch.h"
 
 #include <QtGui/QFontMetricsF>
@@ -111,7 +112,7 @@ protected:
     {
         painter->save();
         painter->setFont(m_font);
-        QColor color = m_enabled ? m_color : QColor(0x99, 0x99, 0x99);
+        QColor color = m_enabled ? m_color : ui::systemColor::gray();
         if (m_pressed)
             color.setAlphaF(0.3);
         painter->setPen(color);

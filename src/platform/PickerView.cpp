@@ -8,6 +8,7 @@
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemColors.h"
 #include "platform/TestInput.h"
 #include "platform/Touch.h"
 #include "platform/Window.h"
@@ -172,9 +173,9 @@ void DatePicker::layoutSubviews()
 
 PickerSheet::PickerSheet(View *picker, Callback callback) : m_callback(std::move(callback)), m_picker(picker)
 {
-    setBackgroundColor(QColor(0, 0, 0, 102));
+    setBackgroundColor(ui::systemColor::dimming());
     m_panel = new View();
-    m_panel->setBackgroundColor(QColor(0xe5, 0xe5, 0xea));
+    m_panel->setBackgroundColor(ui::systemColor::sheetBackground());
     addSubview(m_panel);
     if (m_picker) {
         m_picker->setBackgroundColor(Qt::white);
@@ -184,10 +185,10 @@ PickerSheet::PickerSheet(View *picker, Callback callback) : m_callback(std::move
     for (int i = 0; i < titles.size(); ++i) {
         auto *button = new Button();
         button->setTitle(titles.at(i));
-        button->setTitleColor(QColor(0x00, 0x7a, 0xff));
+        button->setTitleColor(ui::systemColor::blue());
         button->setFont(Font::systemFont(17));
         button->setBackgroundColor(Qt::white);
-        button->setBackgroundImage(Image::fromColor(QColor(0xe0, 0xe0, 0xe0)), ControlStateHighlighted);
+        button->setBackgroundImage(Image::fromColor(ui::systemColor::highlightedFill()), ControlStateHighlighted);
         button->onTouchUpInside = platform::guard(this, [this, i] { dismissWithClickedButtonIndex(i, true); });
         m_panel->addSubview(button);
         m_buttons.append(button);

@@ -1,4 +1,5 @@
 #include "platform/Switch.h"
+#include "platform/SystemColors.h"
 
 #include <QtGui/QPainter>
 
@@ -34,7 +35,7 @@ void Switch::draw(QPainter *painter, const QRectF &rect)
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const qreal radius = rect.height() / 2;
-    painter->setPen(m_on ? Qt::NoPen : QPen(QColor(0xe5, 0xe5, 0xea), 1.5));
+    painter->setPen(m_on ? Qt::NoPen : QPen(ui::systemColor::sheetBackground(), 1.5));
     painter->setBrush(m_on ? m_onTint : QColor(Qt::white));
     painter->drawRoundedRect(rect.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
     const qreal knob = rect.height() - 4;

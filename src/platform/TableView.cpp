@@ -1,6 +1,7 @@
 #include "platform/TableView.h"
 
 #include "platform/Label.h"
+#include "platform/SystemColors.h"
 #include "platform/TableViewCell.h"
 #include "platform/Touch.h"
 
@@ -215,7 +216,7 @@ View *TableView::makeTitleView(const QString &title) const
 {
     const double height = m_style == TableViewStyle::Grouped ? kGroupedTitleHeaderHeight : kTitleHeaderHeight;
     auto *container = new View(QRectF(0, 0, std::max(1.0, width()), height));
-    container->setBackgroundColor(m_style == TableViewStyle::Plain ? QColor(0xF7, 0xF7, 0xF7)
+    container->setBackgroundColor(m_style == TableViewStyle::Plain ? ui::systemColor::barBackground()
                                                                    : QColor(Qt::transparent));
     auto *label = new Label(QRectF(15, 0, std::max(1.0, width() - 30), height));
     label->setText(title);

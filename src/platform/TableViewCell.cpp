@@ -4,6 +4,7 @@
 #include "platform/Button.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/SystemColors.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -39,7 +40,7 @@ protected:
     {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        QPen pen(m_type == TableViewCellAccessoryType::Checkmark ? QColor(0x00, 0x7A, 0xFF)
+        QPen pen(m_type == TableViewCellAccessoryType::Checkmark ? ui::systemColor::blue()
                                                                   : kAccessoryColor,
                  2);
         pen.setCapStyle(Qt::RoundCap);
@@ -91,7 +92,7 @@ protected:
         switch (m_cell->editingStyle()) {
         case TableViewCellEditingStyle::Delete:
             painter->setPen(Qt::NoPen);
-            painter->setBrush(QColor(0xFF, 0x3B, 0x30));
+            painter->setBrush(ui::systemColor::red());
             painter->drawEllipse(circle);
             painter->setPen(mark);
             if (m_cell->isShowingDeleteConfirmation())
@@ -110,7 +111,7 @@ protected:
         case TableViewCellEditingStyle::MultipleSelection:
             if (m_cell->isSelected()) {
                 painter->setPen(Qt::NoPen);
-                painter->setBrush(QColor(0x00, 0x7A, 0xFF));
+                painter->setBrush(ui::systemColor::blue());
                 painter->drawEllipse(circle);
                 mark.setWidth(2);
                 painter->setPen(mark);
@@ -387,7 +388,7 @@ void TableViewCell::ensureDeleteButton(const QString &title)
 {
     if (!m_deleteButton) {
         m_deleteButton = new Button(QRectF(width(), 0, 0, height()));
-        m_deleteButton->setBackgroundColor(QColor(0xFF, 0x3B, 0x30));
+        m_deleteButton->setBackgroundColor(ui::systemColor::red());
         m_deleteButton->setTitleColor(Qt::white);
         m_deleteButton->setFont(QFont(QString(), 17));
         m_deleteButton->setClipsToBounds(true);

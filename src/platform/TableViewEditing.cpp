@@ -1,6 +1,7 @@
 // The table's row changes with their animations, editing (delete and insert controls, swipe to
 // delete, reordering, multiple selection) and the section index bar.
 
+#include "platform/SystemColors.h"
 #include "platform/TableView.h"
 
 #include "platform/Animation.h"
@@ -724,7 +725,7 @@ void TableViewIndexBar::draw(QPainter *painter, const QRectF &rect)
     font.setPixelSize(11);
     font.setBold(true);
     painter->setFont(font);
-    painter->setPen(m_table ? m_table->sectionIndexColor() : QColor(0x00, 0x7A, 0xFF));
+    painter->setPen(m_table ? m_table->sectionIndexColor() : ui::systemColor::blue());
     const QRectF area = titlesArea();
     const double step = area.height() / m_titles.size();
     for (int i = 0; i < m_titles.size(); ++i)

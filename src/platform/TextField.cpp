@@ -2,6 +2,7 @@
 
 #include "platform/Font.h"
 #include "platform/Keyboard.h"
+#include "platform/SystemColors.h"
 #include "platform/Touch.h"
 
 #include <QtGui/QPainter>
@@ -61,7 +62,7 @@ void TextField::syncEdit()
     QPalette palette = m_edit->palette();
     palette.setColor(QPalette::Text, m_textColor);
     palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::PlaceholderText, QColor(0xc7, 0xc7, 0xcd));
+    palette.setColor(QPalette::PlaceholderText, ui::systemColor::placeholderText());
     m_edit->setPalette(palette);
     m_edit->setEchoMode(m_secure ? QLineEdit::Password : QLineEdit::Normal);
     Qt::Alignment alignment = Qt::AlignLeft;

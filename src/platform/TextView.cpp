@@ -2,6 +2,7 @@
 
 #include "platform/Font.h"
 #include "platform/Keyboard.h"
+#include "platform/SystemColors.h"
 #include "platform/Touch.h"
 
 #include <QtGui/QTextCursor>
@@ -58,7 +59,7 @@ void TextView::syncEdit()
     QPalette palette = m_edit->palette();
     palette.setColor(QPalette::Text, m_textColor);
     palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::PlaceholderText, QColor(0xc7, 0xc7, 0xcd));
+    palette.setColor(QPalette::PlaceholderText, ui::systemColor::placeholderText());
     m_edit->setPalette(palette);
     m_edit->setReadOnly(!m_editable);
     if (m_edit->toPlainText() != m_text)

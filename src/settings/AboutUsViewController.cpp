@@ -1,11 +1,11 @@
 #include "settings/AboutUsViewController.h"
 
+#include "core/Theme.h"
 #include "settings/SettingsKit.h"
 
 #include "shell/Navigator.h"
 
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 
@@ -36,7 +36,7 @@ AboutUsViewController::~AboutUsViewController() = default;
 void AboutUsViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
+    view()->setBackgroundColor(theme::pageBackground());
     configureView();
 }
 

@@ -1,5 +1,6 @@
 #include "settings/BVReportViewController.h"
 
+#include "core/Theme.h"
 #include "settings/SettingsKit.h"
 
 #include "core/config/Json_Decoder.h"
@@ -130,7 +131,7 @@ void BVReportViewController::viewDidLoad()
     m_themeColor = computeThemeColor();
 
     const double W = view()->width();
-    view()->setBackgroundColor(hex(QStringLiteral("#f3f3f3")));
+    view()->setBackgroundColor(theme::groupedBackground());
     if (ui::Button *right = rightButton())
         right->removeFromSuperview();
     if (ui::Button *left = leftButton())
@@ -149,8 +150,8 @@ void BVReportViewController::viewDidLoad()
     m_reportContentLab->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
     m_reportContentLab->setFont(ui::Font::systemFont(14));
     m_reportContentLab->setTextAlignment(ui::TextAlignment::Left);
-    m_reportContentLab->setTextColor(hex(QStringLiteral("#333333")));
-    m_reportContentLab->setBackgroundColor(hex(QStringLiteral("#f7f7f7")));
+    m_reportContentLab->setTextColor(theme::bodyText());
+    m_reportContentLab->setBackgroundColor(theme::barBackground());
     header->addSubview(m_reportContentLab);
 
     auto *reasonsPanel = new ui::View(QRectF(0, header->frame().bottom() + 10, W, 240));
@@ -161,7 +162,7 @@ void BVReportViewController::viewDidLoad()
         auto *radio = new report::QRadioButton(this, kGroupId);
         radio->setFrame(QRectF((i % 2) * W / 2 + 10, (i / 2) * 35, 80, 35));
         radio->setTitle(titles.at(i));
-        radio->setTitleColor(hex(QStringLiteral("#333333")));
+        radio->setTitleColor(theme::bodyText());
         radio->setFont(ui::Font::systemFont(14));
         reasonsPanel->addSubview(radio);
         m_radios << radio;
@@ -170,7 +171,7 @@ void BVReportViewController::viewDidLoad()
     m_textView = new ui::TextView(QRectF(10, 150, W - 20, 80));
     m_textView->setPlaceholder(QStringLiteral("请详细填写"));
     m_textView->setFont(ui::Font::systemFont(14));
-    m_textView->setBorderColor(hex(QStringLiteral("#cccccc")));
+    m_textView->setBorderColor(theme::border());
     m_textView->setBorderWidth(1);
     m_textView->setCornerRadius(5);
     m_textView->setDelegate(this);

@@ -1,8 +1,8 @@
 #include "settings/BVSettingFooterView.h"
 
+#include "core/Theme.h"
 #include "settings/SettingViewController.h"
 
-#include "core/config/UIColorExtend.h"
 
 #include "platform/Device.h"
 #include "platform/Font.h"
@@ -10,8 +10,8 @@
 BVSettingFooterView::BVSettingFooterView() : BVBaseTableViewCell(QStringLiteral("footer"))
 {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("f3f3f3")));
-    contentView()->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("f3f3f3")));
+    setBackgroundColor(theme::groupedBackground());
+    contentView()->setBackgroundColor(theme::groupedBackground());
     const double width = platform::Device::current().screenSize().width() * 0.8;
     m_versionLabel = new ui::Label(QRectF(0, 10, width, 20));
     m_versionLabel->setFont(ui::Font::systemFont(12));
@@ -21,7 +21,7 @@ BVSettingFooterView::BVSettingFooterView() : BVBaseTableViewCell(QStringLiteral(
     contentView()->addSubview(m_versionLabel);
     m_btnBrimvale = new ui::Button(QRectF(0, 34, width, 24));
     m_btnBrimvale->setTitle(SettingViewController::kAttribution);
-    m_btnBrimvale->setTitleColor(UIColorExtend::hexChangeFloat(QStringLiteral("999999")));
+    m_btnBrimvale->setTitleColor(theme::secondaryText());
     m_btnBrimvale->setFont(ui::Font::systemFont(12));
     contentView()->addSubview(m_btnBrimvale);
 }

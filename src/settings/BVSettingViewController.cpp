@@ -1,5 +1,6 @@
 #include "settings/BVSettingViewController.h"
 
+#include "core/Theme.h"
 #include "settings/MyQrcodeView.h"
 #include "settings/SettingViewController.h"
 
@@ -10,7 +11,6 @@
 #include "shell/ScreenRegistry.h"
 
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "core/net/KWRequest.h"
 
@@ -32,11 +32,6 @@
 #include <QtCore/QUrl>
 
 namespace {
-
-QColor hex(const QString &text)
-{
-    return UIColorExtend::hexChangeFloat(text);
-}
 
 bool extrasSwitch(const char *key)
 {
@@ -76,7 +71,7 @@ void BVSettingViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     m_headerHeight = 150;
-    view()->setBackgroundColor(hex(QStringLiteral("f3f3f3")));
+    view()->setBackgroundColor(theme::groupedBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(QString());
     setHeaderTitle(QStringLiteral("设置"));
@@ -229,8 +224,8 @@ ui::TableViewCell *BVSettingViewController::cellForRow(ui::TableView &tableView,
         ui::TableViewCell *divider = tableView.dequeueReusableCell(QStringLiteral("groupdivider"));
         if (!divider) {
             divider = new ui::TableViewCell(ui::TableViewCellStyle::Default, QStringLiteral("groupdivider"));
-            divider->setBackgroundColor(hex(QStringLiteral("eeeeee")));
-            divider->contentView()->setBackgroundColor(hex(QStringLiteral("eeeeee")));
+            divider->setBackgroundColor(theme::lightFill());
+            divider->contentView()->setBackgroundColor(theme::lightFill());
             divider->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         }
         return divider;

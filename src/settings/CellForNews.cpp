@@ -1,5 +1,6 @@
 #include "settings/CellForNews.h"
 
+#include "core/Theme.h"
 #include "lists/NewsListModel.h"
 #include "widgets/KWHighlightedLabel.h"
 
@@ -47,10 +48,10 @@ CellForNews::CellForNews(const QString &reuseIdentifier)
     m_briefLab = new ui::Label(QRectF(105, 55, W - 120, 20));
     m_briefLab->setBackgroundColor(Qt::transparent);
     m_briefLab->setFont(ui::Font::systemFont(12));
-    m_briefLab->setTextColor(hex(QStringLiteral("999999")));
+    m_briefLab->setTextColor(theme::secondaryText());
     content->addSubview(m_briefLab);
     auto *line = new ui::View(QRectF(10, 79.5, W - 20, 0.5));
-    line->setBackgroundColor(hex(QStringLiteral("d9d9d9")));
+    line->setBackgroundColor(theme::rule());
     content->addSubview(line);
 }
 

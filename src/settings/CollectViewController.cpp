@@ -1,5 +1,6 @@
 #include "settings/CollectViewController.h"
 
+#include "core/Theme.h"
 #include "settings/CellForNews.h"
 #include "settings/CellForTujiList.h"
 #include "settings/SettingsKit.h"
@@ -8,7 +9,6 @@
 
 #include "widgets/KWCoveredTableView.h"
 
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/store/DataManage.h"
@@ -23,11 +23,6 @@
 namespace {
 
 constexpr int kEmptyTag = 4321;
-
-QColor hex(const QString &text)
-{
-    return UIColorExtend::hexChangeFloat(text);
-}
 
 } // namespace
 
@@ -46,7 +41,7 @@ QList<KWCoveredTableView *> CollectViewController::tableViewArray() const
 void CollectViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(hex(QStringLiteral("fafafa")));
+    view()->setBackgroundColor(theme::pageBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(QString());
     setHeaderTitle(QStringLiteral("我的收藏"));
@@ -87,7 +82,7 @@ void CollectViewController::createTableView()
     m_slideSwitchView->setColumnHeight(36);
     m_slideSwitchView->setBackgroundColor(Qt::transparent);
     m_slideSwitchView->topScrollView()->setBackgroundColor(view()->backgroundColor());
-    m_slideSwitchView->tabItemNormalColor = hex(QStringLiteral("868686"));
+    m_slideSwitchView->tabItemNormalColor = theme::columnTitle();
     m_slideSwitchView->tabItemSelectedColor = navColor();
     m_slideSwitchView->shadowImageColor = navColor();
     m_slideSwitchView->shadowImageHeight = 2;

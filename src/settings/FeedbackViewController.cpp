@@ -1,5 +1,6 @@
 #include "settings/FeedbackViewController.h"
 
+#include "core/Theme.h"
 #include "settings/MessageCell.h"
 #include "settings/SettingsKit.h"
 
@@ -58,7 +59,7 @@ QString FeedbackViewController::getDeviceName()
 void FeedbackViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(hex(QStringLiteral("fafafa")));
+    view()->setBackgroundColor(theme::pageBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(QString());
     setHeaderTitle(QStringLiteral("意见反馈"));
@@ -91,7 +92,7 @@ void FeedbackViewController::viewDidLoad()
         view()->addSubview(m_messageTableView);
 
     m_textBgLabel = new ui::View(QRectF(0, H - kBarHeight, W, kBarHeight));
-    m_textBgLabel->setBackgroundColor(hex(QStringLiteral("cccccc")));
+    m_textBgLabel->setBackgroundColor(theme::border());
     m_textBgLabel->setUserInteractionEnabled(true);
     auto *line = new ui::View(QRectF(0, 0, W, 1));
     line->setBackgroundColor(hex(QStringLiteral("f8f9f8")));

@@ -1,5 +1,6 @@
 #include "settings/MyQrcodeView.h"
 
+#include "core/Theme.h"
 #include "shell/AppDelegate.h"
 #include "shell/QBCommonViewController.h"
 
@@ -81,16 +82,16 @@ MyQrcodeView::MyQrcodeView(const QRectF &frame) : ui::View(frame)
 
     m_title = new ui::Label(QRectF(15, 15, 242, 25));
     m_title->setText(QStringLiteral("分享%1").arg(platform::json::textOrEmpty(Json_Decoder::get_systemAppName())));
-    m_title->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("333333")));
+    m_title->setTextColor(theme::bodyText());
     m_title->setFont(ui::Font::boldSystemFont(15));
     m_erweimaView->addSubview(m_title);
     auto *line = new ui::View(QRectF(0, 50, kCardWidth, 1));
-    line->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("cccccc")));
+    line->setBackgroundColor(theme::border());
     m_erweimaView->addSubview(line);
     auto *scan = new ui::Label(QRectF(15, 61, 100, 15));
     scan->setText(QStringLiteral("扫描二维码下载"));
     scan->setFont(ui::Font::boldSystemFont(12));
-    scan->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("333333")));
+    scan->setTextColor(theme::bodyText());
     m_erweimaView->addSubview(scan);
     m_qrcode = new ui::ImageView(QRectF(40.5, 86, 191, 191));
     m_qrcode->setImage(QBCommonViewController::packagedImage(QStringLiteral("bv_recommend_qrcode")));

@@ -1,5 +1,6 @@
 #include "settings/SetBgImageViewController.h"
 
+#include "core/Theme.h"
 #include "settings/SettingsKit.h"
 
 #include "core/config/Json_Decoder.h"
@@ -30,11 +31,6 @@
 namespace {
 
 namespace json = platform::json;
-
-QColor hex(const QString &text)
-{
-    return UIColorExtend::hexChangeFloat(text);
-}
 
 QString currentChoice()
 {
@@ -80,7 +76,7 @@ void SetBgImageViewController::viewDidLoad()
     view()->addSubview(m_bgSelectImageTag);
     DataManage::shareDataManage().createPeltoBgImageTableName(kTable);
 
-    view()->setBackgroundColor(hex(QStringLiteral("fafafa")));
+    view()->setBackgroundColor(theme::pageBackground());
     m_imageDataArray.clear();
     configureTopView();
     setNavBarBackgroundColorWithId(QString());

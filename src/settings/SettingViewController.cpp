@@ -1,5 +1,6 @@
 #include "settings/SettingViewController.h"
 
+#include "core/Theme.h"
 #include "settings/MyQrcodeView.h"
 #include "settings/SettingsKit.h"
 
@@ -103,11 +104,11 @@ QString copyrightText()
     return copyright.isString() ? copyright.toString() : QString();
 }
 
-ui::Label *makeLabel(const QRectF &frame, double size, const QString &color, ui::TextAlignment alignment)
+ui::Label *makeLabel(const QRectF &frame, double size, const QColor &color, ui::TextAlignment alignment)
 {
     auto *label = new ui::Label(frame);
     label->setFont(ui::Font::systemFont(size));
-    label->setTextColor(hex(color));
+    label->setTextColor(color);
     label->setTextAlignment(alignment);
     label->setBackgroundColor(Qt::transparent);
     return label;
@@ -220,7 +221,7 @@ QString SettingViewController::ratingAddress()
 void SettingViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(hex(QStringLiteral("f3f3f3")));
+    view()->setBackgroundColor(theme::groupedBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(QString());
     if (ui::Button *right = rightButton())
@@ -407,10 +408,10 @@ ui::TableViewCell *SettingViewController::cellForRow(ui::TableView &tableView, c
         return cell;
 
     if (id == QLatin1String("Version")) {
-        m_versionLabel = makeLabel(QRectF(0, 12, width, 25), 14, QStringLiteral("999999"), ui::TextAlignment::Center);
+        m_versionLabel = makeLabel(QRectF(0, 12, width, 25), 14, theme::secondaryText(), ui::TextAlignment::Center);
         m_versionLabel->setText(item.value(QStringLiteral("name")));
         content->addSubview(m_versionLabel);
-        m_attributionLabel = makeLabel(QRectF(0, 37, width, 25), 12, QStringLiteral("aaaaaa"), ui::TextAlignment::Center);
+        m_attributionLabel = makeLabel(QRectF(0, 37, width, 25), 12, hex(QStringLiteral("aaaaaa")), ui::TextAlignment::Center);
         m_attributionLabel->setText(kAttribution);
         content->addSubview(m_attributionLabel);
         Q_UNUSED(rowHeight);
@@ -420,7 +421,7 @@ ui::TableViewCell *SettingViewController::cellForRow(ui::TableView &tableView, c
     auto *icon = new ui::ImageView(QRectF(15, 13, 20, 20));
     icon->setImage(image(item.value(QStringLiteral("image"))));
     content->addSubview(icon);
-    auto *title = makeLabel(QRectF(45, 0, 150, 45), 16, QStringLiteral("666666"), ui::TextAlignment::Left);
+    auto *title = makeLabel(QRectF(45, 0, 150, 45), 16, theme::tertiaryText(), ui::TextAlignment::Left);
     title->setText(item.value(QStringLiteral("name")));
     content->addSubview(title);
     auto *arrow = new ui::ImageView(QRectF(width - 25, 0, 10, 45));
@@ -429,13 +430,13 @@ ui::TableViewCell *SettingViewController::cellForRow(ui::TableView &tableView, c
     content->addSubview(arrow);
 
     if (id == QLatin1String("huancun")) {
-        m_sizeLabel = makeLabel(QRectF(width - 75, 0, 60, 45), 16, QStringLiteral("666666"), ui::TextAlignment::Right);
+        m_sizeLabel = makeLabel(QRectF(width - 75, 0, 60, 45), 16, theme::tertiaryText(), ui::TextAlignment::Right);
         m_sizeLabel->setText(cacheSize());
         content->addSubview(m_sizeLabel);
         delete arrow;
     } else if (id == QLatin1String("weather")) {
         m_cityNameLabel = title;
-        m_weatherLabel = makeLabel(QRectF(width - 135, 0, 100, 45), 16, QStringLiteral("666666"), ui::TextAlignment::Right);
+        m_weatherLabel = makeLabel(QRectF(width - 135, 0, 100, 45), 16, theme::tertiaryText(), ui::TextAlignment::Right);
         content->addSubview(m_weatherLabel);
         loadWeatherInfo();
     }
@@ -811,7 +812,7 @@ void SettingViewController::configureAndRefreshUserLoginView()
     m_userLogoImage->onTouchUpInside = [this] { userLogIn(); };
     m_userBgView->addSubview(m_userLogoImage);
     m_userTitleLab = makeLabel(QRectF(m_imageWidth / 2 - 100, m_userLogoImage->frame().bottom(), 200, 36), 17,
-                               QStringLiteral("ffffff"), ui::TextAlignment::Center);
+                               hex(QStringLiteral("ffffff")), ui::TextAlignment::Center);
     m_userTitleLab->setText(QStringLiteral("登录账号"));
     m_userBgView->addSubview(m_userTitleLab);
     if (!MemberSession::shared().hasLogined())

@@ -1,5 +1,6 @@
 #include "settings/SettingsKit.h"
 
+#include "core/Theme.h"
 #include "shell/AppDelegate.h"
 
 #include "core/image/KWImageDownloader.h"
@@ -133,11 +134,11 @@ QColor hex(const QString &text)
     return UIColorExtend::hexChangeFloat(text);
 }
 
-ui::Label *boxLabel(const QRectF &frame, double size, const QString &color, ui::TextAlignment alignment)
+ui::Label *boxLabel(const QRectF &frame, double size, const QColor &color, ui::TextAlignment alignment)
 {
     auto *label = new ui::Label(frame);
     label->setFont(ui::Font::systemFont(size));
-    label->setTextColor(hex(color));
+    label->setTextColor(color);
     label->setTextAlignment(alignment);
     label->setBackgroundColor(Qt::transparent);
     return label;
@@ -179,13 +180,13 @@ StatementBox makeStatementBox(const QRectF &viewBounds, const QString &statement
     made.box->setCornerRadius(4);
     made.box->setClipsToBounds(true);
     made.box->setBorderWidth(0.5);
-    made.box->setBorderColor(hex(QStringLiteral("c9c9c9")));
+    made.box->setBorderColor(theme::hintText());
     made.box->setAlpha(0);
     const double boxWidth = made.box->width();
-    auto *title = boxLabel(QRectF(0, 20, boxWidth, 17), 15, QStringLiteral("333333"), ui::TextAlignment::Center);
+    auto *title = boxLabel(QRectF(0, 20, boxWidth, 17), 15, theme::bodyText(), ui::TextAlignment::Center);
     title->setText(QStringLiteral("版权申明"));
     made.box->addSubview(title);
-    made.info = boxLabel(QRectF(10, 45, boxWidth - 20, 190), 13, QStringLiteral("666666"), ui::TextAlignment::Left);
+    made.info = boxLabel(QRectF(10, 45, boxWidth - 20, 190), 13, theme::tertiaryText(), ui::TextAlignment::Left);
     made.info->setNumberOfLines(0);
     made.info->setText(statement);
     made.box->addSubview(made.info);

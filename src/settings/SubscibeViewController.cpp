@@ -1,7 +1,7 @@
 #include "settings/SubscibeViewController.h"
 
+#include "core/Theme.h"
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 
 #include "platform/Button.h"
 #include "platform/Font.h"
@@ -11,15 +11,6 @@
 #include "platform/TableViewCell.h"
 #include "platform/UserDefaults.h"
 
-namespace {
-
-QColor hex(const QString &text)
-{
-    return UIColorExtend::hexChangeFloat(text);
-}
-
-} // namespace
-
 SubscibeViewController::SubscibeViewController() = default;
 
 SubscibeViewController::~SubscibeViewController() = default;
@@ -27,7 +18,7 @@ SubscibeViewController::~SubscibeViewController() = default;
 void SubscibeViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(hex(QStringLiteral("fafafa")));
+    view()->setBackgroundColor(theme::pageBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(idString());
     setHeaderTitle(QStringLiteral("订阅"));
@@ -110,10 +101,10 @@ ui::TableViewCell *SubscibeViewController::cellForRow(ui::TableView &tableView, 
     name->setText(module.nameStr());
     content->addSubview(name);
     auto *line = new ui::View(QRectF(0, 63, W, 0.5));
-    line->setBackgroundColor(hex(QStringLiteral("d9d9d9")));
+    line->setBackgroundColor(theme::rule());
     content->addSubview(line);
     auto *divider = new ui::View(QRectF(W - 70, 12, 0.5, 40));
-    divider->setBackgroundColor(hex(QStringLiteral("d9d9d9")));
+    divider->setBackgroundColor(theme::rule());
     content->addSubview(divider);
     const QString markName = isSubscribed(module) ? QStringLiteral("pelto_rss_confirm.png") : QStringLiteral("pelto_rss_add.png");
     auto *mark = new ui::ImageView(QRectF(W - 50, 19, 25, 25));

@@ -3,6 +3,7 @@
 #include "platform/Button.h"
 #include "platform/Font.h"
 #include "platform/Guard.h"
+#include "platform/SystemColors.h"
 #include "platform/TextView.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr double kBarHeight = 40;
 PopupTextEditor::PopupTextEditor(const QString &placeholder, int maxLength)
     : m_maxLength(maxLength)
 {
-    setBackgroundColor(QColor(0, 0, 0, 102));
+    setBackgroundColor(ui::systemColor::dimming());
     auto *box = new ui::View();
     box->setBackgroundColor(Qt::white);
     box->setCornerRadius(6);
@@ -25,7 +26,7 @@ PopupTextEditor::PopupTextEditor(const QString &placeholder, int maxLength)
 
     auto *done = new ui::Button();
     done->setTitle(kDoneTitle);
-    done->setTitleColor(QColor(0x00, 0x7a, 0xff));
+    done->setTitleColor(ui::systemColor::blue());
     done->addAction(ui::ControlEvent::TouchUpInside, platform::guard(this, [this] { close(); }));
     box->addSubview(done);
     m_done = done;

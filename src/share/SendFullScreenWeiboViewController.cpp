@@ -1,5 +1,6 @@
 #include "share/SendFullScreenWeiboViewController.h"
 
+#include "core/Theme.h"
 #include "share/ShareColor.h"
 #include "share/ShareLocationView.h"
 #include "share/SinaWeibo.h"
@@ -93,7 +94,7 @@ void SendFullScreenWeiboViewController::viewDidLoad()
 
     auto *title = new ui::Label();
     title->setFont(ui::Font::systemFont(19));
-    title->setTextColor(hex("3b9ac6"));
+    title->setTextColor(theme::accentBlue());
     title->setTextAlignment(ui::TextAlignment::Center);
     title->setBackgroundColor(Qt::transparent);
     title->setText(QStringLiteral("分享到 %1").arg(m_platInfo));
@@ -120,12 +121,12 @@ void SendFullScreenWeiboViewController::viewDidLoad()
     bar->addSubview(m_rightButton);
 
     auto *line = new ui::View(QRectF(0, m_headerViewHeight - 0.5, W, 0.5));
-    QColor lineColor = hex("333333");
+    QColor lineColor = theme::bodyText();
     lineColor.setAlphaF(0.4f);
     line->setBackgroundColor(lineColor);
     bar->addSubview(line);
 
-    root->setBackgroundColor(hex("EEEEEE"));
+    root->setBackgroundColor(theme::lightFill());
     m_isRemoveImage = false;
 
     const double barBottom = m_headerViewHeight;
@@ -142,7 +143,7 @@ void SendFullScreenWeiboViewController::viewDidLoad()
     m_shareBgView->addSubview(m_textImg);
 
     m_shareTextView = new ui::TextView(QRectF(QPointF(0, 0), m_textImg->bounds().size()));
-    m_shareTextView->setTextColor(hex("333333"));
+    m_shareTextView->setTextColor(theme::bodyText());
     m_shareTextView->setBackgroundColor(Qt::transparent);
     m_shareTextView->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 15));
     m_shareTextView->setDelegate(this);
@@ -165,7 +166,7 @@ void SendFullScreenWeiboViewController::viewDidLoad()
     m_shareLocationView->setBackgroundColor(hex("CECECE"));
     m_shareLocationView->setHidden(true);
     m_shareLocationView->locationLabel()->setFont(ui::Font::systemFont(14));
-    m_shareLocationView->locationLabel()->setTextColor(hex("666666"));
+    m_shareLocationView->locationLabel()->setTextColor(theme::tertiaryText());
     ui::Button *locationBtn = m_shareLocationView->locationBtn();
     locationBtn->setFrame(QRectF(QPointF(0, -1), locationBtn->frame().size()));
     locationBtn->onTouchUpInside = platform::guard(this, [this] { locationBtnClick(); });
@@ -174,7 +175,7 @@ void SendFullScreenWeiboViewController::viewDidLoad()
     m_shareLabel = new ui::Label(QRectF(270, m_shareLocationView->frame().y() + 6, 30, 15));
     m_shareLabel->setBackgroundColor(Qt::transparent);
     m_shareLabel->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 15));
-    m_shareLabel->setTextColor(hex("333333"));
+    m_shareLabel->setTextColor(theme::bodyText());
     m_shareLabel->setTextAlignment(ui::TextAlignment::Center);
     m_shareLabel->setText(QString::number(WeiboComposeRules::kLimit));
     m_shareBgView->addSubview(m_shareLabel);

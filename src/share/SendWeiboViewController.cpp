@@ -1,5 +1,6 @@
 #include "share/SendWeiboViewController.h"
 
+#include "core/Theme.h"
 #include "share/ShareColor.h"
 #include "share/ShareLocationView.h"
 #include "share/SinaWeibo.h"
@@ -124,7 +125,7 @@ void SendWeiboViewController::conFigureUI()
 
     m_titleLabel = new ui::Label(QRectF(0, 13, W, 18));
     m_titleLabel->setFont(ui::Font::systemFont(18));
-    m_titleLabel->setTextColor(hex("333333"));
+    m_titleLabel->setTextColor(theme::bodyText());
     m_titleLabel->setTextAlignment(ui::TextAlignment::Center);
     m_titleLabel->setBackgroundColor(Qt::transparent);
     m_showView->addSubview(m_titleLabel);
@@ -139,14 +140,14 @@ void SendWeiboViewController::conFigureUI()
 
     m_isRemoveImage = false;
     m_textImg = new ui::View(QRectF(15, 45, W - 30, 80));
-    m_textImg->setBorderColor(hex("CCCCCC"));
+    m_textImg->setBorderColor(theme::border());
     m_textImg->setBorderWidth(1);
-    m_textImg->setBackgroundColor(hex("EEEEEE"));
+    m_textImg->setBackgroundColor(theme::lightFill());
     m_showView->addSubview(m_textImg);
 
     const QRectF box = m_textImg->bounds();
     m_shareTextView = new ui::TextView(QRectF(0, 0, box.width() - 86, box.height()));
-    m_shareTextView->setTextColor(hex("333333"));
+    m_shareTextView->setTextColor(theme::bodyText());
     m_shareTextView->setBackgroundColor(Qt::transparent);
     m_shareTextView->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 15));
     m_shareTextView->setDelegate(this);
@@ -178,7 +179,7 @@ void SendWeiboViewController::conFigureUI()
     m_numLabel = new ui::Label(QRectF(W - 40, m_textImg->frame().bottom() + 7, 40, 15));
     m_numLabel->setBackgroundColor(Qt::transparent);
     m_numLabel->setFont(ui::Font::systemFont(15));
-    m_numLabel->setTextColor(hex("333333"));
+    m_numLabel->setTextColor(theme::bodyText());
     m_numLabel->setTextAlignment(ui::TextAlignment::Left);
     m_numLabel->setText(QString::number(WeiboComposeRules::kLimit));
     m_showView->addSubview(m_numLabel);

@@ -1,7 +1,7 @@
 #include "share/ShareButtonView.h"
 
+#include "core/Theme.h"
 #include "share/ShareButton.h"
-#include "share/ShareColor.h"
 
 #include "core/config/UIImageExtend.h"
 
@@ -35,7 +35,7 @@ ShareButtonView::ShareButtonView(const QRectF &frame, const QString &title, int 
 
     m_shareButton = new ShareButton(QRectF(0, 0, frame.width(), 60));
     m_shareButton->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(Qt::white)));
-    m_shareButton->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(QColor(0xf7, 0xf7, 0xf7))),
+    m_shareButton->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(theme::barBackground())),
                                       ui::ControlStateHighlighted);
     m_shareButton->setCornerRadius(15);
     m_shareButton->setClipsToBounds(true);
@@ -52,7 +52,7 @@ ShareButtonView::ShareButtonView(const QRectF &frame, const QString &title, int 
     m_shareName = new ui::Label(QRectF(button.x() - 5, button.bottom() + 10, button.width() + 10, 12));
     m_shareName->setBackgroundColor(Qt::transparent);
     m_shareName->setFont(ui::Font::systemFont(12));
-    m_shareName->setTextColor(ShareColor::hexChangeFloat(QStringLiteral("999999")));
+    m_shareName->setTextColor(theme::secondaryText());
     m_shareName->setText(title);
     m_shareName->setTextAlignment(ui::TextAlignment::Center);
     addSubview(m_shareName);

@@ -1,5 +1,6 @@
 #include "share/ShareLocationView.h"
 
+#include "core/Theme.h"
 #include "core/config/UIImageExtend.h"
 
 #include "platform/Button.h"
@@ -18,6 +19,6 @@ ShareLocationView::ShareLocationView(const QRectF &frame)
     m_locationLabel = new ui::Label(QRectF(m_locationBtn->frame().right(), 0, 52, 12));
     m_locationLabel->setBackgroundColor(Qt::transparent);
     m_locationLabel->setFont(ui::Font::systemFont(12));
-    m_locationLabel->setTextColor(QColor(0x66, 0x66, 0x66));
+    m_locationLabel->setTextColor(theme::tertiaryText());
     addSubview(m_locationLabel);
 }

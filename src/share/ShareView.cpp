@@ -1,5 +1,6 @@
 #include "share/ShareView.h"
 
+#include "core/Theme.h"
 #include "share/SendWeiboViewController.h"
 #include "share/ShareButton.h"
 #include "share/ShareButtonView.h"
@@ -178,11 +179,11 @@ void ShareView::configureUI()
             : QRectF(10, 10, 46, 46);
         m_cancelButton = new ui::Button(frame);
         m_cancelButton->setBackgroundColor(Qt::transparent);
-        m_cancelButton->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(QColor(0xf7, 0xf7, 0xf7))));
+        m_cancelButton->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(theme::barBackground())));
         m_cancelButton->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(Qt::white)),
                                            ui::ControlStateHighlighted);
         m_cancelButton->setTitle(QStringLiteral("取消"));
-        m_cancelButton->setTitleColor(ShareColor::hexChangeFloat(QStringLiteral("666666")));
+        m_cancelButton->setTitleColor(theme::tertiaryText());
         m_cancelButton->setFont(ui::Font::systemFont(17));
         m_cancelButton->onTouchUpInside = platform::guard(this, [this] { cancelButtonClick(); });
         m_shareSubBgView->addSubview(m_cancelButton);

@@ -1,5 +1,6 @@
 #include "share/SinaWeiboViewController.h"
 
+#include "core/Theme.h"
 #include "share/PlatformHosts.h"
 #include "share/ShareColor.h"
 #include "share/SinaWeibo.h"
@@ -75,14 +76,14 @@ void SinaWeiboViewController::viewDidLoad()
     root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
 
     auto *header = new ui::View(QRectF(0, 0, w, kHeaderHeight));
-    header->setBackgroundColor(ShareColor::hexChangeFloat(QStringLiteral("fafafa"), 0.95));
+    header->setBackgroundColor(theme::withAlpha(theme::pageBackground(), 0.95));
     header->setAutoresizingMask(ui::FlexibleWidth);
     root->addSubview(header);
 
     auto *title = new ui::Label();
     const QFont font = ui::Font::systemFont(19);
     title->setFont(font);
-    title->setTextColor(ShareColor::hexChangeFloat(QStringLiteral("3b9ac6")));
+    title->setTextColor(theme::accentBlue());
     title->setTextAlignment(ui::TextAlignment::Center);
     title->setText(QStringLiteral("新浪微博"));
     title->setShadowColor(Qt::white);
@@ -106,7 +107,7 @@ void SinaWeiboViewController::viewDidLoad()
     m_backButton = back;
 
     auto *separator = new ui::ImageView(QRectF(0, kHeaderHeight - 0.5, w, 0.5));
-    separator->setBackgroundColor(ShareColor::hexChangeFloat(QStringLiteral("333333"), 0.4));
+    separator->setBackgroundColor(theme::withAlpha(theme::bodyText(), 0.4));
     separator->setAutoresizingMask(ui::FlexibleWidth);
     header->addSubview(separator);
 

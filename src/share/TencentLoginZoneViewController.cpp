@@ -1,5 +1,6 @@
 #include "share/TencentLoginZoneViewController.h"
 
+#include "core/Theme.h"
 #include "share/ShareColor.h"
 #include "share/SinaWeibo.h"
 #include "share/SinaWeiboRequest.h"
@@ -77,13 +78,13 @@ void TencentLoginZoneViewController::viewDidLoad()
     root->setAutoresizesSubviews(true);
 
     auto *header = new ui::View(QRectF(0, 0, w, kHeaderHeight));
-    header->setBackgroundColor(ShareColor::hexChangeFloat(QStringLiteral("fafafa"), 0.95));
+    header->setBackgroundColor(theme::withAlpha(theme::pageBackground(), 0.95));
     header->setAutoresizingMask(ui::FlexibleWidth);
     root->addSubview(header);
 
     auto *title = new ui::Label();
     title->setFont(ui::Font::systemFont(19));
-    title->setTextColor(ShareColor::hexChangeFloat(QStringLiteral("3b9ac6")));
+    title->setTextColor(theme::accentBlue());
     title->setTextAlignment(ui::TextAlignment::Center);
     title->setShadowColor(Qt::white);
     title->setShadowOffset(QSizeF(0, 1));
@@ -101,7 +102,7 @@ void TencentLoginZoneViewController::viewDidLoad()
     m_backButton = back;
 
     auto *separator = new ui::ImageView(QRectF(0, kHeaderHeight - 0.5, w, 0.5));
-    separator->setBackgroundColor(ShareColor::hexChangeFloat(QStringLiteral("333333"), 0.4));
+    separator->setBackgroundColor(theme::withAlpha(theme::bodyText(), 0.4));
     separator->setAutoresizingMask(ui::FlexibleWidth);
     header->addSubview(separator);
 

@@ -1,10 +1,10 @@
 #include "shell/GuidanceViewController.h"
 
+#include "core/Theme.h"
 #include "platform/Guard.h"
 #include "shell/GuidePageIndicator.h"
 
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 
 #include "platform/Animation.h"
@@ -98,7 +98,7 @@ void GuidanceViewController::viewDidLoad()
 
 void GuidanceViewController::getAllGuideImage()
 {
-    view()->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
+    view()->setBackgroundColor(theme::pageBackground());
     m_imageArray.clear();
     for (int n = 1; n <= kMaxPages; ++n) {
         const ui::Image image = scaledPackagedImage(QStringLiteral("guide_%1.png").arg(n));

@@ -1,7 +1,7 @@
 #include "shell/NoConnectModuleViewController.h"
 
-#include "core/config/UIColorExtend.h"
 
+#include "core/Theme.h"
 #include "platform/Font.h"
 #include "platform/Label.h"
 #include "platform/View.h"
@@ -10,7 +10,7 @@ void NoConnectModuleViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     ui::View *root = view();
-    root->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
+    root->setBackgroundColor(theme::pageBackground());
 
     auto *label = new ui::Label(QRectF((root->width() - 200) / 2, root->height() / 2 - 10, 200, 20));
     label->setTag(kNoticeLabelTag);

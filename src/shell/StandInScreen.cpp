@@ -1,7 +1,7 @@
 #include "shell/StandInScreen.h"
 
-#include "core/config/UIColorExtend.h"
 
+#include "core/Theme.h"
 #include "platform/Font.h"
 #include "platform/Label.h"
 #include "platform/View.h"
@@ -9,7 +9,7 @@
 void StandInScreen::buildStandInView(QBCommonViewController &screen, const QString &moduleId, const QString &caption)
 {
     ui::View *root = screen.view();
-    root->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fafafa")));
+    root->setBackgroundColor(theme::pageBackground());
     screen.applyChrome(ModuleChrome::forModule(moduleId));
 
     auto *label = new ui::Label(QRectF(20, root->height() / 2 - 10, root->width() - 40, 20));

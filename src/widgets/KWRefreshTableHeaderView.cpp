@@ -1,7 +1,7 @@
 #include "widgets/KWRefreshTableHeaderView.h"
 
 #include "core/DateExtend.h"
-#include "core/config/UIColorExtend.h"
+#include "core/Theme.h"
 #include "platform/ActivityIndicator.h"
 #include "platform/Animation.h"
 #include "platform/Font.h"
@@ -38,7 +38,7 @@ KWRefreshTableHeaderView::KWRefreshTableHeaderView(const QRectF &frame, int dire
 
     m_lastUpdatedLabel = new ui::Label(direction == Foot ? QRectF(x, 28, w, 20) : QRectF(x, h - 30, w / 2, 20));
     m_lastUpdatedLabel->setFont(ui::Font::systemFont(9));
-    m_lastUpdatedLabel->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("666666")));
+    m_lastUpdatedLabel->setTextColor(theme::tertiaryText());
     m_lastUpdatedLabel->setBackgroundColor(Qt::transparent);
     m_lastUpdatedLabel->setTextAlignment(ui::TextAlignment::Left);
     m_lastUpdatedLabel->setAutoresizingMask(ui::FlexibleWidth);
@@ -46,7 +46,7 @@ KWRefreshTableHeaderView::KWRefreshTableHeaderView(const QRectF &frame, int dire
 
     m_statusLabel = new ui::Label(direction == Foot ? QRectF(x, 10, w, 20) : QRectF(x, h - 48, w / 2, 20));
     m_statusLabel->setFont(ui::Font::boldSystemFont(11));
-    m_statusLabel->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("333333")));
+    m_statusLabel->setTextColor(theme::bodyText());
     m_statusLabel->setBackgroundColor(Qt::transparent);
     m_statusLabel->setTextAlignment(ui::TextAlignment::Left);
     m_statusLabel->setAutoresizingMask(ui::FlexibleWidth);

@@ -8,6 +8,7 @@
 #include "platform/Font.h"
 #include "platform/GestureRecognizer.h"
 #include "platform/Guard.h"
+#include "platform/SystemColors.h"
 #include "platform/Window.h"
 
 namespace {
@@ -26,7 +27,7 @@ bool isReportTitle(const QString &title)
 
 QColor systemRed()
 {
-    return QColor(255, 59, 48);
+    return ui::systemColor::red();
 }
 
 } // namespace

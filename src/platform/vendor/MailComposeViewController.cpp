@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemColors.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -195,12 +196,12 @@ void MailComposeViewController::loadView()
     const qreal width = root->width();
 
     auto *bar = new ui::View(QRectF(0, 0, width, 64));
-    bar->setBackgroundColor(QColor(0xf7, 0xf7, 0xf7));
+    bar->setBackgroundColor(ui::systemColor::barBackground());
     root->addSubview(bar);
     const auto barButton = [&](const QRectF &frame, const QString &title, std::function<void()> action) {
         auto *button = new ui::Button(frame);
         button->setTitle(title);
-        button->setTitleColor(QColor(0x00, 0x7a, 0xff));
+        button->setTitleColor(ui::systemColor::blue());
         button->setFont(ui::Font::systemFont(16));
         button->onTouchUpInside = std::move(action);
         bar->addSubview(button);

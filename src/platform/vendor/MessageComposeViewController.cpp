@@ -5,6 +5,7 @@
 #include "platform/Label.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemColors.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QSaveFile>
@@ -68,11 +69,11 @@ void MessageComposeViewController::loadView()
         root->setBackgroundColor(Qt::white);
     const qreal width = root->width();
     auto *bar = new ui::View(QRectF(0, 0, width, 64));
-    bar->setBackgroundColor(QColor(0xf7, 0xf7, 0xf7));
+    bar->setBackgroundColor(ui::systemColor::barBackground());
     root->addSubview(bar);
     auto *cancelButton = new ui::Button(QRectF(4, 20, 60, 44));
     cancelButton->setTitle(QStringLiteral("取消"));
-    cancelButton->setTitleColor(QColor(0x00, 0x7a, 0xff));
+    cancelButton->setTitleColor(ui::systemColor::blue());
     cancelButton->onTouchUpInside = [this] { cancel(); };
     bar->addSubview(cancelButton);
     auto *title = new ui::Label(QRectF(70, 20, width - 140, 44));
@@ -91,7 +92,7 @@ void MessageComposeViewController::loadView()
     root->addSubview(body);
     auto *sendButton = new ui::Button(QRectF(width - 64, 102, 56, 32));
     sendButton->setTitle(QStringLiteral("发送"));
-    sendButton->setTitleColor(QColor(0x00, 0x7a, 0xff));
+    sendButton->setTitleColor(ui::systemColor::blue());
     sendButton->onTouchUpInside = [this] { send(); };
     root->addSubview(sendButton);
 }
