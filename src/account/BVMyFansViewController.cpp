@@ -28,16 +28,7 @@ namespace {
 
 using platform::json::textOrEmpty;
 
-bool flag(const QJsonValue &value)
-{
-    if (value.isBool())
-        return value.toBool();
-    if (value.isDouble())
-        return value.toDouble() != 0;
-    if (value.isString())
-        return value.toString().toInt() != 0 || value.toString() == QLatin1String("true");
-    return false;
-}
+using platform::json::wholeNumberFlag;
 
 } // namespace
 
@@ -77,7 +68,7 @@ bool BVMyFansCell::showsMutual(const QJsonObject &fan)
     if (friendship.isNull())
         return true;
     const QJsonObject relation = friendship.toObject();
-    return flag(relation.value(QStringLiteral("isFollowed"))) && flag(relation.value(QStringLiteral("isFans")));
+    return wholeNumberFlag(relation.value(QStringLiteral("isFollowed"))) && wholeNumberFlag(relation.value(QStringLiteral("isFans")));
 }
 
 void BVMyFansCell::setData(const QVariant &value)

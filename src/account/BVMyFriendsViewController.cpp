@@ -49,14 +49,7 @@ QColor hex(const QString &value)
     return UIColorExtend::hexChangeFloat(value);
 }
 
-bool flag(const QJsonValue &value)
-{
-    if (value.isBool())
-        return value.toBool();
-    if (value.isDouble())
-        return value.toDouble() != 0;
-    return value.isString() && (value.toString().toInt() != 0 || value.toString() == QLatin1String("true"));
-}
+using platform::json::wholeNumberFlag;
 
 // Other scripts in Latin letters; what cannot be written in ASCII is dropped.
 QString toAscii(const QString &input)
@@ -144,7 +137,7 @@ void BVFriendsItemCell::setData(const QVariant &value)
     if (member.contains(QStringLiteral("friendship"))) {
         const QJsonValue friendship = member.value(QStringLiteral("friendship"));
         mutual = friendship.isNull()
-            || (flag(friendship.toObject().value(QStringLiteral("isFollowed"))) && flag(friendship.toObject().value(QStringLiteral("isFans"))));
+            || (wholeNumberFlag(friendship.toObject().value(QStringLiteral("isFollowed"))) && wholeNumberFlag(friendship.toObject().value(QStringLiteral("isFans"))));
     }
     m_laRelation->setHidden(!mutual);
     m_ivAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));

@@ -49,8 +49,7 @@ bool isBlack(const QJsonObject &user)
 
 QString remarkOf(const QJsonObject &user)
 {
-    const QJsonValue remark = friendshipOf(user).value(QStringLiteral("remark"));
-    return remark.isString() ? remark.toString() : QString();
+    return platform::json::stringOnly(friendshipOf(user).value(QStringLiteral("remark")));
 }
 
 using platform::json::stringOrWholeNumber;

@@ -206,6 +206,17 @@ double singlePrecisionNumber(const QJsonObject &object, const QString &key)
     return singlePrecision(object.value(key));
 }
 
+bool wholeNumberFlag(const QJsonValue &value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() != 0;
+    if (value.isString())
+        return value.toString().toInt() != 0 || value.toString() == QLatin1String("true");
+    return false;
+}
+
 QString stringOrWholeNumber(const QJsonValue &value)
 {
     if (value.isString())

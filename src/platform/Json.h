@@ -50,6 +50,9 @@ inline QJsonObject object(const QJsonObject &object, const QString &key) { retur
 inline QJsonArray array(const QJsonObject &object, const QString &key) { return object.value(key).toArray(); }
 // The text only when the value is a JSON string, else empty.
 inline QString stringOnly(const QJsonValue &value) { return value.isString() ? value.toString() : QString(); }
+// A strict flag: a bool, a non-zero number, or a text that reads as a non-zero whole number or is
+// exactly "true"; anything else is false.
+bool wholeNumberFlag(const QJsonValue &value);
 // A text as it is, a whole number as its decimal text (another number as "0"), else empty.
 QString stringOrWholeNumber(const QJsonValue &value);
 // Present (not absent, not null) with a non-empty text form.

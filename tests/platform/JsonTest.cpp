@@ -135,6 +135,12 @@ TEST(Json, NarrowReaders)
     EXPECT_EQ(json::stringOrWholeNumber(QJsonValue("a")), "a");
     EXPECT_EQ(json::stringOrWholeNumber(QJsonValue(1001)), "1001");
     EXPECT_EQ(json::stringOrWholeNumber(QJsonValue(true)), "");
+    EXPECT_TRUE(json::wholeNumberFlag(QJsonValue("2")));
+    EXPECT_TRUE(json::wholeNumberFlag(QJsonValue("true")));
+    EXPECT_FALSE(json::wholeNumberFlag(QJsonValue("yes")));
+    EXPECT_FALSE(json::wholeNumberFlag(QJsonValue("1.5")));
+    EXPECT_TRUE(json::wholeNumberFlag(QJsonValue(0.5)));
+    EXPECT_FALSE(json::wholeNumberFlag(QJsonValue(QJsonValue::Null)));
     EXPECT_TRUE(json::hasText(QJsonValue(0)));
     EXPECT_FALSE(json::hasText(QJsonValue("")));
     EXPECT_FALSE(json::hasText(QJsonValue(QJsonValue::Null)));
