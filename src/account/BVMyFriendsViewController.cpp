@@ -532,6 +532,6 @@ void BVMyFriendsViewController::onSelectedFriends(const QJsonArray &friends)
             showAlert(QString(), msg);
             return;
         }
-        toConversationGroup(text(data.toObject().value(QStringLiteral("id"))));
+        toConversationGroup(textOrEmpty(data.toObject().value(QStringLiteral("id"))));
     }));
 }
