@@ -5,9 +5,8 @@
 #include "shell/ShellServices.h"
 #include "shell/SinaWeiboClient.h"
 
-#include "core/config/Json_Decoder.h"
+#include "core/config/BVAppConfig.h"
 
-#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -15,11 +14,6 @@
 using namespace platform::vendor;
 
 namespace {
-
-QString shareKey(const QString &key)
-{
-    return platform::json::textOrEmpty(Json_Decoder::get_systemShareDic().value(key));
-}
 
 bool hasScheme(const QUrl &url, const QString &scheme)
 {
@@ -48,16 +42,17 @@ IncomingURLDispatcher &IncomingURLDispatcher::shared()
 
 void IncomingURLDispatcher::initWeixin()
 {
-    WXApi::shared().registerApp(shareKey(QStringLiteral("wxAppId")));
-    QQApp::shared().setAppId(shareKey(QStringLiteral("qAppId")));
+    const BVSharekey keys = BVSharekey::current();
+    WXApi::shared().registerApp(keys.wxAppId());
+    QQApp::shared().setAppId(keys.qAppId());
 }
 
 void IncomingURLDispatcher::initSinaWeibo()
 {
-    const QJsonValue redirect = Json_Decoder::get_systemShareDic().value(QStringLiteral("redirectUrl"));
-    const QString appKey = shareKey(QStringLiteral("sinaWeiboAppKey"));
-    const QString appSecret = shareKey(QStringLiteral("sinaWeiboAppSecret"));
-    const QString redirectURI = platform::json::textOrEmpty(redirect);
+    const BVSharekey keys = BVSharekey::current();
+    const QString appKey = keys.sinaWeiboAppKey();
+    const QString appSecret = keys.sinaWeiboAppSecret();
+    const QString redirectURI = keys.redirectUrl();
     std::unique_ptr<SinaWeiboClient> client;
     if (const auto &make = ShellServices::shared().makeSinaWeibo)
         client = make(appKey, appSecret, redirectURI);
@@ -77,9 +72,10 @@ void IncomingURLDispatcher::initSinaWeibo()
 
 IncomingURLDispatcher::Party IncomingURLDispatcher::partyForURL(const QUrl &url)
 {
-    const QString sinaKey = shareKey(QStringLiteral("sinaWeiboAppKey"));
-    const QString wxAppId = shareKey(QStringLiteral("wxAppId"));
-    const QString qqAppId = shareKey(QStringLiteral("qAppId"));
+    const BVSharekey keys = BVSharekey::current();
+    const QString sinaKey = keys.sinaWeiboAppKey();
+    const QString wxAppId = keys.wxAppId();
+    const QString qqAppId = keys.qAppId();
     if (!sinaKey.isEmpty() && hasScheme(url, QStringLiteral("sinaweibosso.") + sinaKey))
         return Party::SinaWeibo;
     if (wxAppId.startsWith(QLatin1String("wx")) && hasScheme(url, wxAppId))

@@ -8,7 +8,6 @@
 
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIColorExtend.h"
-#include "core/config/UIImageExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/session/MemberSession.h"
 
@@ -26,25 +25,9 @@ namespace {
 
 const QString kCellIdentifier = QStringLiteral("CellForNewsxxx");
 
-ui::Image buttonImage(const QString &name)
-{
-    const ui::Image image = QBCommonViewController::packagedImage(name);
-    if (image.isNull())
-        return image;
-    return ui::Image(UIImageExtend::rescaleImageToSize(image.image(), QSizeF(44, 44)), image.scale());
-}
-
 void setButtonImages(ui::Button *button, const QString &normal, const QString &highlighted)
 {
-    if (!button)
-        return;
-    button->setImage(buttonImage(normal));
-    button->setImage(buttonImage(highlighted), ui::ControlStateHighlighted);
-}
-
-bool hasText(const QJsonValue &value)
-{
-    return !value.isUndefined() && !value.isNull() && !platform::json::textOrEmpty(value).isEmpty();
+    TopBar::setButtonImages(button, TopBar::buttonImage(normal), TopBar::buttonImage(highlighted));
 }
 
 } // namespace
@@ -84,7 +67,7 @@ void MoreMenuViewController::viewDidLoad()
     Json_Decoder::set_BgColorWithDic(m_moreDic.value(QLatin1String("uiBg")), *view());
 
     const QJsonValue drawable = platform::json::valueForKeyPath(m_moreDic, QStringLiteral("navBar.titleContent.drawable"));
-    if (hasText(drawable))
+    if (chromejson::presentNotEmpty(drawable))
         setHeaderTitle(packagedImage(platform::json::textOrEmpty(drawable)));
     else
         setHeaderTitle(platform::json::textOrEmpty(
@@ -121,10 +104,7 @@ void MoreMenuViewController::configureTopViewSelf()
         break;
     case LeftButtonKind::Weather:
         if (root) {
-            if (left) {
-                left->setImage(ui::Image());
-                left->setImage(ui::Image(), ui::ControlStateHighlighted);
-            }
+            TopBar::setButtonImages(left, ui::Image(), ui::Image());
         } else {
             setButtonImages(left, QStringLiteral("bv_nav_back_nor.png"), QStringLiteral("bv_nav_back_pre.png"));
         }

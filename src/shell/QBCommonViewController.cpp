@@ -9,6 +9,7 @@
 #include "shell/SharePanel.h"
 #include "shell/ShellServices.h"
 
+#include "core/config/BVAppConfig.h"
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
@@ -17,21 +18,16 @@
 
 #include "platform/ActivityIndicator.h"
 #include "platform/Button.h"
-#include "platform/Font.h"
 #include "platform/Guard.h"
 #include "platform/HUD.h"
 #include "platform/ImageView.h"
-#include "platform/Json.h"
 #include "platform/Keyboard.h"
 #include "platform/Label.h"
-#include "platform/NavigationBar.h"
-#include "platform/NavigationItem.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
 #include "platform/Window.h"
 
-#include <QtCore/QJsonValue>
 
 using namespace chromejson;
 
@@ -46,24 +42,6 @@ const QString kUserHighlighted = QStringLiteral("bv_nav_user_pre.png");
 const QString kSettingNormal = QStringLiteral("bv_nav_setting_nor.png");
 const QString kSettingHighlighted = QStringLiteral("bv_nav_setting_pre.png");
 
-constexpr double kButtonImageSide = 44;
-
-// The button images are redrawn at 44 x 44 points before use.
-ui::Image buttonImage(const QString &name)
-{
-    const ui::Image image = QBCommonViewController::packagedImage(name);
-    if (image.isNull())
-        return image;
-    return ui::Image(UIImageExtend::rescaleImageToSize(image.image(), QSizeF(kButtonImageSide, kButtonImageSide)),
-                     image.scale());
-}
-
-void setButtonImages(ui::Button *button, const ui::Image &normal, const ui::Image &highlighted)
-{
-    button->setImage(normal);
-    button->setImage(highlighted, ui::ControlStateHighlighted);
-}
-
 KWNavigationController *rootNavigation()
 {
     AppDelegate *app = AppDelegate::shared();
@@ -74,19 +52,6 @@ ui::Window *appWindow()
 {
     AppDelegate *app = AppDelegate::shared();
     return app ? app->window() : ui::Window::keyWindow();
-}
-
-void applyBackground(ui::View *view, const QJsonValue &colorDic)
-{
-    const BackgroundLook look = Json_Decoder::backgroundWithDic(colorDic, view->size());
-    if (look.kind == BackgroundLook::Kind::Contents) {
-        view->setLayerContents(look.contents);
-        return;
-    }
-    if (look.colour.isPattern())
-        view->setBackgroundPattern(ui::Image(look.colour.pattern, look.colour.pattern.devicePixelRatio()));
-    else
-        view->setBackgroundColor(look.colour.color);
 }
 
 } // namespace
@@ -181,17 +146,11 @@ void QBCommonViewController::viewWillDisappear(bool animated)
     m_keyboardHideObserver.reset();
 }
 
-// Top view
+// Top bar
 
 ui::View *QBCommonViewController::topView() const
 {
-    if (!isViewLoaded())
-        return nullptr;
-    for (ui::View *child : const_cast<QBCommonViewController *>(this)->view()->subviews()) {
-        if (child->tag() == kTopViewTag)
-            return child;
-    }
-    return nullptr;
+    return m_topBar.view();
 }
 
 void QBCommonViewController::applyChrome(const ModuleChrome &chrome)
@@ -200,7 +159,7 @@ void QBCommonViewController::applyChrome(const ModuleChrome &chrome)
     setHeaderTitle(titleOf(chrome.title));
     applyChromeButtons(chrome);
     applyChromeColours(chrome);
-    applyBackground(view(), chrome.viewBackground);
+    TopBar::paintBackground(view(), chrome.viewBackground);
 }
 
 void QBCommonViewController::configureTopView()
@@ -212,7 +171,7 @@ void QBCommonViewController::configureTopView()
 
 void QBCommonViewController::configureTopNavView()
 {
-    buildTopView(TopViewKind::NavigationBar);
+    buildTopView(TopBar::Kind::NavigationBar);
     buildButtons(Placement::InTopView);
     configureTitleLabel();
     showButtonsByDepth();
@@ -220,7 +179,7 @@ void QBCommonViewController::configureTopNavView()
 
 void QBCommonViewController::configureTopViewWithOutNavContents()
 {
-    buildTopView(TopViewKind::NavigationBarOutsideButtons);
+    buildTopView(TopBar::Kind::NavigationBar);
     buildButtons(Placement::InScreenView);
     configureTitleLabel();
     showButtonsByDepth();
@@ -228,7 +187,7 @@ void QBCommonViewController::configureTopViewWithOutNavContents()
 
 void QBCommonViewController::configureTopViewWithDefaultView()
 {
-    buildTopView(TopViewKind::PlainView);
+    buildTopView(TopBar::Kind::PlainView);
     m_headerViewHeight = 64;
     buildButtons(Placement::InTopView);
     configureTitleLabel();
@@ -244,30 +203,15 @@ void QBCommonViewController::configureTopContentsInView()
     buildButtons(Placement::InScreenView);
 }
 
-void QBCommonViewController::buildTopView(TopViewKind kind)
+void QBCommonViewController::buildTopView(TopBar::Kind kind)
 {
     m_headerContentsHeight = 44;
     if (topView())
         return;
     m_headerViewHeight = 64;
-    const QRectF frame(0, 0, view()->width(), m_headerViewHeight);
-    ui::View *top = nullptr;
-    if (kind == TopViewKind::PlainView) {
-        top = new ui::View(frame);
-    } else {
-        auto *bar = new ui::NavigationBar(frame);
-        auto *item = new ui::NavigationItem(QString());
-        item->setParent(bar);
-        bar->pushNavigationItem(item, false);
-        bar->setShadowHidden(true);
-        top = bar;
-    }
-    top->setAutoresizingMask({});
-    top->setTag(kTopViewTag);
-    if (m_viewNoticeHUD && m_viewNoticeHUD->superview() == view())
-        view()->insertSubviewBelow(top, m_viewNoticeHUD);
-    else
-        view()->addSubview(top);
+    m_topBar.setHost(view());
+    ui::View *notice = (m_viewNoticeHUD && m_viewNoticeHUD->superview() == view()) ? m_viewNoticeHUD.data() : nullptr;
+    m_topBar.build(kind, m_headerViewHeight, notice);
 }
 
 void QBCommonViewController::buildButtons(Placement placement)
@@ -277,85 +221,35 @@ void QBCommonViewController::buildButtons(Placement placement)
         return;
     ui::View *container = placement == Placement::InTopView ? top : view();
     const double y = top->height() - m_headerContentsHeight;
-    const ui::Image back = buttonImage(kBackNormal);
-    addTopButton(container, Side::Left, QRectF(0, y, 54, m_headerContentsHeight), back, back,
-                 ui::EdgeInsets { 11, 16, 11, 16 });
-    addTopButton(container, Side::Right, QRectF(view()->width() - 50, y, 44, m_headerContentsHeight),
-                 buttonImage(kUserNormal), buttonImage(kUserHighlighted), ui::EdgeInsets { 11, 11, 11, 11 });
-}
-
-void QBCommonViewController::addTopButton(ui::View *container, Side side, const QRectF &frame, const ui::Image &normal,
-                                          const ui::Image &highlighted, const ui::EdgeInsets &insets)
-{
-    const int tag = side == Side::Left ? kLeftButtonTag : kRightButtonTag;
-    if (container->viewWithTag(tag))
-        return;
-    auto *button = new ui::Button(frame);
-    button->setTag(tag);
-    setButtonImages(button, normal, highlighted);
-    button->setImageEdgeInsets(insets);
-    const ui::AutoresizingMask outerMargin = side == Side::Left ? ui::FlexibleRightMargin : ui::FlexibleLeftMargin;
-    button->setAutoresizingMask(outerMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
-    if (side == Side::Left)
-        button->onTouchUpInside = [this, button] { didTopLeftButtonTouched(button); };
-    else
-        button->onTouchUpInside = [this, button] { didTopRightButtonTouched(button); };
-    container->addSubview(button);
-}
-
-ui::Label *QBCommonViewController::buildTitleLabel(ui::View *container)
-{
-    ui::View *top = topView();
-    const double topWidth = top ? top->width() : view()->width();
-    const double topHeight = top ? top->height() : m_headerViewHeight;
-    auto *label = new ui::Label(QRectF((topWidth - 50) / 2, topHeight - m_headerContentsHeight, 50,
-                                       m_headerContentsHeight));
-    label->setTag(kTitleTag);
-    label->setFont(ui::Font::systemFont(18));
-    label->setTextColor(Qt::white);
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setBackgroundColor(Qt::transparent);
-    label->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleWidth | ui::FlexibleRightMargin
-                               | ui::FlexibleHeight);
-    container->addSubview(label);
-    return label;
+    const ui::Image back = TopBar::buttonImage(kBackNormal);
+    m_topBar.addButton(TopBar::Side::Left, container, QRectF(0, y, 54, m_headerContentsHeight), back, back,
+                       ui::EdgeInsets { 11, 16, 11, 16 }, [this](ui::Button *button) { didTopLeftButtonTouched(button); });
+    m_topBar.addButton(TopBar::Side::Right, container, QRectF(view()->width() - 50, y, 44, m_headerContentsHeight),
+                       TopBar::buttonImage(kUserNormal), TopBar::buttonImage(kUserHighlighted),
+                       ui::EdgeInsets { 11, 11, 11, 11 }, [this](ui::Button *button) { didTopRightButtonTouched(button); });
 }
 
 ui::Label *QBCommonViewController::configureTitleLabel()
 {
-    ui::View *top = topView();
-    if (!top)
-        return nullptr;
-    if (ui::View *slot = top->viewWithTag(kTitleTag))
-        return qobject_cast<ui::Label *>(slot);
-    return buildTitleLabel(top);
+    return m_topBar.titleLabel(m_headerContentsHeight);
 }
 
 ui::Label *QBCommonViewController::configureTitleLabelInView()
 {
-    if (ui::View *slot = view()->viewWithTag(kTitleTag))
+    m_topBar.setHost(view());
+    if (ui::View *slot = m_topBar.titleSlotInHost())
         return qobject_cast<ui::Label *>(slot);
-    return buildTitleLabel(view());
-}
-
-ui::Button *QBCommonViewController::topButton(Side side) const
-{
-    const int tag = side == Side::Left ? kLeftButtonTag : kRightButtonTag;
-    ui::View *top = topView();
-    ui::View *found = top ? top->viewWithTag(tag) : nullptr;
-    if (!found && isViewLoaded())
-        found = const_cast<QBCommonViewController *>(this)->view()->viewWithTag(tag);
-    return qobject_cast<ui::Button *>(found);
+    return m_topBar.addTitleLabel(view(), m_headerContentsHeight, m_headerViewHeight);
 }
 
 ui::Button *QBCommonViewController::leftButton() const
 {
-    return topButton(Side::Left);
+    return m_topBar.button(TopBar::Side::Left);
 }
 
 ui::Button *QBCommonViewController::rightButton() const
 {
-    return topButton(Side::Right);
+    return m_topBar.button(TopBar::Side::Right);
 }
 
 void QBCommonViewController::showButtonsByDepth()
@@ -369,65 +263,21 @@ void QBCommonViewController::showButtonsByDepth()
 
 // Title
 
-ui::View *QBCommonViewController::titleSlot() const
-{
-    ui::View *top = topView();
-    return top ? top->viewWithTag(kTitleTag) : nullptr;
-}
-
 void QBCommonViewController::setHeaderTitle(const QString &title)
 {
-    ui::View *slot = titleSlot();
-    if (!slot)
-        return;
-    auto *label = qobject_cast<ui::Label *>(slot);
-    if (!label) {
-        slot->removeFromSuperview();
-        slot->deleteLater();
-        label = configureTitleLabel();
-    }
-    label->setText(title);
-    // Measured on one unbounded line, so a long title is cut to the widest rather than to its
-    // last whole character.
-    const QSizeF measured = ui::Label::measure(title, label->font(), 100000, 1);
-    double width = qMin(measured.width(), m_headerTitleMaxWidth);
-    if (width <= m_headerTitleMaxWidth - 4)
-        width += 4;
-    QRectF frame = label->frame();
-    frame.setX((topView()->width() - width) / 2);
-    frame.setWidth(width);
-    label->setFrame(frame);
+    m_topBar.setTitle(title, m_headerTitleMaxWidth, m_headerContentsHeight);
 }
 
 void QBCommonViewController::setHeaderTitle(const ui::Image &image)
 {
-    ui::View *top = topView();
-    if (!top)
-        return;
-    ui::View *slot = top->viewWithTag(kTitleTag);
-    if (auto *imageView = qobject_cast<ui::ImageView *>(slot)) {
-        imageView->setImage(image);
-        return;
-    }
-    if (slot) {
-        slot->removeFromSuperview();
-        slot->deleteLater();
-    }
-    auto *imageView = new ui::ImageView(image);
-    imageView->setFrame(QRectF((top->width() - 132) / 2,
-                               (m_headerContentsHeight - 34) / 2 + top->height() - m_headerContentsHeight, 132, 34));
-    imageView->setBackgroundColor(Qt::transparent);
-    imageView->setTag(kTitleTag);
-    top->addSubview(imageView);
+    m_topBar.setTitle(image, m_headerContentsHeight);
 }
 
 void QBCommonViewController::setHeaderTitle(ui::Button *button)
 {
-    if (!button)
+    if (!button || qobject_cast<ui::Button *>(m_topBar.titleSlot()))
         return;
-    if (qobject_cast<ui::Button *>(titleSlot()))
-        return;
-    placeTitleView(button);
+    m_topBar.setTitleView(button, m_headerContentsHeight);
 }
 
 void QBCommonViewController::setHeaderTitle(ui::View *view)
@@ -438,30 +288,10 @@ void QBCommonViewController::setHeaderTitle(ui::View *view)
         setHeaderTitle(button);
         return;
     }
-    ui::View *slot = titleSlot();
+    ui::View *slot = m_topBar.titleSlot();
     if (slot && !qobject_cast<ui::Label *>(slot))
         return;
-    placeTitleView(view);
-}
-
-void QBCommonViewController::placeTitleView(ui::View *titleView)
-{
-    ui::View *top = topView();
-    if (!top)
-        return;
-    if (ui::View *slot = top->viewWithTag(kTitleTag)) {
-        slot->removeFromSuperview();
-        slot->deleteLater();
-    }
-    titleView->setTag(kTitleTag);
-    ui::View *anchor = top->viewWithTag(kTitleAnchorTag);
-    if (anchor && anchor->superview() == top)
-        top->insertSubviewBelow(titleView, anchor);
-    else
-        top->addSubview(titleView);
-    const double width = titleView->bounds().width();
-    titleView->setFrame(QRectF((top->width() - width) / 2, m_headerContentsHeight / 2 - 2, width,
-                               m_headerContentsHeight));
+    m_topBar.setTitleView(view, m_headerContentsHeight);
 }
 
 void QBCommonViewController::setHeaderTitle(const NavBarTitle &title)
@@ -475,8 +305,7 @@ void QBCommonViewController::setHeaderTitle(const NavBarTitle &title)
 void QBCommonViewController::setHeaderSubtitle(const QString &subtitle)
 {
     m_headerSubtitle = subtitle;
-    ui::View *top = topView();
-    auto *label = top ? qobject_cast<ui::Label *>(top->viewWithTag(kSubtitleTag)) : nullptr;
+    ui::Label *label = m_topBar.subtitleLabel();
     if (!label)
         return;
     label->setText(subtitle);
@@ -503,57 +332,12 @@ QBCommonViewController::NavBarTitle QBCommonViewController::getNavBarTitle(const
 
 void QBCommonViewController::setHeaderViewBgColor(const QJsonObject &colorDic, bool isBlur)
 {
-    ui::View *top = topView();
-    if (!top)
-        return;
-    auto *bar = qobject_cast<ui::NavigationBar *>(top);
-    const double alpha = alphaOf(colorDic);
-    const QJsonValue drawable = colorDic.value(QStringLiteral("drawable"));
-    if (presentNotEmpty(drawable)) {
-        if (!bar) {
-            applyBackground(top, colorDic);
-            return;
-        }
-        if (platform::json::boolValue(colorDic.value(QStringLiteral("isRepeat")))) {
-            const ColorPattern colour = Json_Decoder::get_colorWithDic(colorDic);
-            if (colour.isPattern())
-                bar->setBarTintPattern(ui::Image(colour.pattern, colour.pattern.devicePixelRatio()));
-            else
-                bar->setBarTintColor(colour.color);
-        } else {
-            const QImage image = UIImageExtend::imageFromContentWithFileName(platform::json::textOrEmpty(drawable));
-            if (!image.isNull()) {
-                const QImage cropped = UIImageExtend::imageByScalingAndCroppingForSize(image, bar->size());
-                bar->setBackgroundImage(ui::Image(cropped, cropped.devicePixelRatio()));
-            }
-        }
-    } else {
-        const QString hex = textOf(colorDic, QStringLiteral("color"));
-        if (!bar) {
-            top->setBackgroundColor(UIColorExtend::hexChangeFloat(hex, alpha));
-            return;
-        }
-        bar->setBarTintColor(UIColorExtend::hexChangeFloat(hex));
-    }
-    if (isBlur) {
-        bar->setTranslucent(true);
-    } else {
-        bar->setTranslucent(false);
-        bar->setAlpha(alpha);
-    }
+    m_topBar.setBackground(colorDic, isBlur);
 }
 
 void QBCommonViewController::setHeaderViewBgColor(const QString &hex, double alpha, bool isBlur)
 {
-    ui::View *top = topView();
-    if (!top)
-        return;
-    if (auto *bar = qobject_cast<ui::NavigationBar *>(top)) {
-        bar->setTranslucent(isBlur);
-        bar->setBarTintColor(isBlur ? UIColorExtend::hexChangeFloat(hex) : UIColorExtend::hexChangeFloat(hex, alpha));
-        return;
-    }
-    top->setBackgroundColor(UIColorExtend::hexChangeFloat(hex, alpha));
+    m_topBar.setBackground(hex, alpha, isBlur);
 }
 
 void QBCommonViewController::setNavBarBackgroundColorWithId(const QString &moduleId)
@@ -599,7 +383,7 @@ void QBCommonViewController::setDefaultNavColorAndStringNotSetNavColor()
 
 void QBCommonViewController::setViewBackgroundColorWithId(const QString &moduleId)
 {
-    applyBackground(view(), ModuleChrome::forModule(moduleId).viewBackground);
+    TopBar::paintBackground(view(), ModuleChrome::forModule(moduleId).viewBackground);
 }
 
 // Buttons
@@ -622,7 +406,7 @@ void QBCommonViewController::applyChromeButtons(const ModuleChrome &chrome)
     if (right)
         right->setHidden(false);
     if (!isRootScreen()) {
-        resetTopLeftButton(buttonImage(kBackNormal), buttonImage(kBackHighlighted));
+        resetTopLeftButton(TopBar::buttonImage(kBackNormal), TopBar::buttonImage(kBackHighlighted));
         if (right)
             right->setHidden(true);
         return;
@@ -634,13 +418,13 @@ void QBCommonViewController::applyChromeButtons(const ModuleChrome &chrome)
         break;
     case LeftButtonKind::Weather:
         if (left)
-            setButtonImages(left, ui::Image(), ui::Image());
+            TopBar::setButtonImages(left, ui::Image(), ui::Image());
         break;
     case LeftButtonKind::Menu:
-        resetTopLeftButton(buttonImage(kMenuNormal), buttonImage(kMenuHighlighted));
+        resetTopLeftButton(TopBar::buttonImage(kMenuNormal), TopBar::buttonImage(kMenuHighlighted));
         break;
     case LeftButtonKind::Back:
-        resetTopLeftButton(buttonImage(kBackNormal), buttonImage(kBackHighlighted));
+        resetTopLeftButton(TopBar::buttonImage(kBackNormal), TopBar::buttonImage(kBackHighlighted));
         break;
     case LeftButtonKind::Other:
         break;
@@ -651,46 +435,34 @@ void QBCommonViewController::applyChromeButtons(const ModuleChrome &chrome)
             right->setHidden(true);
         break;
     case RightButtonKind::UserCenter:
-        resetTopRightButton(buttonImage(kUserNormal), buttonImage(kUserHighlighted));
+        resetTopRightButton(TopBar::buttonImage(kUserNormal), TopBar::buttonImage(kUserHighlighted));
         break;
     case RightButtonKind::Settings:
-        resetTopRightButton(buttonImage(kSettingNormal), buttonImage(kSettingHighlighted));
+        resetTopRightButton(TopBar::buttonImage(kSettingNormal), TopBar::buttonImage(kSettingHighlighted));
         break;
     case RightButtonKind::Other:
         break;
     }
 }
 
-void QBCommonViewController::resetTopButton(Side side, const ui::Image &normal, const ui::Image &highlighted,
-                                            Insets insets)
-{
-    ui::Button *button = topButton(side);
-    if (!button)
-        return;
-    if (insets == Insets::None)
-        button->setImageEdgeInsets(ui::EdgeInsets {});
-    setButtonImages(button, normal, highlighted);
-    button->setHidden(false);
-}
-
 void QBCommonViewController::resetTopLeftButton(const ui::Image &normal, const ui::Image &highlighted)
 {
-    resetTopButton(Side::Left, normal, highlighted, Insets::Kept);
+    m_topBar.resetButton(TopBar::Side::Left, normal, highlighted, true);
 }
 
 void QBCommonViewController::resetTopRightButton(const ui::Image &normal, const ui::Image &highlighted)
 {
-    resetTopButton(Side::Right, normal, highlighted, Insets::Kept);
+    m_topBar.resetButton(TopBar::Side::Right, normal, highlighted, true);
 }
 
 void QBCommonViewController::resetTopLeftButtonWithOutEdge(const ui::Image &normal, const ui::Image &highlighted)
 {
-    resetTopButton(Side::Left, normal, highlighted, Insets::None);
+    m_topBar.resetButton(TopBar::Side::Left, normal, highlighted, false);
 }
 
 void QBCommonViewController::resetTopRightButtonWithOutEdge(const ui::Image &normal, const ui::Image &highlighted)
 {
-    resetTopButton(Side::Right, normal, highlighted, Insets::None);
+    m_topBar.resetButton(TopBar::Side::Right, normal, highlighted, false);
 }
 
 void QBCommonViewController::didTopLeftButtonTouched(ui::Button *sender)
@@ -735,7 +507,7 @@ void QBCommonViewController::didTopRightButtonTouched(ui::Button *sender)
 void QBCommonViewController::setUserImages()
 {
     if (ui::Button *right = rightButton())
-        setButtonImages(right, buttonImage(kUserNormal), buttonImage(kUserHighlighted));
+        TopBar::setButtonImages(right, TopBar::buttonImage(kUserNormal), TopBar::buttonImage(kUserHighlighted));
 }
 
 void QBCommonViewController::refreshAvatar()
@@ -830,25 +602,22 @@ void QBCommonViewController::showNetworkErrorAlert()
 
 // Loading logo and tips
 
+bool QBCommonViewController::makeLoadingLogo()
+{
+    if (m_imgvLogo)
+        return false;
+    const LoadStateView::LoadingLogo made = LoadStateView::makeLoadingLogo();
+    m_imgvLogo = made.logo;
+    m_activity = made.activity;
+    return true;
+}
+
 void QBCommonViewController::addLoadingLogo_OnView(ui::View *host)
 {
     if (!host)
         return;
     removeAllTipView();
-    if (!m_imgvLogo) {
-        const ui::Image logo = packagedImage(QStringLiteral("quorbel_loading.png"));
-        m_imgvLogo = new ui::ImageView(QRectF(QPointF(0, 0), logo.size()));
-        m_imgvLogo->setImage(logo);
-        m_imgvLogo->setContentMode(ui::ContentMode::ScaleAspectFit);
-        m_imgvLogo->setBackgroundColor(Qt::transparent);
-    }
-    if (!m_activity) {
-        m_activity = new ui::ActivityIndicator(ui::ActivityIndicator::Style::Gray);
-        m_activity->setFrame(QRectF(0, 0, 40, 40));
-        m_activity->setHidesWhenStopped(true);
-        m_activity->setCenter(QPointF(m_imgvLogo->width() / 2, m_imgvLogo->height() / 2));
-        m_imgvLogo->addSubview(m_activity);
-    }
+    makeLoadingLogo();
     m_imgvLogo->setCenter(QPointF(host->width() / 2, host->height() / 2));
     m_activity->startAnimating();
     if (!m_imgvLogo->superview())
@@ -858,21 +627,8 @@ void QBCommonViewController::addLoadingLogo_OnView(ui::View *host)
 void QBCommonViewController::addLoadingLogoOnBelowerView(ui::View *sibling)
 {
     removeAllTipView();
-    if (!m_imgvLogo) {
-        const ui::Image logo = packagedImage(QStringLiteral("quorbel_loading.png"));
-        m_imgvLogo = new ui::ImageView(QRectF(QPointF(0, 0), logo.size()));
-        m_imgvLogo->setImage(logo);
-        m_imgvLogo->setContentMode(ui::ContentMode::ScaleAspectFit);
-        m_imgvLogo->setBackgroundColor(Qt::transparent);
+    if (makeLoadingLogo())
         m_imgvLogo->setCenter(QPointF(view()->width() / 2, view()->height() / 2));
-    }
-    if (!m_activity) {
-        m_activity = new ui::ActivityIndicator(ui::ActivityIndicator::Style::Gray);
-        m_activity->setFrame(QRectF(0, 0, 40, 40));
-        m_activity->setHidesWhenStopped(true);
-        m_activity->setCenter(QPointF(m_imgvLogo->width() / 2, m_imgvLogo->height() / 2));
-        m_imgvLogo->addSubview(m_activity);
-    }
     m_activity->startAnimating();
     if (!m_imgvLogo->superview()) {
         if (sibling && sibling->superview() == view())
@@ -894,76 +650,32 @@ void QBCommonViewController::stopActivityAnimating()
         m_activity->stopAnimating();
 }
 
-ui::View *QBCommonViewController::makeTipView(const QString &picture, const QString &message,
-                                              const QString &buttonTitle)
-{
-    auto *tip = new ui::View(QRectF(0, 0, 160, 190));
-    tip->setBackgroundColor(Qt::transparent);
-    tip->setUserInteractionEnabled(true);
-    auto *image = new ui::ImageView(QRectF(0, 0, 160, 115));
-    image->setImage(packagedImage(picture));
-    tip->addSubview(image);
-    auto *label = new ui::Label(QRectF(0, 125, 160, 16));
-    label->setFont(ui::Font::systemFont(14));
-    label->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("cccccc")));
-    label->setBackgroundColor(Qt::transparent);
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setText(message);
-    tip->addSubview(label);
-    auto *button = new ui::Button(QRectF(13, 166, 134, 30));
-    button->setTitle(buttonTitle);
-    button->setFont(ui::Font::systemFont(15));
-    button->setTitleColor(Qt::white);
-    button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(m_navColor)));
-    button->setClipsToBounds(true);
-    button->setCornerRadius(15);
-    button->onTouchUpInside = [this] { reloadLocalViewData(); };
-    tip->addSubview(button);
-    return tip;
-}
-
-void QBCommonViewController::placeTip(ui::View *tip, ui::View *host, bool belowTopView)
-{
-    tip->setCenter(QPointF(host->width() / 2, host->height() / 2));
-    if (!belowTopView) {
-        if (!tip->superview())
-            host->addSubview(tip);
-        return;
-    }
-    ui::View *top = topView();
-    if (top && top->superview() == host)
-        host->insertSubviewBelow(tip, top);
-    else
-        host->addSubview(tip);
-}
-
-void QBCommonViewController::showTip(QPointer<ui::View> &tip, ui::View *host, const QString &picture,
-                                     const QString &message, const QString &buttonTitle, bool belowTopView)
+// The failure and offline tips stand below the top bar, the empty one over everything.
+void QBCommonViewController::showTip(QPointer<LoadStateView> &tip, LoadStateView::Look look, ui::View *host)
 {
     if (!host)
         return;
     removeAllTipView();
-    if (!tip)
-        tip = makeTipView(picture, message, buttonTitle);
-    placeTip(tip, host, belowTopView);
+    if (!tip) {
+        tip = new LoadStateView(look, m_navColor);
+        tip->setAction(LoadStateView::actionTitleOf(look), [this] { reloadLocalViewData(); });
+    }
+    tip->placeOn(host, look == LoadStateView::Look::Empty ? nullptr : topView());
 }
 
 void QBCommonViewController::addNoDataOnView(ui::View *host)
 {
-    showTip(m_nodataView, host, QStringLiteral("bv_loading_empty.png"), QStringLiteral("暂时没内容,稍后重试!"),
-            QStringLiteral("刷新看看"), false);
+    showTip(m_nodataView, LoadStateView::Look::Empty, host);
 }
 
 void QBCommonViewController::addFailLogoOnView(ui::View *host)
 {
-    showTip(m_failLoadDataView, host, QStringLiteral("bv_loading_fail.png"), QStringLiteral("网络不给力,稍后重试!"),
-            QStringLiteral("点击重试"), true);
+    showTip(m_failLoadDataView, LoadStateView::Look::Failed, host);
 }
 
 void QBCommonViewController::addNoNetOnView(ui::View *host)
 {
-    showTip(m_noNetView, host, QStringLiteral("bv_loading_fail.png"), QStringLiteral("未连接到网络,稍后重试!"),
-            QStringLiteral("点击重试"), true);
+    showTip(m_noNetView, LoadStateView::Look::Offline, host);
 }
 
 void QBCommonViewController::removeNoDataLogoView()
@@ -1030,14 +742,12 @@ void QBCommonViewController::showShareViewWithShareInfo(const QString &title, co
     panel->setShareStatus(0);
 
     quint8 mask = SharePanel::Mail | SharePanel::Sms;
-    const QJsonObject keys = Json_Decoder::get_systemShareDic();
-    if (presentNotEmpty(keys.value(QStringLiteral("sinaWeiboAppKey")))
-        && !textOf(keys, QStringLiteral("sinaWeiboAppSecret")).isEmpty())
+    const BVSharekey keys = BVSharekey::current();
+    if (keys.hasSinaWeibo())
         mask |= SharePanel::SinaWeibo;
-    if (presentNotEmpty(keys.value(QStringLiteral("wxAppId"))) && services.isWXAppInstalled
-        && services.isWXAppInstalled())
+    if (keys.hasWeChat() && services.isWXAppInstalled && services.isWXAppInstalled())
         mask |= SharePanel::WeChatFriend | SharePanel::WeChatMoments;
-    if (presentNotEmpty(keys.value(QStringLiteral("qAppId"))) && services.isQQInstalled && services.isQQInstalled())
+    if (keys.hasQQ() && services.isQQInstalled && services.isQQInstalled())
         mask |= SharePanel::QZone | SharePanel::QQ;
     panel->setShareModel(mask);
     panel->setShareRow(4);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "shell/KWCommentOnViewDelegate.h"
+#include "shell/LoadStateView.h"
 #include "shell/ModuleChrome.h"
+#include "shell/TopBar.h"
 
 #include "platform/ActivityIndicator.h"
 #include "platform/Geometry.h"
@@ -37,12 +39,12 @@ class Label;
 class QBCommonViewController : public ui::ViewController, public KWCommentOnViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int kTopViewTag = 2000;
-    static constexpr int kTitleTag = 1003;
-    static constexpr int kSubtitleTag = 1004;
-    static constexpr int kLeftButtonTag = 11002;
-    static constexpr int kRightButtonTag = 11003;
-    static constexpr int kTitleAnchorTag = 9982;
+    static constexpr int kTopViewTag = TopBar::kBarTag;
+    static constexpr int kTitleTag = TopBar::kTitleTag;
+    static constexpr int kSubtitleTag = TopBar::kSubtitleTag;
+    static constexpr int kLeftButtonTag = TopBar::kLeftButtonTag;
+    static constexpr int kRightButtonTag = TopBar::kRightButtonTag;
+    static constexpr int kTitleAnchorTag = TopBar::kTitleAnchorTag;
     static constexpr double kNoticeSeconds = 2.0;
 
     // A configured title: nothing, a text or a packaged image.
@@ -80,7 +82,9 @@ public:
     ui::Label *configureTitleLabel();
     ui::Label *configureTitleLabelInView();
     ui::View *topView() const;
-    // The button of that tag inside the top view, else inside the screen's view.
+    // The top bar's parts, typed.
+    const TopBar &topBar() const { return m_topBar; }
+    // The top bar's buttons while they are in the screen's view.
     ui::Button *leftButton() const;
     ui::Button *rightButton() const;
     double headerViewHeight() const { return m_headerViewHeight; }
@@ -184,34 +188,22 @@ protected:
     LeftButtonKind leftKind() const;
 
 private:
-    enum class TopViewKind { NavigationBar, NavigationBarOutsideButtons, PlainView };
     enum class Placement { InTopView, InScreenView };
-    enum class Side { Left, Right };
-    // Whether a reset keeps the button's image insets or lets the image fill the button.
-    enum class Insets { Kept, None };
 
-    void buildTopView(TopViewKind kind);
+    void buildTopView(TopBar::Kind kind);
     void buildButtons(Placement placement);
-    // Adds the side's button to the container unless it has one already.
-    void addTopButton(ui::View *container, Side side, const QRectF &frame, const ui::Image &normal,
-                      const ui::Image &highlighted, const ui::EdgeInsets &insets);
-    ui::Button *topButton(Side side) const;
-    void resetTopButton(Side side, const ui::Image &normal, const ui::Image &highlighted, Insets insets);
-    ui::Label *buildTitleLabel(ui::View *container);
-    ui::View *titleSlot() const;
-    void placeTitleView(ui::View *view);
     void showButtonsByDepth();
     void refreshAvatar();
     void setUserImages();
     void applyThemeColour(bool paint);
     void paintThemeBar(const ModuleChrome &chrome);
-    ui::View *makeTipView(const QString &picture, const QString &message, const QString &buttonTitle);
-    void placeTip(ui::View *tip, ui::View *host, bool belowTopView);
-    // Clears the tips and shows `tip` (made on first use) on `host`.
-    void showTip(QPointer<ui::View> &tip, ui::View *host, const QString &picture, const QString &message,
-                 const QString &buttonTitle, bool belowTopView);
+    // Makes the loading logo unless the screen has one; true when it made it.
+    bool makeLoadingLogo();
+    // Clears the tips and shows the look's tip (made on first use) on `host`.
+    void showTip(QPointer<LoadStateView> &tip, LoadStateView::Look look, ui::View *host);
     void openCommentSheet(const std::function<void(CommentSheet *)> &configure);
 
+    TopBar m_topBar;
     QString m_idString;
     QString m_headerSubtitle;
     double m_headerViewHeight { 64 };
@@ -224,9 +216,9 @@ private:
     QPointer<ui::HUD> m_viewLoadingHUD;
     QPointer<ui::ImageView> m_imgvLogo;
     QPointer<ui::ActivityIndicator> m_activity;
-    QPointer<ui::View> m_nodataView;
-    QPointer<ui::View> m_failLoadDataView;
-    QPointer<ui::View> m_noNetView;
+    QPointer<LoadStateView> m_nodataView;
+    QPointer<LoadStateView> m_failLoadDataView;
+    QPointer<LoadStateView> m_noNetView;
     QPointer<ui::View> m_newMessageDot;
     QPointer<SharePanel> m_shareView;
     QPointer<CommentSheet> m_kwCommentOnView;

@@ -1,20 +1,15 @@
 #pragma once
 
-#include "platform/View.h"
+#include "shell/LoadStateView.h"
 
 #include <QtGui/QColor>
 
 #include <functional>
 
-namespace ui {
-class Button;
-class ImageView;
-class Label;
-} // namespace ui
-
-// The full-area notice laid over a screen's content when there is nothing to show: a picture,
-// a line of text and an action button. The button hides the tip and hands control back.
-class BVTipView : public ui::View {
+// The full-area notice laid over a list when there is nothing to show: the load-state view's
+// cover, in four kinds with their own picture, text and button. The button hides the tip and
+// hands control back.
+class BVTipView : public LoadStateView {
     Q_OBJECT
 public:
     enum Type : qint64 { LoginNeeded = 0, Empty = 1, NoNetwork = 2, Forbidden = 3 };
@@ -25,24 +20,17 @@ public:
 
     QString className() const override { return QStringLiteral("BVTipView"); }
 
+    // Shows the tip; a known kind sets its picture, text and button (an unknown one keeps them).
     void showByType(qint64 type);
     qint64 tipType() const { return m_type; }
     // The button's action: hides the tip and calls the callback; nothing without a callback.
     void btnClick();
 
-    ui::ImageView *ivTip() const { return m_ivTip; }
-    ui::Label *laTip() const { return m_laTip; }
-    ui::Button *btnOperation() const { return m_btnOperation; }
-    QColor themeColor() const { return m_themeColor; }
-
-protected:
-    void layoutSubviews() override;
+    ui::ImageView *ivTip() const { return pictureView(); }
+    ui::Label *laTip() const { return messageLabel(); }
+    ui::Button *btnOperation() const { return actionButton(); }
 
 private:
-    ui::ImageView *m_ivTip { nullptr };
-    ui::Label *m_laTip { nullptr };
-    ui::Button *m_btnOperation { nullptr };
-    QColor m_themeColor;
     qint64 m_type { Empty };
     Callback m_btnClick;
 };

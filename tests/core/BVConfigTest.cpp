@@ -120,6 +120,42 @@ TEST_F(BVConfigModel, KeysAndSecretsAreKeptOutOfTheConsole)
     EXPECT_FALSE(m_lines.first().contains(QStringLiteral("push-key-for-test-9")));
 }
 
+// The platform keys are read as the file stands now: numbers and booleans read as their text,
+// null, arrays and objects as no key, and a section that is missing or no object as no keys.
+TEST_F(BVConfigModel, ShareKeysReadTheFileAsItStandsAndToleratesWrongTypes)
+{
+    writeMenu("{}");
+    const struct {
+        const char *system;
+        QString sinaKey;
+        bool sina;
+        bool weChat;
+        bool qq;
+    } cases[] = {
+        { "{\"shareKey\": {\"sinaWeiboAppKey\": \"k\", \"sinaWeiboAppSecret\": \"s\", \"wxAppId\": \"wx1\", "
+          "\"qAppId\": \"1001\"}}",
+          "k", true, true, true },
+        { "{\"shareKey\": {\"sinaWeiboAppKey\": 12345, \"sinaWeiboAppSecret\": true, \"qAppId\": 7}}", "12345", true,
+          false, true },
+        { "{\"shareKey\": {\"sinaWeiboAppKey\": \"k\", \"sinaWeiboAppSecret\": \"\", \"wxAppId\": null}}", "k", false,
+          false, false },
+        { "{\"shareKey\": {\"sinaWeiboAppKey\": [\"k\"], \"sinaWeiboAppSecret\": \"s\", \"wxAppId\": {}}}", "", false,
+          false, false },
+        { "{\"shareKey\": \"keys\"}", "", false, false, false },
+        { "{}", "", false, false, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.system);
+        writeConfig(QStringLiteral("system"), c.system);
+        ConfigurationFiles::clearCache();
+        const BVSharekey keys = BVSharekey::current();
+        EXPECT_EQ(keys.sinaWeiboAppKey(), c.sinaKey);
+        EXPECT_EQ(keys.hasSinaWeibo(), c.sina);
+        EXPECT_EQ(keys.hasWeChat(), c.weChat);
+        EXPECT_EQ(keys.hasQQ(), c.qq);
+    }
+}
+
 TEST(BVListConfigModel, TypedListStyleFile)
 {
     const QJsonObject file = platform::json::parseObject(

@@ -4,6 +4,7 @@
 #include "content/KWCommentOnViewController.h"
 #include "share/ShareView.h"
 #include "shell/DetailCommonViewController.h"
+#include "shell/LoadStateView.h"
 #include "shell/QBCommonViewController.h"
 
 #include "platform/Button.h"
@@ -16,6 +17,9 @@
 #include "platform/NavigationBar.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Window.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 
 #include <functional>
 
@@ -35,6 +39,8 @@ public:
         setHeaderTitle(getNavBarTitle(idString()));
         setNavButtonComponentWithId(idString());
     }
+    void reloadLocalViewData() override { ++reloads; }
+    int reloads { 0 };
 };
 
 class BaseScreenTest : public ShellTest {
@@ -163,6 +169,47 @@ TEST_F(BaseScreenTest, PushedScreen_BackButtonAndNoRightButton)
     EXPECT_EQ(navigation()->viewControllers().size(), 1);
 }
 
+// The top bar's typed parts are the views the tags name; a part the screen removes is gone from
+// the bar, and a title that changes kind is the new slot.
+TEST_F(BaseScreenTest, TopBar_TypedPartsAreTheTaggedViews)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen("1"));
+    const TopBar &bar = screen->topBar();
+    ASSERT_NE(bar.view(), nullptr);
+    EXPECT_EQ(bar.view(), screen->view()->viewWithTag(QBCommonViewController::kTopViewTag));
+    EXPECT_EQ(bar.navigationBar(), bar.view());
+    EXPECT_EQ(bar.button(TopBar::Side::Left), screen->view()->viewWithTag(QBCommonViewController::kLeftButtonTag));
+    EXPECT_EQ(bar.button(TopBar::Side::Right), screen->view()->viewWithTag(QBCommonViewController::kRightButtonTag));
+    ui::View *slot = bar.titleSlot();
+    ASSERT_NE(qobject_cast<ui::ImageView *>(slot), nullptr);
+    EXPECT_EQ(slot, bar.view()->viewWithTag(QBCommonViewController::kTitleTag));
+
+    screen->setHeaderTitle(QStringLiteral("网页"));
+    auto *label = qobject_cast<ui::Label *>(bar.titleSlot());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->tag(), QBCommonViewController::kTitleTag);
+    EXPECT_EQ(label->superview(), bar.view());
+    EXPECT_EQ(slot->superview(), nullptr);
+
+    auto *titleView = new ui::View(QRectF(0, 0, 80, 30));
+    screen->setHeaderTitle(titleView);
+    EXPECT_EQ(bar.titleSlot(), titleView);
+    EXPECT_EQ(titleView->tag(), QBCommonViewController::kTitleTag);
+    EXPECT_EQ(titleView->frame(), QRectF((375 - 80) / 2.0, 20, 80, 44));
+
+    ui::Button *right = screen->rightButton();
+    right->removeFromSuperview();
+    EXPECT_EQ(screen->rightButton(), nullptr);
+    EXPECT_EQ(bar.button(TopBar::Side::Right), nullptr);
+    delete right;
+    // Built again, a bar gets the missing button back and keeps the one it has.
+    ui::Button *left = screen->leftButton();
+    screen->configureTopContents();
+    EXPECT_EQ(screen->leftButton(), left);
+    ASSERT_NE(screen->rightButton(), nullptr);
+    EXPECT_EQ(screen->rightButton()->superview(), bar.view());
+}
+
 TEST_F(BaseScreenTest, TextTitle_CutToTheWidestAndPadded)
 {
     ModuleScreen *screen = showRoot(new ModuleScreen(QString()));
@@ -275,6 +322,49 @@ TEST_F(BaseScreenTest, Tips_ShowTheirTextsAndTheThemeColouredButton)
     EXPECT_EQ(texts, (QStringList { "暂时没内容,稍后重试!", "刷新看看" }));
 }
 
+// The tips are load-state cards in the screen's theme colour whose buttons reload the screen.
+TEST_F(BaseScreenTest, Tips_AreLoadStateCardsWhoseButtonsReload)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen("1"));
+    ui::View *host = screen->view();
+    const struct {
+        std::function<void()> show;
+        std::function<ui::View *()> tip;
+        LoadStateView::Look look;
+        QString picture;
+        QString message;
+        QString button;
+    } cases[] = {
+        { [&] { screen->addNoDataOnView(host); }, [&] { return screen->nodataView(); }, LoadStateView::Look::Empty,
+          "bv_loading_empty.png", "暂时没内容,稍后重试!", "刷新看看" },
+        { [&] { screen->addFailLogoOnView(host); }, [&] { return screen->failLoadDataView(); },
+          LoadStateView::Look::Failed, "bv_loading_fail.png", "网络不给力,稍后重试!", "点击重试" },
+        { [&] { screen->addNoNetOnView(host); }, [&] { return screen->noNetView(); }, LoadStateView::Look::Offline,
+          "bv_loading_fail.png", "未连接到网络,稍后重试!", "点击重试" },
+    };
+    int reloads = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        c.show();
+        auto *tip = qobject_cast<LoadStateView *>(c.tip());
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->presentation(), LoadStateView::Presentation::Card);
+        EXPECT_EQ(tip->look(), c.look);
+        EXPECT_EQ(LoadStateView::pictureOf(c.look), c.picture);
+        EXPECT_FALSE(tip->pictureView()->image().isNull());
+        EXPECT_EQ(tip->pictureView()->frame(), QRectF(0, 0, 160, 115));
+        EXPECT_EQ(tip->messageLabel()->frame(), QRectF(0, 125, 160, 16));
+        EXPECT_EQ(tip->message(), c.message);
+        EXPECT_EQ(tip->actionButton()->title(), c.button);
+        EXPECT_EQ(tip->actionButton()->frame(), QRectF(13, 166, 134, 30));
+        EXPECT_EQ(tip->frame(), QRectF((host->width() - 160) / 2, (host->height() - 190) / 2, 160, 190));
+        EXPECT_EQ(tip->themeColor(), screen->navColor());
+        EXPECT_EQ(tip->detailLabel(), nullptr);
+        tip->actionButton()->onTouchUpInside();
+        EXPECT_EQ(screen->reloads, ++reloads);
+    }
+}
+
 TEST_F(BaseScreenTest, NetworkErrorNotice_DisappearsAfterTwoSeconds)
 {
     ModuleScreen *screen = showRoot(new ModuleScreen("1"));
@@ -337,6 +427,39 @@ TEST_F(BaseScreenTest, SharePanel_MaskFromKeysAndInstalledApps)
     EXPECT_EQ(second->shareModel(), 0xCD);
     EXPECT_EQ(second->shareUrl(), "h");
     EXPECT_EQ(second->shareRow(), 4);
+}
+
+// The panel reads the platform keys as they stand in the file, through their typed form: a
+// number or boolean key counts as its text, a key that is no value counts as none.
+TEST_F(BaseScreenTest, SharePanel_MaskFromTheKeysAsTheyStand)
+{
+    ModuleScreen *screen = showRoot(new ModuleScreen("1"));
+    platform::vendor::WXApi::shared().setInstalled(true);
+    platform::vendor::QQApp::shared().setInstalled(true);
+    const struct {
+        const char *name;
+        QJsonValue sinaKey;
+        QJsonValue sinaSecret;
+        QJsonValue wxAppId;
+        QJsonValue qAppId;
+        quint8 mask;
+    } cases[] = {
+        { "every platform", "key", "secret", "wx1", "1001", 0xFD },
+        { "numbers and booleans", 12345, true, 7, 8, 0xFD },
+        { "no Sina secret", "key", "", "wx1", QJsonValue(QJsonValue::Null), 0xCC },
+        { "lists and objects", QJsonArray { "key" }, "secret", QJsonObject(), QJsonArray(), 0xC0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setSystemValue(QStringLiteral("shareKey"), QStringLiteral("sinaWeiboAppKey"), c.sinaKey);
+        setSystemValue(QStringLiteral("shareKey"), QStringLiteral("sinaWeiboAppSecret"), c.sinaSecret);
+        setSystemValue(QStringLiteral("shareKey"), QStringLiteral("wxAppId"), c.wxAppId);
+        setSystemValue(QStringLiteral("shareKey"), QStringLiteral("qAppId"), c.qAppId);
+        screen->showShareViewWithShareInfo("标题", "摘要", "", QVariant());
+        auto *panel = qobject_cast<ShareView *>(screen->shareView());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->shareModel(), c.mask);
+    }
 }
 
 TEST_F(BaseScreenTest, CommentSheet_OpensOverTheWindowAndFollowsTheKeyboard)

@@ -78,4 +78,30 @@ TEST_F(TipViewTest, UnknownKindOnlyShowsAgain)
     EXPECT_EQ(tip.laTip()->text(), QStringLiteral("暂时没有数据,请稍候重试"));
 }
 
+// The tip is the load-state view's cover: its parts are the view's, it fills the host it is
+// placed on and takes no detail.
+TEST_F(TipViewTest, TheTipIsTheLoadStateViewsCover)
+{
+    BVTipView tip(QRectF(0, 0, 375, 600), BVTipView::LoginNeeded, Qt::red, {});
+    EXPECT_EQ(qobject_cast<LoadStateView *>(&tip), &tip);
+    EXPECT_EQ(tip.className(), QStringLiteral("BVTipView"));
+    EXPECT_EQ(tip.presentation(), LoadStateView::Presentation::Cover);
+    EXPECT_EQ(tip.laTip(), tip.messageLabel());
+    EXPECT_EQ(tip.ivTip(), tip.pictureView());
+    EXPECT_EQ(tip.btnOperation(), tip.actionButton());
+    EXPECT_EQ(tip.message(), QStringLiteral("登录后才能使用"));
+    EXPECT_EQ(tip.themeColor(), QColor(Qt::red));
+    tip.setDetail(QStringLiteral("why"));
+    EXPECT_EQ(tip.detail(), QString());
+    EXPECT_EQ(tip.detailLabel(), nullptr);
+
+    ui::View host(QRectF(0, 0, 320, 400));
+    auto *cover = new BVTipView(QRectF(0, 0, 375, 600), BVTipView::Empty, QColor(), {});
+    cover->placeOn(&host);
+    cover->layoutIfNeeded();
+    EXPECT_EQ(cover->superview(), &host);
+    EXPECT_EQ(cover->frame(), QRectF(0, 0, 320, 400));
+    EXPECT_NEAR(cover->laTip()->frame().center().y(), 200, 0.5);
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/config/BVAppConfig.h"
 
+#include "core/config/Json_Decoder.h"
+
 void BVAppInfo::mapJson(const QJsonObject &object)
 {
     mapValue(object, QStringLiteral("id"), m_id_int);
@@ -53,6 +55,13 @@ void BVSharekey::mapJson(const QJsonObject &object)
     BV_MAP(object, sinaWeiboAppKey);
     BV_MAP(object, sinaWeiboAppSecret);
     BV_MAP(object, redirectUrl);
+}
+
+BVSharekey BVSharekey::current()
+{
+    BVSharekey keys;
+    keys.mapJson(Json_Decoder::get_systemShareDic());
+    return keys;
 }
 
 void BVExtras::mapJson(const QJsonObject &object)

@@ -69,6 +69,17 @@ public:
     BV_PROPERTY(QString, sinaWeiboAppKey, setSinaWeiboAppKey);
     BV_PROPERTY(QString, sinaWeiboAppSecret, setSinaWeiboAppSecret);
     BV_PROPERTY(QString, redirectUrl, setRedirectUrl);
+
+public:
+    // The package's "shareKey" section as it reads now; every key is empty when the section is
+    // missing or no object, and a key whose value is no text, number or boolean reads as empty.
+    static BVSharekey current();
+
+    // What each platform needs configured: Sina Weibo its key and secret, WeChat and QQ their
+    // app ids.
+    bool hasSinaWeibo() const { return !m_sinaWeiboAppKey.isEmpty() && !m_sinaWeiboAppSecret.isEmpty(); }
+    bool hasWeChat() const { return !m_wxAppId.isEmpty(); }
+    bool hasQQ() const { return !m_qAppId.isEmpty(); }
 };
 
 class BVExtras : public BVJsonModel {

@@ -1,0 +1,315 @@
+#include "shell/TopBar.h"
+
+#include "shell/ModuleChrome.h"
+
+#include "core/config/Json_Decoder.h"
+#include "core/config/UIColorExtend.h"
+#include "core/config/UIImageExtend.h"
+
+#include "platform/Button.h"
+#include "platform/Font.h"
+#include "platform/ImageView.h"
+#include "platform/Json.h"
+#include "platform/Label.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationItem.h"
+#include "platform/View.h"
+
+namespace {
+
+ui::Image packagedImage(const QString &name)
+{
+    const QImage image = UIImageExtend::imageFromContentWithFileName(name);
+    return image.isNull() ? ui::Image() : ui::Image(image, image.devicePixelRatio());
+}
+
+} // namespace
+
+using namespace chromejson;
+
+ui::Image TopBar::buttonImage(const QString &name)
+{
+    const ui::Image image = packagedImage(name);
+    if (image.isNull())
+        return image;
+    return ui::Image(UIImageExtend::rescaleImageToSize(image.image(), QSizeF(kButtonImageSide, kButtonImageSide)),
+                     image.scale());
+}
+
+void TopBar::setButtonImages(ui::Button *button, const ui::Image &normal, const ui::Image &highlighted)
+{
+    if (!button)
+        return;
+    button->setImage(normal);
+    button->setImage(highlighted, ui::ControlStateHighlighted);
+}
+
+void TopBar::paintBackground(ui::View *view, const QJsonValue &colorDic)
+{
+    const BackgroundLook look = Json_Decoder::backgroundWithDic(colorDic, view->size());
+    if (look.kind == BackgroundLook::Kind::Contents) {
+        view->setLayerContents(look.contents);
+        return;
+    }
+    if (look.colour.isPattern())
+        view->setBackgroundPattern(ui::Image(look.colour.pattern, look.colour.pattern.devicePixelRatio()));
+    else
+        view->setBackgroundColor(look.colour.color);
+}
+
+bool TopBar::inHost(const ui::View *view) const
+{
+    return view && m_host && (view == m_host.data() || view->isDescendantOfView(m_host));
+}
+
+// The bar
+
+bool TopBar::build(Kind kind, double height, ui::View *below)
+{
+    if (!m_host || view())
+        return false;
+    const QRectF frame(0, 0, m_host->width(), height);
+    ui::View *bar = nullptr;
+    if (kind == Kind::PlainView) {
+        bar = new ui::View(frame);
+    } else {
+        auto *navigationBar = new ui::NavigationBar(frame);
+        auto *item = new ui::NavigationItem(QString());
+        item->setParent(navigationBar);
+        navigationBar->pushNavigationItem(item, false);
+        navigationBar->setShadowHidden(true);
+        bar = navigationBar;
+    }
+    bar->setAutoresizingMask({});
+    bar->setTag(kBarTag);
+    if (below && below->superview() == m_host)
+        m_host->insertSubviewBelow(bar, below);
+    else
+        m_host->addSubview(bar);
+    m_bar = bar;
+    return true;
+}
+
+ui::View *TopBar::view() const
+{
+    return (m_bar && m_host && m_bar->superview() == m_host) ? m_bar.data() : nullptr;
+}
+
+ui::NavigationBar *TopBar::navigationBar() const
+{
+    return qobject_cast<ui::NavigationBar *>(view());
+}
+
+// Buttons
+
+void TopBar::addButton(Side side, ui::View *container, const QRectF &frame, const ui::Image &normal,
+                       const ui::Image &highlighted, const ui::EdgeInsets &insets,
+                       std::function<void(ui::Button *)> onTap)
+{
+    QPointer<ui::Button> &slot = side == Side::Left ? m_left : m_right;
+    if (!container || (slot && (slot == container || slot->isDescendantOfView(container))))
+        return;
+    auto *button = new ui::Button(frame);
+    button->setTag(side == Side::Left ? kLeftButtonTag : kRightButtonTag);
+    setButtonImages(button, normal, highlighted);
+    button->setImageEdgeInsets(insets);
+    const ui::AutoresizingMask outerMargin = side == Side::Left ? ui::FlexibleRightMargin : ui::FlexibleLeftMargin;
+    button->setAutoresizingMask(outerMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
+    button->onTouchUpInside = [button, onTap = std::move(onTap)] {
+        if (onTap)
+            onTap(button);
+    };
+    container->addSubview(button);
+    slot = button;
+}
+
+ui::Button *TopBar::button(Side side) const
+{
+    ui::Button *button = side == Side::Left ? m_left.data() : m_right.data();
+    return inHost(button) ? button : nullptr;
+}
+
+void TopBar::resetButton(Side side, const ui::Image &normal, const ui::Image &highlighted, bool keepInsets)
+{
+    ui::Button *target = button(side);
+    if (!target)
+        return;
+    if (!keepInsets)
+        target->setImageEdgeInsets(ui::EdgeInsets {});
+    setButtonImages(target, normal, highlighted);
+    target->setHidden(false);
+}
+
+// Title
+
+ui::View *TopBar::titleSlot() const
+{
+    ui::View *bar = view();
+    return (bar && m_titleSlot && m_titleSlot->isDescendantOfView(bar)) ? m_titleSlot.data() : nullptr;
+}
+
+ui::View *TopBar::titleSlotInHost() const
+{
+    return inHost(m_titleSlot) ? m_titleSlot.data() : nullptr;
+}
+
+void TopBar::clearTitleSlot()
+{
+    if (ui::View *slot = titleSlot()) {
+        slot->removeFromSuperview();
+        slot->deleteLater();
+    }
+    m_titleSlot.clear();
+}
+
+ui::Label *TopBar::addTitleLabel(ui::View *container, double contentsHeight, double barHeight)
+{
+    ui::View *bar = view();
+    const double barWidth = bar ? bar->width() : (m_host ? m_host->width() : 0);
+    const double height = bar ? bar->height() : barHeight;
+    auto *label = new ui::Label(QRectF((barWidth - 50) / 2, height - contentsHeight, 50, contentsHeight));
+    label->setTag(kTitleTag);
+    label->setFont(ui::Font::systemFont(18));
+    label->setTextColor(Qt::white);
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setBackgroundColor(Qt::transparent);
+    label->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleWidth | ui::FlexibleRightMargin
+                               | ui::FlexibleHeight);
+    container->addSubview(label);
+    m_titleSlot = label;
+    return label;
+}
+
+ui::Label *TopBar::titleLabel(double contentsHeight)
+{
+    ui::View *bar = view();
+    if (!bar)
+        return nullptr;
+    if (ui::View *slot = titleSlot())
+        return qobject_cast<ui::Label *>(slot);
+    return addTitleLabel(bar, contentsHeight, bar->height());
+}
+
+void TopBar::setTitle(const QString &title, double maxWidth, double contentsHeight)
+{
+    ui::View *slot = titleSlot();
+    if (!slot)
+        return;
+    auto *label = qobject_cast<ui::Label *>(slot);
+    if (!label) {
+        clearTitleSlot();
+        label = titleLabel(contentsHeight);
+    }
+    label->setText(title);
+    // Measured on one unbounded line, so a long title is cut to the widest rather than to its
+    // last whole character.
+    const QSizeF measured = ui::Label::measure(title, label->font(), 100000, 1);
+    double width = qMin(measured.width(), maxWidth);
+    if (width <= maxWidth - 4)
+        width += 4;
+    QRectF frame = label->frame();
+    frame.setX((view()->width() - width) / 2);
+    frame.setWidth(width);
+    label->setFrame(frame);
+}
+
+void TopBar::setTitle(const ui::Image &image, double contentsHeight)
+{
+    ui::View *bar = view();
+    if (!bar)
+        return;
+    if (auto *imageView = qobject_cast<ui::ImageView *>(titleSlot())) {
+        imageView->setImage(image);
+        return;
+    }
+    clearTitleSlot();
+    auto *imageView = new ui::ImageView(image);
+    imageView->setFrame(QRectF((bar->width() - 132) / 2, (contentsHeight - 34) / 2 + bar->height() - contentsHeight,
+                               132, 34));
+    imageView->setBackgroundColor(Qt::transparent);
+    imageView->setTag(kTitleTag);
+    bar->addSubview(imageView);
+    m_titleSlot = imageView;
+}
+
+void TopBar::setTitleView(ui::View *titleView, double contentsHeight)
+{
+    ui::View *bar = view();
+    if (!bar || !titleView)
+        return;
+    clearTitleSlot();
+    titleView->setTag(kTitleTag);
+    // The anchor is a view of the screen's that the title stays under.
+    ui::View *anchor = bar->viewWithTag(kTitleAnchorTag);
+    if (anchor && anchor->superview() == bar)
+        bar->insertSubviewBelow(titleView, anchor);
+    else
+        bar->addSubview(titleView);
+    m_titleSlot = titleView;
+    const double width = titleView->bounds().width();
+    titleView->setFrame(QRectF((bar->width() - width) / 2, contentsHeight / 2 - 2, width, contentsHeight));
+}
+
+ui::Label *TopBar::subtitleLabel() const
+{
+    ui::View *bar = view();
+    return bar ? qobject_cast<ui::Label *>(bar->viewWithTag(kSubtitleTag)) : nullptr;
+}
+
+// Background
+
+void TopBar::setBackground(const QJsonObject &colorDic, bool isBlur)
+{
+    ui::View *bar = view();
+    if (!bar)
+        return;
+    ui::NavigationBar *navigationBar = qobject_cast<ui::NavigationBar *>(bar);
+    const double alpha = alphaOf(colorDic);
+    const QJsonValue drawable = colorDic.value(QStringLiteral("drawable"));
+    if (presentNotEmpty(drawable)) {
+        if (!navigationBar) {
+            paintBackground(bar, colorDic);
+            return;
+        }
+        if (platform::json::boolValue(colorDic.value(QStringLiteral("isRepeat")))) {
+            const ColorPattern colour = Json_Decoder::get_colorWithDic(colorDic);
+            if (colour.isPattern())
+                navigationBar->setBarTintPattern(ui::Image(colour.pattern, colour.pattern.devicePixelRatio()));
+            else
+                navigationBar->setBarTintColor(colour.color);
+        } else {
+            const QImage image = UIImageExtend::imageFromContentWithFileName(platform::json::textOrEmpty(drawable));
+            if (!image.isNull()) {
+                const QImage cropped = UIImageExtend::imageByScalingAndCroppingForSize(image, navigationBar->size());
+                navigationBar->setBackgroundImage(ui::Image(cropped, cropped.devicePixelRatio()));
+            }
+        }
+    } else {
+        const QString hex = textOf(colorDic, QStringLiteral("color"));
+        if (!navigationBar) {
+            bar->setBackgroundColor(UIColorExtend::hexChangeFloat(hex, alpha));
+            return;
+        }
+        navigationBar->setBarTintColor(UIColorExtend::hexChangeFloat(hex));
+    }
+    if (isBlur) {
+        navigationBar->setTranslucent(true);
+    } else {
+        navigationBar->setTranslucent(false);
+        navigationBar->setAlpha(alpha);
+    }
+}
+
+void TopBar::setBackground(const QString &hex, double alpha, bool isBlur)
+{
+    ui::View *bar = view();
+    if (!bar)
+        return;
+    if (auto *navigationBar = qobject_cast<ui::NavigationBar *>(bar)) {
+        navigationBar->setTranslucent(isBlur);
+        navigationBar->setBarTintColor(isBlur ? UIColorExtend::hexChangeFloat(hex)
+                                              : UIColorExtend::hexChangeFloat(hex, alpha));
+        return;
+    }
+    bar->setBackgroundColor(UIColorExtend::hexChangeFloat(hex, alpha));
+}
