@@ -12,7 +12,6 @@
 #include "core/config/BVAppConfig.h"
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIColorExtend.h"
-#include "core/config/UIImageExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/session/MemberSession.h"
 
@@ -32,15 +31,6 @@
 using namespace chromejson;
 
 namespace {
-
-const QString kBackNormal = QStringLiteral("bv_nav_back_nor.png");
-const QString kBackHighlighted = QStringLiteral("bv_nav_back_pre.png");
-const QString kMenuNormal = QStringLiteral("bv_nav_menu_nor.png");
-const QString kMenuHighlighted = QStringLiteral("bv_nav_menu_pre.png");
-const QString kUserNormal = QStringLiteral("bv_nav_user_nor.png");
-const QString kUserHighlighted = QStringLiteral("bv_nav_user_pre.png");
-const QString kSettingNormal = QStringLiteral("bv_nav_setting_nor.png");
-const QString kSettingHighlighted = QStringLiteral("bv_nav_setting_pre.png");
 
 KWNavigationController *rootNavigation()
 {
@@ -73,8 +63,7 @@ void QBCommonViewController::releaseShareView()
 
 ui::Image QBCommonViewController::packagedImage(const QString &name)
 {
-    const QImage image = UIImageExtend::imageFromContentWithFileName(name);
-    return image.isNull() ? ui::Image() : ui::Image(image, image.devicePixelRatio());
+    return TopBar::packagedImage(name);
 }
 
 bool QBCommonViewController::isRootScreen() const
@@ -221,12 +210,10 @@ void QBCommonViewController::buildButtons(Placement placement)
         return;
     ui::View *container = placement == Placement::InTopView ? top : view();
     const double y = top->height() - m_headerContentsHeight;
-    const ui::Image back = TopBar::buttonImage(kBackNormal);
-    m_topBar.addButton(TopBar::Side::Left, container, QRectF(0, y, 54, m_headerContentsHeight), back, back,
-                       ui::EdgeInsets { 11, 16, 11, 16 }, [this](ui::Button *button) { didTopLeftButtonTouched(button); });
+    m_topBar.addButton(TopBar::Side::Left, container, QRectF(0, y, 54, m_headerContentsHeight),
+                       [this](ui::Button *button) { didTopLeftButtonTouched(button); });
     m_topBar.addButton(TopBar::Side::Right, container, QRectF(view()->width() - 50, y, 44, m_headerContentsHeight),
-                       TopBar::buttonImage(kUserNormal), TopBar::buttonImage(kUserHighlighted),
-                       ui::EdgeInsets { 11, 11, 11, 11 }, [this](ui::Button *button) { didTopRightButtonTouched(button); });
+                       [this](ui::Button *button) { didTopRightButtonTouched(button); });
 }
 
 ui::Label *QBCommonViewController::configureTitleLabel()
@@ -397,52 +384,8 @@ void QBCommonViewController::setNavButtonComponentWithId(const QString &moduleId
 
 void QBCommonViewController::applyChromeButtons(const ModuleChrome &chrome)
 {
-    if (chrome.moduleId.isNull())
-        return;
-    ui::Button *left = leftButton();
-    ui::Button *right = rightButton();
-    if (left)
-        left->setHidden(false);
-    if (right)
-        right->setHidden(false);
-    if (!isRootScreen()) {
-        resetTopLeftButton(TopBar::buttonImage(kBackNormal), TopBar::buttonImage(kBackHighlighted));
-        if (right)
-            right->setHidden(true);
-        return;
-    }
-    switch (chrome.left) {
-    case LeftButtonKind::None:
-        if (left)
-            left->setHidden(true);
-        break;
-    case LeftButtonKind::Weather:
-        if (left)
-            TopBar::setButtonImages(left, ui::Image(), ui::Image());
-        break;
-    case LeftButtonKind::Menu:
-        resetTopLeftButton(TopBar::buttonImage(kMenuNormal), TopBar::buttonImage(kMenuHighlighted));
-        break;
-    case LeftButtonKind::Back:
-        resetTopLeftButton(TopBar::buttonImage(kBackNormal), TopBar::buttonImage(kBackHighlighted));
-        break;
-    case LeftButtonKind::Other:
-        break;
-    }
-    switch (chrome.right) {
-    case RightButtonKind::None:
-        if (right)
-            right->setHidden(true);
-        break;
-    case RightButtonKind::UserCenter:
-        resetTopRightButton(TopBar::buttonImage(kUserNormal), TopBar::buttonImage(kUserHighlighted));
-        break;
-    case RightButtonKind::Settings:
-        resetTopRightButton(TopBar::buttonImage(kSettingNormal), TopBar::buttonImage(kSettingHighlighted));
-        break;
-    case RightButtonKind::Other:
-        break;
-    }
+    if (!chrome.moduleId.isNull())
+        m_topBar.showButtonKinds(chrome.left, chrome.right, isRootScreen());
 }
 
 void QBCommonViewController::resetTopLeftButton(const ui::Image &normal, const ui::Image &highlighted)
@@ -504,12 +447,6 @@ void QBCommonViewController::didTopRightButtonTouched(ui::Button *sender)
         navigation->pushViewController(controller, true);
 }
 
-void QBCommonViewController::setUserImages()
-{
-    if (ui::Button *right = rightButton())
-        TopBar::setButtonImages(right, TopBar::buttonImage(kUserNormal), TopBar::buttonImage(kUserHighlighted));
-}
-
 void QBCommonViewController::refreshAvatar()
 {
     ui::Button *right = rightButton();
@@ -522,25 +459,15 @@ void QBCommonViewController::refreshAvatar()
     }
     AppDelegate *app = AppDelegate::shared();
     if (!MemberSession::shared().hasLogined() || !app || !app->imageDownloader()) {
-        setUserImages();
+        m_topBar.showUserImages();
         return;
     }
     const QString url = platform::UserDefaults::standard().stringForKey(QStringLiteral("header_url"));
     app->imageDownloader()->downloadImage(url, platform::guard(this, [this](const QImage &image, HttpError *, bool) {
-        ui::Button *button = rightButton();
-        if (!button)
-            return;
-        if (image.isNull()) {
-            setUserImages();
-            return;
-        }
-        const ui::Image avatar(image, image.devicePixelRatio());
-        button->setImage(avatar);
-        button->setImage(avatar, ui::ControlStateHighlighted);
-        if (auto *imageView = button->imageView()) {
-            imageView->setClipsToBounds(true);
-            imageView->setCornerRadius(imageView->width() / 2);
-        }
+        if (image.isNull())
+            m_topBar.showUserImages();
+        else
+            m_topBar.showAvatar(image);
     }));
 }
 

@@ -194,7 +194,6 @@ private:
     void buildButtons(Placement placement);
     void showButtonsByDepth();
     void refreshAvatar();
-    void setUserImages();
     void applyThemeColour(bool paint);
     void paintThemeBar(const ModuleChrome &chrome);
     // Makes the loading logo unless the screen has one; true when it made it.

@@ -17,15 +17,24 @@
 
 namespace {
 
-ui::Image packagedImage(const QString &name)
-{
-    const QImage image = UIImageExtend::imageFromContentWithFileName(name);
-    return image.isNull() ? ui::Image() : ui::Image(image, image.devicePixelRatio());
-}
+const QString kBackNormal = QStringLiteral("bv_nav_back_nor.png");
+const QString kBackHighlighted = QStringLiteral("bv_nav_back_pre.png");
+const QString kMenuNormal = QStringLiteral("bv_nav_menu_nor.png");
+const QString kMenuHighlighted = QStringLiteral("bv_nav_menu_pre.png");
+const QString kUserNormal = QStringLiteral("bv_nav_user_nor.png");
+const QString kUserHighlighted = QStringLiteral("bv_nav_user_pre.png");
+const QString kSettingNormal = QStringLiteral("bv_nav_setting_nor.png");
+const QString kSettingHighlighted = QStringLiteral("bv_nav_setting_pre.png");
 
 } // namespace
 
 using namespace chromejson;
+
+ui::Image TopBar::packagedImage(const QString &name)
+{
+    const QImage image = UIImageExtend::imageFromContentWithFileName(name);
+    return image.isNull() ? ui::Image() : ui::Image(image, image.devicePixelRatio());
+}
 
 ui::Image TopBar::buttonImage(const QString &name)
 {
@@ -102,17 +111,21 @@ ui::NavigationBar *TopBar::navigationBar() const
 
 // Buttons
 
-void TopBar::addButton(Side side, ui::View *container, const QRectF &frame, const ui::Image &normal,
-                       const ui::Image &highlighted, const ui::EdgeInsets &insets,
-                       std::function<void(ui::Button *)> onTap)
+void TopBar::addButton(Side side, ui::View *container, const QRectF &frame, std::function<void(ui::Button *)> onTap)
 {
     QPointer<ui::Button> &slot = side == Side::Left ? m_left : m_right;
     if (!container || (slot && (slot == container || slot->isDescendantOfView(container))))
         return;
     auto *button = new ui::Button(frame);
     button->setTag(side == Side::Left ? kLeftButtonTag : kRightButtonTag);
-    setButtonImages(button, normal, highlighted);
-    button->setImageEdgeInsets(insets);
+    if (side == Side::Left) {
+        const ui::Image back = buttonImage(kBackNormal);
+        setButtonImages(button, back, back);
+        button->setImageEdgeInsets(ui::EdgeInsets { 11, 16, 11, 16 });
+    } else {
+        setButtonImages(button, buttonImage(kUserNormal), buttonImage(kUserHighlighted));
+        button->setImageEdgeInsets(ui::EdgeInsets { 11, 11, 11, 11 });
+    }
     const ui::AutoresizingMask outerMargin = side == Side::Left ? ui::FlexibleRightMargin : ui::FlexibleLeftMargin;
     button->setAutoresizingMask(outerMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
     button->onTouchUpInside = [button, onTap = std::move(onTap)] {
@@ -138,6 +151,71 @@ void TopBar::resetButton(Side side, const ui::Image &normal, const ui::Image &hi
         target->setImageEdgeInsets(ui::EdgeInsets {});
     setButtonImages(target, normal, highlighted);
     target->setHidden(false);
+}
+
+void TopBar::showButtonKinds(LeftButtonKind leftKind, RightButtonKind rightKind, bool root)
+{
+    ui::Button *left = button(Side::Left);
+    ui::Button *right = button(Side::Right);
+    if (left)
+        left->setHidden(false);
+    if (right)
+        right->setHidden(false);
+    if (!root) {
+        resetButton(Side::Left, buttonImage(kBackNormal), buttonImage(kBackHighlighted), true);
+        if (right)
+            right->setHidden(true);
+        return;
+    }
+    switch (leftKind) {
+    case LeftButtonKind::None:
+        if (left)
+            left->setHidden(true);
+        break;
+    case LeftButtonKind::Weather:
+        setButtonImages(left, ui::Image(), ui::Image());
+        break;
+    case LeftButtonKind::Menu:
+        resetButton(Side::Left, buttonImage(kMenuNormal), buttonImage(kMenuHighlighted), true);
+        break;
+    case LeftButtonKind::Back:
+        resetButton(Side::Left, buttonImage(kBackNormal), buttonImage(kBackHighlighted), true);
+        break;
+    case LeftButtonKind::Other:
+        break;
+    }
+    switch (rightKind) {
+    case RightButtonKind::None:
+        if (right)
+            right->setHidden(true);
+        break;
+    case RightButtonKind::UserCenter:
+        resetButton(Side::Right, buttonImage(kUserNormal), buttonImage(kUserHighlighted), true);
+        break;
+    case RightButtonKind::Settings:
+        resetButton(Side::Right, buttonImage(kSettingNormal), buttonImage(kSettingHighlighted), true);
+        break;
+    case RightButtonKind::Other:
+        break;
+    }
+}
+
+void TopBar::showUserImages()
+{
+    setButtonImages(button(Side::Right), buttonImage(kUserNormal), buttonImage(kUserHighlighted));
+}
+
+void TopBar::showAvatar(const QImage &avatar)
+{
+    ui::Button *right = button(Side::Right);
+    if (!right)
+        return;
+    const ui::Image picture(avatar, avatar.devicePixelRatio());
+    setButtonImages(right, picture, picture);
+    if (auto *imageView = right->imageView()) {
+        imageView->setClipsToBounds(true);
+        imageView->setCornerRadius(imageView->width() / 2);
+    }
 }
 
 // Title

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ModuleChrome.h"
+
 #include "platform/Geometry.h"
 #include "platform/Image.h"
 
@@ -48,14 +50,21 @@ public:
     ui::View *view() const;
     ui::NavigationBar *navigationBar() const;
 
-    // Adds the side's button to `container` unless `container` holds it already.
-    void addButton(Side side, ui::View *container, const QRectF &frame, const ui::Image &normal,
-                   const ui::Image &highlighted, const ui::EdgeInsets &insets,
-                   std::function<void(ui::Button *)> onTap);
+    // Adds the side's button to `container` unless `container` holds it already: back on the
+    // left, the member on the right, their images inset in the 44-point height.
+    void addButton(Side side, ui::View *container, const QRectF &frame, std::function<void(ui::Button *)> onTap);
     // The side's button while it is in the host's tree.
     ui::Button *button(Side side) const;
     // Sets both images of the side's button and shows it; `keepInsets` false lets the image fill it.
     void resetButton(Side side, const ui::Image &normal, const ui::Image &highlighted, bool keepInsets);
+    // The buttons of a module's configured kinds. On a root screen: none hides the button, the
+    // weather widget's button shows no image (the widget lies on it), menu, back, member and
+    // settings show their images, a kind without a meaning leaves the button as it is. Below the
+    // root the left button is back and the right one hidden.
+    void showButtonKinds(LeftButtonKind left, RightButtonKind right, bool root);
+    // The right button's member images, or a picture of the member in a circle.
+    void showUserImages();
+    void showAvatar(const QImage &avatar);
 
     // The title slot while it is in the bar.
     ui::View *titleSlot() const;
@@ -81,6 +90,8 @@ public:
     void setBackground(const QJsonObject &colorDic, bool isBlur);
     void setBackground(const QString &hex, double alpha, bool isBlur);
 
+    // A packaged image at its point size (null when missing).
+    static ui::Image packagedImage(const QString &name);
     // A packaged image redrawn at 44 x 44 points, as the bar's buttons show them.
     static ui::Image buttonImage(const QString &name);
     static void setButtonImages(ui::Button *button, const ui::Image &normal, const ui::Image &highlighted);
