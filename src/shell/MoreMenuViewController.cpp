@@ -151,16 +151,8 @@ void MoreMenuViewController::viewWillAppear(bool animated)
     }
     const QString url = platform::UserDefaults::standard().stringForKey(QStringLiteral("header_url"));
     app->imageDownloader()->downloadImage(url, platform::guard(this, [this](const QImage &image, HttpError *, bool) {
-        if (image.isNull() || !rightButton())
-            return;
-        ui::Button *button = rightButton();
-        const ui::Image avatar(image, image.devicePixelRatio());
-        button->setImage(avatar);
-        button->setImage(avatar, ui::ControlStateHighlighted);
-        if (auto *imageView = button->imageView()) {
-            imageView->setClipsToBounds(true);
-            imageView->setCornerRadius(imageView->width() / 2);
-        }
+        if (!image.isNull())
+            TopBar::showAvatar(rightButton(), image);
     }));
 }
 

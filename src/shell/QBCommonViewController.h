@@ -31,8 +31,8 @@ class Label;
 } // namespace ui
 
 // The base of almost every screen: its own top bar (the root navigation controller's bar is
-// hidden) configured from the module of idString(), the loading logo and tip views, the
-// two-second notice, and the share and comment entry points.
+// hidden; the parts are a TopBar) configured from the module of idString(), the loading logo and
+// the tips (LoadStateView cards), the two-second notice, and the share and comment entry points.
 //
 // Module ids: a null QString means "no id" (nil); any other text, the empty one included, is
 // looked up and may name no module.

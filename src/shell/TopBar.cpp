@@ -207,12 +207,16 @@ void TopBar::showUserImages()
 
 void TopBar::showAvatar(const QImage &avatar)
 {
-    ui::Button *right = button(Side::Right);
-    if (!right)
+    showAvatar(button(Side::Right), avatar);
+}
+
+void TopBar::showAvatar(ui::Button *button, const QImage &avatar)
+{
+    if (!button)
         return;
     const ui::Image picture(avatar, avatar.devicePixelRatio());
-    setButtonImages(right, picture, picture);
-    if (auto *imageView = right->imageView()) {
+    setButtonImages(button, picture, picture);
+    if (auto *imageView = button->imageView()) {
         imageView->setClipsToBounds(true);
         imageView->setCornerRadius(imageView->width() / 2);
     }

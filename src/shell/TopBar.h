@@ -65,6 +65,7 @@ public:
     // The right button's member images, or a picture of the member in a circle.
     void showUserImages();
     void showAvatar(const QImage &avatar);
+    static void showAvatar(ui::Button *button, const QImage &avatar);
 
     // The title slot while it is in the bar.
     ui::View *titleSlot() const;
