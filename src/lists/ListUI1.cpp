@@ -1,56 +1,28 @@
 #include "lists/ListUI1.h"
 
-#include "lists/CoveredTableRefresh.h"
-
-#include "core/common/CommonFun.h"
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
-#include "core/config/UIImageExtend.h"
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/store/DataManage.h"
-#include "lists/Component_Founction.h"
-#include "widgets/KWCoveredTableView.h"
-#include "lists/ListCellFrame.h"
-#include "lists/ListUI1Address.h"
-#include "lists/ListUI1BasedCell.h"
-#include "lists/ListUI1Page.h"
+#include "lists/CoveredTableRefresh.h"
 #include "lists/ListStyle.h"
-#include "lists/ListUICell.h"
+#include "lists/ListUI1Address.h"
 #include "platform/Guard.h"
-#include "platform/Image.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
-#include "platform/TableViewCell.h"
-#include "platform/layout/LayoutPriority.h"
-#include "shell/AppDelegate.h"
-#include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
 
 #include <algorithm>
 
-namespace {
-
-constexpr double kMarkerHeightRatio = 0.7;
-
-QColor colourOf(const QJsonValue &colorDic)
-{
-    return Json_Decoder::get_colorWithDic(colorDic).color;
-}
-
-} // namespace
-
-ListUI1::ListUI1() : m_oneColumn(std::make_shared<ColumnModel>()) {}
+ListUI1::ListUI1() = default;
 
 ListUI1::~ListUI1()
 {
     if (m_slideSwitchView)
         m_slideSwitchView->setSlideSwitchViewDelegate(nullptr);
-    for (const QPointer<SliderCell_component> &cell : std::as_const(m_sliderCellArray)) {
-        if (cell)
-            cell->setDelegate(nullptr);
-    }
+    for (SliderCell_component *cell : m_rows.sliderCells())
+        cell->setDelegate(nullptr);
 }
 
 // Set-up
@@ -59,14 +31,9 @@ void ListUI1::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     const QJsonValue style = Json_Decoder::get_configureWithFileName(QStringLiteral("module_%1_style").arg(idString()));
-    m_listConfigureDic = style.toObject();
-    m_componentArray.clear();
-    for (const QJsonValue &component : lists::style::array(m_listConfigureDic, QStringLiteral("components"))) {
-        if (component.isObject())
-            m_componentArray.append(component.toObject());
-    }
-    const QJsonValue column = m_listConfigureDic.value(QLatin1String("column"));
-    m_hasColumn = column.isObject() && lists::style::flag(column.toObject(), QStringLiteral("isVisiable"));
+    m_rows.setStyle(style.toObject());
+    const QJsonValue column = listConfigureDic().value(QLatin1String("column"));
+    m_columns.setHasColumn(column.isObject() && lists::style::flag(column.toObject(), QStringLiteral("isVisiable")));
     m_itemModel = Json_Decoder::get_moduleWithId(idString());
 
     applyChrome(ModuleChrome::forModule(idString()));
@@ -76,19 +43,15 @@ void ListUI1::viewDidLoad()
 void ListUI1::viewWillAppear(bool animated)
 {
     QBCommonViewController::viewWillAppear(animated);
-    for (const QPointer<SliderCell_component> &cell : std::as_const(m_sliderCellArray)) {
-        if (cell)
-            cell->setSlideDelegateCell();
-    }
+    for (SliderCell_component *cell : m_rows.sliderCells())
+        cell->setSlideDelegateCell();
 }
 
 void ListUI1::viewWillDisappear(bool animated)
 {
     QBCommonViewController::viewWillDisappear(animated);
-    for (const QPointer<SliderCell_component> &cell : std::as_const(m_sliderCellArray)) {
-        if (cell)
-            cell->setSlideDelegateNil();
-    }
+    for (SliderCell_component *cell : m_rows.sliderCells())
+        cell->setSlideDelegateNil();
 }
 
 void ListUI1::localDataLoading()
@@ -104,40 +67,8 @@ void ListUI1::localDataLoading()
         }
     }
     rebuildTables();
-    if (m_hasColumn)
+    if (hasColumn())
         downloadColumnData();
-}
-
-bool ListUI1::isColumnMode() const
-{
-    return m_hasColumn && !m_columnsArray.isEmpty();
-}
-
-QList<KWCoveredTableView *> ListUI1::tableViewArray() const
-{
-    QList<KWCoveredTableView *> tables;
-    for (const QPointer<KWCoveredTableView> &table : m_tableViewArray)
-        tables.append(table.data());
-    return tables;
-}
-
-QList<SliderCell_component *> ListUI1::sliderCellArray() const
-{
-    QList<SliderCell_component *> cells;
-    for (const QPointer<SliderCell_component> &cell : m_sliderCellArray) {
-        if (cell)
-            cells.append(cell.data());
-    }
-    return cells;
-}
-
-ColumnModel *ListUI1::currentColumnWithTableViewTag(int tag) const
-{
-    if (!isColumnMode())
-        return m_oneColumn.get();
-    if (tag < 0 || tag >= m_columnsArray.size())
-        return nullptr;
-    return m_columnsArray.at(tag).get();
 }
 
 // Tables and the column strip
@@ -150,39 +81,44 @@ void ListUI1::rebuildTables()
         createTableViewNoColumn();
 }
 
-bool ListUI1::showsColumns(const QList<ListUI1Page::Column> &columns) const
+void ListUI1::createTableViewNoColumn()
 {
-    if (!isColumnMode() || columns.size() != m_columnsArray.size() || m_tableViewArray.size() != columns.size())
-        return false;
-    for (int i = 0; i < columns.size(); ++i) {
-        const ColumnModel &shown = *m_columnsArray.at(i);
-        if (!m_tableViewArray.at(i) || shown.mdlId != columns.at(i).mdlId || shown.mdlName != columns.at(i).mdlName)
-            return false;
-    }
-    return true;
+    layOutTables({ QString() }, 0);
+    ListUI1Columns::styleSingleListStrip(*m_slideSwitchView, navColor());
+    m_slideSwitchView->setSlideSwitchViewDelegate(this);
+    m_slideSwitchView->buildUI();
 }
 
-void ListUI1::discardTables()
+void ListUI1::createTableView()
 {
-    for (const QPointer<KWCoveredTableView> &table : std::as_const(m_tableViewArray)) {
-        if (!table)
-            continue;
-        table->setDelegate(nullptr);
-        table->setDataSource(nullptr);
-        if (table->viewTopRefresh())
-            table->viewTopRefresh()->setDelegate(nullptr);
-        if (table->viewBottomRefresh())
-            table->viewBottomRefresh()->setDelegate(nullptr);
-        if (table->viewTopCover())
-            table->viewTopCover()->removeFromSuperview();
-        if (table->viewBottomCover())
-            table->viewBottomCover()->removeFromSuperview();
-        table->removeFromSuperview();
-        // A table may be the one whose event is being handled right now.
-        table->deleteLater();
-    }
-    m_tableViewArray.clear();
+    const QJsonObject column = lists::style::object(listConfigureDic(), QStringLiteral("column"));
+    QStringList titles;
+    for (const std::shared_ptr<ColumnModel> &model : columnsArray())
+        titles.append(model->mdlName);
+    layOutTables(titles, lists::style::number(column, QStringLiteral("height")));
+    ListUI1Columns::styleColumnStrip(*m_slideSwitchView, column);
+    m_slideSwitchView->setSlideSwitchViewDelegate(this);
+    m_slideSwitchView->buildUI();
+}
+
+void ListUI1::layOutTables(const QStringList &titles, double stripHeight)
+{
+    ui::View *top = view()->viewWithTag(kTopViewTag);
+    const double topCover = lists::style::number(listConfigureDic(), QStringLiteral("listPaddingTop")) + stripHeight
+        + (top ? top->frame().bottom() : 0);
+    const double w = view()->width();
+    const double h = view()->height();
+    m_columns.discardTables();
     m_newTableView = nullptr;
+    for (int i = 0; i < titles.size(); ++i)
+        m_columns.addTable(makeTable(QRectF(i * w, 0, w, h), topCover, titles.at(i), i));
+    if (m_slideSwitchView)
+        return;
+    m_slideSwitchView = new SUNSlideSwitchView(QRectF(0, 0, w, h));
+    if (top && top->superview() == view())
+        view()->insertSubviewBelow(m_slideSwitchView, top);
+    else
+        view()->addSubview(m_slideSwitchView);
 }
 
 KWCoveredTableView *ListUI1::makeTable(const QRectF &frame, double topCoverHeight, const QString &title, int tag)
@@ -205,143 +141,8 @@ KWCoveredTableView *ListUI1::makeTable(const QRectF &frame, double topCoverHeigh
     table->setTitle(title);
     table->setTag(tag);
     table->setRefreshCircleColor(navColor());
-    table->registerClass([] { return new ListUI1Cell(kCellIdentifier); }, kCellIdentifier);
+    ListUI1Rows::registerCells(*table);
     return table;
-}
-
-void ListUI1::prepareStrip()
-{
-    if (m_slideSwitchView)
-        return;
-    ui::View *top = view()->viewWithTag(kTopViewTag);
-    m_slideSwitchView = new SUNSlideSwitchView(QRectF(0, 0, view()->width(), view()->height()));
-    if (top && top->superview() == view())
-        view()->insertSubviewBelow(m_slideSwitchView, top);
-    else
-        view()->addSubview(m_slideSwitchView);
-}
-
-void ListUI1::createTableViewNoColumn()
-{
-    ui::View *top = view()->viewWithTag(kTopViewTag);
-    const double topBottom = top ? top->frame().bottom() : 0;
-    const double w = view()->width();
-    const double h = view()->height();
-    discardTables();
-    m_tableViewArray.append(makeTable(QRectF(0, 0, w, h),
-                                      lists::style::number(m_listConfigureDic, QStringLiteral("listPaddingTop")) + topBottom,
-                                      QString(), 0));
-    prepareStrip();
-    SUNSlideSwitchView *strip = m_slideSwitchView;
-    strip->setColumnHeight(0);
-    strip->setBackgroundColor(Qt::transparent);
-    strip->topScrollView()->setBackgroundColor(Qt::white);
-    strip->tabItemNormalColor = UIColorExtend::hexChangeFloat(QStringLiteral("868686"));
-    strip->tabItemSelectedColor = navColor();
-    strip->setSlideSwitchViewDelegate(this);
-    strip->topScrollView()->setHidden(true);
-    strip->buildUI();
-}
-
-void ListUI1::createTableView()
-{
-    const QJsonObject column = lists::style::object(m_listConfigureDic, QStringLiteral("column"));
-    const double stripHeight = lists::style::number(column, QStringLiteral("height"));
-    const double paddingTop = lists::style::number(m_listConfigureDic, QStringLiteral("listPaddingTop"));
-    ui::View *top = view()->viewWithTag(kTopViewTag);
-    const double topBottom = top ? top->frame().bottom() : 0;
-    const double w = view()->width();
-    const double h = view()->height();
-    discardTables();
-    for (int i = 0; i < m_columnsArray.size(); ++i) {
-        m_tableViewArray.append(makeTable(QRectF(i * w, 0, w, h), paddingTop + stripHeight + topBottom,
-                                          m_columnsArray.at(i)->mdlName, i));
-    }
-    prepareStrip();
-    SUNSlideSwitchView *strip = m_slideSwitchView;
-    strip->setColumnHeight(stripHeight);
-    strip->setBackgroundColor(Qt::transparent);
-    strip->setSlideSwitchViewDelegate(this);
-    strip->topScrollView()->setBackgroundColor(colourOf(column.value(QLatin1String("bg"))));
-    strip->tabItemNormalColor = colourOf(column.value(QLatin1String("textNorColor")));
-    strip->tabItemSelectedColor = colourOf(column.value(QLatin1String("textCurColor")));
-    strip->shadowImageColor = colourOf(column.value(QLatin1String("cursorColor")));
-    strip->shadowImageHeight = kMarkerHeightRatio * stripHeight;
-    strip->shadowImagePosition = lists::style::integer(column, QStringLiteral("cursorType"));
-    strip->topScrollView()->setHidden(false);
-    strip->itemTextSize = lists::style::number(column, QStringLiteral("textSize"));
-    strip->itemMargin = lists::style::number(column, QStringLiteral("space"));
-    strip->averageLayout = lists::style::flag(column, QStringLiteral("isSplit"));
-    strip->buildUI();
-}
-
-// Finding columns and tables
-
-ListUI1::PageTarget ListUI1::targetForIndex(int index) const
-{
-    if (!isColumnMode() || index < 0 || index >= m_columnsArray.size())
-        return PageTarget {};
-    return PageTarget { false, m_columnsArray.at(index)->mdlId };
-}
-
-ListUI1::PageTarget ListUI1::targetForTable(const KWCoveredTableView *table) const
-{
-    if (!table)
-        return targetForIndex(m_selectNum);
-    return targetForIndex(table->tag());
-}
-
-ColumnModel *ListUI1::columnFor(const PageTarget &target) const
-{
-    if (target.singleList)
-        return m_oneColumn.get();
-    for (const std::shared_ptr<ColumnModel> &column : m_columnsArray) {
-        if (column->mdlId == target.columnId)
-            return column.get();
-    }
-    return nullptr;
-}
-
-KWCoveredTableView *ListUI1::tableFor(const PageTarget &target) const
-{
-    if (target.singleList) {
-        // The single list has a table only while the screen is in single-list mode.
-        if (isColumnMode() || m_tableViewArray.isEmpty())
-            return nullptr;
-        return m_tableViewArray.first().data();
-    }
-    if (!isColumnMode())
-        return nullptr;
-    for (int i = 0; i < m_columnsArray.size() && i < m_tableViewArray.size(); ++i) {
-        if (m_columnsArray.at(i)->mdlId == target.columnId)
-            return m_tableViewArray.at(i).data();
-    }
-    return nullptr;
-}
-
-KWCoveredTableView *ListUI1::tableOwning(const KWRefreshTableHeaderView *view) const
-{
-    if (!view)
-        return nullptr;
-    for (const QPointer<KWCoveredTableView> &table : m_tableViewArray) {
-        if (table && (table->viewTopRefresh() == view || table->viewBottomRefresh() == view))
-            return table.data();
-    }
-    return nullptr;
-}
-
-KWCoveredTableView *ListUI1::coveredTable(ui::ScrollView &scrollView) const
-{
-    for (const QPointer<KWCoveredTableView> &table : m_tableViewArray) {
-        if (table.data() == &scrollView)
-            return table.data();
-    }
-    return nullptr;
-}
-
-bool ListUI1::hasContent(const ColumnModel *column)
-{
-    return column && (!column->mdlNews.isEmpty() || Component_Founction::justDicHasData(column->mdlComponentsNews));
 }
 
 // Columns
@@ -373,7 +174,7 @@ void ListUI1::downloadColumnData()
                     DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, url, data);
                     // The usual case: the server's columns are the cached ones already shown.
                     // Their tables, rows, scroll positions and requests in flight stay.
-                    if (showsColumns(*columns)) {
+                    if (m_columns.showsColumns(*columns)) {
                         finishLoading(currentTableView(), LoadEnd::Top);
                         return;
                     }
@@ -385,7 +186,7 @@ void ListUI1::downloadColumnData()
         }),
         platform::guard(this, [this](const KWOperation &, const HttpError &) {
             showNetworkErrorAlert();
-            if (!m_columnsArray.isEmpty())
+            if (!columnsArray().isEmpty())
                 rebuildTables();
             finishLoading(currentTableView(), LoadEnd::Top);
         }));
@@ -393,20 +194,14 @@ void ListUI1::downloadColumnData()
 
 void ListUI1::mmcolumnParestJson(const QList<ListUI1Page::Column> &columns)
 {
-    m_columnsArray.clear();
-    for (const ListUI1Page::Column &column : columns) {
-        auto model = std::make_shared<ColumnModel>();
-        model->mdlId = column.mdlId;
-        model->mdlName = column.mdlName;
-        m_columnsArray.append(model);
-    }
+    m_columns.setColumns(columns);
 }
 
 // First pages
 
 void ListUI1::downloadNewsIdDataWithIndex(int index, bool isSelect)
 {
-    downloadFirstPage(targetForIndex(index), isSelect);
+    downloadFirstPage(m_columns.targetForIndex(index), isSelect);
 }
 
 void ListUI1::downloadNewsData(bool isSelect)
@@ -416,8 +211,7 @@ void ListUI1::downloadNewsData(bool isSelect)
 
 PagedLoader &ListUI1::loaderFor(const PageTarget &target)
 {
-    const QString key = target.singleList ? QString() : QStringLiteral("column:") + target.columnId;
-    std::unique_ptr<PagedLoader> &loader = m_loaders[key];
+    std::unique_ptr<PagedLoader> &loader = m_loaders[ListUI1Columns::loaderKey(target)];
     if (loader)
         return *loader;
     loader = std::make_unique<PagedLoader>(
@@ -432,23 +226,13 @@ PagedLoader &ListUI1::loaderFor(const PageTarget &target)
             return address.url;
         },
         [this, target](const QJsonValue &data, PagedLoader::Source source) -> std::optional<int> {
-            const auto page = ListUI1Page::fromData(data, m_componentArray);
+            const auto page = ListUI1Page::fromData(data, componentArray());
             if (!page)
                 return std::nullopt;
-            switch (source) {
-            case PagedLoader::Source::Cache:
-                applyPage(target, *page, ApplyMode::Replace, PageSource::Cache);
-                break;
-            case PagedLoader::Source::Server:
-                applyPage(target, *page, ApplyMode::Replace, PageSource::Server);
-                break;
-            case PagedLoader::Source::NextPage:
-                applyPage(target, *page, ApplyMode::Append, PageSource::NextPage);
-                break;
-            }
+            applyPage(target, *page, source);
             return int(page->listData.size());
         });
-    loader->showsContent = [this, target] { return hasContent(columnFor(target)); };
+    loader->showsContent = [this, target] { return ListUI1Columns::hasContent(m_columns.column(target)); };
     loader->onServerError = [this](const QString &msg) { showAlert(msg, QString()); };
     loader->onTransportError = [this](const HttpError &) { showNetworkErrorAlert(); };
     loader->onMalformed = [](const QString &url) {
@@ -465,7 +249,7 @@ void ListUI1::downloadFirstPage(const PageTarget &target, bool isSelect)
     PagedLoader &loader = loaderFor(target);
     loader.load(!isSelect);
     if (loader.state() == PagedLoader::State::Loading)
-        showLoadingTip(tableFor(target));
+        showTip(Tip::Loading, m_columns.table(target));
 }
 
 void ListUI1::onPageEnded(const PageTarget &target, PagedLoader::Page page, PagedLoader::Outcome outcome)
@@ -473,8 +257,8 @@ void ListUI1::onPageEnded(const PageTarget &target, PagedLoader::Page page, Page
     using Outcome = PagedLoader::Outcome;
     const bool first = page == PagedLoader::Page::First;
     const LoadEnd end = first ? LoadEnd::Top : LoadEnd::Bottom;
-    KWCoveredTableView *table = tableFor(target);
-    const bool empty = !hasContent(columnFor(target));
+    KWCoveredTableView *table = m_columns.table(target);
+    const bool empty = !ListUI1Columns::hasContent(m_columns.column(target));
     switch (outcome) {
     case Outcome::Fresh:
         // A tab shown again over a fresh stored page: nothing was loading.
@@ -490,13 +274,13 @@ void ListUI1::onPageEnded(const PageTarget &target, PagedLoader::Page page, Page
     case Outcome::TransportError:
     case Outcome::ServerError:
         if (first && empty)
-            showFailTip(table);
+            showTip(Tip::Fail, table);
         if (outcome != Outcome::NoAddress && (first || outcome == Outcome::TransportError) && table)
             table->reloadTableView();
         break;
     case Outcome::Offline:
         // A pull-down on an empty column must not stay loading.
-        showNoNetTip(table);
+        showTip(Tip::NoNet, table);
         break;
     case Outcome::NoReply:
         // An empty next page only ends the loading.
@@ -504,11 +288,11 @@ void ListUI1::onPageEnded(const PageTarget &target, PagedLoader::Page page, Page
             if (!target.singleList)
                 showNetworkErrorAlert();
             if (empty)
-                showFailTip(table);
+                showTip(Tip::Fail, table);
         }
         break;
     case Outcome::NotAPage:
-        showFailTip(table);
+        showTip(Tip::Fail, table);
         if (table)
             table->reloadTableView();
         break;
@@ -520,7 +304,7 @@ void ListUI1::onPageEnded(const PageTarget &target, PagedLoader::Page page, Page
 
 void ListUI1::downloadMoreNewsIdDataWithIndex(int index)
 {
-    downloadNextPage(targetForIndex(index));
+    downloadNextPage(m_columns.targetForIndex(index));
 }
 
 void ListUI1::downloadMoreNewsData()
@@ -531,30 +315,21 @@ void ListUI1::downloadMoreNewsData()
 void ListUI1::downloadNextPage(const PageTarget &target)
 {
     if (!loaderFor(target).loadNext())
-        finishLoading(tableFor(target), LoadEnd::Bottom);
+        finishLoading(m_columns.table(target), LoadEnd::Bottom);
 }
 
 // Applying a page
 
-void ListUI1::applyPage(const PageTarget &target, const ListUI1Page &page, ApplyMode mode, PageSource source)
+void ListUI1::applyPage(const PageTarget &target, const ListUI1Page &page, PageSource source)
 {
-    ColumnModel *column = columnFor(target);
+    ColumnModel *column = m_columns.column(target);
     if (!column)
         return;
-    KWCoveredTableView *table = tableFor(target);
-    if (mode == ApplyMode::Replace) {
-        column->mdlComponentsNews.clear();
-        column->mdlNews.clear();
-        if (page.hasCompData && !m_componentArray.isEmpty()) {
-            for (const QJsonObject &component : std::as_const(m_componentArray)) {
-                const QString key = ListUI1Page::componentKey(component);
-                column->mdlComponentsNews.insert(key, page.compData.value(key));
-            }
-        }
-    }
-    column->mdlNews.append(page.listData);
+    KWCoveredTableView *table = m_columns.table(target);
+    const bool next = source == PageSource::NextPage;
+    page.applyTo(*column, componentArray(), next ? ListUI1Page::ApplyMode::Append : ListUI1Page::ApplyMode::Replace);
 
-    if (mode == ApplyMode::Append && page.listData.isEmpty()) {
+    if (next && page.listData.isEmpty()) {
         showAlert(QStringLiteral("没有更多内容了"), QString());
         if (table) {
             table->setShowBottom(false);
@@ -563,10 +338,10 @@ void ListUI1::applyPage(const PageTarget &target, const ListUI1Page &page, Apply
         }
     }
 
-    if (hasContent(column))
+    if (ListUI1Columns::hasContent(column))
         removeTipsOn(table);
     else
-        showNoDataTip(table);
+        showTip(Tip::NoData, table);
 
     if (!table)
         return;
@@ -584,34 +359,30 @@ void ListUI1::finishLoading(KWCoveredTableView *table, LoadEnd end)
 
 void ListUI1::doneLoadingTableViewData(KWRefreshTableHeaderView *view)
 {
-    if (KWCoveredTableView *table = tableOwning(view))
+    if (KWCoveredTableView *table = m_columns.tableOwning(view))
         CoveredTableRefresh::doneLoading(*table, view);
 }
 
 // Tips
 
-void ListUI1::showNoNetTip(KWCoveredTableView *table)
+void ListUI1::showTip(Tip tip, KWCoveredTableView *table)
 {
-    if (table && table == m_newTableView)
+    if (!table || table != m_newTableView)
+        return;
+    switch (tip) {
+    case Tip::NoNet:
         addNoNetOnView(table);
-}
-
-void ListUI1::showLoadingTip(KWCoveredTableView *table)
-{
-    if (table && table == m_newTableView)
+        break;
+    case Tip::Loading:
         addLoadingLogo_OnView(table);
-}
-
-void ListUI1::showFailTip(KWCoveredTableView *table)
-{
-    if (table && table == m_newTableView)
+        break;
+    case Tip::Fail:
         addFailLogoOnView(table);
-}
-
-void ListUI1::showNoDataTip(KWCoveredTableView *table)
-{
-    if (table && table == m_newTableView)
+        break;
+    case Tip::NoData:
         addNoDataOnView(table);
+        break;
+    }
 }
 
 void ListUI1::removeTipsOn(KWCoveredTableView *table)
@@ -655,9 +426,9 @@ void ListUI1::refreshMoreData()
 
 void ListUI1::reloadLocalViewData()
 {
-    if (!m_hasColumn)
+    if (!hasColumn())
         downloadNewsData(false);
-    else if (!m_columnsArray.isEmpty())
+    else if (!columnsArray().isEmpty())
         refreshData();
     else
         downloadColumnData();
@@ -665,25 +436,24 @@ void ListUI1::reloadLocalViewData()
 
 void ListUI1::refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view)
 {
-    KWCoveredTableView *table = tableOwning(view);
+    KWCoveredTableView *table = m_columns.tableOwning(view);
     if (!table)
         return;
     if (table != m_newTableView) {
         m_newTableView = table;
         m_selectNum = table->tag();
     }
-    if (view == table->viewTopRefresh()) {
-        table->setTopReloading(true);
-        refreshData();
-    } else {
-        table->setBottomReloading(true);
-        refreshMoreData();
-    }
+    CoveredTableRefresh::startLoading(table, view, [this](bool head) {
+        if (head)
+            refreshData();
+        else
+            refreshMoreData();
+    });
 }
 
 std::optional<bool> ListUI1::refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view)
 {
-    return CoveredTableRefresh::isLoading(tableOwning(view), view);
+    return CoveredTableRefresh::isLoading(m_columns.tableOwning(view), view);
 }
 
 std::optional<QDateTime> ListUI1::refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *)
@@ -695,28 +465,28 @@ std::optional<QDateTime> ListUI1::refreshTableHeaderDataSourceLastUpdated(KWRefr
 
 unsigned ListUI1::numberOfTab(SUNSlideSwitchView *)
 {
-    return unsigned(m_tableViewArray.size());
+    return unsigned(m_columns.tableCount());
 }
 
 ui::View *ListUI1::slideSwitchViewViewOfTab(SUNSlideSwitchView *, unsigned index)
 {
-    if (index >= unsigned(m_tableViewArray.size()))
+    if (index >= unsigned(m_columns.tableCount()))
         return nullptr;
-    return m_tableViewArray.at(int(index)).data();
+    return m_columns.tableAt(int(index));
 }
 
 void ListUI1::slideSwitchViewDidselectTab(SUNSlideSwitchView *, unsigned index)
 {
-    if (m_tableViewArray.isEmpty())
+    if (m_columns.tableCount() == 0)
         return;
-    const int selected = std::min(int(index), int(m_tableViewArray.size()) - 1);
+    const int selected = std::min(int(index), m_columns.tableCount() - 1);
     m_selectNum = selected;
-    m_newTableView = m_tableViewArray.at(selected);
+    m_newTableView = m_columns.tableAt(selected);
     if (isColumnMode())
         downloadNewsIdDataWithIndex(selected, true);
     else
         downloadNewsData(true);
-    if (hasContent(currentColumnWithTableViewTag(selected)))
+    if (ListUI1Columns::hasContent(currentColumnWithTableViewTag(selected)))
         removeFailLogoView();
 }
 
@@ -724,196 +494,36 @@ void ListUI1::slideSwitchViewDidselectTab(SUNSlideSwitchView *, unsigned index)
 
 void ListUI1::scrollViewDidScroll(ui::ScrollView &scrollView)
 {
-    if (KWCoveredTableView *table = coveredTable(scrollView))
+    if (KWCoveredTableView *table = m_columns.tableOf(scrollView))
         CoveredTableRefresh::didScroll(*table);
 }
 
 void ListUI1::scrollViewDidEndDragging(ui::ScrollView &scrollView, bool)
 {
-    if (KWCoveredTableView *table = coveredTable(scrollView))
+    if (KWCoveredTableView *table = m_columns.tableOf(scrollView))
         CoveredTableRefresh::didEndDragging(*table);
 }
 
 // Sections, cells and heights
 
-const NewsListModelList *ListUI1::componentItems(const ColumnModel *column, int section) const
-{
-    if (!column || section < 0 || section >= m_componentArray.size())
-        return nullptr;
-    const auto found = column->mdlComponentsNews.constFind(ListUI1Page::componentKey(m_componentArray.at(section)));
-    return found == column->mdlComponentsNews.constEnd() ? nullptr : &found.value();
-}
-
 int ListUI1::numberOfSections(ui::TableView &)
 {
-    return int(m_componentArray.size()) + 1;
+    return m_rows.numberOfSections();
 }
 
 int ListUI1::numberOfRows(ui::TableView &tableView, int section)
 {
-    const ColumnModel *column = currentColumnWithTableViewTag(tableView.tag());
-    if (!column)
-        return 0;
-    if (section >= m_componentArray.size())
-        return int(column->mdlNews.size());
-    const NewsListModelList *items = componentItems(column, section);
-    if (!items)
-        return 0;
-    if (m_componentArray.at(section).value(QLatin1String("itemName")).toString() == kSliderItemName)
-        return items->isEmpty() ? 0 : 1;
-    return int(items->size());
-}
-
-QSizeF ListUI1::indexPicSize() const
-{
-    const QJsonObject picture = lists::style::object(m_listConfigureDic, QStringLiteral("indexPic"));
-    return QSizeF(lists::style::number(picture, QStringLiteral("width")),
-                  lists::style::number(picture, QStringLiteral("height")));
-}
-
-void ListUI1::loadMainPicture(ui::TableViewCell *cell, ui::TableView &tableView, const ui::IndexPath &indexPath,
-                              const NewsListModel &item)
-{
-    const QSizeF size = indexPicSize();
-    const QString url = CommonFun::setImageUrl(item.hostStr, item.dirStr, item.filepathStr, item.filenameStr, size);
-    if (url.isEmpty())
-        return;
-    auto fill = [guardCell = QPointer<ui::TableViewCell>(cell), size](const QImage &image, bool animated) {
-        auto *listCell = dynamic_cast<ListUICell *>(guardCell.data());
-        if (!listCell)
-            return;
-        const QImage cut = size.width() > 0 && size.height() > 0 ? UIImageExtend::resizeImageWithSize(image, size) : image;
-        // Pictures are requested at twice their point size.
-        listCell->fillImage(ui::Image(cut, 2), animated);
-    };
-    Component_Founction::fetchPictureInto(cell, &tableView, indexPath, url, fill);
+    return m_rows.numberOfRows(currentColumnWithTableViewTag(tableView.tag()), section);
 }
 
 ui::TableViewCell *ListUI1::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
-    const ColumnModel *column = currentColumnWithTableViewTag(tableView.tag());
-    if (indexPath.section >= m_componentArray.size()) {
-        ui::TableViewCell *cell = tableView.dequeueReusableCell(kCellIdentifier, indexPath);
-        auto *listCell = dynamic_cast<ListUICell *>(cell);
-        if (!column || indexPath.row >= column->mdlNews.size() || !listCell)
-            return cell;
-        const NewsListModelPtr &item = column->mdlNews.at(indexPath.row);
-        listCell->configureListUI(m_listConfigureDic);
-        listCell->loadListUIData(item.get());
-        listCell->fillImage(ui::Image(Component_Founction::placeholderImage()), false);
-        cell->contentView()->updateConstraintsIfNeeded();
-        loadMainPicture(cell, tableView, indexPath, *item);
-        return cell;
-    }
-
-    const QJsonObject &component = m_componentArray.at(indexPath.section);
-    const QString itemName = component.value(QLatin1String("itemName")).toString();
-    const NewsListModelList *items = componentItems(column, indexPath.section);
-    const NewsListModelList list = items ? *items : NewsListModelList();
-    if (itemName == kSliderItemName) {
-        const QString identifier = itemName + QStringLiteral("Cell_component");
-        const QJsonObject slide = lists::style::object(component, QStringLiteral("slide"));
-        auto *cell = qobject_cast<SliderCell_component *>(tableView.dequeueReusableCell(identifier));
-        if (!cell)
-            cell = new SliderCell_component(identifier, slide, this);
-        cell->loadCellWithStyleFile(slide, list);
-        const bool known = std::any_of(m_sliderCellArray.cbegin(), m_sliderCellArray.cend(),
-                                       [cell](const QPointer<SliderCell_component> &kept) { return kept == cell; });
-        if (!known)
-            m_sliderCellArray.append(cell);
-        return cell;
-    }
-    if (indexPath.row >= list.size()) {
-        auto *empty = new ui::TableViewCell(ui::TableViewCellStyle::Default);
-        empty->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        return empty;
-    }
-    const NewsListModelPtr &item = list.at(indexPath.row);
-    ui::TableViewCell *cell = Component_Founction::achieveCompCell(component, itemName, item->cssId, &tableView);
-    Component_Founction::loadComp(cell, *item, indexPath, &tableView);
-    cell->contentView()->updateConstraintsIfNeeded();
-    return cell;
-}
-
-ui::TableViewCell *ListUI1::offscreenCell(const QString &identifier, const std::function<ui::TableViewCell *()> &make)
-{
-    auto found = m_offscreenCells.find(identifier);
-    if (found != m_offscreenCells.end())
-        return found->second.get();
-    ui::TableViewCell *cell = make();
-    m_offscreenCells.emplace(identifier, std::unique_ptr<ui::TableViewCell>(cell));
-    return cell;
-}
-
-double ListUI1::fittingHeight(ui::TableViewCell *cell, double width) const
-{
-    if (auto *frame = qobject_cast<ListCellFrame *>(cell))
-        return frame->compressedHeight(width) + 1;
-    ui::View *content = cell->contentView() ? cell->contentView() : cell;
-    content->updateConstraintsIfNeeded();
-    content->layoutIfNeeded();
-    return content->systemLayoutSizeFittingSize(QSizeF(width, 0), ui::LayoutPriority::Required,
-                                                ui::LayoutPriority::FittingSizeLevel)
-               .height()
-        + 1;
+    return m_rows.cell(tableView, indexPath, currentColumnWithTableViewTag(tableView.tag()));
 }
 
 double ListUI1::heightForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
-    const ColumnModel *column = currentColumnWithTableViewTag(tableView.tag());
-    const double width = tableView.frame().width();
-    if (indexPath.section >= m_componentArray.size()) {
-        if (!column || indexPath.row >= column->mdlNews.size())
-            return 0;
-        const NewsListModelPtr &item = column->mdlNews.at(indexPath.row);
-        return rowHeight(item, kCellIdentifier, width, [&] {
-            ui::TableViewCell *cell = offscreenCell(kCellIdentifier, [this] {
-                auto *made = new ListUI1Cell(kCellIdentifier);
-                made->configureListUI(m_listConfigureDic);
-                return made;
-            });
-            if (auto *listCell = dynamic_cast<ListUICell *>(cell))
-                listCell->loadListUIData(item.get());
-            return fittingHeight(cell, width);
-        });
-    }
-
-    const QJsonObject &component = m_componentArray.at(indexPath.section);
-    const QString itemName = component.value(QLatin1String("itemName")).toString();
-    if (itemName == kSliderItemName)
-        return SliderCell_component::heightForCellWithStyleFile(lists::style::object(component, QStringLiteral("slide")));
-    const NewsListModelList *items = componentItems(column, indexPath.section);
-    if (!items || indexPath.row >= items->size())
-        return 0;
-    const NewsListModelPtr &item = items->at(indexPath.row);
-    const QString identifier = Component_Founction::reuseIdentifierWithListUIMark(itemName, item->cssId, component);
-    return rowHeight(item, identifier, width, [&] {
-        ui::TableViewCell *cell = offscreenCell(identifier, [&] {
-            return Component_Founction::achieveCompCell(component, itemName, item->cssId, nullptr);
-        });
-        if (auto *listCell = dynamic_cast<ListUICell *>(cell))
-            listCell->loadListUIData(item.get());
-        return fittingHeight(cell, width);
-    });
-}
-
-double ListUI1::rowHeight(const NewsListModelPtr &item, const QString &identifier, double width,
-                          const std::function<double()> &measure)
-{
-    auto found = m_rowHeights.find(item.get());
-    if (found != m_rowHeights.end()) {
-        const CachedHeight &cached = found->second;
-        if (!cached.item.expired() && cached.identifier == identifier && cached.width == width)
-            return cached.height;
-    }
-    // A list that was replaced leaves entries of items that are gone.
-    if (m_rowHeights.size() > 4096) {
-        std::erase_if(m_rowHeights, [](const auto &entry) { return entry.second.item.expired(); });
-    }
-    ++m_rowMeasureCount;
-    const double height = measure();
-    m_rowHeights[item.get()] = CachedHeight { item, identifier, width, height };
-    return height;
+    return m_rows.height(tableView, indexPath, currentColumnWithTableViewTag(tableView.tag()));
 }
 
 double ListUI1::heightForHeader(ui::TableView &tableView, int section)
@@ -926,7 +536,7 @@ double ListUI1::heightForHeader(ui::TableView &tableView, int section)
 
 double ListUI1::heightForFooter(ui::TableView &tableView, int section)
 {
-    if (section != m_componentArray.size())
+    if (section != componentArray().size())
         return 0;
     auto *table = qobject_cast<KWCoveredTableView *>(&tableView);
     return table ? table->bottomCoverHeight() : 0;
@@ -937,19 +547,7 @@ double ListUI1::heightForFooter(ui::TableView &tableView, int section)
 void ListUI1::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
     tableView.deselectRow(indexPath, true);
-    const ColumnModel *column = currentColumnWithTableViewTag(tableView.tag());
-    if (!column)
-        return;
-    if (indexPath.section >= m_componentArray.size()) {
-        if (indexPath.row < column->mdlNews.size())
-            routeItem(column->mdlNews.at(indexPath.row).get());
-        return;
-    }
-    if (m_componentArray.at(indexPath.section).value(QLatin1String("itemName")).toString() == kSliderItemName)
-        return;
-    const NewsListModelList *items = componentItems(column, indexPath.section);
-    if (items && indexPath.row < items->size())
-        routeItem(items->at(indexPath.row).get());
+    routeItem(m_rows.itemAt(currentColumnWithTableViewTag(tableView.tag()), indexPath));
 }
 
 void ListUI1::didSelectImage(qint64, const NewsListModelPtr &model)

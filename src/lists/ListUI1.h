@@ -2,8 +2,10 @@
 
 #include "core/config/PlistModuleListModel.h"
 #include "lists/ColumnModel.h"
+#include "lists/ListUI1Columns.h"
 #include "widgets/KWCoveredTableView.h"
 #include "lists/ListUI1Page.h"
+#include "lists/ListUI1Rows.h"
 #include "widgets/KWRefreshTableHeaderView.h"
 #include "widgets/PagedLoader.h"
 #include "widgets/SUNSlideSwitchView.h"
@@ -16,10 +18,10 @@
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <memory>
 #include <optional>
 
@@ -40,11 +42,8 @@ class ListUI1 : public QBCommonViewController,
                 public SliderCellDelegate {
     Q_OBJECT
 public:
-    static inline const QString kCellIdentifier = QStringLiteral("CellIdentifier");
-    static inline const QString kSliderItemName = QStringLiteral("Slider");
-
-    // Where the rows of a page that was just shown came from.
-    enum class PageSource { Cache, Server, NextPage };
+    // Where the rows of a page that was just shown came from: Cache, Server or NextPage.
+    using PageSource = PagedLoader::Source;
     // Which end of a table a load belongs to.
     enum class LoadEnd { Top, Bottom };
 
@@ -61,24 +60,28 @@ public:
     std::function<void(KWCoveredTableView *table, PageSource source)> onPageShown;
 
     // How many rows have been measured (a row measured once at a width is not measured again).
-    int rowMeasureCount() const { return m_rowMeasureCount; }
+    int rowMeasureCount() const { return m_rows.rowHeights().measureCount(); }
+    const std::map<QString, std::unique_ptr<ui::TableViewCell>> &offscreenCells() const
+    {
+        return m_rows.rowHeights().offscreenCells();
+    }
 
     // Column mode: columns are configured and the column list is not empty.
-    bool isColumnMode() const;
-    bool hasColumn() const { return m_hasColumn; }
+    bool isColumnMode() const { return m_columns.isColumnMode(); }
+    bool hasColumn() const { return m_columns.hasColumn(); }
     int selectNum() const { return m_selectNum; }
-    const QList<std::shared_ptr<ColumnModel>> &columnsArray() const { return m_columnsArray; }
-    const std::shared_ptr<ColumnModel> &oneColumn() const { return m_oneColumn; }
-    QList<KWCoveredTableView *> tableViewArray() const;
+    const QList<std::shared_ptr<ColumnModel>> &columnsArray() const { return m_columns.columns(); }
+    const std::shared_ptr<ColumnModel> &oneColumn() const { return m_columns.oneColumn(); }
+    QList<KWCoveredTableView *> tableViewArray() const { return m_columns.tables(); }
     // The table of the selected tab.
     KWCoveredTableView *currentTableView() const { return m_newTableView.data(); }
     SUNSlideSwitchView *slideSwitchView() const { return m_slideSwitchView.data(); }
-    const QJsonObject &listConfigureDic() const { return m_listConfigureDic; }
-    const QList<QJsonObject> &componentArray() const { return m_componentArray; }
+    const QJsonObject &listConfigureDic() const { return m_rows.style(); }
+    const QList<QJsonObject> &componentArray() const { return m_rows.components(); }
     const std::optional<PlistModuleListModel> &itemModel() const { return m_itemModel; }
-    QList<SliderCell_component *> sliderCellArray() const;
+    QList<SliderCell_component *> sliderCellArray() const { return m_rows.sliderCells(); }
     // The column a table shows (the column at its tag in column mode, else the single list).
-    ColumnModel *currentColumnWithTableViewTag(int tag) const;
+    ColumnModel *currentColumnWithTableViewTag(int tag) const { return m_columns.columnAtTag(tag); }
 
     // Loading.
     void localDataLoading();
@@ -122,28 +125,15 @@ public:
     void didSelectImage(qint64 index, const NewsListModelPtr &model) override;
 
 private:
-    // The column a request was made for: the single list, or a column by its id (a columns
-    // reply makes new column objects, so the id is what survives).
-    struct PageTarget {
-        bool singleList { true };
-        QString columnId;
-    };
-    enum class ApplyMode { Replace, Append };
-
-    PageTarget targetForIndex(int index) const;
-    PageTarget targetForTable(const KWCoveredTableView *table) const;
-    // The column and table a target names now; nullptr when it no longer exists.
-    ColumnModel *columnFor(const PageTarget &target) const;
-    KWCoveredTableView *tableFor(const PageTarget &target) const;
-    KWCoveredTableView *tableOwning(const KWRefreshTableHeaderView *view) const;
-    KWCoveredTableView *coveredTable(ui::ScrollView &scrollView) const;
+    using PageTarget = ListUI1Columns::Target;
+    enum class Tip { NoNet, Loading, Fail, NoData };
 
     void rebuildTables();
-    // Whether the column tables on screen are built for exactly these columns, in this order.
-    bool showsColumns(const QList<ListUI1Page::Column> &columns) const;
+    // Replaces the tables by one per title, side by side at the view's size, their first rows
+    // below the top bar, the list's top padding and a strip of `stripHeight`; makes the strip
+    // the first time.
+    void layOutTables(const QStringList &titles, double stripHeight);
     KWCoveredTableView *makeTable(const QRectF &frame, double topCoverHeight, const QString &title, int tag);
-    void discardTables();
-    void prepareStrip();
 
     // The loader of a target's pages, made on first use; a loader outlives its column's objects
     // (a columns reply remakes them), so a page in flight still lands on the column of its id.
@@ -152,48 +142,21 @@ private:
     void downloadNextPage(const PageTarget &target);
     // What a target's table shows when a request of its loader has ended.
     void onPageEnded(const PageTarget &target, PagedLoader::Page page, PagedLoader::Outcome outcome);
-    void applyPage(const PageTarget &target, const ListUI1Page &page, ApplyMode mode, PageSource source);
+    void applyPage(const PageTarget &target, const ListUI1Page &page, PageSource source);
     void finishLoading(KWCoveredTableView *table, LoadEnd end);
 
-    static bool hasContent(const ColumnModel *column);
     // Tips go only to the table on screen; removing takes away what stands on `table`.
-    void showNoNetTip(KWCoveredTableView *table);
-    void showLoadingTip(KWCoveredTableView *table);
-    void showFailTip(KWCoveredTableView *table);
-    void showNoDataTip(KWCoveredTableView *table);
+    void showTip(Tip tip, KWCoveredTableView *table);
     void removeTipsOn(KWCoveredTableView *table);
 
     void routeItem(const NewsListModel *item);
-    void loadMainPicture(ui::TableViewCell *cell, ui::TableView &tableView, const ui::IndexPath &indexPath,
-                         const NewsListModel &item);
-    const NewsListModelList *componentItems(const ColumnModel *column, int section) const;
-    ui::TableViewCell *offscreenCell(const QString &identifier, const std::function<ui::TableViewCell *()> &make);
-    double fittingHeight(ui::TableViewCell *cell, double width) const;
-    // The height of an item's row at a width, measured once per item, cell kind and width.
-    double rowHeight(const NewsListModelPtr &item, const QString &identifier, double width,
-                     const std::function<double()> &measure);
-    QSizeF indexPicSize() const;
 
     int m_selectNum { 0 };
-    std::shared_ptr<ColumnModel> m_oneColumn;
+    ListUI1Columns m_columns;
+    ListUI1Rows m_rows { this };
     std::optional<PlistModuleListModel> m_itemModel;
     QPointer<SUNSlideSwitchView> m_slideSwitchView;
     QPointer<KWCoveredTableView> m_newTableView;
-    QList<std::shared_ptr<ColumnModel>> m_columnsArray;
-    QList<QPointer<KWCoveredTableView>> m_tableViewArray;
-    QJsonObject m_listConfigureDic;
-    bool m_hasColumn { false };
-    QList<QPointer<SliderCell_component>> m_sliderCellArray;
-    QList<QJsonObject> m_componentArray;
-    std::map<QString, std::unique_ptr<ui::TableViewCell>> m_offscreenCells;
-    struct CachedHeight {
-        std::weak_ptr<const NewsListModel> item;
-        QString identifier;
-        double width { 0 };
-        double height { 0 };
-    };
-    std::unordered_map<const NewsListModel *, CachedHeight> m_rowHeights;
-    // Keyed by "column:" and the column id; the single list's key is the null string.
+    // Keyed by ListUI1Columns::loaderKey.
     std::map<QString, std::unique_ptr<PagedLoader>> m_loaders;
-    int m_rowMeasureCount { 0 };
 };

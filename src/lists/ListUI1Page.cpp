@@ -79,3 +79,18 @@ std::optional<QList<ListUI1Page::Column>> ListUI1Page::columnsFromData(const QJs
     }
     return columns;
 }
+
+void ListUI1Page::applyTo(ColumnModel &column, const QList<QJsonObject> &components, ApplyMode mode) const
+{
+    if (mode == ApplyMode::Replace) {
+        column.mdlComponentsNews.clear();
+        column.mdlNews.clear();
+        if (hasCompData && !components.isEmpty()) {
+            for (const QJsonObject &component : components) {
+                const QString key = componentKey(component);
+                column.mdlComponentsNews.insert(key, compData.value(key));
+            }
+        }
+    }
+    column.mdlNews.append(listData);
+}

@@ -27,6 +27,13 @@ public:
     // an entry, empty when the reply does not mention it.
     QMap<QString, NewsListModelList> compData;
 
+    enum class ApplyMode { Replace, Append };
+
+    // Puts the page's items into a column. Replace empties the column first and, when the page
+    // has `compData`, gives every configured component its list; Append only adds to the main
+    // list.
+    void applyTo(ColumnModel &column, const QList<QJsonObject> &components, ApplyMode mode) const;
+
     // A missing or null `data` is an empty page (the list empties).
     static std::optional<ListUI1Page> fromData(const QJsonValue &data, const QList<QJsonObject> &components);
     static std::optional<QList<Column>> columnsFromData(const QJsonValue &data);
