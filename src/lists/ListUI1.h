@@ -31,6 +31,10 @@
 // load-more; first pages and the column list kept in the reply cache; taps routed by the
 // Navigator. The look comes from ConfigureFiles/module_<id>_style.json.
 //
+// The screen wires one PagedLoader per column (or one for the single list) to the table that
+// shows it and to the tips; ListUI1Columns keeps the columns and their tables, ListUI1Rows says
+// what their rows show and measures them.
+//
 // Create it by name ("ListUI1" in the ScreenRegistry, or Navigator::viewControllerWithModuleId)
 // or directly: `auto *screen = new ListUI1; screen->setIdString("1");`. Everything starts when
 // its view loads.
