@@ -6,7 +6,6 @@
 #include "core/config/Json_Decoder.h"
 #include "core/net/KWRequest.h"
 #include "core/session/MemberSession.h"
-#include "core/store/DataManage.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/DeviceRegistration.h"
@@ -149,13 +148,24 @@ void BVWebView::sendMessage(const QString &eventName, const QJsonValue &data)
 
 QString BVWebView::currentCheckAddress() const
 {
-    return H5Authorization::checkAddress(H5Authorization::endpoint(), url());
+    return checkAddressOf(url());
+}
+
+QString BVWebView::checkAddressOf(const QUrl &page) const
+{
+    // The package's configuration does not change while the program runs: the endpoint is read
+    // once per page address.
+    if (!m_checkAddress || m_checkPage != page) {
+        m_checkPage = page;
+        m_checkAddress = H5Authorization::checkAddress(H5Authorization::endpoint(), page);
+    }
+    return *m_checkAddress;
 }
 
 bool BVWebView::currentPageGrants(const QString &method) const
 {
     const QString address = currentCheckAddress();
-    return !address.isEmpty() && H5Authorization::grants(H5Authorization::storedRecord(address), method, nowSeconds());
+    return !address.isEmpty() && H5Authorization::grants(m_records.read(address).record.toObject(), method, nowSeconds());
 }
 
 void BVWebView::parseMethod(const QJsonValue &data, const Callback &callback)
@@ -195,16 +205,16 @@ void BVWebView::authorize(const QString &method, bool debug, std::function<void(
     Log::line(QStringLiteral("host:%1").arg(page.toString()));
     if (!H5Authorization::isScriptablePage(page))
         return;
-    const QString address = H5Authorization::checkAddress(H5Authorization::endpoint(), page);
+    const QString address = checkAddressOf(page);
     if (address.isEmpty()) {
         // No authorisation endpoint configured: nothing can be authorised.
         refused(10, QStringLiteral("数据异常"));
         return;
     }
-    const QJsonValue stored = DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, address);
-    Log::line(QString::fromUtf8(QJsonDocument(stored.toObject()).toJson()));
-    const QJsonObject record = stored.toObject();
-    if (H5Authorization::needsCheck(record, stored.isObject(), method, debug, nowSeconds())) {
+    const H5RecordCache::Entry stored = m_records.read(address);
+    Log::line(stored.text);
+    const QJsonObject record = stored.record.toObject();
+    if (H5Authorization::needsCheck(record, stored.record.isObject(), method, debug, nowSeconds())) {
         check(address, method, debug, std::move(run), std::move(refused));
         return;
     }
@@ -222,7 +232,7 @@ void BVWebView::check(const QString &checkAddress, const QString &method, bool d
     // record is stored for the address it was asked for.
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         checkAddress, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [checkAddress, run, refused](const KWOperation &, const QJsonValue &reply) {
+        platform::guard(this, [this, checkAddress, run, refused](const KWOperation &, const QJsonValue &reply) {
             Log::line(QStringLiteral("request result:\n%1").arg(QString::fromUtf8(QJsonDocument(reply.toObject()).toJson())));
             if (!reply.isObject()) {
                 refused(10, QStringLiteral("数据异常"));
@@ -230,12 +240,12 @@ void BVWebView::check(const QString &checkAddress, const QString &method, bool d
             }
             const QJsonObject envelope = reply.toObject();
             if (platform::json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
-                H5Authorization::storeRecord(checkAddress, H5Authorization::refusedRecord(nowSeconds()));
+                m_records.store(checkAddress, H5Authorization::refusedRecord(nowSeconds()));
                 refused(11, QStringLiteral("URL校验失败"));
                 return;
             }
             const QJsonObject record = H5Authorization::acceptedRecord(envelope.value(QStringLiteral("data")), nowSeconds());
-            H5Authorization::storeRecord(checkAddress, record);
+            m_records.store(checkAddress, record);
             run(record);
         }),
         platform::guard(this, [refused](const KWOperation &, const HttpError &) { refused(10, QStringLiteral("数据异常")); }));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/H5Authorization.h"
+
 #include "shell/QBCommonViewController.h"
 
 #include "platform/NotificationCenter.h"
@@ -124,6 +126,7 @@ private:
     void check(const QString &checkAddress, const QString &method, bool debug,
                std::function<void(const QJsonObject &record)> run,
                std::function<void(int code, const QString &msg)> refused);
+    QString checkAddressOf(const QUrl &page) const;
     QJsonObject locationDictionary() const;
     void pushScreen(ui::ViewController *screen);
 
@@ -135,6 +138,10 @@ private:
     QPointer<ui::View> m_toast;
     // The record of the call being dispatched.
     QJsonObject m_dispatchRecord;
+    // The check address of the last page asked about, and the records read or written here.
+    mutable QUrl m_checkPage;
+    mutable std::optional<QString> m_checkAddress;
+    mutable H5RecordCache m_records;
     platform::ObserverToken m_locatedObserver;
     platform::ObserverToken m_locateFailedObserver;
 };

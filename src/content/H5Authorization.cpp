@@ -7,6 +7,7 @@
 #include "platform/Json.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QUrlQuery>
 
 #include <algorithm>
@@ -128,4 +129,43 @@ QJsonObject H5Authorization::acceptedRecord(const QJsonValue &data, qint64 now)
     QJsonObject record = data.toObject();
     record.insert(kValidTime, now);
     return record;
+}
+
+H5RecordCache::Entry H5RecordCache::read(const QString &checkAddress)
+{
+    if (checkAddress.isEmpty())
+        return { QJsonValue(QJsonValue::Undefined), consoleText(QJsonValue()) };
+    dropIfChanged();
+    const QString key = DataManage::cacheKey(checkAddress);
+    const auto found = m_entries.constFind(key);
+    if (found != m_entries.constEnd())
+        return *found;
+    const QJsonValue stored = DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, checkAddress);
+    Entry entry { stored, consoleText(stored) };
+    m_entries.insert(key, entry);
+    return entry;
+}
+
+void H5RecordCache::store(const QString &checkAddress, const QJsonObject &record)
+{
+    if (checkAddress.isEmpty())
+        return;
+    H5Authorization::storeRecord(checkAddress, record);
+    dropIfChanged();
+    // Read back, so the copy is what the reply cache now holds.
+    m_entries.remove(DataManage::cacheKey(checkAddress));
+}
+
+void H5RecordCache::dropIfChanged()
+{
+    const quint64 version = DataManage::shareDataManage().replyCacheVersion();
+    if (version != m_version) {
+        m_entries.clear();
+        m_version = version;
+    }
+}
+
+QString H5RecordCache::consoleText(const QJsonValue &record)
+{
+    return QString::fromUtf8(QJsonDocument(record.toObject()).toJson());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
@@ -39,4 +40,28 @@ public:
     static QJsonObject refusedRecord(qint64 now);
     // The reply's data as a record stored at `now`.
     static QJsonObject acceptedRecord(const QJsonValue &data, qint64 now);
+};
+
+// The stored records one view has read or written, kept in memory under the reply-cache key of
+// their check address, so a call answered from a record does not read the database. The copies
+// are dropped as soon as the reply cache changes in any way (a row written or removed, the cache
+// cleared, another database opened), so a cleared or rewritten record is never served.
+class H5RecordCache {
+public:
+    struct Entry {
+        QJsonValue record;  // Undefined when none is stored
+        QString text;       // the record as the console shows it
+    };
+
+    // The stored record of a check address.
+    Entry read(const QString &checkAddress);
+    // Stores the record in the reply cache and keeps it.
+    void store(const QString &checkAddress, const QJsonObject &record);
+
+private:
+    void dropIfChanged();
+    static QString consoleText(const QJsonValue &record);
+
+    QHash<QString, Entry> m_entries;
+    quint64 m_version { 0 };
 };

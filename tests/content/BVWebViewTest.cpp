@@ -23,6 +23,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Pasteboard.h"
 #include "platform/Reachability.h"
+#include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 
 #include "support/PackageFiles.h"
@@ -177,6 +178,52 @@ TEST_F(BVWebViewTest, FirstCallChecksOnceAndTheRecordHoldsThroughItsLastSecond)
     advance(1);
     EXPECT_EQ(call("test").value("code").toInt(), 0);
     EXPECT_EQ(checks(), 2);
+}
+
+TEST_F(BVWebViewTest, ARecordKeptInMemoryFollowsTheReplyCache)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &checkAddress)> change;
+        int checksAfter;
+        int code;
+    };
+    const QList<Case> cases {
+        { "the cache cleared as the settings screen clears it",
+          [](const QString &) {
+              DataManage::shareDataManage().deleteTable(DataManage::kReplyCacheTable);
+              DataManage::shareDataManage().createTableName(DataManage::kReplyCacheTable);
+          },
+          1, 0 },
+        { "the record removed",
+          [](const QString &address) { DataManage::shareDataManage().deleteData(DataManage::kReplyCacheTable, address); },
+          1, 0 },
+        { "the record rewritten without the method",
+          [](const QString &address) {
+              DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, address,
+                                                       QJsonObject { { "expire_in", 7200 }, { "apilist", QJsonArray { "test" } },
+                                                                     { "validtime", double(platform::Scheduler::instance().currentDateTime().toSecsSinceEpoch()) } });
+          },
+          0, 12 },
+        { "another row of the cache written",
+          [](const QString &) {
+              DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, QStringLiteral("http://127.0.0.1/other"),
+                                                       QJsonObject { { "a", 1 } });
+          },
+          0, 0 },
+    };
+    openServerPage();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server->clearLog();
+        DataManage::shareDataManage().deleteData(DataManage::kReplyCacheTable, m_web->currentCheckAddress());
+        ASSERT_EQ(call("getNetwork").value("code").toInt(-1), 0);
+        ASSERT_EQ(call("getNetwork").value("code").toInt(-1), 0);
+        ASSERT_EQ(checks(), 1) << "the second call is answered from the record";
+        c.change(m_web->currentCheckAddress());
+        EXPECT_EQ(call("getNetwork").value("code").toInt(-1), c.code);
+        EXPECT_EQ(checks(), 1 + c.checksAfter);
+    }
 }
 
 TEST_F(BVWebViewTest, DebugWithExpiryZeroChecksEveryCall)

@@ -7,6 +7,8 @@
 #include <QtCore/QJsonArray>
 #include <QtSql/QSqlQuery>
 
+#include <functional>
+
 namespace requesttest {
 namespace {
 
@@ -136,6 +138,28 @@ TEST_F(LocalStoreTest, CacheKeys_HoldNoTokenAndDifferPerMember)
     EXPECT_TRUE(store().getData(DataManage::kReplyCacheTable, other).isUndefined());
     EXPECT_NE(DataManage::cacheKey(other).indexOf("member-"), -1);
     EXPECT_EQ(DataManage::cacheKey(url("/columns")), url("/columns"));
+}
+
+TEST_F(LocalStoreTest, ReplyCacheVersion_ChangesWithEveryChangeOfTheReplyCacheOnly)
+{
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        bool changes;
+    } cases[] = {
+        { "a row written", [] { store().insertData(DataManage::kReplyCacheTable, "u", QJsonObject { { "a", 1 } }); }, true },
+        { "a row removed", [] { store().deleteData(DataManage::kReplyCacheTable, "u"); }, true },
+        { "the table emptied", [] { store().deleteTable(DataManage::kReplyCacheTable); }, true },
+        { "the database reopened", [] { DataBase::closeDefalt(); }, true },
+        { "a read", [] { store().getData(DataManage::kReplyCacheTable, "u"); }, false },
+        { "another table written", [] { store().deleteTable(DataManage::kCollectTable); }, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 before = store().replyCacheVersion();
+        c.change();
+        EXPECT_EQ(store().replyCacheVersion() != before, c.changes);
+    }
 }
 
 TEST_F(LocalStoreTest, UnknownTableNamesAreRefused)

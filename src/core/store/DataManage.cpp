@@ -186,6 +186,7 @@ void DataManage::deleteTable(const QString &table)
         return;
     QSqlQuery query(DataBase::shareDataBase());
     query.exec(QStringLiteral("DELETE FROM '%1'").arg(table));
+    replyCacheChanged(table);
 }
 
 void DataManage::insertData(const QString &table, const QString &url, const QJsonValue &object)
@@ -193,6 +194,7 @@ void DataManage::insertData(const QString &table, const QString &url, const QJso
     if (!acceptTable(table))
         return;
     const QString key = cacheKey(url);
+    replyCacheChanged(table);
     QSqlQuery &remove = statement(QStringLiteral("DELETE FROM '%1' WHERE NetworkAPI = ?").arg(table));
     remove.bindValue(0, key);
     exec(remove);
@@ -247,6 +249,20 @@ void DataManage::deleteData(const QString &table, const QString &url)
     QSqlQuery &remove = statement(QStringLiteral("DELETE FROM '%1' WHERE NetworkAPI = ?").arg(table));
     remove.bindValue(0, cacheKey(url));
     exec(remove);
+    replyCacheChanged(table);
+}
+
+quint64 DataManage::replyCacheVersion()
+{
+    // Opens the file of the current home first, so a changed home counts as another file.
+    DataBase::shareDataBase();
+    return (quint64(quint32(DataBase::generation())) << 32) | m_replyCacheWrites;
+}
+
+void DataManage::replyCacheChanged(const QString &table)
+{
+    if (table == kReplyCacheTable)
+        ++m_replyCacheWrites;
 }
 
 bool DataManage::canRefreshWithNetworkApi(const QString &url)

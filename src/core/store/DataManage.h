@@ -43,6 +43,10 @@ public:
     QJsonValue getData(const QString &table, const QString &url);
     std::optional<QString> getHistoryRefreshTime(const QString &url);
     void deleteData(const QString &table, const QString &url);
+    // Changes whenever the reply cache may hold something else: a row written or removed, the
+    // table emptied, another database file opened. A copy of a row kept in memory is current
+    // while this stays the same.
+    quint64 replyCacheVersion();
     // True when a new request should be made: nothing cached, the cached reply is empty, or it
     // is older than kFreshSeconds on the scheduler's clock.
     bool canRefreshWithNetworkApi(const QString &url);
@@ -86,8 +90,10 @@ private:
     QSqlQuery &statement(const QString &sql);
     bool exec(QSqlQuery &query);
     QString currentMemberId() const;
+    void replyCacheChanged(const QString &table);
 
     QHash<QString, QSqlQuery *> m_statements;
     std::unique_ptr<QSqlQuery> m_unprepared;
     int m_generation { -1 };
+    quint32 m_replyCacheWrites { 0 };
 };
