@@ -1,7 +1,7 @@
 // Swiping the photo browser across ten cached pictures: each frame moves the paging offset, takes
 // in what the decoding workers finished, lays out and paints the screen offscreen. The worst
 // frame across ten 4000 x 3000 JPEGs against the same swipe across ten 750 x 1334 ones (goal:
-// within 1.5 x); decoding runs on the thread pool, so big pictures should not stall a frame.
+// within 1.5 x); decoding runs on the photo workers, so big pictures should not stall a frame.
 #include "media/ZVPhoto.h"
 #include "media/ZVPhotoBrowser.h"
 
@@ -10,7 +10,6 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThreadPool>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -84,7 +83,7 @@ void swipe(benchmark::State &state, const QSize &pictureSize)
         browser->viewWillAppear(false);
         browser->viewDidAppear(false);
         ui::View::runPendingLayouts();
-        QThreadPool::globalInstance()->waitForDone();
+        ZVPhoto::waitForBackgroundWork();
         platform::Scheduler::instance().runPending();
         state.ResumeTiming();
 
@@ -107,7 +106,7 @@ void swipe(benchmark::State &state, const QSize &pictureSize)
         }
 
         state.PauseTiming();
-        QThreadPool::globalInstance()->waitForDone();
+        ZVPhoto::waitForBackgroundWork();
         platform::Scheduler::instance().runPending();
         scene.removeItem(browser->view());
         browser->view()->setParent(nullptr);

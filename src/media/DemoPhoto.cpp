@@ -163,5 +163,6 @@ void DemoPhoto::loadImageFromURLAsync(const QUrl &url)
                             notifyImageDidFinishLoad();
                         });
                 }));
-        });
+        },
+        StaleWork::Skip);
 }

@@ -10,17 +10,53 @@
 #include "platform/Scheduler.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
 #include <QtGui/QImageReader>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 constexpr int kLongestDecodedSide = 4096;
 constexpr double kURLTimeout = 15;
+// Two workers decode the current picture and a neighbour at once and leave the other cores to
+// the main thread; niceness 10 puts them well below it.
+constexpr int kDecodingThreads = 2;
+constexpr int kDecodingNice = 10;
+
+// Lowers the calling worker below the main thread, once per thread. On Linux the nice value
+// belongs to the thread; Qt's thread priorities below normal change nothing there but the idle
+// class, which could starve decoding on a busy machine.
+void lowerWorkerPriority()
+{
+#ifdef Q_OS_LINUX
+    thread_local bool s_lowered = false;
+    if (!s_lowered) {
+        s_lowered = true;
+        setpriority(PRIO_PROCESS, 0, kDecodingNice);
+    }
+#endif
+}
 
 } // namespace
+
+QThreadPool &photoDecodingPool()
+{
+    // Owned by the application object, so it is drained while image plug-ins are still loaded.
+    // Made on the main thread (the photos start their work there).
+    static QPointer<QThreadPool> s_pool;
+    if (!s_pool) {
+        s_pool = new QThreadPool(QCoreApplication::instance());
+        s_pool->setMaxThreadCount(kDecodingThreads);
+        s_pool->setObjectName(QStringLiteral("photo decoding"));
+    }
+    return *s_pool;
+}
 
 void releasePixelsInBackground(QList<QImage> images)
 {
@@ -77,7 +113,16 @@ ZVPhoto *ZVPhoto::photoWithURL(const QUrl &url)
     return photo;
 }
 
-ZVPhoto::~ZVPhoto() = default;
+ZVPhoto::~ZVPhoto()
+{
+    ++*m_generation;
+}
+
+bool ZVPhoto::waitForBackgroundWork(int msecs)
+{
+    const bool decoded = photoDecodingPool().waitForDone(msecs);
+    return QThreadPool::globalInstance()->waitForDone(msecs) && decoded;
+}
 
 void ZVPhoto::loadUnderlyingImageAndNotify()
 {
@@ -120,7 +165,8 @@ void ZVPhoto::loadImageFromFileAsync(const QString &path)
             }
             setUnderlyingImage(result.value<KWDecodedImage>());
             notifyImageDidFinishLoad();
-        });
+        },
+        StaleWork::Skip);
 }
 
 void ZVPhoto::loadImageFromURLAsync(const QUrl &url)
@@ -129,10 +175,10 @@ void ZVPhoto::loadImageFromURLAsync(const QUrl &url)
     HttpCall call;
     call.url = url;
     call.timeout = kURLTimeout;
-    const quint64 started = m_generation;
+    const quint64 started = generation();
     m_request = HttpTransfer::shared().start(
         std::move(call), platform::guard(this, [this, started](const HttpResponse &response, const HttpError &error) {
-            if (started != m_generation)
+            if (started != generation())
                 return;
             if (error.isError()) {
                 loadFinished();
@@ -150,23 +196,32 @@ void ZVPhoto::unloadImage()
 {
     if (m_path.isEmpty() && m_url.isEmpty())
         return;
-    ++m_generation;
+    ++*m_generation;
     m_loading = false;
     m_request.cancel();
     QList<QImage> pixels = std::exchange(m_image, {}).frames;
     releasePixelsInBackground(std::move(pixels));
 }
 
-void ZVPhoto::runInBackground(std::function<QVariant()> work, std::function<void(const QVariant &)> result)
+void ZVPhoto::runInBackground(std::function<QVariant()> work, std::function<void(const QVariant &)> result,
+                              StaleWork stale)
 {
     QPointer<ZVPhoto> self(this);
-    const quint64 started = m_generation;
-    QThreadPool::globalInstance()->start([self, started, work = std::move(work), result = std::move(result)] {
-        const QVariant answer = work();
+    const std::shared_ptr<std::atomic<quint64>> generation = m_generation;
+    const quint64 started = *generation;
+    photoDecodingPool().start([self, generation, started, stale, work = std::move(work), result = std::move(result)] {
+        if (stale == StaleWork::Skip && *generation != started)
+            return;
+        lowerWorkerPriority();
+        // Shared by every copy of the callback, so a dropped answer is let go on a worker: the
+        // pixels of a big picture take milliseconds to unmap.
+        auto answer = std::make_shared<QVariant>(work());
         platform::Scheduler::instance().postFromAnyThread([self, started, answer, result] {
-            if (!self || self->m_generation != started)
+            if (!self || *self->m_generation != started) {
+                QThreadPool::globalInstance()->start([held = std::exchange(*answer, QVariant())] { Q_UNUSED(held); });
                 return;
-            result(answer);
+            }
+            result(*answer);
         });
     });
 }
@@ -179,7 +234,8 @@ void ZVPhoto::decodeInBackground(const QByteArray &data, std::function<void(bool
                         if (!image.isNull())
                             setUnderlyingImage(image);
                         done(!image.isNull());
-                    });
+                    },
+                    StaleWork::Skip);
 }
 
 void ZVPhoto::setUnderlyingImage(const KWDecodedImage &image)

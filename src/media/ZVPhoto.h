@@ -9,7 +9,11 @@
 #include <QtCore/QVariantMap>
 #include <QtGui/QImage>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+
+class QThreadPool;
 
 Q_DECLARE_METATYPE(KWDecodedImage)
 
@@ -33,12 +37,15 @@ KWDecodedImage decodePhotoData(const QByteArray &data);
 // the main thread stalls the frame that swipes the page away. Call it with images nobody on the
 // main thread keeps.
 void releasePixelsInBackground(QList<QImage> images);
+// The workers that read and decode photos: few, and below the main thread's priority, so that a
+// swipe keeps its core while big pictures decode.
+QThreadPool &photoDecodingPool();
 
 // One photo of the photo browser: an in-memory image, a file or a URL, loaded on demand and
 // released when its page leaves the neighbourhood of the current page.
 //
 // Threads: the photo lives on the main thread and its image is set there only. File reads and
-// decoding run on the thread pool; their results come back through the scheduler and are
+// decoding run on photoDecodingPool(); their results come back through the scheduler and are
 // dropped when the photo was released or reloaded meanwhile (a load generation), or destroyed.
 // URL requests run on the main thread through the HTTP client (15 s time-out).
 class ZVPhoto : public QObject {
@@ -49,6 +56,12 @@ public:
     static ZVPhoto *photoWithFilePath(const QString &path);
     static ZVPhoto *photoWithURL(const QUrl &url);
     ~ZVPhoto() override;
+
+    // Whether background work may be skipped once its photo's generation moved on.
+    enum class StaleWork { Run, Skip };
+
+    // Waits until the photo workers are idle (tests and measurements); false on time-out.
+    static bool waitForBackgroundWork(int msecs = -1);
 
     // Null when the photo has no image (yet).
     const KWDecodedImage &underlyingImage() const { return m_image; }
@@ -83,14 +96,16 @@ protected:
     virtual void unloadImage();
 
     // The generation a load started now belongs to.
-    quint64 generation() const { return m_generation; }
+    quint64 generation() const { return *m_generation; }
     // Decodes `data` on the thread pool; back on the main thread, unless the generation moved
     // on or the photo is gone, sets the image (when it decoded) and calls `done` with whether it
     // did.
     void decodeInBackground(const QByteArray &data, std::function<void(bool decoded)> done);
     // Runs `work` on the thread pool and `result` with its answer on the main thread, under the
-    // same rules.
-    void runInBackground(std::function<QVariant()> work, std::function<void(const QVariant &)> result);
+    // same rules. Work that only reads and decodes may be skipped once the generation moved on
+    // before it started (nobody would take its answer); work with other effects always runs.
+    void runInBackground(std::function<QVariant()> work, std::function<void(const QVariant &)> result,
+                         StaleWork stale = StaleWork::Run);
     void setUnderlyingImage(const KWDecodedImage &image);
     void loadFinished() { m_loading = false; }
 
@@ -103,6 +118,7 @@ private:
 
     QImage m_memoryImage;
     KWDecodedImage m_image;
-    quint64 m_generation { 0 };
+    // Read by the workers to skip stale work; written on the main thread only.
+    std::shared_ptr<std::atomic<quint64>> m_generation { std::make_shared<std::atomic<quint64>>(0) };
     bool m_loading { false };
 };

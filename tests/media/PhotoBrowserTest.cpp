@@ -15,9 +15,12 @@
 #include "platform/Window.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -59,6 +62,18 @@ protected:
     {
         ++unloads;
         ZVPhoto::unloadImage();
+    }
+};
+
+// A file photo whose background work the test counts.
+class CountingPhoto : public ZVPhoto {
+public:
+    CountingPhoto() { m_path = QStringLiteral("counted.jpg"); }
+    std::atomic<int> ran { 0 };
+    int answered { 0 };
+    void start(StaleWork stale)
+    {
+        runInBackground([this] { return QVariant(++ran); }, [this](const QVariant &) { ++answered; }, stale);
     }
 };
 
@@ -411,3 +426,31 @@ TEST_F(PhotoBrowserTest, OnANavigationStackTheStacksBarCountsThePagesAndGetsItsL
     delete other;
     delete host;
 }
+
+namespace {
+
+TEST(PhotoWorkTest, WorkOfAReleasedPhotoThatOnlyDecodesIsSkippedAndNoAnswerArrives)
+{
+    // Every worker held busy, so the photo's work waits in the queue.
+    QThreadPool &pool = photoDecodingPool();
+    QSemaphore gate;
+    for (int i = 0; i < pool.maxThreadCount(); ++i)
+        pool.start([&gate] { gate.acquire(); });
+    CountingPhoto photo;
+    photo.start(ZVPhoto::StaleWork::Skip);
+    photo.start(ZVPhoto::StaleWork::Run);
+    photo.unloadUnderlyingImage();
+    gate.release(pool.maxThreadCount());
+    ASSERT_TRUE(ZVPhoto::waitForBackgroundWork(10000));
+    platform::Scheduler::instance().advance(0);
+    EXPECT_EQ(photo.ran, 1) << "only the work with other effects ran";
+    EXPECT_EQ(photo.answered, 0) << "answers for a released photo are dropped";
+
+    photo.start(ZVPhoto::StaleWork::Skip);
+    ASSERT_TRUE(ZVPhoto::waitForBackgroundWork(10000));
+    platform::Scheduler::instance().advance(0);
+    EXPECT_EQ(photo.ran, 2);
+    EXPECT_EQ(photo.answered, 1);
+}
+
+} // namespace
