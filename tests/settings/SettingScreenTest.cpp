@@ -213,8 +213,11 @@ TEST_F(SettingScreenTest, ClearingEmptiesTheCachesAndTheReplyCacheAndKeepsWhatSt
     EXPECT_EQ(settings->sizeLabel()->text(), SettingViewController::cacheSize());
     EXPECT_NE(settings->sizeLabel()->text(), QStringLiteral("0.0 K"));
 
+    const quint64 replyCacheVersion = DataManage::shareDataManage().replyCacheVersion();
     ASSERT_TRUE(tapRow(QStringLiteral("清理缓存")));
     EXPECT_TRUE(hudTexts().contains(QStringLiteral("正在清除")));
+    EXPECT_NE(DataManage::shareDataManage().replyCacheVersion(), replyCacheVersion)
+        << "copies of the reply cache's rows kept in memory (the pages' authorisation records) are dropped";
     EXPECT_FALSE(QFile::exists(caches + QStringLiteral("/ImageCache/a")));
     EXPECT_FALSE(QFile::exists(caches + QStringLiteral("/ImageCache/sub")));
     EXPECT_FALSE(QFile::exists(caches + QStringLiteral("/NewsPicture/c")));
