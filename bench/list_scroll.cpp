@@ -34,14 +34,18 @@ namespace {
 constexpr int kFrames = 600;
 constexpr double kStep = 23.5;
 
-// Spins the event loop (replies arrive in real time) and the virtual clock until `done`.
+// Spins the event loop (replies arrive in real time) and moves the virtual clock by the real time
+// that passed, so request time-outs mean what they say on a busy machine, until `done`.
 bool spinUntil(const std::function<bool()> &done, int limitMs = 60000)
 {
     QElapsedTimer timer;
     timer.start();
+    qint64 moved = 0;
     while (timer.elapsed() < limitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        platform::Scheduler::instance().advance(0.05);
+        const qint64 now = timer.elapsed();
+        platform::Scheduler::instance().advance(double(now - moved) / 1000.0);
+        moved = now;
         if (done())
             return true;
     }

@@ -141,9 +141,11 @@ TEST_F(ListColumnsTest, SwitchingTabsQuickly_EachReplyGoesToItsOwnColumnAndNoTab
     ASSERT_TRUE(waitFor([&] { return requestCount(pagePath("1")) == 4; }));
     const QList<KWCoveredTableView *> tables = screen->tableViewArray();
     const QStringList columnIds { "101", "102", "103", "104" };
+    // The first column shows its 20 rows before the pull-down's reply: it counts once that reply
+    // has been applied too.
     ASSERT_TRUE(waitFor([&] {
         for (int i = 0; i < 4; ++i) {
-            if (ids(screen->columnsArray().at(i).get()).size() != 20)
+            if (ids(screen->columnsArray().at(i).get()).size() != 20 || tables.at(i)->topReloading())
                 return false;
         }
         return true;
