@@ -3,6 +3,7 @@
 #include "content/OutLinkDetailViewController.h"
 #include "content/OutLinkPage.h"
 
+#include "core/Theme.h"
 #include "core/config/Json_Decoder.h"
 #include "core/session/MemberSession.h"
 
@@ -38,7 +39,7 @@ void OutLinkViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     configureTopView();
-    view()->setBackgroundColor(QColor(QStringLiteral("#fafafa")));
+    view()->setBackgroundColor(theme::pageBackground());
     m_viewTop = view()->viewWithTag(kTopViewTag);
     const QString moduleId = idString();
     if (!moduleId.isNull()) {

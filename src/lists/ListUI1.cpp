@@ -32,8 +32,7 @@ void ListUI1::viewDidLoad()
     QBCommonViewController::viewDidLoad();
     const QJsonValue style = Json_Decoder::get_configureWithFileName(QStringLiteral("module_%1_style").arg(idString()));
     m_rows.setStyle(style.toObject());
-    const QJsonValue column = listConfigureDic().value(QLatin1String("column"));
-    m_columns.setHasColumn(column.isObject() && lists::style::flag(column.toObject(), QStringLiteral("isVisiable")));
+    m_columns.setHasColumn(m_rows.listStyle().column.present && m_rows.listStyle().column.visible);
     m_itemModel = Json_Decoder::get_moduleWithId(idString());
 
     applyChrome(ModuleChrome::forModule(idString()));
@@ -91,11 +90,11 @@ void ListUI1::createTableViewNoColumn()
 
 void ListUI1::createTableView()
 {
-    const QJsonObject column = lists::style::object(listConfigureDic(), QStringLiteral("column"));
+    const ListStyle::Column &column = m_rows.listStyle().column;
     QStringList titles;
     for (const std::shared_ptr<ColumnModel> &model : columnsArray())
         titles.append(model->mdlName);
-    layOutTables(titles, lists::style::number(column, QStringLiteral("height")));
+    layOutTables(titles, column.height);
     ListUI1Columns::styleColumnStrip(*m_slideSwitchView, column);
     m_slideSwitchView->setSlideSwitchViewDelegate(this);
     m_slideSwitchView->buildUI();
@@ -104,7 +103,7 @@ void ListUI1::createTableView()
 void ListUI1::layOutTables(const QStringList &titles, double stripHeight)
 {
     ui::View *top = view()->viewWithTag(kTopViewTag);
-    const double topCover = lists::style::number(listConfigureDic(), QStringLiteral("listPaddingTop")) + stripHeight
+    const double topCover = m_rows.listStyle().listPaddingTop + stripHeight
         + (top ? top->frame().bottom() : 0);
     const double w = view()->width();
     const double h = view()->height();

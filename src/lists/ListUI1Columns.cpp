@@ -1,5 +1,6 @@
 #include "lists/ListUI1Columns.h"
 
+#include "core/Theme.h"
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIColorExtend.h"
 #include "lists/Component_Founction.h"
@@ -155,21 +156,20 @@ KWCoveredTableView *ListUI1Columns::tableOf(const ui::ScrollView &scrollView) co
     return nullptr;
 }
 
-void ListUI1Columns::styleColumnStrip(SUNSlideSwitchView &strip, const QJsonObject &column)
+void ListUI1Columns::styleColumnStrip(SUNSlideSwitchView &strip, const ListStyle::Column &column)
 {
-    const double stripHeight = lists::style::number(column, QStringLiteral("height"));
-    strip.setColumnHeight(stripHeight);
+    strip.setColumnHeight(column.height);
     strip.setBackgroundColor(Qt::transparent);
-    strip.topScrollView()->setBackgroundColor(colourOf(column.value(QLatin1String("bg"))));
-    strip.tabItemNormalColor = colourOf(column.value(QLatin1String("textNorColor")));
-    strip.tabItemSelectedColor = colourOf(column.value(QLatin1String("textCurColor")));
-    strip.shadowImageColor = colourOf(column.value(QLatin1String("cursorColor")));
-    strip.shadowImageHeight = kMarkerHeightRatio * stripHeight;
-    strip.shadowImagePosition = lists::style::integer(column, QStringLiteral("cursorType"));
+    strip.topScrollView()->setBackgroundColor(colourOf(column.bg));
+    strip.tabItemNormalColor = colourOf(column.textNorColor);
+    strip.tabItemSelectedColor = colourOf(column.textCurColor);
+    strip.shadowImageColor = colourOf(column.cursorColor);
+    strip.shadowImageHeight = kMarkerHeightRatio * column.height;
+    strip.shadowImagePosition = column.cursorType;
     strip.topScrollView()->setHidden(false);
-    strip.itemTextSize = lists::style::number(column, QStringLiteral("textSize"));
-    strip.itemMargin = lists::style::number(column, QStringLiteral("space"));
-    strip.averageLayout = lists::style::flag(column, QStringLiteral("isSplit"));
+    strip.itemTextSize = column.textSize;
+    strip.itemMargin = column.space;
+    strip.averageLayout = column.split;
 }
 
 void ListUI1Columns::styleSingleListStrip(SUNSlideSwitchView &strip, const QColor &selectedColor)
@@ -177,7 +177,7 @@ void ListUI1Columns::styleSingleListStrip(SUNSlideSwitchView &strip, const QColo
     strip.setColumnHeight(0);
     strip.setBackgroundColor(Qt::transparent);
     strip.topScrollView()->setBackgroundColor(Qt::white);
-    strip.tabItemNormalColor = UIColorExtend::hexChangeFloat(QStringLiteral("868686"));
+    strip.tabItemNormalColor = theme::columnTitle();
     strip.tabItemSelectedColor = selectedColor;
     strip.topScrollView()->setHidden(true);
 }

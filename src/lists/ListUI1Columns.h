@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/ColumnModel.h"
+#include "lists/ListStyle.h"
 #include "lists/ListUI1Page.h"
 
 #include <QtCore/QJsonObject>
@@ -69,7 +70,7 @@ public:
 
     // The strip's look for columns from the style's `column` dictionary, and for the single
     // list (its tabs hidden).
-    static void styleColumnStrip(SUNSlideSwitchView &strip, const QJsonObject &column);
+    static void styleColumnStrip(SUNSlideSwitchView &strip, const ListStyle::Column &column);
     static void styleSingleListStrip(SUNSlideSwitchView &strip, const QColor &selectedColor);
 
 private:

@@ -16,9 +16,9 @@
 
 void ListUI1Rows::setStyle(const QJsonObject &style)
 {
-    m_style = style;
+    m_style = ListStyle::fromDictionary(style);
     m_components.clear();
-    for (const QJsonValue &component : lists::style::array(m_style, QStringLiteral("components"))) {
+    for (const QJsonValue &component : std::as_const(m_style.components)) {
         if (component.isObject())
             m_components.append(component.toObject());
     }
@@ -113,9 +113,7 @@ ui::TableViewCell *ListUI1Rows::sliderCell(ui::TableView &table, const QJsonObje
 
 QSizeF ListUI1Rows::indexPicSize() const
 {
-    const QJsonObject picture = lists::style::object(m_style, QStringLiteral("indexPic"));
-    return QSizeF(lists::style::number(picture, QStringLiteral("width")),
-                  lists::style::number(picture, QStringLiteral("height")));
+    return QSizeF(m_style.indexPic.width, m_style.indexPic.height);
 }
 
 void ListUI1Rows::loadMainPicture(ui::TableViewCell *cell, ui::TableView &table, const ui::IndexPath &indexPath,

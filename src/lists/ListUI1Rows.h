@@ -2,6 +2,7 @@
 
 #include "lists/ColumnModel.h"
 #include "lists/ListRowHeights.h"
+#include "lists/ListStyle.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
@@ -32,7 +33,8 @@ public:
 
     // The module's style dictionary; its `components` that are dictionaries are the sections.
     void setStyle(const QJsonObject &style);
-    const QJsonObject &style() const { return m_style; }
+    const QJsonObject &style() const { return m_style.dictionary; }
+    const ListStyle &listStyle() const { return m_style; }
     const QList<QJsonObject> &components() const { return m_components; }
 
     // Lets `table` make the main list's cells.
@@ -60,7 +62,7 @@ private:
     QSizeF indexPicSize() const;
 
     SliderCellDelegate *m_sliderDelegate;
-    QJsonObject m_style;
+    ListStyle m_style;
     QList<QJsonObject> m_components;
     ListRowHeights m_rowHeights;
     QList<QPointer<SliderCell_component>> m_sliderCells;

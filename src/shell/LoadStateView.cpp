@@ -1,5 +1,6 @@
 #include "shell/LoadStateView.h"
 
+#include "core/Theme.h"
 #include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 
@@ -69,7 +70,7 @@ LoadStateView::LoadStateView(Look look, const QColor &themeColor)
     addSubview(m_picture);
     m_message = new ui::Label(QRectF(0, 125, kWidth, 16));
     m_message->setFont(ui::Font::systemFont(14));
-    m_message->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("cccccc")));
+    m_message->setTextColor(theme::lightText());
     m_message->setBackgroundColor(Qt::transparent);
     m_message->setTextAlignment(ui::TextAlignment::Center);
     m_message->setText(messageOf(look));
@@ -150,7 +151,7 @@ void LoadStateView::setDetail(const QString &detail)
             return;
         m_detail = new ui::Label(QRectF(0, 145, kDetailWidth, 0));
         m_detail->setFont(ui::Font::systemFont(12));
-        m_detail->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("999999")));
+        m_detail->setTextColor(theme::secondaryText());
         m_detail->setBackgroundColor(Qt::transparent);
         m_detail->setTextAlignment(ui::TextAlignment::Center);
         m_detail->setNumberOfLines(0);

@@ -6,6 +6,7 @@
 #include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
 
+#include "core/Theme.h"
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIColorExtend.h"
 #include "core/image/KWImageDownloader.h"
@@ -202,7 +203,7 @@ ui::TableViewCell *MoreMenuViewController::cellForRow(ui::TableView &tableView, 
         cell->contentView()->addSubview(name);
         auto *separator = new ui::View(QRectF(0, 64.5, view()->width(), 0.5));
         separator->setTag(kSeparatorTag);
-        separator->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("d9d9d9")));
+        separator->setBackgroundColor(theme::rule());
         cell->contentView()->addSubview(separator);
     }
     const PlistModuleListModel &module = m_moreArray.at(indexPath.row);
