@@ -16,6 +16,11 @@
 #include <QtCore/QThreadPool>
 #include <QtGui/QImageReader>
 
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
 #endif
@@ -23,6 +28,9 @@
 namespace {
 
 constexpr int kLongestDecodedSide = 4096;
+// A still picture with more than four times the pixels of this square gets a copy of this
+// longest side, drawn while the picture is shown fitted to the screen instead of the whole.
+constexpr int kReducedSide = 1600;
 constexpr double kURLTimeout = 15;
 // Two workers decode the current picture and a neighbour at once and leave the other cores to
 // the main thread; niceness 10 puts them well below it.
@@ -58,16 +66,108 @@ QThreadPool &photoDecodingPool()
     return *s_pool;
 }
 
+namespace {
+
+// Lets go of pictures on a thread of its own below the main thread's priority. Unmapping a
+// 4000 x 3000 picture takes milliseconds, and handing it to a thread pool is no cure: starting
+// a pool task waited as long on the pool's lock (measured: 3 to 6 ms on the main thread).
+class PixelReleaser {
+public:
+    static PixelReleaser &shared()
+    {
+        static PixelReleaser s_releaser;
+        return s_releaser;
+    }
+    ~PixelReleaser() { stop(); }
+
+    void release(QList<QImage> images)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_stopped)
+            return; // the program is ending: let go here
+        m_queue.append(std::move(images));
+        if (!m_thread.joinable()) {
+            m_thread = std::thread([this] { run(); });
+            // Ended with the application object, while the image plug-ins are still loaded.
+            qAddPostRoutine([] { PixelReleaser::shared().stop(); });
+        }
+        lock.unlock();
+        m_wake.notify_one();
+    }
+    // Waits until everything handed over is let go.
+    void drain()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_queue.isEmpty() && !m_busy; });
+    }
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        lowerWorkerPriority();
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopped || !m_queue.isEmpty(); });
+            if (m_queue.isEmpty())
+                return;
+            QList<QImage> batch = std::exchange(m_queue, {});
+            m_busy = true;
+            lock.unlock();
+            batch.clear();
+            lock.lock();
+            m_busy = false;
+            m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    QList<QImage> m_queue;
+    bool m_busy { false };
+    bool m_stopped { false };
+    std::thread m_thread;
+};
+
+} // namespace
+
 void releasePixelsInBackground(QList<QImage> images)
 {
     images.removeIf([](const QImage &image) { return image.isNull(); });
-    if (images.isEmpty())
-        return;
-    // The task, and with it the images, is destroyed on the worker once run.
-    QThreadPool::globalInstance()->start([images = std::move(images)]() mutable { Q_UNUSED(images); });
+    if (!images.isEmpty())
+        PixelReleaser::shared().release(std::move(images));
 }
 
-KWDecodedImage decodePhotoData(const QByteArray &data)
+namespace {
+
+KWDecodedImage withReducedCopy(KWDecodedImage decoded, QSize box)
+{
+    if (decoded.frames.size() != 1)
+        return decoded;
+    if (box.isEmpty())
+        box = QSize(kReducedSide, kReducedSide);
+    const QImage &full = decoded.frames.first();
+    // Rounded up, so that the copy covers the fitted picture's last partial pixel.
+    const QSizeF fittedF = QSizeF(full.size()).scaled(QSizeF(box), Qt::KeepAspectRatio);
+    const QSize fitted(int(std::ceil(fittedF.width() - 1e-6)), int(std::ceil(fittedF.height() - 1e-6)));
+    // Worth it only where the copy is much smaller than the whole.
+    if (qint64(full.width()) * full.height() <= 4 * qint64(fitted.width()) * fitted.height())
+        return decoded;
+    decoded.reduced = full.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return decoded;
+}
+
+KWDecodedImage decodeWhole(const QByteArray &data)
 {
     if (data.isEmpty())
         return {};
@@ -89,6 +189,13 @@ KWDecodedImage decodePhotoData(const QByteArray &data)
         return decoded;
     }
     return KWImageDecoder::decodeAll(data);
+}
+
+} // namespace
+
+KWDecodedImage decodePhotoData(const QByteArray &data, const QSize &displayBox)
+{
+    return withReducedCopy(decodeWhole(data), displayBox);
 }
 
 ZVPhoto::ZVPhoto(const QImage &image) : m_memoryImage(image)
@@ -121,7 +228,9 @@ ZVPhoto::~ZVPhoto()
 bool ZVPhoto::waitForBackgroundWork(int msecs)
 {
     const bool decoded = photoDecodingPool().waitForDone(msecs);
-    return QThreadPool::globalInstance()->waitForDone(msecs) && decoded;
+    const bool others = QThreadPool::globalInstance()->waitForDone(msecs);
+    PixelReleaser::shared().drain();
+    return decoded && others;
 }
 
 void ZVPhoto::loadUnderlyingImageAndNotify()
@@ -151,11 +260,11 @@ ZVPhotoLoadingView *ZVPhoto::photoLoadingView()
 void ZVPhoto::loadImageFromFileAsync(const QString &path)
 {
     runInBackground(
-        [path]() -> QVariant {
+        [path, box = m_displayBox]() -> QVariant {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 return QVariant(file.errorString());
-            return QVariant::fromValue(decodePhotoData(file.readAll()));
+            return QVariant::fromValue(decodePhotoData(file.readAll(), box));
         },
         [this](const QVariant &result) {
             loadFinished();
@@ -199,7 +308,9 @@ void ZVPhoto::unloadImage()
     ++*m_generation;
     m_loading = false;
     m_request.cancel();
-    QList<QImage> pixels = std::exchange(m_image, {}).frames;
+    KWDecodedImage released = std::exchange(m_image, {});
+    QList<QImage> pixels = std::move(released.frames);
+    pixels.append(std::move(released.reduced));
     releasePixelsInBackground(std::move(pixels));
 }
 
@@ -218,7 +329,15 @@ void ZVPhoto::runInBackground(std::function<QVariant()> work, std::function<void
         auto answer = std::make_shared<QVariant>(work());
         platform::Scheduler::instance().postFromAnyThread([self, started, answer, result] {
             if (!self || *self->m_generation != started) {
-                QThreadPool::globalInstance()->start([held = std::exchange(*answer, QVariant())] { Q_UNUSED(held); });
+                // A dropped picture is let go off the main thread.
+                QVariant held = std::exchange(*answer, QVariant());
+                if (held.metaType() == QMetaType::fromType<KWDecodedImage>()) {
+                    KWDecodedImage dropped = held.value<KWDecodedImage>();
+                    held = QVariant();
+                    QList<QImage> pixels = std::move(dropped.frames);
+                    pixels.append(std::move(dropped.reduced));
+                    releasePixelsInBackground(std::move(pixels));
+                }
                 return;
             }
             result(*answer);
@@ -228,7 +347,7 @@ void ZVPhoto::runInBackground(std::function<QVariant()> work, std::function<void
 
 void ZVPhoto::decodeInBackground(const QByteArray &data, std::function<void(bool decoded)> done)
 {
-    runInBackground([data]() -> QVariant { return QVariant::fromValue(decodePhotoData(data)); },
+    runInBackground([data, box = m_displayBox]() -> QVariant { return QVariant::fromValue(decodePhotoData(data, box)); },
                     [this, done = std::move(done)](const QVariant &result) {
                         const KWDecodedImage image = result.value<KWDecodedImage>();
                         if (!image.isNull())

@@ -32,7 +32,9 @@ inline const QString DidStartReload = QStringLiteral("NFZVPhotoImageDidStartRelo
 // Decodes picture bytes on any thread: every frame of an animated GIF, one frame otherwise. A
 // picture too big for Qt's image allocation limit is decoded scaled down to 4096 pixels on its
 // long side instead of failing. Empty for bytes that are no picture.
-KWDecodedImage decodePhotoData(const QByteArray &data);
+// `displayBox`: the screen area in pixels a big still picture is shown fitted into; such a
+// picture also gets a reduced copy of that size (a 1600-pixel square without a box).
+KWDecodedImage decodePhotoData(const QByteArray &data, const QSize &displayBox = QSize());
 // Drops the last hold on big pixel buffers on the thread pool: unmapping tens of megabytes on
 // the main thread stalls the frame that swipes the page away. Call it with images nobody on the
 // main thread keeps.
@@ -69,6 +71,8 @@ public:
     QUrl url() const { return m_url; }
     QString filePath() const { return m_path; }
     bool isLoading() const { return m_loading; }
+    // The area in pixels the picture is shown fitted into, for its reduced copy.
+    void setDisplayBox(const QSize &devicePixels) { m_displayBox = devicePixels; }
 
     // With an image: the finish notice. Else loads from the file or the URL, or (no source)
     // posts the finish notice without image. A load already running is not started again.
@@ -121,4 +125,5 @@ private:
     // Read by the workers to skip stale work; written on the main thread only.
     std::shared_ptr<std::atomic<quint64>> m_generation { std::make_shared<std::atomic<quint64>>(0) };
     bool m_loading { false };
+    QSize m_displayBox;
 };

@@ -131,8 +131,10 @@ ZVPhoto *ZVPhotoBrowser::photoAtIndex(unsigned index)
     if (!m_dataSource)
         return nullptr;
     ZVPhoto *photo = m_dataSource->photoAtIndex(*this, index);
-    if (photo)
+    if (photo) {
         m_photos[index] = photo;
+        photo->setDisplayBox((view()->bounds().size() * platform::Device::current().scale()).toSize());
+    }
     return photo;
 }
 

@@ -16,6 +16,8 @@ QList<ui::Image> framesOf(const KWDecodedImage &decoded)
     QList<ui::Image> frames;
     for (const QImage &frame : decoded.frames)
         frames.append(ui::Image(frame, 1));
+    if (frames.size() == 1 && !decoded.reduced.isNull())
+        frames.first() = frames.first().withReducedCopy(decoded.reduced);
     return frames;
 }
 
@@ -66,7 +68,7 @@ void ZVZoomingScrollView::prepareForReuse()
 
 void ZVZoomingScrollView::releaseImages()
 {
-    QList<QImage> pixels { m_fullImage.image() };
+    QList<QImage> pixels { m_fullImage.image(), m_fullImage.reducedCopy() };
     m_fullImage = {};
     releasePixelsInBackground(std::move(pixels));
 }

@@ -5,6 +5,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/qdrawutil.h>
 
+#include <cmath>
+
 namespace ui {
 
 Image::Image(const QImage &image, qreal scale) : m_image(image), m_scale(scale > 0 ? scale : 1)
@@ -91,6 +93,13 @@ Image Image::stretchableImage(qreal leftCapWidth, qreal topCapHeight) const
     return resizableImage(EdgeInsets(topCapHeight, leftCapWidth, bottom, right));
 }
 
+Image Image::withReducedCopy(const QImage &reduced) const
+{
+    Image copy = *this;
+    copy.m_reduced = reduced;
+    return copy;
+}
+
 void Image::draw(QPainter *painter, const QRectF &rect) const
 {
     if (m_image.isNull() || rect.isEmpty())
@@ -98,7 +107,15 @@ void Image::draw(QPainter *painter, const QRectF &rect) const
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_capInsets.isZero()) {
-        painter->drawImage(rect, m_image);
+        const QImage *source = &m_image;
+        if (!m_reduced.isNull()) {
+            const QTransform device = painter->deviceTransform();
+            const qreal sx = std::hypot(device.m11(), device.m12());
+            const qreal sy = std::hypot(device.m21(), device.m22());
+            if (rect.width() * sx <= m_reduced.width() && rect.height() * sy <= m_reduced.height())
+                source = &m_reduced;
+        }
+        painter->drawImage(rect, *source);
         painter->restore();
         return;
     }

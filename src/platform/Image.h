@@ -32,6 +32,10 @@ public:
 
     bool isNull() const { return m_image.isNull(); }
     QImage image() const { return m_image; }
+    // The same picture with a smaller copy of its pixels, drawn instead of them wherever the
+    // drawing needs no more pixels than the copy has (a big photo shown fitted to the screen).
+    Image withReducedCopy(const QImage &reduced) const;
+    QImage reducedCopy() const { return m_reduced; }
     qreal scale() const { return m_scale; }
     // Size in points.
     QSizeF size() const;
@@ -55,6 +59,7 @@ public:
 
 private:
     QImage m_image;
+    QImage m_reduced;
     qreal m_scale { 1 };
     EdgeInsets m_capInsets;
     ResizingMode m_resizingMode { ResizingMode::Stretch };

@@ -232,6 +232,14 @@ TEST_F(PictureViewerTest, BigPicturesDecodeAndTooBigOnesComeScaledDown)
     const KWDecodedImage decoded = decodePhotoData(large->bytes);
     ASSERT_FALSE(decoded.isNull());
     EXPECT_EQ(decoded.image().size(), QSize(4000, 3000));
+    // Shown fitted on a phone, it is drawn from a copy of the fitted size, rounded up.
+    EXPECT_EQ(decodePhotoData(large->bytes, QSize(750, 1334)).reduced.size(), QSize(750, 563));
+    EXPECT_EQ(decoded.reduced.size(), QSize(1600, 1200));
+    // A picture not much bigger than its box gets none.
+    const std::optional<server::SampleImages::Image> small =
+        server::SampleImages::image(QStringLiteral("generated/photo-300x200-7.jpg"));
+    ASSERT_TRUE(small.has_value());
+    EXPECT_TRUE(decodePhotoData(small->bytes, QSize(200, 200)).reduced.isNull());
 
     // Over Qt's allocation limit as RGBA: decoded at 4096 on its long side.
     QImage huge(8000, 6000, QImage::Format_Grayscale8);

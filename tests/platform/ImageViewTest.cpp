@@ -136,6 +136,36 @@ TEST(Image, SharedAreaHasTheCopysPixelsAndOutlivesItsSource)
     EXPECT_TRUE(ui::Image::sharedArea(QImage(4, 4, QImage::Format_RGB32), QRect(5, 5, 2, 2)).isNull());
 }
 
+TEST(Image, AReducedCopyIsDrawnWhereItHasPixelsEnough)
+{
+    QImage full(400, 400, QImage::Format_RGB32);
+    full.fill(Qt::red);
+    QImage reduced(100, 100, QImage::Format_RGB32);
+    reduced.fill(Qt::blue);
+    const ui::Image image = ui::Image(full).withReducedCopy(reduced);
+    const struct {
+        double painterScale;
+        double side;
+        QColor expected;
+    } cases[] = {
+        { 1, 100, Qt::blue },  // the copy's own size
+        { 1, 60, Qt::blue },   // smaller
+        { 2, 50, Qt::blue },   // 100 device pixels
+        { 2, 60, Qt::red },    // 120 device pixels: the whole picture
+        { 1, 300, Qt::red },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.side * c.painterScale);
+        QImage target(400, 400, QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::black);
+        QPainter painter(&target);
+        painter.scale(c.painterScale, c.painterScale);
+        image.draw(&painter, QRectF(0, 0, c.side, c.side));
+        painter.end();
+        EXPECT_EQ(QColor(target.pixel(10, 10)), c.expected);
+    }
+}
+
 TEST(ImageView, AnimationImagesStepWithTheClock)
 {
     ImageView view(QRectF(0, 0, 10, 10));

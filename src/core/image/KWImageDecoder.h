@@ -8,6 +8,8 @@
 struct KWDecodedImage {
     QList<QImage> frames;
     QList<int> frameDelaysMs;
+    // A smaller copy of a big still picture, drawn while it is shown fitted; null when none.
+    QImage reduced;
 
     bool isNull() const { return frames.isEmpty(); }
     bool isAnimated() const { return frames.size() > 1; }
