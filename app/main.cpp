@@ -13,6 +13,7 @@
 #include "platform/Scheduler.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
+#include "platform/ThreadHandoff.h"
 #include "platform/View.h"
 #include "platform/WebEngineSetup.h"
 #include "platform/Window.h"
@@ -122,8 +123,8 @@ int main(int argc, char **argv)
     // A kill while a store was being replaced leaves its temporary file. Cleared on a worker (a
     // large picture cache takes a while to walk) beside this run's writes, which it leaves
     // alone; the pool finishes the job before the program exits.
-    QThreadPool::globalInstance()->start([folders = QStringList { platform::Paths::documents(), platform::Paths::library(),
-                                                                  platform::Paths::tmp() }] {
+    const QStringList storeFolders { platform::Paths::documents(), platform::Paths::library(), platform::Paths::tmp() };
+    platform::startOnPool(*QThreadPool::globalInstance(), [folders = storeFolders] {
         for (const QString &folder : folders)
             platform::AtomicFile::removeLeftovers(folder);
     });

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "platform/ThreadHandoff.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
@@ -227,8 +228,8 @@ ZVPhoto::~ZVPhoto()
 
 bool ZVPhoto::waitForBackgroundWork(int msecs)
 {
-    const bool decoded = photoDecodingPool().waitForDone(msecs);
-    const bool others = QThreadPool::globalInstance()->waitForDone(msecs);
+    const bool decoded = platform::waitForPool(photoDecodingPool(), msecs);
+    const bool others = platform::waitForPool(*QThreadPool::globalInstance(), msecs);
     PixelReleaser::shared().drain();
     return decoded && others;
 }
@@ -320,7 +321,7 @@ void ZVPhoto::runInBackground(std::function<QVariant()> work, std::function<void
     QPointer<ZVPhoto> self(this);
     const std::shared_ptr<std::atomic<quint64>> generation = m_generation;
     const quint64 started = *generation;
-    photoDecodingPool().start([self, generation, started, stale, work = std::move(work), result = std::move(result)] {
+    platform::startOnPool(photoDecodingPool(), [self, generation, started, stale, work = std::move(work), result = std::move(result)] {
         if (stale == StaleWork::Skip && *generation != started)
             return;
         lowerWorkerPriority();

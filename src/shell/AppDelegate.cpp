@@ -28,6 +28,7 @@
 #include "platform/ProgressView.h"
 #include "platform/Reachability.h"
 #include "platform/Scheduler.h"
+#include "platform/ThreadHandoff.h"
 #include "platform/UserDefaults.h"
 #include "platform/ViewController.h"
 #include "platform/WebUserAgent.h"
@@ -277,7 +278,7 @@ QString AppDelegate::startImageName() const
 // finds it in the packaged image cache (the first decode also loads Qt's image readers).
 void AppDelegate::prefetchStartImage()
 {
-    QThreadPool::globalInstance()->start(
+    platform::startOnPool(*QThreadPool::globalInstance(),
         [name = startImageName(), height = m_window->screenSize().height()] {
             UIImageExtend::imageFromContentWithFileName(name, height);
         });

@@ -7,6 +7,7 @@
 
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
+#include "platform/ThreadHandoff.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QEventLoop>
@@ -32,7 +33,7 @@ QThreadPool &serialQueue();
 void finishBeforeQuit()
 {
     s_quitting = true;
-    serialQueue().waitForDone();
+    platform::waitForPool(serialQueue());
     s_quitting = false;
 }
 
@@ -103,7 +104,7 @@ QImage WeatherBackgroundQueue::fetchAndStore(const QString &address)
 void WeatherBackgroundQueue::load(const QString &address, std::function<void(const QImage &)> done)
 {
     ++s_running;
-    serialQueue().start([address, done = std::move(done)]() mutable {
+    platform::startOnPool(serialQueue(), [address, done = std::move(done)]() mutable {
         QThread::currentThread()->setObjectName(kQueueLabel);
         const QImage image = fetchAndStore(address);
         platform::Scheduler::instance().postFromAnyThread([done = std::move(done), image] { done(image); });
@@ -118,5 +119,5 @@ int WeatherBackgroundQueue::runningCount()
 
 bool WeatherBackgroundQueue::waitForIdle(int ms)
 {
-    return serialQueue().waitForDone(ms) && s_running.load() == 0;
+    return platform::waitForPool(serialQueue(), ms) && s_running.load() == 0;
 }

@@ -10,6 +10,7 @@
 #include "platform/PickerView.h"
 #include "platform/TableView.h"
 #include "platform/TextField.h"
+#include "platform/ThreadHandoff.h"
 #include "platform/UserDefaults.h"
 
 #include <QtCore/QThreadPool>
@@ -235,7 +236,7 @@ TEST_F(MyProfileTest, AvatarFromTheCameraThroughThePicker)
     settleAnimations();
     EXPECT_EQ(m_navigation->presentedViewController(), nullptr);
     ui::ImagePickerController::setSourceTypeAvailableForTesting(ui::ImagePickerSourceType::PhotoLibrary, std::nullopt);
-    QThreadPool::globalInstance()->waitForDone();
+    platform::waitForPool(*QThreadPool::globalInstance());
 }
 
 TEST_F(MyProfileTest, TextAlertsSendWhatIsTypedEvenEmpty)
@@ -458,7 +459,7 @@ TEST_F(MyProfileTest, PushedEditorsAndAnUnknownField)
 TEST_F(MyProfileTest, RefusalAndFailureLeaveTheRows)
 {
     signInAs("z3q");
-    auto mode = std::make_shared<int>(0);
+    auto mode = std::make_shared<std::atomic<int>>(0);
     m_server->addRoute("POST", "/member/edit", [mode](server::ServerRequest &, server::ServerState &) {
         if (*mode == 0)
             return server::ServerReply::json(QJsonObject { { "code", 4 }, { "msg", "昵称已被占用" } });

@@ -5,6 +5,7 @@
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "platform/TestInput.h"
+#include "platform/ThreadHandoff.h"
 #include "platform/Window.h"
 #include "platform/vendor/ImagePickerController.h"
 #include "platform/vendor/PhotoLibrary.h"
@@ -138,7 +139,7 @@ protected:
     {
         ImagePickerController::setSourceTypeAvailableForTesting(ImagePickerSourceType::PhotoLibrary, std::nullopt);
         window.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        platform::waitForPool(*QThreadPool::globalInstance());
     }
 
     ImagePickerController *present(ImagePickerSourceType source, bool editing = false)
@@ -245,7 +246,7 @@ TEST(PhotoLibraryTest, ThumbnailsAreSquareAndReachTheMainThreadOnlyWhileTheRecei
     auto gone = std::make_unique<QObject>();
     PhotoLibrary::requestThumbnail(wide, 64, gone.get(), [&](const QImage &) { late = true; });
     gone.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    platform::waitForPool(*QThreadPool::globalInstance());
     testsupport::waitUntil([] {
         advance(0);
         return false;

@@ -4,6 +4,7 @@
 #include "core/image/KWImageDownloader.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
+#include "platform/ThreadHandoff.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -57,7 +58,7 @@ BVWebImageManager::BVWebImageManager()
 
 BVWebImageManager::~BVWebImageManager()
 {
-    m_pool.waitForDone();
+    platform::waitForPool(m_pool);
 }
 
 QString BVWebImageManager::diskCachePath() const
@@ -98,7 +99,7 @@ std::shared_ptr<BVWebImageOperation> BVWebImageManager::load(const QUrl &url, Pr
     }
     const QString path = diskPath(key);
     QPointer<BVWebImageManager> self(this);
-    m_pool.start([self, operation, path, key, url, progress, completion]() {
+    platform::startOnPool(m_pool, [self, operation, path, key, url, progress, completion]() {
         if (operation->isCancelled())
             return;
         KWDecodedImage decoded;
@@ -166,7 +167,7 @@ void BVWebImageManager::download(const std::shared_ptr<BVWebImageOperation> &ope
         const QString key = url.toString();
         const QString path = diskPath(key);
         QPointer<BVWebImageManager> self(this);
-        m_pool.start([self, operation, data, error, key, path, url, completion]() {
+        platform::startOnPool(m_pool, [self, operation, data, error, key, path, url, completion]() {
             HttpError result = error;
             const KWDecodedImage decoded = KWImageDecoder::decodeAll(data);
             if (!decoded.isNull()) {
@@ -237,7 +238,7 @@ void BVWebImageManager::clearDisk(const std::function<void()> &completion)
 {
     const QString folder = diskCachePath();
     auto done = std::make_shared<BVWebImageOperation>();
-    m_pool.start([folder, done, completion]() {
+    platform::startOnPool(m_pool, [folder, done, completion]() {
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         if (completion)
@@ -250,7 +251,7 @@ void BVWebImageManager::removeImage(const QString &key, const std::function<void
     m_memory.remove(key);
     const QString path = diskPath(key);
     auto done = std::make_shared<BVWebImageOperation>();
-    m_pool.start([path, done, completion]() {
+    platform::startOnPool(m_pool, [path, done, completion]() {
         QFile::remove(path);
         if (completion)
             deliver(done, completion);
@@ -261,7 +262,7 @@ void BVWebImageManager::calculateSize(const std::function<void(int, qint64)> &co
 {
     const QString folder = diskCachePath();
     auto done = std::make_shared<BVWebImageOperation>();
-    m_pool.start([folder, done, completion]() {
+    platform::startOnPool(m_pool, [folder, done, completion]() {
         int count = 0;
         qint64 size = 0;
         QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -283,6 +284,6 @@ void BVWebImageManager::resetForTesting()
     }
     m_slots.clear();
     m_memory.clear();
-    m_pool.waitForDone();
+    platform::waitForPool(m_pool);
     m_timeout = kDefaultTimeout;
 }

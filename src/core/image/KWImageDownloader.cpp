@@ -4,6 +4,7 @@
 #include "core/net/UrlCoding.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
+#include "platform/ThreadHandoff.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
@@ -135,7 +136,7 @@ KWImageDownloader::~KWImageDownloader()
         it.key()->deleteLater();
     }
     m_queue.clear();
-    m_queue.waitForDone();
+    platform::waitForPool(m_queue);
 }
 
 void KWImageDownloader::downloadImage(const QString &url, DownloadHandler handler)
@@ -202,7 +203,7 @@ void KWImageDownloader::finishDownload(QNetworkReply *reply, const QString &url,
     }
     reply->deleteLater();
 
-    m_queue.start([this, data, url, road, error, handler = std::move(handler)]() {
+    platform::startOnPool(m_queue, [this, data, url, road, error, handler = std::move(handler)]() {
         QMutexLocker lock(&m_downloadLock);
         const QImage image = KWImageDecoder::decode(data);
         if (!image.isNull() && KWImageDecoder::isComplete(data) && road.save(url, data)

@@ -10,9 +10,10 @@
 #include "platform/ScrollView.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
+#include "platform/ThreadHandoff.h"
 #include "platform/Window.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QThreadPool>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 
@@ -54,7 +55,7 @@ QList<PhotoAsset> wantedAssets(const ImagePickerController &picker, const PhotoA
 template <typename Result>
 void offMainThread(QObject *guard, std::function<Result()> work, std::function<void(const Result &)> done)
 {
-    (void)QtConcurrent::run([work = std::move(work), done = platform::guard(guard, std::move(done))] {
+    platform::startOnPool(*QThreadPool::globalInstance(), [work = std::move(work), done = platform::guard(guard, std::move(done))] {
         Result result = work();
         platform::Scheduler::instance().postFromAnyThread([done, result = std::move(result)] { done(result); });
     });

@@ -4,11 +4,12 @@
 #include "platform/Guard.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
+#include "platform/ThreadHandoff.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QThreadPool>
 #include <QtCore/QUrlQuery>
 #include <QtGui/QImageReader>
 #include <QtGui/QLinearGradient>
@@ -210,7 +211,7 @@ void PhotoLibrary::requestThumbnail(const PhotoAsset &asset, int pixels, QObject
                                     std::function<void(const QImage &)> handler)
 {
     // Back on the main thread; a receiver gone meanwhile gets nothing.
-    (void)QtConcurrent::run([asset, pixels, deliver = platform::guard(receiver, std::move(handler))] {
+    platform::startOnPool(*QThreadPool::globalInstance(), [asset, pixels, deliver = platform::guard(receiver, std::move(handler))] {
         QImage image = thumbnail(asset, pixels);
         platform::Scheduler::instance().postFromAnyThread([deliver, image = std::move(image)] { deliver(image); });
     });

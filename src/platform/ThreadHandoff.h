@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+class QThreadPool;
+
+// ThreadSanitizer sees our own locks and atomics but not Qt's: Qt is not built with it and its
+// mutexes wait on futexes directly, so work handed to another thread through Qt (a thread pool,
+// a queued call, a posted event) looks unsynchronised with the thread that prepared it. At such a
+// hand-off the sending side calls BV_HANDOFF_RELEASE(address) last and the receiving side
+// BV_HANDOFF_ACQUIRE(address) first, with an address that belongs to that one hand-off: the
+// sanitizer then knows the order Qt's own locking keeps. In other builds both are nothing.
+#if defined(__SANITIZE_THREAD__)
+#define BV_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define BV_THREAD_SANITIZER 1
+#endif
+#endif
+
+#if defined(BV_THREAD_SANITIZER)
+extern "C" void __tsan_acquire(void *address);
+extern "C" void __tsan_release(void *address);
+#define BV_HANDOFF_RELEASE(address) __tsan_release(const_cast<void *>(static_cast<const volatile void *>(address)))
+#define BV_HANDOFF_ACQUIRE(address) __tsan_acquire(const_cast<void *>(static_cast<const volatile void *>(address)))
+#else
+#define BV_HANDOFF_RELEASE(address) static_cast<void>(0)
+#define BV_HANDOFF_ACQUIRE(address) static_cast<void>(0)
+#endif
+
+namespace platform {
+
+// Runs `work` on one of the pool's threads (QThreadPool::start). The work and what it holds are
+// destroyed on that thread once it has run, or on the thread that clears the pool when
+// QThreadPool::clear() drops it unrun.
+void startOnPool(QThreadPool &pool, std::function<void()> work);
+
+// QThreadPool::waitForDone(); when it answers true the caller also sees everything the work
+// started with startOnPool() wrote.
+bool waitForPool(QThreadPool &pool, int msecs = -1);
+
+} // namespace platform
