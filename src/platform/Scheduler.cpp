@@ -73,18 +73,16 @@ void Scheduler::postFromAnyThread(Callback callback)
         post(std::move(callback));
         return;
     }
-    bool wake = false;
-    {
-        std::lock_guard lock(m_incomingMutex);
-        m_incoming.push_back(std::move(callback));
-        wake = !m_wakeQueued;
-        m_wakeQueued = true;
-    }
-    // One queued wake-up per batch; posting an event is Qt's thread-safe road into the loop.
-    if (wake) {
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [this] { takeIncoming(); }, Qt::QueuedConnection);
-    }
+    std::lock_guard lock(m_incomingMutex);
+    m_incoming.push_back(std::move(callback));
+    if (m_wakeQueued)
+        return;
+    m_wakeQueued = true;
+    // One queued wake-up per batch; posting an event is Qt's thread-safe road into the loop. The
+    // wake-up captures nothing, is queued under the lock, and takeIncoming() takes the lock
+    // before anything else: the hand-over is ordered by our own lock, not only by Qt's queue.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { instance().takeIncoming(); }, Qt::QueuedConnection);
 }
 
 void Scheduler::takeIncoming()
