@@ -8,14 +8,14 @@
 #include <QtCore/QCache>
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
-#include <QtCore/QMutex>
 #include <QtCore/QSet>
-#include <QtCore/QWaitCondition>
 #include <QtCore/QtMath>
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -61,9 +61,8 @@ public:
         const QString path = file.absoluteFilePath();
         const qint64 size = file.size();
         const QDateTime modified = file.lastModified();
-        QMutexLocker lock(&m_mutex);
-        while (m_decoding.contains(path))
-            m_decoded.wait(&m_mutex);
+        std::unique_lock lock(m_mutex);
+        m_decoded.wait(lock, [&] { return !m_decoding.contains(path); });
         if (const Entry *entry = m_entries.object(path); entry && entry->size == size && entry->modified == modified)
             return entry->image;
         m_decoding.insert(path);
@@ -71,11 +70,11 @@ public:
         QImage image(path);
         if (!image.isNull())
             image.setDevicePixelRatio(UIImageExtend::scaleForFileName(path));
-        lock.relock();
+        lock.lock();
         m_decoding.remove(path);
         if (!image.isNull())
             m_entries.insert(path, new Entry { size, modified, image }, costOf(image));
-        m_decoded.wakeAll();
+        m_decoded.notify_all();
         return image;
     }
 
@@ -90,8 +89,10 @@ private:
     static qsizetype costOf(const QImage &image) { return std::max<qsizetype>(1, image.sizeInBytes() / 1024); }
     static constexpr qsizetype kMaxCostKb = 32 * 1024;
 
-    QMutex m_mutex;
-    QWaitCondition m_decoded;
+    // Standard locks rather than Qt's: a QWaitCondition releases a QMutex inside Qt, where
+    // ThreadSanitizer does not see it.
+    std::mutex m_mutex;
+    std::condition_variable m_decoded;
     QSet<QString> m_decoding;
     QCache<QString, Entry> m_entries { kMaxCostKb };
 };
