@@ -16,7 +16,6 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -85,9 +84,9 @@ void shutDownConnection(int localPort, int remotePort)
         const long fd = std::strtol(entry->d_name, &end, 10);
         if (end == entry->d_name || *end != '\0' || fd == dirfd(folder))
             continue;
-        struct stat info {};
-        if (fstat(int(fd), &info) != 0 || !S_ISSOCK(info.st_mode))
-            continue;
+        // The socket calls alone pick out the sockets (they fail on anything else): the walk
+        // meets the descriptors of other threads, files being closed among them, and asks them
+        // no more than that.
         sockaddr_storage local {};
         sockaddr_storage peer {};
         socklen_t localLength = sizeof local;
