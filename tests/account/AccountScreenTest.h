@@ -16,6 +16,8 @@
 #include "platform/TextField.h"
 #include "platform/Window.h"
 
+#include "support/TestSupport.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -23,6 +25,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <memory>
 
 namespace accounttest {

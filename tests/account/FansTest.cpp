@@ -97,12 +97,12 @@ TEST_F(FansTest, FailuresShowTheirNoticeAndTheRowsStay)
         { [] { return server::ServerReply::raw("<html>", "text/html"); }, "|网络异常" },
         { [] { return server::ServerReply::httpError(500); }, "|网络异常" },
     };
-    auto current = std::make_shared<std::function<server::ServerReply()>>();
+    auto current = std::make_shared<testsupport::SharedValue<std::function<server::ServerReply()>>>();
     m_server->addRoute("GET", "/member/getfriendlist/[^/]+",
-                       [current](server::ServerRequest &, server::ServerState &) { return (*current)(); });
+                       [current](server::ServerRequest &, server::ServerState &) { return current->get()(); });
     for (const auto &c : cases) {
         settleAnimations();
-        *current = c.reply;
+        current->set(c.reply);
         const qsizetype before = sent(listPath());
         screen->refreshTableHeaderDidTriggerRefresh(screen->dataTableView()->viewTopRefresh());
         ASSERT_TRUE(waitFor([&] { return sent(listPath()) > before && !notice(screen).isEmpty(); }));

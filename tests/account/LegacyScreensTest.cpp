@@ -115,7 +115,7 @@ TEST_F(LegacyScreensTest, Registration_ChecksThenSignsInPastTheSignInScreen)
 
 TEST_F(LegacyScreensTest, Registration_HostileReplies)
 {
-    auto mode = std::make_shared<int>(0);
+    auto mode = std::make_shared<std::atomic<int>>(0);
     m_server->addRoute("POST", "/member/register", [mode](server::ServerRequest &, server::ServerState &) {
         if (*mode == 0)
             return server::ServerReply::json(QJsonArray { 1 });

@@ -252,7 +252,7 @@ TEST_F(MemberProfileTest, SignedOut_NoTokenSentAndNoMenu)
 TEST_F(MemberProfileTest, HostileDetailReplies)
 {
     signInAsLinQiao();
-    auto mode = std::make_shared<int>(0);
+    auto mode = std::make_shared<std::atomic<int>>(0);
     m_server->addRoute("POST", "/member/detail", [mode](server::ServerRequest &, server::ServerState &) {
         switch (*mode) {
         case 0: return server::ServerReply::json(QJsonValue::Null);

@@ -35,14 +35,14 @@ protected:
     void answerEdit(std::function<server::ServerReply()> reply)
     {
         if (!m_editReply) {
-            m_editReply = std::make_shared<std::function<server::ServerReply()>>();
+            m_editReply = std::make_shared<testsupport::SharedValue<std::function<server::ServerReply()>>>();
             m_server->addRoute("POST", "/member/edit", [holder = m_editReply](server::ServerRequest &, server::ServerState &) {
-                return (*holder)();
+                return holder->get()();
             });
         }
-        *m_editReply = std::move(reply);
+        m_editReply->set(std::move(reply));
     }
-    std::shared_ptr<std::function<server::ServerReply()>> m_editReply;
+    std::shared_ptr<testsupport::SharedValue<std::function<server::ServerReply()>>> m_editReply;
 
     // Signed in as lin_qiao with the record the server holds.
     void signInAsLinQiao()

@@ -27,6 +27,7 @@
 #include "platform/UserDefaults.h"
 
 #include "support/PackageFiles.h"
+#include "support/TestSupport.h"
 #include "support/screen/ScreenTest.h"
 
 #include <QtCore/QJsonArray>
@@ -251,9 +252,9 @@ TEST_F(BVWebViewTest, ResultCodes)
         int code;
         QString msg;
     };
-    auto reply = std::make_shared<std::function<server::ServerReply()>>();
+    auto reply = std::make_shared<testsupport::SharedValue<std::function<server::ServerReply()>>>();
     m_server->addRoute("GET", "/checkjssdkurl", [reply](server::ServerRequest &, server::ServerState &) {
-        return (*reply)();
+        return reply->get()();
     });
     auto data = [](const QJsonObject &record) { return [record] { return server::ok(record); }; };
     auto raw = [](const char *body) { return [body] { return server::ServerReply::raw(body, "application/json"); }; };
@@ -286,7 +287,7 @@ TEST_F(BVWebViewTest, ResultCodes)
         m_server->resetSwitches();
         DataManage::shareDataManage().deleteData(DataManage::kReplyCacheTable, H5Authorization::checkAddress(
             H5Authorization::endpoint(), QUrl(url(QStringLiteral("/h5/activity.html")))));
-        *reply = replies.value(QString::fromUtf8(c.name), all);
+        reply->set(replies.value(QString::fromUtf8(c.name), all));
         if (c.arrange)
             c.arrange(*m_server);
         openServerPage();

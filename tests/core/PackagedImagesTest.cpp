@@ -4,10 +4,11 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
-#include <QtCore/QFuture>
-#include <QtCore/QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtGui/QPainter>
+
+#include <array>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -108,13 +109,14 @@ TEST_F(PackagedImages, DecodedOnceAndDecodedAgainWhenTheFileChanges)
 TEST_F(PackagedImages, LookupsFromWorkersAndTheMainThreadMeet)
 {
     writeImage(QStringLiteral("splash@2x.png"), QSize(40, 80), Qt::green);
-    QThreadPool pool;
-    QList<QFuture<QImage>> lookups;
-    for (int i = 0; i < 4; ++i)
-        lookups.append(QtConcurrent::run(&pool, [] { return UIImageExtend::imageFromContentWithFileName("splash", 667); }));
+    std::array<QImage, 4> found;
+    std::vector<std::thread> lookups;
+    for (QImage &image : found)
+        lookups.emplace_back([&image] { image = UIImageExtend::imageFromContentWithFileName("splash", 667); });
     const QImage here = UIImageExtend::imageFromContentWithFileName(QStringLiteral("splash"), 667);
-    for (QFuture<QImage> &lookup : lookups) {
-        const QImage image = lookup.result();
+    for (std::thread &lookup : lookups)
+        lookup.join();
+    for (const QImage &image : found) {
         EXPECT_EQ(image.size(), QSize(40, 80));
         EXPECT_EQ(image.devicePixelRatio(), 2);
         EXPECT_EQ(image.pixelColor(20, 40), QColor(Qt::green));

@@ -1,10 +1,9 @@
 #include "core/text/Pinyin.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-#include <QtCore/QFuture>
-
 #include <gtest/gtest.h>
 
+#include <array>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -109,18 +108,20 @@ TEST(PinyinTest, KeysFromSeveralThreadsAgree)
     QStringList expected;
     for (const QString &name : names)
         expected << Pinyin::key(name, Pinyin::Reading::PersonName);
-    std::vector<QFuture<bool>> runs;
-    for (int thread = 0; thread < 4; ++thread) {
-        runs.push_back(QtConcurrent::run([&] {
+    std::array<bool, 4> agreed {};
+    std::vector<std::thread> runs;
+    for (bool &result : agreed) {
+        runs.emplace_back([&] {
             for (int round = 0; round < 200; ++round) {
                 for (int i = 0; i < names.size(); ++i) {
                     if (Pinyin::key(names[i], Pinyin::Reading::PersonName) != expected[i])
-                        return false;
+                        return;
                 }
             }
-            return true;
-        }));
+            result = true;
+        });
     }
-    for (QFuture<bool> &run : runs)
-        EXPECT_TRUE(run.result());
+    for (std::thread &run : runs)
+        run.join();
+    EXPECT_EQ(agreed, (std::array<bool, 4> { true, true, true, true }));
 }
