@@ -6,6 +6,7 @@
 #include "platform/Scheduler.h"
 #include "platform/ThreadHandoff.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtNetwork/QNetworkAccessManager>
@@ -123,9 +124,21 @@ std::unique_ptr<KWImageDownloader> KWImageDownloader::initDownloader()
 KWImageDownloader::KWImageDownloader()
     : m_manager(new QNetworkAccessManager(this))
 {
+    // A downloader that outlives the application (a shared one, destroyed with the program's
+    // statics) drops its downloads when the application quits: the network thread then still
+    // has time to close them before the manager stops it, and leaves nothing behind.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { dropTransfers(true); });
 }
 
 KWImageDownloader::~KWImageDownloader()
+{
+    dropTransfers(false);
+    m_queue.clear();
+    platform::waitForPool(m_queue);
+}
+
+void KWImageDownloader::dropTransfers(bool now)
 {
     const auto transfers = m_transfers;
     m_transfers.clear();
@@ -133,10 +146,11 @@ KWImageDownloader::~KWImageDownloader()
         it.value()->timeout.cancel();
         it.key()->disconnect(this);
         it.key()->abort();
-        it.key()->deleteLater();
+        if (now)
+            delete it.key();
+        else
+            it.key()->deleteLater();
     }
-    m_queue.clear();
-    platform::waitForPool(m_queue);
 }
 
 void KWImageDownloader::downloadImage(const QString &url, DownloadHandler handler)

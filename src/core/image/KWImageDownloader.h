@@ -104,6 +104,9 @@ private:
     QNetworkReply *startTransfer(const QString &url, double timeout);
     void finishDownload(QNetworkReply *reply, const QString &url, const Road &road, DownloadHandler handler);
     void finishDelegateDownload(QNetworkReply *reply);
+    // Cancels the downloads in flight; their handlers are never called. `now` deletes the
+    // replies at once, otherwise they go with the next turn of the loop.
+    void dropTransfers(bool now);
 
     QNetworkAccessManager *m_manager;
     QThreadPool m_queue;
