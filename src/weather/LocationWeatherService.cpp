@@ -10,6 +10,7 @@
 #include "core/net/KWRequest.h"
 #include "core/net/UrlCoding.h"
 
+#include "platform/Guard.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -192,12 +193,16 @@ void LocationWeatherService::postCityForcastRequest(const QString &city)
     // The city is one query value, escaped here once; the configured address stays as it is.
     const QString address = BVHttp::getHttpUrlWithUrlType(QStringLiteral("weather"), QStringLiteral("detailUrl"))
         + QStringLiteral("&name=") + QString::fromLatin1(UrlCoding::encodeComponent(city));
+    // Only the latest city's forecast counts: the reply for a city asked before (the first saved
+    // city at start-up, then the located one) may arrive last and would show the former city.
+    const quint64 asked = ++m_forecastGeneration;
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         address, QStringLiteral("GET"), {}, {},
-        [self = QPointer<LocationWeatherService>(this)](const KWOperation &, const QJsonValue &reply) {
-            if (self)
-                self->pareseWeatherData(reply);
-        },
+        platform::guard(this,
+                        [this, asked](const KWOperation &, const QJsonValue &reply) {
+                            if (asked == m_forecastGeneration)
+                                pareseWeatherData(reply);
+                        }),
         [](const KWOperation &, const HttpError &) {});
 }
 

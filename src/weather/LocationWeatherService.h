@@ -58,4 +58,5 @@ private:
     std::shared_ptr<platform::Timer> m_locatingTimer;
     platform::Geocoder m_geocoder;
     QPointer<HomeWeatherWidget> m_widget;
+    quint64 m_forecastGeneration { 0 };
 };

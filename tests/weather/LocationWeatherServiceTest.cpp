@@ -81,6 +81,25 @@ TEST_F(LocationWeatherTest, LocatedCityMovesToTheFrontOfTheSavedCities)
     EXPECT_EQ(delegate.returnWeatherCityName(), QStringLiteral("杭州"));
 }
 
+TEST_F(LocationWeatherTest, ALateForecastOfTheFormerCityLeavesTheLocatedOne)
+{
+    platform::UserDefaults::standard().setValue(HomeWeatherService::kWeatherCityKey, QVariantList { "上海" });
+    LocationManager::useNmeaLog(kSampleLog);
+    // The start-up forecast (上海) is answered late; the one for the located city at once.
+    server::RouteSwitches late = server.switches(QStringLiteral("/weather/detail"));
+    late.delaySeconds = 0.3;
+    late.times = 1;
+    server.setSwitches(QStringLiteral("/weather/detail"), late);
+    AppDelegate &delegate = start();
+    delegate.startLocating();
+    delegate.ios8StartLocatingRequest();
+    ASSERT_TRUE(waitFor([this] { return forecastRequests().size() == 2; }));
+    ASSERT_TRUE(finishRequests());
+    EXPECT_EQ(forecastRequests().first().query.value("name"), QStringLiteral("上海"));
+    EXPECT_EQ(delegate.returnWeatherCityName(), QStringLiteral("杭州"));
+    EXPECT_EQ(widgetOf(delegate)->weatherCityNameLabel()->text(), QStringLiteral("杭州"));
+}
+
 TEST_F(LocationWeatherTest, PlaceTextsFromPlacemarksWithAndWithoutCity)
 {
     struct Step {
