@@ -58,7 +58,7 @@ protected:
         // These starts quit or are killed with the list's picture downloads in flight; Qt's
         // network thread is then stopped before it has freed the aborted downloads' state (Qt's
         // frames only). The program's own leaks are checked by the other tests that start it.
-        env.insert("LSAN_OPTIONS", env.value("LSAN_OPTIONS") + QStringLiteral(":detect_leaks=0"));
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + QStringLiteral(":detect_leaks=0"));
 #endif
         if (killAt) {
             env.insert("LD_PRELOAD", QStringLiteral(BV_KILL_SHIM));
