@@ -65,4 +65,26 @@ void openRoute(const QString &link, const QString &type, const QString &detailId
     navigation->pushViewController(screen, true);
 }
 
+bool handleCommonTap(QBCommonViewController &screen, int type, const QVariantMap &info, const QString &moduleId,
+                     const QString &linkModuleId)
+{
+    switch (type) {
+    case 1:
+    case 2:
+        showPictures(screen, type, info);
+        return true;
+    case 3:
+        playVideo(info);
+        return true;
+    case 4:
+        openRoute(QString(), QStringLiteral("vote"), voteId(info), moduleId, &screen);
+        return true;
+    case 6:
+        openRoute(info.value(MediaOutlinkUrlKey).toString(), QString(), QString(), linkModuleId, &screen);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace ArticleMediaTaps

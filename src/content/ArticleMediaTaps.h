@@ -28,4 +28,9 @@ QString voteId(const QVariantMap &info);
 void openRoute(const QString &link, const QString &type, const QString &detailId, const QString &moduleId,
                ui::ViewController *from);
 
+// The taps every article page answers alike: 1 and 2 the pictures, 3 the video, 4 the vote (in
+// `moduleId`), 6 a link (routed in `linkModuleId`). False for any other type.
+bool handleCommonTap(QBCommonViewController &screen, int type, const QVariantMap &info, const QString &moduleId,
+                     const QString &linkModuleId);
+
 } // namespace ArticleMediaTaps

@@ -333,20 +333,9 @@ void NEWSUI1::didTopLeftButtonTouched(ui::Button *sender)
 void NEWSUI1::kwTextViewMediaTapped(int type, const std::optional<QVariantMap> &info)
 {
     const QVariantMap map = info.value_or(QVariantMap());
+    if (ArticleMediaTaps::handleCommonTap(*this, type, map, moduleId(), moduleId()))
+        return;
     switch (type) {
-    case 1:
-    case 2:
-        ArticleMediaTaps::showPictures(*this, type, map);
-        break;
-    case 3:
-        ArticleMediaTaps::playVideo(map);
-        break;
-    case 4:
-        ArticleMediaTaps::openRoute(QString(), QStringLiteral("vote"), ArticleMediaTaps::voteId(map), moduleId(), this);
-        break;
-    case 6:
-        ArticleMediaTaps::openRoute(map.value(MediaOutlinkUrlKey).toString(), QString(), QString(), moduleId(), this);
-        break;
     case 7:
         commentClick();
         break;
@@ -400,6 +389,23 @@ QVariantMap NEWSUI1::sheetSettings() const
     settings.insert(QStringLiteral("HasCollect"), isFavourite() ? QStringLiteral("1") : QStringLiteral("0"));
     settings.insert(QStringLiteral("canCollect"), Json_Decoder::isSystemHasCollect() ? QStringLiteral("1") : QStringLiteral("0"));
     return settings;
+}
+
+void NEWSUI1::runSheetAction(int index)
+{
+    switch (index) {
+    case 0:
+        openCommentList();
+        break;
+    case 1:
+        toggleFavouriteFromSheet();
+        break;
+    case 2:
+        shareClick();
+        break;
+    default:
+        break;
+    }
 }
 
 void NEWSUI1::toggleFavouriteFromSheet()

@@ -70,6 +70,8 @@ protected:
     QVariantMap sheetSettings() const;
     // The sheet's favourite: adds or removes the article as the store says, reporting the result.
     void toggleFavouriteFromSheet();
+    // A tapped button of the more-actions sheet: 0 the comments, 1 the favourite, 2 sharing.
+    void runSheetAction(int index);
     // Whether the store holds the article as a favourite.
     bool isFavourite() const;
 

@@ -120,17 +120,5 @@ void NEWSUI2::showBtnClick(ui::Button *sender)
 
 void NEWSUI2::showViewBtnClick(int index)
 {
-    switch (index) {
-    case 0:
-        openCommentList();
-        break;
-    case 1:
-        toggleFavouriteFromSheet();
-        break;
-    case 2:
-        shareClick();
-        break;
-    default:
-        break;
-    }
+    runSheetAction(index);
 }

@@ -47,17 +47,5 @@ void NEWSUI4::showBtnClick()
 
 void NEWSUI4::showViewBtnClick(int index)
 {
-    switch (index) {
-    case 0:
-        openCommentList();
-        break;
-    case 1:
-        toggleFavouriteFromSheet();
-        break;
-    case 2:
-        shareClick();
-        break;
-    default:
-        break;
-    }
+    runSheetAction(index);
 }

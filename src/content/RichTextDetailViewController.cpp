@@ -66,22 +66,6 @@ void RichTextDetailViewController::replacePageContent()
 
 void RichTextDetailViewController::kwTextViewMediaTapped(int type, const std::optional<QVariantMap> &info)
 {
-    const QVariantMap map = info.value_or(QVariantMap());
-    switch (type) {
-    case 1:
-    case 2:
-        ArticleMediaTaps::showPictures(*this, type, map);
-        break;
-    case 3:
-        ArticleMediaTaps::playVideo(map);
-        break;
-    case 4:
-        ArticleMediaTaps::openRoute(QString(), QStringLiteral("vote"), ArticleMediaTaps::voteId(map), moduleId(), this);
-        break;
-    case 6:
-        ArticleMediaTaps::openRoute(map.value(MediaOutlinkUrlKey).toString(), QString(), QString(), QString(), this);
-        break;
-    default:
-        break;
-    }
+    // Links open outside any module here.
+    ArticleMediaTaps::handleCommonTap(*this, type, info.value_or(QVariantMap()), moduleId(), QString());
 }
