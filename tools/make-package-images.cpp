@@ -664,7 +664,7 @@ std::vector<Spec> specs()
         { "sqPraise", Glyph::Heart, kGrey }, { "sqPraiseSel", Glyph::HeartFilled, kRed },
         { "sqComment", Glyph::Comment, kGrey }, { "sqCommentSel", Glyph::Comment, kRed },
         { "sqShare", Glyph::Share, kGrey }, { "sqDel", Glyph::Trash, kGrey }, { "sqUser", Glyph::User, kGrey },
-        { "sqWord", Glyph::News, kGrey }, { "sq_pic", Glyph::Picture, kGrey }, { "sq_video", Glyph::Video, kGrey },
+        { "sq_pic", Glyph::Picture, kGrey }, { "sq_video", Glyph::Video, kGrey },
         { "sq_music", Glyph::Music, kGrey }, { "sq_place", Glyph::Pin, kGrey },
         { "sq_place_success", Glyph::Pin, kBlue }, { "sq_choose", Glyph::Check, kGrey },
         { "sq_section", Glyph::Menu, kGrey }, { "sq_arrow_default", Glyph::Triangle, kGrey },
@@ -694,6 +694,26 @@ std::vector<Spec> specs()
     add(QStringLiteral("centerBgSel"), QSizeF(20, 20), fillColour(kLight, 4, QColor(0xd0, 0xd0, 0xd0)));
     add(QStringLiteral("sqUser_shadow"), QSizeF(60, 60), disc(Glyph::User, QColor(0, 0, 0, 60)));
     add(QStringLiteral("user-bg-button-red"), QSizeF(20, 20), fillColour(kRed, 4));
+
+    // The post detail: its bottom bar's like icons, the top bar's menu button, the back button
+    // over pictures, and the speech bubble behind comments (stretched with the caps 20, 30, 2, 2,
+    // so the tail sits in the top-left cap and the edges in the thin ones).
+    add(QStringLiteral("sqdZan"), QSizeF(20, 20), glyph(Glyph::Heart, kGrey));
+    add(QStringLiteral("sqdZanSel"), QSizeF(20, 20), glyph(Glyph::HeartFilled, kRed));
+    add(QStringLiteral("sqMore"), nav, glyph(Glyph::Dots, kWhite));
+    add(QStringLiteral("bv_nav_back_shadow"), nav, glyph(Glyph::Back, kDark));
+    add(QStringLiteral("sqWord"), QSizeF(40, 30), [](QPainter &p, const QSizeF &s) {
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(6, 6, s.width() - 6.5, s.height() - 6.5), 2, 2);
+        QPainterPath tail;
+        tail.moveTo(13, 6.5);
+        tail.lineTo(15, 0.5);
+        tail.lineTo(22, 6.5);
+        tail.closeSubpath();
+        p.setPen(QPen(QColor(0xe2, 0xe2, 0xe2), 0.5));
+        p.setBrush(QColor(0xf4, 0xf4, 0xf4));
+        p.drawPath(bubble.united(tail));
+    });
 
     // Settings, weather, chat and the rest.
     const struct { const char *name; Glyph g; QColor c; } settings[] = {
