@@ -80,12 +80,15 @@ NamedText previewText(const QJsonObject &comment)
 SeekHelpCellLayout::Measures SeekHelpCellLayout::measure(const helpData &post, double width, Scope scope)
 {
     Measures measures;
-    const QString text = PostText::feedText(post.sqUserPostBrief);
+    measures.scope = scope;
+    measures.shownText = PostText::feedText(post.sqUserPostBrief);
+    const QString &text = measures.shownText;
     measures.text = community::cells::measure(text, bodyStyle(), width - 20).height();
     if (scope == Scope::Fill && measures.text >= kTextCap)
         measures.textLines = linesWithin(text, bodyStyle(), width - 20, kTextCap);
     for (const auto &[index, comment] : objectEntries(post.sqTextCommentArray, kMaxPreviews)) {
         const NamedText named = previewText(comment);
+        measures.previewTexts.append(named);
         const ui::TextBlock::Style style = previewStyle(named);
         const double height = community::cells::measure(named.text, style, width - 66).height();
         measures.previewHeights.append(height);
@@ -106,6 +109,7 @@ SeekHelpCellLayout SeekHelpCellLayout::place(const helpData &post, double W, con
                                              const Measures &measures)
 {
     SeekHelpCellLayout layout;
+    const bool fill = measures.scope == Scope::Fill;
 
     layout.userHeadImage = QRectF(10, 15, 35, 35);
     layout.avatarAddress = post.sqUserImageString;
@@ -120,7 +124,7 @@ SeekHelpCellLayout SeekHelpCellLayout::place(const helpData &post, double W, con
     layout.locationLabel = QRectF(locationX, 30, std::max(0.0, (W - measures.time.width() - 10) - locationX), 10);
 
     // The text, cut at six lines with the full-text button below it.
-    layout.text = PostText::feedText(post.sqUserPostBrief);
+    layout.text = measures.shownText;
     double y = 0;
     if (layout.text.isEmpty()) {
         layout.briefLabel = QRectF(10, layout.userBtn.bottom(), W - 20, 0);
@@ -143,7 +147,7 @@ SeekHelpCellLayout SeekHelpCellLayout::place(const helpData &post, double W, con
         double x = 10;
         for (int k = 0; k < std::min<int>(kMaxThumbnails, pictures.size()); ++k) {
             const QRectF frame(x, y + 15, side, kThumbnailHeight);
-            layout.thumbnails.append({ frame, pictureAddress(pictures.at(k).second, frame.size()) });
+            layout.thumbnails.append({ frame, fill ? pictureAddress(pictures.at(k).second, frame.size()) : QString() });
             x = frame.right() + 6;
         }
         if (pictures.size() > kMaxThumbnails) {
@@ -185,8 +189,9 @@ SeekHelpCellLayout SeekHelpCellLayout::place(const helpData &post, double W, con
         preview.entry = comments.at(k).first;
         const double top = k == 0 ? layout.lineLabel.bottom() + 15 : layout.previews.last().label.bottom() + 11;
         preview.avatar = QRectF(20, top, 20, 20);
-        preview.avatarAddress = pictureAddress(comment.value(QStringLiteral("memberAvatar")), preview.avatar.size());
-        preview.text = previewText(comment);
+        if (fill)
+            preview.avatarAddress = pictureAddress(comment.value(QStringLiteral("memberAvatar")), preview.avatar.size());
+        preview.text = measures.previewTexts.value(k);
         const double height = std::min(measures.previewHeights.value(k), kPreviewCap);
         preview.label = QRectF(preview.avatar.right() + 6, top + 3.5, W - 66, height);
         preview.lines = measures.previewLines.value(k);

@@ -53,8 +53,14 @@ struct SeekHelpCellLayout {
     static constexpr double kTextCap = 136;
     static constexpr double kPreviewCap = 58;
 
-    // The fitted sizes of the cell's texts.
+    // What a layout is for: a fill needs every text and address, a row height only the tall texts.
+    enum class Scope { Fill, Height };
+
+    // The cell's texts as shown and their fitted sizes.
     struct Measures {
+        Scope scope { Scope::Fill };
+        QString shownText; // the post text without its markers
+        QList<community::cells::NamedText> previewTexts;
         QSizeF name;    // the author's name on one line, 15 points
         QSizeF time;    // the time on one line, 10 points
         double text { 0 }; // the post text at W - 20, 18 points, leading 4
@@ -64,8 +70,6 @@ struct SeekHelpCellLayout {
         QList<int> previewLines;         // the lines shown of each (0: all); for a fill only
         QList<double> previewNameWidths; // each preview's name in the 12-point system font
     };
-    // What a measurement is for: a fill needs every text, a row height only the tall ones.
-    enum class Scope { Fill, Height };
 
     struct Thumbnail {
         QRectF frame;
