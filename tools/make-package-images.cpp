@@ -711,7 +711,7 @@ std::vector<Spec> specs()
         tail.lineTo(22, 6.5);
         tail.closeSubpath();
         p.setPen(QPen(QColor(0xe2, 0xe2, 0xe2), 0.5));
-        p.setBrush(QColor(0xf4, 0xf4, 0xf4));
+        p.setBrush(kWhite);
         p.drawPath(bubble.united(tail));
     });
 
