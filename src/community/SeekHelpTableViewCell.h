@@ -148,7 +148,8 @@ public:
     static inline const QString kAvatarPlaceholder = QStringLiteral("sqHead.png");
     static inline const QString kThumbnailPlaceholder = QStringLiteral("100x100.png");
 
-    SeekHelpTableViewCell(ui::TableViewCellStyle style, const QString &reuseIdentifier);
+    SeekHelpTableViewCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Subtitle,
+                          const QString &reuseIdentifier = QString());
     ~SeekHelpTableViewCell() override;
 
     QString className() const override { return QStringLiteral("SeekHelpTableViewCell"); }
