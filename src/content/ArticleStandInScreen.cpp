@@ -4,8 +4,6 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 
-#include "platform/Guard.h"
-#include "platform/Json.h"
 #include "platform/Log.h"
 
 #include <QtCore/QJsonDocument>
@@ -46,26 +44,24 @@ void ArticleStandInScreen::requestArticle()
     if (detailIdStr().isEmpty())
         return;
     addLoadingLogo_OnView(view());
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        BVHttp::getHttpDetailUrl() + detailIdStr(), QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
+    m_request = KWRequest::sharedRequestInstance().request(
+        BVHttp::getHttpDetailUrl() + detailIdStr(), QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
             removeAllTipView();
-            const QJsonObject envelope = reply.toObject();
-            if (platform::json::integerValue(envelope.value(QStringLiteral("code"))) != 0
-                || !envelope.value(QStringLiteral("data")).isObject()) {
-                showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
+            if (error.isError()) {
+                showNetworkErrorAlert();
                 addFailLogoOnView(view());
                 return;
             }
-            m_article->modelWithDict(envelope.value(QStringLiteral("data")));
+            if (!reply.isSuccess() || !reply.data.isObject()) {
+                showAlert(reply.msg, QString());
+                addFailLogoOnView(view());
+                return;
+            }
+            m_article->modelWithDict(reply.data);
             if (m_textView)
                 m_textView->loadTextData(m_article);
-        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            removeAllTipView();
-            showNetworkErrorAlert();
-            addFailLogoOnView(view());
-        }));
+        });
 }
 
 void ArticleStandInScreen::kwTextViewMediaTapped(int type, const std::optional<QVariantMap> &info)

@@ -4,6 +4,8 @@
 
 #include "shell/DetailCommonViewController.h"
 
+#include "core/net/RequestHandle.h"
+
 #include <QtCore/QPointer>
 
 #include <memory>
@@ -29,4 +31,5 @@ private:
     QString m_caption;
     QPointer<KWTextView> m_textView;
     std::shared_ptr<ContextModel> m_article { std::make_shared<ContextModel>() };
+    RequestHandle m_request;
 };
