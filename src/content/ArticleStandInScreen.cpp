@@ -4,6 +4,7 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 
+#include "platform/Guard.h"
 #include "platform/Log.h"
 
 #include <QtCore/QJsonDocument>
@@ -44,15 +45,11 @@ void ArticleStandInScreen::requestArticle()
     if (detailIdStr().isEmpty())
         return;
     addLoadingLogo_OnView(view());
-    m_request = KWRequest::sharedRequestInstance().request(
-        BVHttp::getHttpDetailUrl() + detailIdStr(), QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
-        [this](const ReplyEnvelope &reply, const HttpError &error) {
+    KWRequest::sharedRequestInstance().sendRequestWithFile(
+        BVHttp::getHttpDetailUrl() + detailIdStr(), QStringLiteral("GET"), QJsonObject(), {},
+        platform::guard(this, [this](const KWOperation &, const QJsonValue &value) {
             removeAllTipView();
-            if (error.isError()) {
-                showNetworkErrorAlert();
-                addFailLogoOnView(view());
-                return;
-            }
+            const ReplyEnvelope reply = ReplyEnvelope::read(value, ReplyRule::CodeOptional);
             if (!reply.isSuccess() || !reply.data.isObject()) {
                 showAlert(reply.msg, QString());
                 addFailLogoOnView(view());
@@ -61,7 +58,12 @@ void ArticleStandInScreen::requestArticle()
             m_article->modelWithDict(reply.data);
             if (m_textView)
                 m_textView->loadTextData(m_article);
-        });
+        }),
+        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+            removeAllTipView();
+            showNetworkErrorAlert();
+            addFailLogoOnView(view());
+        }));
 }
 
 void ArticleStandInScreen::kwTextViewMediaTapped(int type, const std::optional<QVariantMap> &info)

@@ -4,8 +4,6 @@
 
 #include "shell/DetailCommonViewController.h"
 
-#include "core/net/RequestHandle.h"
-
 #include <QtCore/QPointer>
 
 #include <memory>
@@ -31,5 +29,4 @@ private:
     QString m_caption;
     QPointer<KWTextView> m_textView;
     std::shared_ptr<ContextModel> m_article { std::make_shared<ContextModel>() };
-    RequestHandle m_request;
 };
