@@ -108,14 +108,14 @@ void PagedLoader::requestFirstPage(const QString &address)
 {
     std::weak_ptr<bool> alive = m_alive;
     m_firstPage = KWRequest::sharedRequestInstance().request(
-        address, QStringLiteral("GET"), QJsonObject(),
-        [this, alive, address](const KWOperation &, const QJsonValue &reply) {
-            if (alive.lock())
-                onFirstPage(address, reply);
-        },
-        [this, alive](const KWOperation &, const HttpError &error) {
+        address, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this, alive, address](const ReplyEnvelope &reply, const HttpError &error) {
             if (!alive.lock())
                 return;
+            if (!error.isError()) {
+                onFirstPage(address, reply);
+                return;
+            }
             m_firstPage.release();
             if (onTransportError)
                 onTransportError(error);
@@ -129,10 +129,9 @@ void PagedLoader::failFirstPage()
     setState(hasContent() ? State::Content : State::Failed);
 }
 
-void PagedLoader::onFirstPage(const QString &address, const QJsonValue &reply)
+void PagedLoader::onFirstPage(const QString &address, const ReplyEnvelope &envelope)
 {
     m_firstPage.release();
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
     if (envelope.kind == ReplyEnvelope::Kind::Absent) {
         failFirstPage();
         end(Page::First, Outcome::NoReply);
@@ -171,14 +170,14 @@ bool PagedLoader::loadNext()
         return false;
     std::weak_ptr<bool> alive = m_alive;
     m_nextPage = KWRequest::sharedRequestInstance().request(
-        address, QStringLiteral("GET"), QJsonObject(),
-        [this, alive, address](const KWOperation &, const QJsonValue &reply) {
-            if (alive.lock())
-                onNextPage(address, reply);
-        },
-        [this, alive](const KWOperation &, const HttpError &error) {
+        address, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this, alive, address](const ReplyEnvelope &reply, const HttpError &error) {
             if (!alive.lock())
                 return;
+            if (!error.isError()) {
+                onNextPage(address, reply);
+                return;
+            }
             m_nextPage.release();
             if (onTransportError)
                 onTransportError(error);
@@ -187,10 +186,9 @@ bool PagedLoader::loadNext()
     return true;
 }
 
-void PagedLoader::onNextPage(const QString &address, const QJsonValue &reply)
+void PagedLoader::onNextPage(const QString &address, const ReplyEnvelope &envelope)
 {
     m_nextPage.release();
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
     if (envelope.kind == ReplyEnvelope::Kind::Absent) {
         end(Page::Next, Outcome::NoReply);
         return;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+struct ReplyEnvelope;
+
 // The loading of a paged list, without views: the first page from the reply cache with its
 // freshness, then from the server; refresh; next pages; and one load state that a screen shows
 // with its table and its load-state view. Every reply goes to the request that asked for it:
@@ -110,8 +112,8 @@ private:
     // Drops the requests in flight; `report` tells their ends as Cancelled.
     void drop(bool report);
     void requestFirstPage(const QString &address);
-    void onFirstPage(const QString &address, const QJsonValue &reply);
-    void onNextPage(const QString &address, const QJsonValue &reply);
+    void onFirstPage(const QString &address, const ReplyEnvelope &envelope);
+    void onNextPage(const QString &address, const ReplyEnvelope &envelope);
     // The state a first page that could not be had leaves.
     void failFirstPage();
 
