@@ -280,13 +280,19 @@ QImage DesktopDriver::settle(const QImage &before, const QString &step, QString 
     double fromBefore = 0;
     double fromScene = 1;
     QString reason = QStringLiteral("the window never showed");
+    bool compared = false;
     for (;;) {
         const QImage now = windowPixels();
-        if (now.isNull() || now != window) {
+        if (now.isNull() || window.isNull() || differingShare(now, window) > rules.stillShare) {
             window = now;
             still.restart();
         }
-        if (!window.isNull() && still.elapsed() >= rules.stillMs) {
+        const bool isStill = !window.isNull() && still.elapsed() >= rules.stillMs;
+        if (!isStill) {
+            if (!window.isNull() && !compared)
+                reason = QStringLiteral("the window never held still for %1 ms").arg(rules.stillMs);
+        } else {
+            compared = true;
             fromBefore = before.isNull() ? 1.0 : differingShare(before, window);
             if (fromBefore < rules.changed) {
                 reason = QStringLiteral("the window did not change (%1% of its pixels)").arg(fromBefore * 100, 0, 'f', 2);
@@ -294,7 +300,7 @@ QImage DesktopDriver::settle(const QImage &before, const QString &step, QString 
                 scene = scenePixels();
                 fromScene = differingShare(window, scene);
                 // Compared only when the window held still while the scene was drawn.
-                if (windowPixels() == window && fromScene <= rules.matched) {
+                if (differingShare(windowPixels(), window) <= rules.stillShare && fromScene <= rules.matched) {
                     if (qEnvironmentVariableIsSet("BV_DESKTOP_KEEP") && !m_launch.artifactPrefix.isEmpty())
                         window.save(m_launch.artifactPrefix + u'-' + QString::number(++m_shots) + u'-' + step
                                     + QStringLiteral(".png"));

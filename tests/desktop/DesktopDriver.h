@@ -58,8 +58,10 @@ public:
     // The settle rules; the defaults suit a loaded 2-core machine.
     struct Settle {
         int timeoutMs { 90000 };
-        // The window must hold still this long before it is compared.
+        // The window must hold still this long before it is compared; changes of at most
+        // `stillShare` of its pixels (a text cursor blinking) do not count.
         int stillMs { 700 };
+        double stillShare { 0.001 };
         // Shares of differing pixels: at least `changed` against the picture before the step,
         // at most `matched` against the program's scene.
         double changed { 0.005 };
