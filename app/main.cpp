@@ -17,6 +17,7 @@
 #include "platform/View.h"
 #include "platform/WebEngineSetup.h"
 #include "platform/Window.h"
+#include "platform/vendor/OtherAppStandIns.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QThreadPool>
@@ -149,6 +150,7 @@ int main(int argc, char **argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&application] { application.dispatchWillTerminate(); });
     ui::Window &window = *delegate.window();
     platform::RemoteControlKeys::install(&window);
+    platform::vendor::OtherAppStandIns::install(&window);
     std::optional<FirstFrameWatcher> watcher;
     if (parser.isSet(firstFrameOption))
         watcher.emplace(window, QStringLiteral("first frame painted"), [] { return true; });
