@@ -156,8 +156,12 @@ void Button::layoutSubviews()
 {
     const QRectF content = insetRect(bounds(), m_contentInsets);
     const QSizeF imageSize = currentImage().size();
+    const qreal titleRoom = std::max<qreal>(0, content.width() - imageSize.width());
     QSizeF titleSize = currentTitle().isEmpty() ? QSizeF() : m_titleLabel->textSize(0);
-    titleSize.setWidth(std::min(titleSize.width(), std::max<qreal>(0, content.width() - imageSize.width())));
+    // A title that may wrap takes the height of its lines at the room it has.
+    if (titleSize.width() > titleRoom && m_titleLabel->numberOfLines() != 1)
+        titleSize = m_titleLabel->sizeThatFits(QSizeF(titleRoom, 0));
+    titleSize.setWidth(std::min(titleSize.width(), titleRoom));
     const qreal total = imageSize.width() + titleSize.width();
     qreal x = content.x() + (content.width() - total) / 2;
     switch (contentHorizontalAlignment()) {
