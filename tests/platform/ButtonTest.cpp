@@ -107,3 +107,17 @@ TEST_F(ButtonTest, AWrappingTitleIsAsHighAsItsLines)
     button->layoutIfNeeded();
     EXPECT_NEAR(button->titleLabel()->frame().height(), button->titleLabel()->textSize(0).height(), 0.01);
 }
+
+// An image larger than the button (a downloaded picture in a small value button) shrinks to fit
+// inside it, keeping its shape; a smaller one keeps its size.
+TEST_F(ButtonTest, ALargeImageShrinksToFitTheButton)
+{
+    button->setFrame(QRectF(10, 10, 30, 30));
+    button->setImage(Image(QImage(1200, 600, QImage::Format_ARGB32)));
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), QRectF(0, 7.5, 30, 15));
+    button->setImage(Image::fromColor(Qt::blue, QSizeF(20, 20)));
+    button->setNeedsLayout();
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), QRectF(5, 5, 20, 20));
+}
