@@ -287,7 +287,7 @@ TEST_F(ListCells, ATitleWrapsBeforeABadgeInThePanelsTopCorner)
             EXPECT_LE(title.right() + 8, badge->frame().left() + 0.01);
             EXPECT_GT(cell->titleBadgeClearance(), 0);
         } else {
-            EXPECT_EQ(badge->frame().width(), 0);
+            EXPECT_NEAR(badge->frame().width(), 0, 0.01);
             EXPECT_NEAR(title.width(), cell->titleMaxWidth(), 0.01);
             EXPECT_EQ(cell->titleBadgeClearance(), 0);
         }

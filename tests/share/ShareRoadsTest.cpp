@@ -441,8 +441,9 @@ TEST_F(ShareRoadsTest, InTheProgramEachRoadShowsItsNextStep)
         { "微信朋友圈", { "微信", "分享到朋友圈", "简介", "简介\n" + link }, "取消", "微信分享取消" },
         // QQ signs the person in first, then takes the share.
         { "QQ分享", { "QQ", "QQ授权登录" }, "授权并登录", QString() },
-        { QString(), { "QQ", "发送到QQ好友", "标题", "简介\n" + link }, "发送", "QQ分享成功" },
-        { "QQ空间", { "QQ", "发送到QQ好友", "标题" }, "取消", "QQ分享失败" },
+        // Without a picture QQ gets the brief and the link as text.
+        { QString(), { "QQ", "发送到QQ好友", "简介 " + link }, "发送", "QQ分享成功" },
+        { "QQ空间", { "QQ", "发送到QQ好友", "简介 " + link }, "取消", "QQ分享失败" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.platform + c.answer).toStdString());
