@@ -113,8 +113,8 @@ void showScreen(const ScreenContent &content)
     text->setText(content.text);
     text->setFrame(QRectF(textLeft, y, textWidth, text->sizeThatFits(QSizeF(textWidth, 0)).height()));
     screen->addSubview(text);
-    y = std::max(text->frame().bottom(), picture.isNull() ? 0.0 : y + kPictureSide) + 2 * kMargin;
-
+    // The answers sit at the bottom edge, where they are whatever the content.
+    y = layer->height() - kMargin - kButtonHeight;
     const double buttonWidth = (width - 3 * kMargin) / 2;
     auto addButton = [&](double x, const QString &title, const QColor &fill, const QColor &ink,
                          const std::function<void()> &answer) {
