@@ -18,6 +18,7 @@
 #include "platform/View.h"
 #include "platform/WebEngineSetup.h"
 #include "platform/Window.h"
+#include "platform/vendor/OtherAppStandIns.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QThreadPool>
@@ -154,6 +155,7 @@ int main(int argc, char **argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&application] { application.dispatchWillTerminate(); });
     ui::Window &window = *delegate.window();
     platform::RemoteControlKeys::install(&window);
+    platform::vendor::OtherAppStandIns::install(&window);
     std::optional<ControlSocket> control;
     if (parser.isSet(controlSocketOption)) {
         control.emplace(window);
