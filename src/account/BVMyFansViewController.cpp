@@ -11,7 +11,7 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/store/DataManage.h"
-#include "lists/CoveredTableRefresh.h"
+#include "widgets/CoveredTableRefresh.h"
 
 #include "platform/Device.h"
 #include "platform/Font.h"

@@ -10,7 +10,7 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/store/DataManage.h"
-#include "lists/CoveredTableRefresh.h"
+#include "widgets/CoveredTableRefresh.h"
 #include "shell/Navigator.h"
 #include "widgets/KWCoveredTableView.h"
 

@@ -10,7 +10,7 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
-#include "lists/CoveredTableRefresh.h"
+#include "widgets/CoveredTableRefresh.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommentSheet.h"
 #include "shell/Navigator.h"

@@ -4,7 +4,7 @@
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/store/DataManage.h"
-#include "lists/CoveredTableRefresh.h"
+#include "widgets/CoveredTableRefresh.h"
 #include "lists/ListStyle.h"
 #include "lists/ListUI1Address.h"
 #include "platform/Guard.h"
