@@ -185,11 +185,37 @@ protected:
                 }).isEmpty();
     }
 
-    // Lets the screen's replies arrive: its content or its load-state look.
+    // Lets the screen's replies arrive: its content or its load-state look. A page's first load
+    // starts the web engine, which on a busy two-core machine takes many seconds; the wait ends
+    // as soon as the content shows.
+    static constexpr int kContentWaitMs = 30000;
+    static constexpr double kContentClockSeconds = 5;
+
+    static bool noReplyOnItsWay()
+    {
+        const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
+        return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return reply->isFinished(); });
+    }
     void waitForContent(ui::ViewController *screen)
     {
+        // Screens start their first load a moment after they show and stop their spinner a moment
+        // after the reply: the clock moves on while no reply is on its way, a few seconds at most,
+        // so that no request's own time limit is reached by the waiting.
+        double advanced = 0;
+        const auto shown = [&] {
+            return (loadState(screen) || (showsContent(screen) && !loadingIn(screen))) && noReplyOnItsWay()
+                && !pageLoadingIn(screen);
+        };
         if (!isStandIn(screen) && !kStillToBuild.contains(className(screen)))
-            waitFor([&] { return loadState(screen) || (showsContent(screen) && !loadingIn(screen)); });
+            waitFor([&] {
+                if (shown())
+                    return true;
+                if (advanced < kContentClockSeconds && noReplyOnItsWay()) {
+                    advance(0.25);
+                    advanced += 0.25;
+                }
+                return shown();
+            }, kContentWaitMs);
         advance(0.5);
         // The pictures of what is shown, through the request layer and the image downloader; a
         // page may ask for its pictures only once its reply is laid out, so twice.
@@ -213,6 +239,15 @@ protected:
         return !findViews([&](ui::View *view) {
                     return view->className() == QLatin1String("ActivityIndicator")
                         && view->isDescendantOfView(screen->view());
+                }).isEmpty();
+    }
+
+    // Whether a web view inside the screen is still loading its page.
+    bool pageLoadingIn(ui::ViewController *screen) const
+    {
+        return !findViews([&](ui::View *view) {
+                    auto *web = qobject_cast<ui::WebView *>(view);
+                    return web && web->isDescendantOfView(screen->view()) && web->isLoading();
                 }).isEmpty();
     }
 
