@@ -358,6 +358,20 @@ TEST_F(FeedTest, FailedFirstPagesKeepTheRowsAndEndThePull)
               });
           },
           QString(), QString(), 0 },
+        { "many posts with wrong-typed fields",
+          [](server::SampleServer &s, const QString &p) {
+              s.addRoute(QStringLiteral("GET"), p, [](server::ServerRequest &, server::ServerState &) {
+                  QJsonArray posts;
+                  for (int i = 0; i < 300; ++i)
+                      posts.append(QJsonObject { { "id", i % 2 ? QJsonValue(i) : QJsonValue(QJsonArray {}) },
+                                                 { "content", i % 3 ? QJsonValue(QString(2000, QChar(u'字'))) : QJsonValue(5) },
+                                                 { "contentImage", i % 2 ? QJsonValue("x") : QJsonValue(QJsonArray { 1, QJsonObject {} }) },
+                                                 { "comment", QJsonObject { { "a", 1 } } }, { "commentNum", "many" },
+                                                 { "memberName", QJsonValue() }, { "is_joint", "yes" } });
+                  return server::ok(QJsonObject { { "name", 7 }, { "seekhelpTotal", QJsonArray {} }, { "content", posts } });
+              });
+          },
+          QString(), QString(), 300 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -374,6 +388,10 @@ TEST_F(FeedTest, FailedFirstPagesKeepTheRowsAndEndThePull)
         }
         EXPECT_EQ(table()->numberOfRows(0), c.rows);
         EXPECT_EQ(m_feed->newReplyArray().size(), c.rows);
+        if (c.rows > 10) {
+            // The rows far down are filled as they come into view.
+            ASSERT_NE(cellAt(c.rows - 1), nullptr);
+        }
         EXPECT_EQ(m_feed->blackTipView(), nullptr);
         EXPECT_TRUE(findViews([](ui::View *view) { return view->className() == QLatin1String("ActivityIndicator"); }).isEmpty());
         closeWindow();
