@@ -698,7 +698,7 @@ std::vector<Spec> specs()
         { "sq_section", Glyph::Menu, kGrey }, { "sq_arrow_default", Glyph::Triangle, kGrey },
         { "sq_arrow_select", Glyph::Triangle, kRed }, { "sq_nav_sanjiaoxing", Glyph::Triangle, kWhite },
         { "sq_nav_sanjiaoxing_select", Glyph::Triangle, QColor(255, 255, 255, 150) },
-        { "sq_nav_post", Glyph::Add, kWhite }, { "sq_nav_gou", Glyph::Check, kWhite },
+        { "sq_nav_post", Glyph::Add, kWhite }, { "sq_nav_gou", Glyph::Check, kRed },
         { "sq_nav_bankuai", Glyph::Menu, kWhite }, { "sq_nav_user_shaow", Glyph::User, kDark },
         { "sq_nav_post_shaow", Glyph::Add, kDark }, { "sq_nav_bankuai_shaow", Glyph::Menu, kDark },
         { "more", Glyph::Dots, kGrey }, { "Smore", Glyph::Dots, kGrey }, { "image_delete", Glyph::Cancel, kRed },

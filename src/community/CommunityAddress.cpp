@@ -100,12 +100,14 @@ Result CommunityAddress::feedFirstPage(Order order, const QString &sectionId, co
     return feedAddress(order, true, query);
 }
 
-Result CommunityAddress::feedNextPage(Order order, const QString &sectionId, qsizetype start)
+Result CommunityAddress::feedNextPage(Order order, const QString &sectionId, qsizetype start, const QString &token)
 {
     QString query;
     if (!sectionId.isEmpty())
         appendQuery(query, QStringLiteral("section_id"), encoded(sectionId));
     appendQuery(query, QStringLiteral("start"), startText(start));
+    if (!token.isEmpty())
+        appendQuery(query, QStringLiteral("accessToken"), encoded(token));
     return feedAddress(order, false, query);
 }
 

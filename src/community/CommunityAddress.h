@@ -24,8 +24,9 @@ public:
     // The first page of a feed: the home feed for an empty section id; an empty token is a
     // visitor's request (no "accessToken").
     static Result feedFirstPage(Order order, const QString &sectionId, const QString &token);
-    // A following page from `start` posts on; never with a token.
-    static Result feedNextPage(Order order, const QString &sectionId, qsizetype start);
+    // A following page from `start` posts on; a signed-in member's token goes with it as with
+    // the first page, so the page tells which of its posts the member likes.
+    static Result feedNextPage(Order order, const QString &sectionId, qsizetype start, const QString &token);
     static Result sectionList();
 
     static Result jointCreate();

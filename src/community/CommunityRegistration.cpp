@@ -1,11 +1,13 @@
 #include "community/CommunityRegistration.h"
 
 #include "community/HelpEachViewController2.h"
+#include "community/ModeListViewController.h"
 
 #include "shell/ScreenRegistry.h"
 
 void registerCommunityScreens()
 {
     ScreenRegistry &registry = ScreenRegistry::shared();
-    registry.registerScreen(QStringLiteral("HelpEachViewController2"), [] { return new HelpEachViewController2; });
+    registry.registerScreen<HelpEachViewController2>(QStringLiteral("HelpEachViewController2"));
+    registry.registerScreen<ModeListViewController, SectionFeedScreen>(QStringLiteral("ModeListViewController"));
 }

@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the community feed with the ScreenRegistry.
+// Registers the community screens with the ScreenRegistry.
 void registerCommunityScreens();

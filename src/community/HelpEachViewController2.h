@@ -1,10 +1,211 @@
 #pragma once
 
-#include "shell/StandInScreen.h"
+#include "community/CommunityAddress.h"
+#include "community/CommunityCellKit.h"
+#include "community/CommunityFeed.h"
+#include "community/ParallaxHeaderView.h"
+#include "community/SeekHelpTableViewCell.h"
+#include "community/sectionModel.h"
 
-// The community module's root feed. A stand-in until its library is built: the module's top bar and the screen's name.
-class HelpEachViewController2 : public StandInScreen {
+#include "widgets/KWCoveredTableView.h"
+#include "widgets/PagedTable.h"
+
+#include "shell/QBCommonViewController.h"
+
+#include "core/config/PlistModuleListModel.h"
+#include "core/net/RequestHandle.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/TableView.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+class View;
+} // namespace ui
+
+// The root screen of the community module: every help post of the community in one of two
+// orders (by last reply, the default, and by newest topic), under the community header, with a
+// transparent top bar holding the member, sections and compose buttons and the community name,
+// whose menu switches the order. The sections button slides up a panel of the community's
+// sections; a sealed community is covered. Each order keeps its own list and its own loader,
+// so switching back shows the list held without asking again.
+class HelpEachViewController2 : public QBCommonViewController,
+                                public ui::TableViewDataSource,
+                                public ui::TableViewDelegate,
+                                public SeekHelpTableViewCellDelegate,
+                                public ParallaxHeaderViewDelegate {
     Q_OBJECT
 public:
-    HelpEachViewController2() : StandInScreen(QStringLiteral("HelpEachViewController2")) {}
+    using Order = CommunityAddress::Order;
+
+    static constexpr double kFirstLoadDelay = 0.3;
+    static constexpr double kHeaderHeight = 213;
+    static constexpr double kPanelSeconds = 0.5;
+    static constexpr int kLastReplyOrderTag = ParallaxHeaderView::LastReplyOrderTag;
+    static constexpr int kNewestOrderTag = ParallaxHeaderView::NewestOrderTag;
+    static inline const QString kNoMoreNotice = QStringLiteral("没有更多内容了");
+    static inline const QString kNoSectionsNotice = QStringLiteral("没有版块信息");
+    static inline const QString kSealedText = QStringLiteral("该模块已经被查封");
+    static inline const QString kLastReplyTitle = QStringLiteral("最后回复排序");
+    static inline const QString kNewestTitle = QStringLiteral("最新话题排序");
+    // Reuse identifiers of the feed rows by order, and of the section rows.
+    static inline const QString kReplyCellId = QStringLiteral("replyCell");
+    static inline const QString kNewTextCellId = QStringLiteral("newTextCell");
+
+    HelpEachViewController2();
+    ~HelpEachViewController2() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // Loading. The first page of the current order (and the sections with it), the next page of
+    // the current order, the sections alone, and both again.
+    void loadLocalData();
+    void loadMoreLocalData();
+    void getModesData();
+    void refreshData();
+    void showBlackTipView();
+
+    // The top bar.
+    void ChangeUserHeadImage();
+    void setNavContentWithShadow();
+    void setNavContentWithOutShadow();
+    void setSqNameAndRefreshOrderViewFrame(const QString &name);
+    void selectOrderClick();
+    // A row of the order menu (or the header's own delegate call).
+    void headerViewButtonDidClick(ui::Button *button) override;
+    // The member button.
+    void didTopRightButtonTouched(ui::Button *sender) override;
+
+    // The sections panel.
+    void showViewWithModes();
+    void showModeInfoView(bool show);
+    void modelBgViewClick();
+    // The compose button.
+    void postBriefForModes();
+
+    // Notifications.
+    void userLogout();
+    void commentCompleted();
+    void deleteText(const QString &textId);
+
+    // State.
+    bool replySeleted() const { return m_order == Order::LastReply; }
+    Order order() const { return m_order; }
+    const QList<helpData> &newReplyArray() const { return m_posts[0].posts(); }
+    const QList<helpData> &newTextArray() const { return m_posts[1].posts(); }
+    const QList<sectionModel> &modeArray() const { return m_modeArray; }
+    PagedTable &feed(Order order) { return *m_feeds[index(order)]; }
+    const std::optional<PlistModuleListModel> &itemModel() const { return m_itemModel; }
+
+    // Views.
+    KWCoveredTableView *hgTableView() const { return m_hgTableView; }
+    ParallaxHeaderView *headerView() const { return m_headerView; }
+    ui::Button *userButton() const { return m_userButton; }
+    ui::Button *banKuaiButton() const { return m_banKuaiButton; }
+    ui::Button *postButton() const { return m_postButton; }
+    ui::ImageView *headerAvatarImageView() const { return m_headerAvatarImageView; }
+    ui::Label *nameTitleLabel() const { return m_nameTitleLabel; }
+    ui::Button *selectOrderButton() const { return m_selectOrderButton; }
+    ui::View *orderView() const { return m_orderView; }
+    ui::Button *blackModeView() const { return m_blackModeView; }
+    ui::View *modeBgView() const { return m_modeBgView; }
+    ui::TableView *modeTableView() const { return m_modeTableView; }
+    ui::View *blackTipView() const { return m_blackTipView; }
+    // The address the member button's picture was asked at; empty while it shows a packaged one.
+    QString memberPictureAddress() const { return m_pictures.address(m_headerAvatarImageView); }
+
+    // ui::TableViewDataSource
+    int numberOfRows(ui::TableView &tableView, int section) override;
+    ui::TableViewCell *cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+    // ui::TableViewDelegate
+    double heightForRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+    void didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
+    void scrollViewDidScroll(ui::ScrollView &scrollView) override;
+
+    // SeekHelpTableViewCellDelegate: the post actions answer these.
+    void seekHelpModeButtonClick(const ui::IndexPath &indexPath) override;
+    void seekHelpZanButtonClick(const ui::IndexPath &indexPath, ui::Button *button) override;
+    void seekHelpCommentButtonClick(const ui::IndexPath &indexPath) override;
+    void seekHelpShareButtonClick(const ui::IndexPath &indexPath) override;
+    void seekHelpCommentUserButtonClick(const ui::IndexPath &indexPath, bool isPostTextUser, ui::Button *button) override;
+    void seekHelpCheckTextButtonClick(const ui::IndexPath &indexPath) override;
+    void seekHelpCheckMoreCommentButtonClick(const ui::IndexPath &indexPath) override;
+    void seekHelpDeleteButtonClick(const ui::IndexPath &indexPath) override;
+    void showImageWithIndexImagePath(const ui::IndexPath &indexPath) override;
+
+    // The member's sign-in changed.
+    void userDidLogin() override;
+
+private:
+    // What the post actions do; nothing yet: a row's post, the composer once the panel has gone,
+    // and the member button.
+    void openPost(const helpData &post);
+    void openComposer();
+    void openMember();
+    enum class BarStyle { Unset, Shadow, Plain };
+
+    static int index(Order order) { return order == Order::LastReply ? 0 : 1; }
+    std::unique_ptr<PagedTable> makeFeed(Order order);
+    // The member's token while one is signed in, else "".
+    static QString signedInToken();
+    std::optional<int> applyPage(Order order, const QJsonValue &data, PagedLoader::Source source);
+    void onFeedEnded(Order order, PagedLoader::Page page, PagedLoader::Outcome outcome);
+    void fillHeader(const communityfeed::FeedHeader &header);
+    void createTableView();
+    void configureNavContents();
+    void configureBlackModeView();
+    void applyBarStyle(BarStyle style, bool force = false);
+    void showMemberPicture(bool plain);
+    void applyLeftButton(bool plain);
+    void selectOrder(Order order);
+    void sizeSectionsPanel();
+    void reloadFeedTable();
+    const QList<helpData> &postsOf(Order order) const { return m_posts[index(order)].posts(); }
+
+    std::optional<PlistModuleListModel> m_itemModel;
+    LeftButtonKind m_leftKind { LeftButtonKind::None };
+    Order m_order { Order::LastReply };
+    std::array<communityfeed::FeedPosts, 2> m_posts;
+    std::array<std::unique_ptr<PagedTable>, 2> m_feeds;
+    // What the last refusal of a feed page said; its code 1 on a first page seals the community.
+    std::optional<std::pair<qint64, QString>> m_refusal;
+    QList<sectionModel> m_modeArray;
+    // The section list's entries as the server sent them, handed on to a section's feed.
+    QJsonArray m_modeData;
+    RequestHandle m_sectionsRequest;
+    BarStyle m_barStyle { BarStyle::Unset };
+    community::cells::CellPictures m_pictures { this };
+
+    QPointer<KWCoveredTableView> m_hgTableView;
+    QPointer<ParallaxHeaderView> m_headerView;
+    QPointer<ui::Button> m_userButton;
+    QPointer<ui::Button> m_banKuaiButton;
+    QPointer<ui::Button> m_postButton;
+    QPointer<ui::ImageView> m_headerAvatarImageView;
+    QPointer<ui::Label> m_nameTitleLabel;
+    QPointer<ui::Button> m_selectOrderButton;
+    QPointer<ui::View> m_orderView;
+    QPointer<ui::Button> m_blackModeView;
+    QPointer<ui::View> m_modeBgView;
+    QPointer<ui::TableView> m_modeTableView;
+    QPointer<ui::View> m_blackTipView;
+
+    bool m_panelShown { false };
+
+    platform::ObserverToken m_logoutToken;
+    platform::ObserverToken m_commentToken;
+    platform::ObserverToken m_postToken;
+    platform::ObserverToken m_deleteToken;
 };

@@ -232,7 +232,7 @@ PagedLoader &ListUI1::loaderFor(const PageTarget &target)
             return int(page->listData.size());
         });
     loader->showsContent = [this, target] { return ListUI1Columns::hasContent(m_columns.column(target)); };
-    loader->onServerError = [this](const QString &msg) { showAlert(msg, QString()); };
+    loader->onServerError = [this](qint64, const QString &msg) { showAlert(msg, QString()); };
     loader->onTransportError = [this](const HttpError &) { showNetworkErrorAlert(); };
     loader->onMalformed = [](const QString &url) {
         platform::Log::line(QStringLiteral("列表数据格式不对，未使用：%1").arg(url));

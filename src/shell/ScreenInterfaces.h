@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
 
@@ -81,4 +82,17 @@ struct MemberListScreen {
     MemberListScreen &setType(const QString &value) { type = value; return *this; }
     MemberListScreen &setUserId(const QString &value) { userId = value; return *this; }
     MemberListScreen &setDetailClassString(const QString &value) { detailClassString = value; return *this; }
+};
+
+// The feed of one community section ("ModeListViewController"): the section, its name, and the
+// community's sections (the section list's object entries, as the server sent them) for its own
+// panel; the opener's module id goes in the route's module.
+struct SectionFeedScreen {
+    QString sectionId;
+    QString sectionName;
+    QJsonArray modeInfoArray;
+
+    SectionFeedScreen &setSectionId(const QString &value) { sectionId = value; return *this; }
+    SectionFeedScreen &setSectionName(const QString &value) { sectionName = value; return *this; }
+    SectionFeedScreen &setModeInfoArray(const QJsonArray &value) { modeInfoArray = value; return *this; }
 };

@@ -181,7 +181,7 @@ void PagedLoader::onFirstPage(const Request &request, const ReplyEnvelope &envel
     }
     if (envelope.isServerError()) {
         if (onServerError)
-            onServerError(envelope.msg);
+            onServerError(envelope.code, envelope.msg);
         failFirstPage();
         end(Page::First, Outcome::ServerError);
         return;
@@ -224,7 +224,7 @@ void PagedLoader::onNextPage(const Request &request, const ReplyEnvelope &envelo
     }
     if (envelope.isServerError()) {
         if (onServerError)
-            onServerError(envelope.msg);
+            onServerError(envelope.code, envelope.msg);
         end(Page::Next, Outcome::ServerError);
         return;
     }

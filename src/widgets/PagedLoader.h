@@ -126,8 +126,9 @@ public:
     std::function<void(Page page, Outcome outcome)> onEnded;
     // After a page has been applied.
     std::function<void(Source source, int items)> onPageApplied;
-    // A reply whose envelope carries a code other than 0: the server's message.
-    std::function<void(const QString &msg)> onServerError;
+    // A reply whose envelope carries a code other than 0: the code as the rule read it (some
+    // codes mean more than a refusal) and the server's message.
+    std::function<void(qint64 code, const QString &msg)> onServerError;
     // A transfer that failed (no network, time-out, HTTP status, a body that is not JSON).
     std::function<void(const HttpError &error)> onTransportError;
     // A reply that is not an envelope or whose data is not a page: the address it came from.

@@ -22,14 +22,17 @@ TEST_F(CommunityAddressTest, EveryAddressOfTheCommunityApi)
         { [] { return Address::feedFirstPage(Order::LastReply, "", ""); }, sq + "/1001/latest_comment" },
         { [] { return Address::feedFirstPage(Order::Newest, "", "tok"); }, sq + "/1001/seekhelp?accessToken=tok" },
         { [] { return Address::feedFirstPage(Order::Newest, "", ""); }, sq + "/1001/seekhelp" },
-        { [] { return Address::feedNextPage(Order::LastReply, "", 10); }, sq + "/1001?start=10" },
-        { [] { return Address::feedNextPage(Order::Newest, "", 20); }, sq + "/1001/seekhelp?start=20" },
+        { [] { return Address::feedNextPage(Order::LastReply, "", 10, ""); }, sq + "/1001?start=10" },
+        { [] { return Address::feedNextPage(Order::LastReply, "", 10, "tok"); }, sq + "/1001?start=10&accessToken=tok" },
+        { [] { return Address::feedNextPage(Order::Newest, "", 20, ""); }, sq + "/1001/seekhelp?start=20" },
+        { [] { return Address::feedNextPage(Order::Newest, "", 20, "tok"); }, sq + "/1001/seekhelp?start=20&accessToken=tok" },
         { [] { return Address::feedFirstPage(Order::LastReply, "7", "tok"); }, sq + "/1001?section_id=7&accessToken=tok" },
         { [] { return Address::feedFirstPage(Order::Newest, "7", "tok"); }, sq + "/1001/seekhelp?section_id=7&accessToken=tok" },
         { [] { return Address::feedFirstPage(Order::LastReply, "7", ""); }, sq + "/1001?section_id=7" },
         { [] { return Address::feedFirstPage(Order::Newest, "7", ""); }, sq + "/1001/seekhelp?section_id=7" },
-        { [] { return Address::feedNextPage(Order::LastReply, "7", 10); }, sq + "/1001?section_id=7&start=10" },
-        { [] { return Address::feedNextPage(Order::Newest, "7", 30); }, sq + "/1001/seekhelp?section_id=7&start=30" },
+        { [] { return Address::feedNextPage(Order::LastReply, "7", 10, ""); }, sq + "/1001?section_id=7&start=10" },
+        { [] { return Address::feedNextPage(Order::Newest, "7", 30, ""); }, sq + "/1001/seekhelp?section_id=7&start=30" },
+        { [] { return Address::feedNextPage(Order::Newest, "7", 30, "tok"); }, sq + "/1001/seekhelp?section_id=7&start=30&accessToken=tok" },
         { [] { return Address::sectionList(); }, sq + "/section/list/7" },
         { [] { return Address::jointCreate(); }, sq + "/joint/create" },
         { [] { return Address::jointDelete(); }, sq + "/joint/delete" },
@@ -64,7 +67,7 @@ TEST_F(CommunityAddressTest, IdsAndTokensAreEncodedOnce)
     const QString sq = "http://127.0.0.1:8765/seekhelp";
     EXPECT_EQ(Address::postDetail("6&01", "a b").url, sq + "/1001?id=6%2601&accessToken=a%20b");
     EXPECT_EQ(Address::feedFirstPage(Order::Newest, "7&x=1", "t/%").url, sq + "/1001/seekhelp?section_id=7%26x%3D1&accessToken=t%2F%25");
-    EXPECT_EQ(Address::feedNextPage(Order::LastReply, "a b", 3).url, sq + "/1001?section_id=a%20b&start=3");
+    EXPECT_EQ(Address::feedNextPage(Order::LastReply, "a b", 3, "t/%").url, sq + "/1001?section_id=a%20b&start=3&accessToken=t%2F%25");
     EXPECT_EQ(Address::postComments("6 01", 0).url, sq + "/6%2001/comment?start=0&count=10");
     EXPECT_EQ(Address::deletePost("6&01", "tok en/1").url, sq + "/delete/6%2601/tok%20en%2F1");
 
@@ -100,7 +103,7 @@ TEST_F(CommunityAddressTest, AMissingValueSendsNothingAndSaysWhich)
         { "api.clientApi", [] { return Address::addAttention(); } },
         { "api.clientApi", [] { return Address::feedFirstPage(Order::Newest, "", ""); } },
         { "appInfo.id", [] { return Address::feedFirstPage(Order::LastReply, "", "tok"); } },
-        { "appInfo.id", [] { return Address::feedNextPage(Order::Newest, "3", 10); } },
+        { "appInfo.id", [] { return Address::feedNextPage(Order::Newest, "3", 10, "tok"); } },
         { "appInfo.id", [] { return Address::postDetail("601", ""); } },
         { "appInfo.sortId", [] { return Address::sectionList(); } },
     };

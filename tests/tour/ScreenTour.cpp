@@ -58,6 +58,7 @@
 
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/ListView.h"
+#include "community/HelpEachViewController2.h"
 #include "community/ParallaxHeaderView.h"
 #include "weather/CellForWeather.h"
 #include "weather/WeatherCircleView.h"
@@ -397,6 +398,25 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
                 firstList = list;
         }
         capture(name);
+
+        // The community feed scrolled past its header, and its sections panel.
+        if (auto *community = qobject_cast<HelpEachViewController2 *>(screen)) {
+            ASSERT_NE(community->hgTableView(), nullptr);
+            community->hgTableView()->setContentOffset(QPointF(0, 320));
+            advance(0.5);
+            waitForContent(community);
+            capture(QStringLiteral("HelpEachViewController2-scrolled"));
+            // Back to the top as a finger scrolls, so the header's blurred copy fades with it.
+            community->hgTableView()->setContentOffset(QPointF(0, 0), true);
+            advance(0.5);
+            ASSERT_TRUE(tap(community->banKuaiButton()));
+            advance(HelpEachViewController2::kPanelSeconds + 0.1);
+            waitForContent(community);
+            EXPECT_EQ(community->blackModeView()->alpha(), 1);
+            capture(QStringLiteral("HelpEachViewController2-sections"));
+            ASSERT_TRUE(tap(community->blackModeView()));
+            advance(HelpEachViewController2::kPanelSeconds + 0.1);
+        }
 
         // The weather tab's add button opens the saved cities, and their add button the picker.
         if (auto *weather = qobject_cast<QBCommonViewController *>(screen); weather && weather->isWeatherListScreen()) {
@@ -1222,7 +1242,7 @@ TEST_F(ScreenTour, ArticleStylesTwoToFourAndAVideoPlaying)
 namespace {
 
 // The community's picture header over a feed, filled as the home feed fills it (the community's
-// avatar, name and topic count); no screen of the program shows it yet.
+// avatar, name and topic count), on its own.
 TEST_F(ScreenTour, CommunityPictureHeader)
 {
     const auto picture = [](const QString &name) {

@@ -48,7 +48,10 @@ protected:
                 return items;
             });
         m_loader->onStateChanged = [this](State state) { m_states.append(state); };
-        m_loader->onServerError = [this](const QString &msg) { m_serverErrors << msg; };
+        m_loader->onServerError = [this](qint64 code, const QString &msg) {
+            m_serverErrors << msg;
+            m_serverCodes << code;
+        };
         m_loader->onTransportError = [this](const HttpError &) { ++m_transportErrors; };
         m_loader->onNoMore = [this] { ++m_noMore; };
         m_loader->onEnded = [this](Page page, Outcome outcome) { m_ended.append({ page, outcome }); };
@@ -89,6 +92,7 @@ protected:
     QList<Applied> m_applied;
     QList<State> m_states;
     QStringList m_serverErrors;
+    QList<qint64> m_serverCodes;
     int m_transportErrors { 0 };
     int m_noMore { 0 };
 };
@@ -164,6 +168,7 @@ TEST_F(PagedLoaderTest, ServerRefusalMalformedAndEmptyPages)
     m_loader->load();
     ASSERT_TRUE(idle());
     EXPECT_EQ(m_serverErrors, QStringList { QStringLiteral("栏目不存在") });
+    EXPECT_EQ(m_serverCodes, QList<qint64> { 5001 });
     EXPECT_EQ(m_loader->state(), State::Failed);
 
     m_server->clearSwitches(kPath);

@@ -1,0 +1,790 @@
+#include "community/HelpEachViewController2.h"
+
+#include "community/ModeListViewController.h"
+#include "community/modeTableViewCell.h"
+#include "widgets/KWCoveredTableView.h"
+
+#include "shell/Navigator.h"
+#include "shell/TopBar.h"
+
+#include "core/Theme.h"
+#include "core/config/Json_Decoder.h"
+#include "core/net/KWRequest.h"
+#include "core/net/ReplyEnvelope.h"
+#include "core/session/MemberSession.h"
+
+#include "platform/Animation.h"
+#include "platform/Button.h"
+#include "platform/Font.h"
+#include "platform/Guard.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+#include "platform/View.h"
+
+#include <algorithm>
+
+using community::cells::packaged;
+using communityfeed::BarLook;
+using communityfeed::FeedHeader;
+using communityfeed::SectionsPanel;
+using communityfeed::TitlePlacement;
+
+namespace {
+
+namespace colour {
+// The dimmed area over the feed while the sections panel shows.
+inline QColor dimmedArea() { return QColor::fromRgbF(0, 0, 0, 0.5); }
+inline const QColor kPanel { 0xee, 0xee, 0xee };
+inline const QColor kRule { 0xd2, 0xd2, 0xd2 };
+inline const QColor kRowTouched { 0xf7, 0xf6, 0xf6 };
+inline const QColor kSealedCircle { 0xa0, 0xa0, 0xa0 };
+} // namespace colour
+
+constexpr double kTopButtonSide = 44;
+constexpr double kMemberPictureSide = 22;
+constexpr double kOrderRowHeight = 35;
+
+const QString kPostTieSuccess = QStringLiteral("postTieSuccess");
+const QString kRefreshDetailTextComment = QStringLiteral("refreshDetailTextComment");
+const QString kDeleteSuccess = QStringLiteral("deleteSuccess");
+
+QFont titleFont() { return ui::Font::boldSystemFont(20); }
+
+} // namespace
+
+HelpEachViewController2::HelpEachViewController2()
+{
+    m_feeds[index(Order::LastReply)] = makeFeed(Order::LastReply);
+    m_feeds[index(Order::Newest)] = makeFeed(Order::Newest);
+}
+
+HelpEachViewController2::~HelpEachViewController2() = default;
+
+// Loading
+
+QString HelpEachViewController2::signedInToken()
+{
+    if (!MemberSession::shared().hasLogined())
+        return {};
+    return platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
+}
+
+std::unique_ptr<PagedTable> HelpEachViewController2::makeFeed(Order order)
+{
+    auto feed = std::make_unique<PagedTable>(
+        PagedLoader::Address([this, order](int from) -> QString {
+            // A next page starts at the posts the list holds.
+            const CommunityAddress::Result address = from == 0
+                ? CommunityAddress::feedFirstPage(order, QString(), signedInToken())
+                : CommunityAddress::feedNextPage(order, QString(), postsOf(order).size(), signedInToken());
+            return address.isValid() ? address.url : QString();
+        }),
+        [this, order](const QJsonValue &data, PagedLoader::Source source) { return applyPage(order, data, source); });
+    PagedLoader &loader = feed->loader();
+    // Every first page comes from the server: the feed keeps no stored page.
+    loader.cache = PagedLoader::Cache::None;
+    loader.showsContent = [this, order] { return !postsOf(order).isEmpty(); };
+    loader.onServerError = [this](qint64 code, const QString &msg) { m_refusal = std::pair { code, msg }; };
+    loader.onTransportError = [this](const HttpError &) { showNetworkErrorAlert(); };
+    loader.onMalformed = [](const QString &) { platform::Log::line(QStringLiteral("返回数据格式错误")); };
+    // The feed shows the loading logo itself and no empty or failed cards: its failures are notices.
+    feed->presentLook = [](PagedTable::Look) {};
+    feed->onEnded = [this, order](PagedLoader::Page page, PagedLoader::Outcome outcome) {
+        onFeedEnded(order, page, outcome);
+    };
+    feed->onNoMore = [this] { showAlert(kNoMoreNotice, QString()); };
+    // A pull-down is a whole refresh: the loading logo and the sections with the first page.
+    feed->onPull = [this](bool head) {
+        if (!head)
+            return;
+        addLoadingLogo_OnView(view());
+        getModesData();
+    };
+    return feed;
+}
+
+void HelpEachViewController2::loadLocalData()
+{
+    addLoadingLogo_OnView(view());
+    feed(m_order).refresh();
+    getModesData();
+}
+
+void HelpEachViewController2::loadMoreLocalData()
+{
+    feed(m_order).loadNext();
+}
+
+void HelpEachViewController2::refreshData()
+{
+    if (m_hgTableView)
+        m_hgTableView->setShowTop(true);
+    // The first page asks for the sections as well.
+    loadLocalData();
+}
+
+std::optional<int> HelpEachViewController2::applyPage(Order order, const QJsonValue &data, PagedLoader::Source source)
+{
+    createTableView();
+    const bool nextPage = source == PagedLoader::Source::NextPage;
+    if (!data.isObject())
+        return std::nullopt;
+    if (order == Order::LastReply && !nextPage)
+        fillHeader(FeedHeader::fromData(data.toObject()));
+    return m_posts[index(order)].apply(data, nextPage);
+}
+
+void HelpEachViewController2::onFeedEnded(Order order, PagedLoader::Page page, PagedLoader::Outcome outcome)
+{
+    Q_UNUSED(order);
+    using Outcome = PagedLoader::Outcome;
+    const bool firstPage = page == PagedLoader::Page::First;
+    // A first page given up for a later one leaves the logo to that one.
+    if (firstPage && outcome == Outcome::Cancelled)
+        return;
+    if (firstPage)
+        removeLoadingLogoView();
+    switch (outcome) {
+    case Outcome::NoReply:
+        platform::Log::line(QStringLiteral("返回空数据"));
+        break;
+    case Outcome::ServerError: {
+        const auto refusal = m_refusal.value_or(std::pair<qint64, QString> { 0, QString() });
+        m_refusal.reset();
+        if (firstPage && refusal.first == 1)
+            showBlackTipView();
+        else
+            showAlert(refusal.second, QString());
+        break;
+    }
+    case Outcome::Offline:
+        showNetworkErrorAlert();
+        break;
+    case Outcome::Applied:
+        // The community is open again.
+        if (firstPage && m_blackTipView)
+            m_blackTipView->setHidden(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void HelpEachViewController2::getModesData()
+{
+    const CommunityAddress::Result address = CommunityAddress::sectionList();
+    if (!address.isValid())
+        return;
+    m_sectionsRequest = KWRequest::sharedRequestInstance().request(
+        address.url, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError()) {
+                platform::Log::line(QStringLiteral("获取板块失败"));
+                return;
+            }
+            if (reply.kind == ReplyEnvelope::Kind::Absent) {
+                platform::Log::line(QStringLiteral("返回空数据,获取板块失败"));
+                return;
+            }
+            if (!reply.isObject()) {
+                platform::Log::line(QStringLiteral("返回数据格式错误"));
+                return;
+            }
+            if (reply.isServerError()) {
+                showAlert(reply.msg, QString());
+            } else {
+                configureBlackModeView();
+                m_modeData = communityfeed::sectionObjects(reply.data);
+                m_modeArray = communityfeed::sectionsFromData(m_modeData);
+            }
+            sizeSectionsPanel();
+        });
+}
+
+// The feed table and its header
+
+void HelpEachViewController2::createTableView()
+{
+    if (m_hgTableView)
+        return;
+    setNavContentWithShadow();
+    configureBlackModeView();
+    ui::View *bar = topView();
+    if (bar)
+        bar->setAlpha(0);
+
+    const double W = view()->width();
+    const double padding = m_itemModel ? m_itemModel->viewPaddingBottom() : 0;
+    auto *table = new KWCoveredTableView(QRectF(0, 0, W, view()->height() - padding));
+    table->setTopCoverHeight(bar ? bar->frame().bottom() : 0);
+    table->setBottomCoverHeight(0);
+    table->setBottomCoverColor(view()->backgroundColor());
+    table->setShowBottom(true);
+    table->setShowTop(true);
+    table->setDelegate(this);
+    table->setDataSource(this);
+    table->setBackgroundColor(Qt::transparent);
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    table->setScrollsToTop(false);
+    table->setRefreshCircleColor(Qt::transparent);
+    if (bar && bar->superview() == view())
+        view()->insertSubviewBelow(table, bar);
+    else
+        view()->addSubview(table);
+    m_hgTableView = table;
+
+    m_headerView = ParallaxHeaderView::parallaxHeaderViewWithCGSize(QSizeF(table->width(), kHeaderHeight));
+    m_headerView->setDelegate(this);
+    m_headerView->aboutMeBtn()->setHidden(true);
+    table->setTableHeaderView(m_headerView);
+
+    feed(m_order).attach(table);
+    if (m_blackModeView)
+        view()->bringSubviewToFront(m_blackModeView);
+}
+
+void HelpEachViewController2::fillHeader(const FeedHeader &header)
+{
+    ParallaxHeaderView *shown = m_headerView;
+    if (!shown)
+        return;
+    shown->setHeaderImage(packaged(QStringLiteral("SqBg.png")));
+    m_pictures.request(shown->imageView(), community::cells::pictureAddress(header.background, shown->size()),
+                       [shown](const QImage &image, bool) { shown->setHeaderImage(ui::Image(image)); });
+
+    ui::ImageView *avatar = shown->sqView();
+    avatar->setFrame(QRectF(10, 140, 50, 50));
+    avatar->setImage(packaged(QStringLiteral("100x100.png")));
+    m_pictures.request(avatar, community::cells::pictureAddress(header.avatar, QSizeF(60, 60)),
+                       [avatar](const QImage &image, bool) { avatar->setImage(ui::Image(image)); });
+    shown->laRelation()->setHidden(true);
+
+    setSqNameAndRefreshOrderViewFrame(header.name);
+    ui::Label *name = shown->sqNameLabel();
+    name->setText(header.name);
+    name->sizeToFit();
+    name->setOrigin(QPointF(avatar->frame().right() + 10, avatar->center().y() - name->height() / 2));
+    ui::Label *topics = shown->sqTextLabel();
+    topics->setText(QStringLiteral("话题%1").arg(header.topicCount));
+    topics->sizeToFit();
+    topics->setOrigin(QPointF(name->frame().right() + 10, name->center().y() - topics->height() / 2));
+}
+
+void HelpEachViewController2::reloadFeedTable()
+{
+    if (m_hgTableView)
+        m_hgTableView->reloadTableView();
+}
+
+int HelpEachViewController2::numberOfRows(ui::TableView &tableView, int)
+{
+    if (&tableView == m_modeTableView)
+        return int(m_modeArray.size());
+    return int(postsOf(m_order).size());
+}
+
+ui::TableViewCell *HelpEachViewController2::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    if (&tableView == m_modeTableView) {
+        auto *cell = qobject_cast<modeTableViewCell *>(tableView.dequeueReusableCell(modeTableViewCell::kReuseIdentifier));
+        if (!cell)
+            cell = new modeTableViewCell(ui::TableViewCellStyle::Default, modeTableViewCell::kReuseIdentifier);
+        cell->loadSectionData(m_modeArray.at(indexPath.row));
+        return cell;
+    }
+    const QString reuse = m_order == Order::LastReply ? kReplyCellId : kNewTextCellId;
+    auto *cell = qobject_cast<SeekHelpTableViewCell *>(tableView.dequeueReusableCell(reuse));
+    if (!cell) {
+        cell = new SeekHelpTableViewCell(ui::TableViewCellStyle::Subtitle, reuse);
+        cell->setBackgroundColor(community::cells::colour::kCellGap);
+        auto *touched = new ui::View();
+        touched->setBackgroundColor(colour::kRowTouched);
+        cell->setSelectedBackgroundView(touched);
+    }
+    cell->setDelegate(this);
+    cell->loadCellDataForCellWithModel(postsOf(m_order).at(indexPath.row), indexPath);
+    return cell;
+}
+
+double HelpEachViewController2::heightForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    if (&tableView == m_modeTableView)
+        return SectionsPanel::kRowHeight;
+    return SeekHelpTableViewCell::heightForCellWithModel(postsOf(m_order).at(indexPath.row));
+}
+
+void HelpEachViewController2::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    if (&tableView != m_modeTableView) {
+        if (indexPath.row >= 0 && indexPath.row < postsOf(m_order).size())
+            openPost(postsOf(m_order).at(indexPath.row));
+        return;
+    }
+    if (indexPath.row < 0 || indexPath.row >= m_modeArray.size())
+        return;
+    const sectionModel &section = m_modeArray.at(indexPath.row);
+    const SectionFeedScreen opened = SectionFeedScreen()
+                                         .setSectionId(section.mdlSectionId)
+                                         .setSectionName(section.mdlSectionName)
+                                         .setModeInfoArray(m_modeData);
+    showModeInfoView(false);
+    Navigator::open(ScreenRoute(QStringLiteral("ModeListViewController")).withModule(idString()).withParameters(opened),
+                    this);
+}
+
+void HelpEachViewController2::scrollViewDidScroll(ui::ScrollView &scrollView)
+{
+    if (&scrollView != m_hgTableView)
+        return;
+    const QPointF offset = scrollView.contentOffset();
+    if (m_headerView)
+        m_headerView->layoutHeaderViewForScrollViewOffset(offset);
+    const BarLook look = BarLook::forOffset(offset.y());
+    if (ui::View *bar = topView())
+        bar->setAlpha(look.alpha);
+    applyBarStyle(look.plain ? BarStyle::Plain : BarStyle::Shadow);
+    if (!look.plain) {
+        if (m_orderView)
+            m_orderView->setHidden(true);
+        if (m_selectOrderButton)
+            m_selectOrderButton->setSelected(false);
+    }
+}
+
+// Life cycle and the top bar
+
+void HelpEachViewController2::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    m_itemModel = Json_Decoder::get_moduleWithId(idString());
+    m_leftKind = ModuleChrome::forModule(idString()).left;
+
+    auto &center = platform::NotificationCenter::defaultCenter();
+    m_logoutToken = center.addObserver(MemberSession::kHasLogoutNotification,
+                                       [this](const platform::Notification &) { userLogout(); });
+    m_commentToken = center.addObserver(kRefreshDetailTextComment,
+                                        [this](const platform::Notification &) { commentCompleted(); });
+    m_postToken = center.addObserver(kPostTieSuccess, [this](const platform::Notification &) { refreshData(); });
+
+    configureTopViewWithOutNavContents();
+    configureNavContents();
+    setNavBarBackgroundColorWithId(idString());
+    view()->setBackgroundColor(theme::groupedBackground());
+    platform::Scheduler::instance().after(kFirstLoadDelay, platform::guard(this, [this] { loadLocalData(); }));
+}
+
+void HelpEachViewController2::viewWillAppear(bool animated)
+{
+    QBCommonViewController::viewWillAppear(animated);
+    ChangeUserHeadImage();
+    m_deleteToken = platform::NotificationCenter::defaultCenter().addObserver(
+        kDeleteSuccess, [this](const platform::Notification &notification) {
+            deleteText(notification.userInfo.value(QStringLiteral("textId")).toString());
+        });
+}
+
+void HelpEachViewController2::userDidLogin()
+{
+    ChangeUserHeadImage();
+}
+
+void HelpEachViewController2::configureNavContents()
+{
+    ui::View *bar = topView();
+    if (!bar)
+        return;
+    if (ui::Button *right = rightButton()) {
+        right->removeFromSuperview();
+        right->deleteLater();
+    }
+    const double W = view()->width();
+    const double H = bar->height();
+
+    const auto topButton = [this](double x, const QString &image, std::function<void()> action) {
+        auto *button = new ui::Button(QRectF(x, topView()->height() - kTopButtonSide, kTopButtonSide, kTopButtonSide));
+        if (!image.isEmpty())
+            button->setImage(packaged(image));
+        button->onTouchUpInside = std::move(action);
+        view()->addSubview(button);
+        return button;
+    };
+    m_headerAvatarImageView = new ui::ImageView(QRectF(0, 0, kMemberPictureSide, kMemberPictureSide));
+    m_headerAvatarImageView->setCenter(QPointF(W - 132 + kTopButtonSide / 2, H - kTopButtonSide / 2));
+    view()->addSubview(m_headerAvatarImageView);
+    m_userButton = topButton(W - 132, QString(), [this] { didTopRightButtonTouched(m_userButton); });
+    m_banKuaiButton = topButton(W - 88, QStringLiteral("sq_nav_bankuai_shaow.png"), [this] { showViewWithModes(); });
+    m_postButton = topButton(W - 44, QStringLiteral("sq_nav_post_shaow.png"), [this] { postBriefForModes(); });
+    setNavContentWithOutShadow();
+
+    // The title lies in the bar, so it shows and answers only as far as the bar's alpha lets it.
+    m_selectOrderButton = new ui::Button(QRectF(45, H - 37, 10, TitlePlacement::kHeight));
+    m_selectOrderButton->setHidden(true);
+    m_selectOrderButton->onTouchUpInside = [this] { selectOrderClick(); };
+    m_nameTitleLabel = new ui::Label(QRectF(0, 0, 0, TitlePlacement::kHeight));
+    m_nameTitleLabel->setFont(titleFont());
+    m_nameTitleLabel->setTextColor(Qt::white);
+    m_nameTitleLabel->setBackgroundColor(Qt::transparent);
+    m_selectOrderButton->addSubview(m_nameTitleLabel);
+    bar->addSubview(m_selectOrderButton);
+
+    m_orderView = new ui::View(QRectF(QPointF(45, H), TitlePlacement::kMenuSize));
+    m_orderView->setBackgroundColor(Qt::white);
+    m_orderView->setBorderWidth(0.5);
+    m_orderView->setBorderColor(colour::kRule);
+    m_orderView->setHidden(true);
+    const std::pair<int, QString> rows[] = { { kLastReplyOrderTag, kLastReplyTitle }, { kNewestOrderTag, kNewestTitle } };
+    for (int i = 0; i < 2; ++i) {
+        auto *row = new ui::Button(QRectF(0, i * kOrderRowHeight, TitlePlacement::kMenuSize.width(), kOrderRowHeight));
+        row->setTag(rows[i].first);
+        row->setImage(packaged(QStringLiteral("sq_nav_gou.png")), ui::ControlStateSelected);
+        row->setImageEdgeInsets(ui::EdgeInsets { 12.5, 90, 12.5, 8 });
+        auto *label = new ui::Label(QRectF(10, 0, 80, kOrderRowHeight));
+        label->setText(rows[i].second);
+        label->setFont(ui::Font::systemFont(12));
+        label->setBackgroundColor(Qt::transparent);
+        row->addSubview(label);
+        row->setSelected(rows[i].first == kLastReplyOrderTag);
+        ui::Button *tapped = row;
+        row->onTouchUpInside = [this, tapped] { headerViewButtonDidClick(tapped); };
+        m_orderView->addSubview(row);
+    }
+    auto *rule = new ui::View(QRectF(0, kOrderRowHeight, TitlePlacement::kMenuSize.width(), 0.5));
+    rule->setBackgroundColor(colour::kRule);
+    m_orderView->addSubview(rule);
+    view()->addSubview(m_orderView);
+}
+
+void HelpEachViewController2::ChangeUserHeadImage()
+{
+    showMemberPicture(m_barStyle == BarStyle::Plain);
+}
+
+void HelpEachViewController2::setNavContentWithShadow()
+{
+    applyBarStyle(BarStyle::Shadow, true);
+}
+
+void HelpEachViewController2::setNavContentWithOutShadow()
+{
+    applyBarStyle(BarStyle::Plain, true);
+}
+
+// The pictures change only when the style does: a scroll inside one style keeps them.
+void HelpEachViewController2::applyBarStyle(BarStyle style, bool force)
+{
+    if (style == m_barStyle && !force)
+        return;
+    m_barStyle = style;
+    const bool plain = style == BarStyle::Plain;
+    showMemberPicture(plain);
+    if (m_banKuaiButton)
+        m_banKuaiButton->setImage(packaged(plain ? QStringLiteral("sq_nav_bankuai.png") : QStringLiteral("sq_nav_bankuai_shaow.png")));
+    if (m_postButton)
+        m_postButton->setImage(packaged(plain ? QStringLiteral("sq_nav_post.png") : QStringLiteral("sq_nav_post_shaow.png")));
+    applyLeftButton(plain);
+}
+
+void HelpEachViewController2::showMemberPicture(bool plain)
+{
+    ui::ImageView *avatar = m_headerAvatarImageView;
+    if (!avatar || !m_userButton)
+        return;
+    const bool signedIn = !signedInToken().isEmpty();
+    // Over the header the member is a shadowed silhouette in a circle; on the opaque bar a plain one.
+    avatar->setImage(packaged(plain ? QStringLiteral("sqUser.png") : QStringLiteral("sqUser_shadow.png")));
+    avatar->setClipsToBounds(!plain || signedIn);
+    avatar->setCornerRadius(!plain || signedIn ? kMemberPictureSide / 2 : 0);
+    m_userButton->setImage(ui::Image());
+    if (!signedIn) {
+        m_pictures.forget(avatar);
+        return;
+    }
+    avatar->setImage(packaged(SeekHelpTableViewCell::kAvatarPlaceholder));
+    if (!plain)
+        m_userButton->setImage(packaged(QStringLiteral("sq_nav_user_shaow.png")));
+    QPointer<ui::ImageView> target(avatar);
+    m_pictures.request(avatar, platform::UserDefaults::standard().stringForKey(QStringLiteral("header_url")),
+                       [target](const QImage &image, bool) {
+                           if (target)
+                               target->setImage(ui::Image(image));
+                       });
+}
+
+void HelpEachViewController2::applyLeftButton(bool plain)
+{
+    ui::Button *left = leftButton();
+    if (!left)
+        return;
+    switch (m_leftKind) {
+    case LeftButtonKind::None:
+        resetTopLeftButton(ui::Image(), ui::Image());
+        // A module without a left button keeps none: an empty one would take the title's taps.
+        left->setHidden(true);
+        break;
+    case LeftButtonKind::Weather:
+        // The weather widget lies on the button.
+        resetTopLeftButton(ui::Image(), ui::Image());
+        break;
+    case LeftButtonKind::Menu:
+        resetTopLeftButton(packaged(plain ? QStringLiteral("bv_nav_menu_nor.png") : QStringLiteral("bv_nav_menu_nor_shadow.png")),
+                           ui::Image());
+        break;
+    case LeftButtonKind::Back:
+        if (plain)
+            resetTopLeftButton(TopBar::buttonImage(QStringLiteral("bv_nav_back_nor")),
+                               TopBar::buttonImage(QStringLiteral("bv_nav_back_pre")));
+        else
+            resetTopLeftButton(TopBar::buttonImage(QStringLiteral("bv_nav_back_shadow")),
+                               TopBar::buttonImage(QStringLiteral("bv_nav_back_shadow")));
+        break;
+    case LeftButtonKind::Other:
+        break;
+    }
+}
+
+void HelpEachViewController2::setSqNameAndRefreshOrderViewFrame(const QString &name)
+{
+    ui::View *bar = topView();
+    if (!bar || !m_selectOrderButton || !m_nameTitleLabel)
+        return;
+    m_nameTitleLabel->setText(name);
+    const TitlePlacement placement = TitlePlacement::place(community::cells::lineWidth(name, titleFont()),
+                                                           view()->width(), bar->height(), m_leftKind);
+    m_nameTitleLabel->setFrame(QRectF(0, 0, placement.labelWidth, TitlePlacement::kHeight));
+    m_selectOrderButton->setFrame(placement.button);
+    const bool shown = !name.isEmpty();
+    m_selectOrderButton->setHidden(!shown);
+    m_selectOrderButton->setImage(shown ? packaged(QStringLiteral("sq_nav_sanjiaoxing.png")) : ui::Image());
+    m_selectOrderButton->setImage(shown ? packaged(QStringLiteral("sq_nav_sanjiaoxing_select.png")) : ui::Image(),
+                                  ui::ControlStateSelected);
+    m_selectOrderButton->setImageEdgeInsets(ui::EdgeInsets { 18, placement.labelWidth + 2, 5, 0 });
+    m_orderView->setFrame(placement.menu);
+}
+
+void HelpEachViewController2::selectOrderClick()
+{
+    m_selectOrderButton->setSelected(!m_selectOrderButton->isSelected());
+    m_orderView->setHidden(!m_selectOrderButton->isSelected());
+}
+
+void HelpEachViewController2::headerViewButtonDidClick(ui::Button *button)
+{
+    if (!button)
+        return;
+    m_orderView->setHidden(true);
+    m_selectOrderButton->setSelected(false);
+    const int tag = button->tag();
+    if (tag == kLastReplyOrderTag || tag == kNewestOrderTag) {
+        const bool newest = tag == kNewestOrderTag;
+        if (auto *row = qobject_cast<ui::Button *>(m_orderView->viewWithTag(kLastReplyOrderTag)))
+            row->setSelected(!newest);
+        if (auto *row = qobject_cast<ui::Button *>(m_orderView->viewWithTag(kNewestOrderTag)))
+            row->setSelected(newest);
+        selectOrder(newest ? Order::Newest : Order::LastReply);
+        if (!postsOf(m_order).isEmpty())
+            reloadFeedTable();
+        else
+            loadLocalData();
+    }
+    if (m_hgTableView)
+        m_hgTableView->setContentOffset(QPointF(0, 0), true);
+}
+
+void HelpEachViewController2::selectOrder(Order order)
+{
+    m_order = order;
+    KWCoveredTableView *table = m_hgTableView;
+    if (!table)
+        return;
+    PagedTable &current = feed(order);
+    // The other order's list lets the table go: its replies still fill that list, but its pulls,
+    // reloads and load-more end no longer touch the table.
+    feed(order == Order::LastReply ? Order::Newest : Order::LastReply).attach(static_cast<KWCoveredTableView *>(nullptr));
+    // The load-more end follows the list shown: one order having no more leaves the other paging.
+    table->setShowBottom(current.loader().hasMore());
+    current.attach(table);
+    // A pull of the other order's list ends here; its reply still fills that list.
+    if (table->topReloading())
+        current.finishPull(true);
+    if (table->bottomReloading())
+        current.finishPull(false);
+}
+
+void HelpEachViewController2::didTopRightButtonTouched(ui::Button *)
+{
+    openMember();
+}
+
+// The sections panel
+
+void HelpEachViewController2::configureBlackModeView()
+{
+    if (m_blackModeView)
+        return;
+    const double W = view()->width();
+    const double padding = m_itemModel ? m_itemModel->viewPaddingBottom() : 0;
+    auto *overlay = new ui::Button(QRectF(0, 0, W, view()->height() - padding));
+    overlay->setBackgroundColor(colour::dimmedArea());
+    overlay->setAlpha(0);
+    overlay->onTouchUpInside = [this] { modelBgViewClick(); };
+
+    auto *panel = new ui::View(QRectF(0, overlay->height(), W, 0));
+    panel->setBackgroundColor(colour::kPanel);
+    overlay->addSubview(panel);
+    auto *logo = new ui::ImageView(QRectF(W / 2 - 28, -28, 56, 56));
+    logo->setImage(packaged(QStringLiteral("sq_ban_logo.png")));
+    panel->addSubview(logo);
+    auto *list = new ui::TableView(QRectF(-0.5, SectionsPanel::kListTop, W + 1, 0));
+    list->setBackgroundColor(Qt::white);
+    list->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    list->setBorderWidth(0.5);
+    list->setBorderColor(colour::kRule);
+    list->setDataSource(this);
+    list->setDelegate(this);
+    panel->addSubview(list);
+
+    view()->addSubview(overlay);
+    m_blackModeView = overlay;
+    m_modeBgView = panel;
+    m_modeTableView = list;
+}
+
+void HelpEachViewController2::sizeSectionsPanel()
+{
+    if (!m_blackModeView || !m_modeBgView || !m_modeTableView)
+        return;
+    const SectionsPanel sizes = SectionsPanel::forSections(m_modeArray.size(), m_blackModeView->size(), m_panelShown);
+    m_modeBgView->setFrame(sizes.panel);
+    m_modeTableView->setFrame(sizes.list);
+    m_modeTableView->setScrollEnabled(sizes.scrolls);
+    m_modeTableView->reloadData();
+}
+
+void HelpEachViewController2::showViewWithModes()
+{
+    if (m_modeArray.isEmpty() || !m_blackModeView) {
+        showAlert(kNoSectionsNotice, QString());
+        return;
+    }
+    showModeInfoView(true);
+}
+
+void HelpEachViewController2::showModeInfoView(bool show)
+{
+    ui::Button *overlay = m_blackModeView;
+    ui::View *panel = m_modeBgView;
+    if (!overlay || !panel)
+        return;
+    m_panelShown = show;
+    // Over everything while it shows, the sealed cover included.
+    if (show)
+        view()->bringSubviewToFront(overlay);
+    QPointer<ui::Button> dim(overlay);
+    QPointer<ui::View> slide(panel);
+    ui::animate(kPanelSeconds, [dim, slide, show] {
+        if (!dim || !slide)
+            return;
+        dim->setAlpha(show ? 1 : 0);
+        QRectF frame = slide->frame();
+        frame.moveTop(show ? dim->height() - frame.height() : dim->height());
+        slide->setFrame(frame);
+    });
+}
+
+void HelpEachViewController2::modelBgViewClick()
+{
+    showModeInfoView(false);
+}
+
+void HelpEachViewController2::postBriefForModes()
+{
+    showModeInfoView(false);
+    openComposer();
+}
+
+// The sealed community
+
+void HelpEachViewController2::showBlackTipView()
+{
+    const double W = view()->width();
+    const double H = view()->height();
+    if (!m_blackTipView) {
+        auto *cover = new ui::ImageView(QRectF(0, 0, W, H));
+        cover->setBackgroundColor(Qt::white);
+        // Nothing under the cover is reachable.
+        cover->setUserInteractionEnabled(true);
+        auto *circle = new ui::View(QRectF(0, 0, 200, 200));
+        circle->setCenter(QPointF(W / 2, H / 2 - 20));
+        circle->setBackgroundColor(colour::kSealedCircle);
+        circle->setCornerRadius(100);
+        cover->addSubview(circle);
+        auto *picture = new ui::ImageView(QRectF(0, 0, 100, 118));
+        picture->setImage(packaged(QStringLiteral("black_tip_pander.png")));
+        picture->setCenter(circle->center());
+        cover->addSubview(picture);
+        auto *label = new ui::Label(QRectF(0, 0, 200, 26));
+        label->setText(kSealedText);
+        label->setFont(ui::Font::boldSystemFont(22));
+        label->setTextAlignment(ui::TextAlignment::Center);
+        label->setBackgroundColor(Qt::transparent);
+        label->setCenter(QPointF(W / 2, circle->frame().bottom() + 40));
+        cover->addSubview(label);
+        view()->addSubview(cover);
+        m_blackTipView = cover;
+    }
+    m_blackTipView->setHidden(false);
+    view()->bringSubviewToFront(m_blackTipView);
+    // The bar and its buttons stay usable over the cover (the member, sections and compose
+    // buttons lie on the view, beside the bar).
+    for (ui::View *above : { topView(), static_cast<ui::View *>(leftButton()), static_cast<ui::View *>(m_headerAvatarImageView.data()),
+                             static_cast<ui::View *>(m_userButton.data()), static_cast<ui::View *>(m_banKuaiButton.data()),
+                             static_cast<ui::View *>(m_postButton.data()), m_orderView.data() }) {
+        if (above && above->superview() == view())
+            view()->bringSubviewToFront(above);
+    }
+}
+
+// Notifications
+
+void HelpEachViewController2::userLogout()
+{
+    ChangeUserHeadImage();
+    reloadFeedTable();
+}
+
+void HelpEachViewController2::commentCompleted()
+{
+    refreshData();
+}
+
+void HelpEachViewController2::deleteText(const QString &textId)
+{
+    // Both lists lose the post; the row goes only from the list shown.
+    const QList<helpData> &posts = postsOf(m_order);
+    const auto found = std::find_if(posts.begin(), posts.end(), [&](const helpData &post) { return post.sqTextId == textId; });
+    const int row = found != posts.end() ? int(found - posts.begin()) : -1;
+    m_posts[0].removePost(textId);
+    m_posts[1].removePost(textId);
+    if (row >= 0 && m_hgTableView)
+        m_hgTableView->deleteRows({ ui::IndexPath(0, row) }, ui::TableViewRowAnimation::Fade);
+    platform::Scheduler::instance().after(0.5, platform::guard(this, [this] { reloadFeedTable(); }));
+}
+
+// The post actions
+
+void HelpEachViewController2::openPost(const helpData &) {}
+void HelpEachViewController2::openComposer() {}
+void HelpEachViewController2::openMember() {}
+
+void HelpEachViewController2::seekHelpModeButtonClick(const ui::IndexPath &) {}
+void HelpEachViewController2::seekHelpZanButtonClick(const ui::IndexPath &, ui::Button *) {}
+void HelpEachViewController2::seekHelpCommentButtonClick(const ui::IndexPath &) {}
+void HelpEachViewController2::seekHelpShareButtonClick(const ui::IndexPath &) {}
+void HelpEachViewController2::seekHelpCommentUserButtonClick(const ui::IndexPath &, bool, ui::Button *) {}
+void HelpEachViewController2::seekHelpCheckTextButtonClick(const ui::IndexPath &) {}
+void HelpEachViewController2::seekHelpCheckMoreCommentButtonClick(const ui::IndexPath &) {}
+void HelpEachViewController2::seekHelpDeleteButtonClick(const ui::IndexPath &) {}
+void HelpEachViewController2::showImageWithIndexImagePath(const ui::IndexPath &) {}
