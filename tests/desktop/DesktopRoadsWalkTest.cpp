@@ -340,8 +340,12 @@ TEST_F(DesktopRoadsWalk, ShareRoadsSavedCitiesAndFeedbackFollowTheScreen)
     ASSERT_FALSE(shown.isNull());
     ASSERT_TRUE(tapText(*app, QStringLiteral("发送")));
     shown = expect(*app, shown, QStringLiteral("feedback-sent"), [](const ViewTree &tree) {
-        const ViewNode *sent = tree.findText(kMessage);
-        return sent && sent->className == QLatin1String("Button")
+        // The bubble is a button titled with the message.
+        const bool sent = !tree.find([](const ViewNode &node) {
+                               return node.className == QLatin1String("Button") && node.text == kMessage
+                                   && node.visibleFrame == node.frame;
+                           }).isEmpty();
+        return sent
             && tree.find([](const ViewNode &node) { return node.className == QLatin1String("TextField") && !node.text.isEmpty(); })
                    .isEmpty();
     });
