@@ -173,14 +173,16 @@ protected:
         return false;
     }
 
-    // The other app's notice on the panel shows, then goes by itself.
+    // The other app's answer shows as the panel's notice, which goes by itself after two
+    // seconds; the window is compared once it has gone (a loaded machine may take longer than
+    // the notice stays to settle on it).
     QImage noticeComesAndGoes(DesktopDriver &app, const QImage &before, const QString &notice)
     {
-        const QImage shown = expect(app, before, QStringLiteral("notice"),
-                                    [&](const ViewTree &tree) { return tree.findText(notice) != nullptr; });
-        if (shown.isNull())
+        if (!app.waitForTree([&](const ViewTree &tree) { return tree.findText(notice) != nullptr; }, 90000)) {
+            ADD_FAILURE() << "the notice " << notice.toStdString() << " never showed";
             return {};
-        return expect(app, shown, QStringLiteral("notice-gone"),
+        }
+        return expect(app, before, QStringLiteral("notice-gone"),
                       [&](const ViewTree &tree) { return !tree.findText(notice); });
     }
 };
