@@ -53,9 +53,10 @@ protected:
     QString display() const { return m_x.displayName(); }
     QString logDir() const { return m_logDir; }
 
-private:
+    // "Suite.Test", the start of the names of its logs and pictures.
     QString testName() const;
 
+private:
     XServer m_x;
     SampleServerProcess m_server;
     QString m_package;

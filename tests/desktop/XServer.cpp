@@ -6,6 +6,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include <cerrno>
@@ -197,6 +199,31 @@ void XClient::drag(const QPointF &from, const QPointF &to, int steps, int stepMs
         XTestFakeMotionEvent(m_display, -1, root.x(), root.y(), stepMs);
     }
     XTestFakeButtonEvent(m_display, Button1, False, stepMs);
+    sync();
+}
+
+void XClient::type(const QString &text)
+{
+    if (!m_display || !m_window)
+        return;
+    XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
+    const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
+    for (const QChar character : text) {
+        // Printable ASCII characters are their own keysyms.
+        if (character.unicode() < 0x20 || character.unicode() > 0x7e)
+            continue;
+        const KeySym symbol = character.unicode();
+        const KeyCode code = XKeysymToKeycode(m_display, symbol);
+        if (!code)
+            continue;
+        const bool shifted = XkbKeycodeToKeysym(m_display, code, 0, 0) != symbol;
+        if (shifted)
+            XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        if (shifted)
+            XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
+    }
     sync();
 }
 
