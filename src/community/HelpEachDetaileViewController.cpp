@@ -27,6 +27,8 @@
 #include "platform/Json.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
+#include "platform/Guard.h"
+#include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/Window.h"
 
@@ -183,10 +185,6 @@ void HelpEachDetaileViewController::bindList()
         if (!head && !m_list.loader().hasMore())
             showAlert(QStringLiteral("没有更多数据了"), QString());
     };
-    m_list.onPageShown = [this](PagedLoader::Source source) {
-        if (source != PagedLoader::Source::NextPage && m_isCheckComment && m_detailTableView)
-            m_detailTableView->scrollToRow(ui::IndexPath(1, 0), ui::TableViewScrollPosition::Top, false);
-    };
     m_list.onEnded = [this](PagedLoader::Page page, PagedLoader::Outcome outcome) { pageEnded(page, outcome); };
     m_list.onNoMore = [this] { noMoreComments(); };
     m_list.themeColor = navColor();
@@ -266,6 +264,10 @@ void HelpEachDetaileViewController::pageEnded(PagedLoader::Page page, PagedLoade
 {
     using Outcome = PagedLoader::Outcome;
     const bool first = page == PagedLoader::Page::First;
+    // The likes strip goes to the top once the pull-down's end has given back its inset, so it
+    // stays there.
+    if (first && outcome == Outcome::Applied && m_isCheckComment)
+        platform::Scheduler::instance().post(platform::guard(this, [this] { scrollToLikes(); }));
     switch (outcome) {
     case Outcome::NoReply:
         platform::Log::line(QStringLiteral("返回空数据"));
@@ -285,6 +287,12 @@ void HelpEachDetaileViewController::pageEnded(PagedLoader::Page page, PagedLoade
     default:
         break;
     }
+}
+
+void HelpEachDetaileViewController::scrollToLikes()
+{
+    if (m_detailTableView)
+        m_detailTableView->scrollToRow(ui::IndexPath(1, 0), ui::TableViewScrollPosition::Top, false);
 }
 
 // After an empty page of comments nothing more is asked until the post loads again, but a pull

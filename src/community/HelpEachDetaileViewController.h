@@ -132,6 +132,7 @@ private:
     void presentLook(PagedTable::Look look);
     void pageEnded(PagedLoader::Page page, PagedLoader::Outcome outcome);
     void noMoreComments();
+    void scrollToLikes();
     // The member's token while signed in, else "" (the requests then go without it).
     QString memberToken() const;
     void refreshZanView();
