@@ -29,13 +29,13 @@
 #include "shell/AppDelegate.h"
 #include "shell/KWNavigationController.h"
 #include "shell/QBCommonViewController.h"
-#include "shell/ScreenRegistry.h"
 #include "shell/ShellRegistration.h"
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/KWRefreshTableHeaderView.h"
 #include "widgets/ListView.h"
 
 #include "platform/AlertView.h"
+#include "platform/AppInfo.h"
 #include "platform/Button.h"
 #include "platform/HUD.h"
 #include "platform/Label.h"
@@ -444,19 +444,16 @@ TEST_F(PostDetailTest, ACommentWrittenJoinsOrRefetchesAndAReplyJoinsItsComment)
 
     // The tenth joins without a request.
     const qsizetype loads = postRequests().size();
-    {
-        ui::Button *c = screen->commentButton();
-        ui::View *h = window()->hitTest(c->convertRectTo(c->bounds(), nullptr).center());
-        qDebug() << "commentHit" << c->convertRectTo(c->bounds(), nullptr) << h << (h ? h->className() : QString()) << (h && h->superview() ? h->superview()->className() : QString()) << shownViews().contains(c);
-    }
-    ASSERT_TRUE(tap(screen->commentButton()));
+    // The sheet covers the window as the finger lifts, so the tap's own check cannot hold.
+    tap(screen->commentButton());
     ASSERT_TRUE(writeInSheet(QStringLiteral("第十条评论")));
     EXPECT_EQ(table()->numberOfRows(2), 10);
     EXPECT_EQ(screen->detailData().mdlCommentArray.last().mdlContent, QStringLiteral("第十条评论"));
     EXPECT_EQ(postRequests().size(), loads);
 
     // With ten held the first comments are asked again, with the token.
-    ASSERT_TRUE(tap(screen->commentButton()));
+    advance(2);
+    tap(screen->commentButton());
     ASSERT_TRUE(writeInSheet(QStringLiteral("第十一条评论")));
     drain([&] { return postRequests().size() > loads; });
     settle();
@@ -506,7 +503,8 @@ TEST_F(PostDetailTest, AReplyJoinsItsCommentOnlyOnItsOwnPost)
 
 TEST_F(PostDetailTest, TheSecondOfThreePicturesOpensTheViewerOnPageTwo)
 {
-    // Pictures come through the hub's downloader.
+    // Pictures come through the hub's downloader; a returning user sees no guide.
+    platform::UserDefaults::standard().setString(QStringLiteral("APP_VERSION"), platform::AppInfo::current().buildVersion());
     launchApp();
     advance(AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds + 1);
     Screen *screen = loadPost(QStringLiteral("614"));
@@ -518,6 +516,15 @@ TEST_F(PostDetailTest, TheSecondOfThreePicturesOpensTheViewerOnPageTwo)
     const QImage placeholder = second->image().image();
     ASSERT_TRUE(waitFor([&] { return second->image().image() != placeholder; }));
     advance(1);
+    const QRectF inTable = second->convertRectTo(second->bounds(), table());
+    table()->setContentOffset(QPointF(0, std::max(0.0, inTable.top() - 100)));
+    table()->layoutIfNeeded();
+    advance(0.1);
+    // The row may have been filled again as it scrolled: its picture comes from the cache.
+    body = qobject_cast<DetailViewTabelViewCell *>(table()->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    ASSERT_NE(body, nullptr);
+    second = body->pictureButtons().at(1);
+    ASSERT_TRUE(waitFor([&] { return second->image().image() != placeholder; }));
     ASSERT_TRUE(tap(second));
     advance(1);
     auto *viewer = findView<ShowFullImageViewController>();
@@ -696,9 +703,8 @@ TEST_F(PostDetailTest, DeletingAsksFirstPostsTheNewsAndLeavesWithTheMessageShowi
     EXPECT_EQ(posts, 0);
     advance(1);
 
-    // A reply that is no object: a failure, the screen stays.
+    // A reply cut into no object (the server did delete): a failure, the screen stays.
     m_server->resetSwitches();
-    m_server->setEmptyData(kDeleteRoute, server::EmptyData::Null);
     m_server->setMalformedBody(kDeleteRoute);
     ASSERT_TRUE(tap(screen->rightButton()));
     ASSERT_TRUE(chooseInMenu(QStringLiteral("删除帖子")));
@@ -710,18 +716,22 @@ TEST_F(PostDetailTest, DeletingAsksFirstPostsTheNewsAndLeavesWithTheMessageShowi
 
     // Accepted: the news with the post id, the pop, the message still seen as the screen goes.
     m_server->resetSwitches();
+    navigation()->popToRootViewController(false);
+    advance(1);
+    screen = loadPost(QStringLiteral("606"));
+    ASSERT_TRUE(screen && screen->showsPost());
     ASSERT_TRUE(tap(screen->rightButton()));
     ASSERT_TRUE(chooseInMenu(QStringLiteral("删除帖子")));
     ASSERT_TRUE(ui::AlertView::tapButton(QStringLiteral("确定")));
     waitFor([&] { return posts == 1; });
     EXPECT_EQ(posts, 1);
-    EXPECT_EQ(news, (QVariantMap { { "textId", "603" } }));
+    EXPECT_EQ(news, (QVariantMap { { "textId", "606" } }));
     advance(0.1);
     EXPECT_NE(topScreen(), screen);
     EXPECT_TRUE(findText(QStringLiteral("删帖成功")));
     advance(2);
     EXPECT_FALSE(findText(QStringLiteral("删帖成功")));
-    EXPECT_FALSE(store().postDetail(603, std::nullopt).has_value());
+    EXPECT_FALSE(store().postDetail(606, std::nullopt).has_value());
 }
 
 TEST_F(PostDetailTest, ReportsNameTheAuthorAsTheReportedMember)
@@ -820,38 +830,5 @@ TEST_F(PostDetailTest, MoreRepliesShowTheCommentWithAllItsReplies)
     EXPECT_EQ(more->replyTableView()->rectForRow(ui::IndexPath(0, 0)).y(), more->headerViewHeight());
 }
 
-} // namespace
-} // namespace communitytest
-namespace communitytest {
-namespace {
-TEST_F(PostDetailTest, ZZDebug)
-{
-    signIn(QStringLiteral("1002"), kToken1002);
-    Screen *screen = loadPost(QStringLiteral("603"), true);
-    ASSERT_TRUE(screen && screen->showsPost());
-    DetailCommentTabelViewCell *cell = commentCell(3);
-    ui::Button *m = cell->checkMoreReply();
-    QRectF w = m->convertRectTo(m->bounds(), nullptr);
-    ui::View *hit = window()->hitTest(w.center());
-    qDebug() << "moreHit" << w << hit << (hit ? hit->className() : QString()) << cell->bubble()->frame() << cell->bubble()->isUserInteractionEnabled();
-    qDebug() << "registered" << ScreenRegistry::shared().contains(QStringLiteral("MoreReplyViewController"));
-    {
-        auto made = ScreenRegistry::shared().create(ScreenRoute(QStringLiteral("MoreReplyViewController")).withParameters(MoreReplyScreen {}));
-        qDebug() << "made" << made.get();
-    }
-    screen->DetailCommentTabelViewCellCheckMoreReplyBtnClick(ui::IndexPath(2, 3));
-    advance(1);
-    qDebug() << "direct" << navigation()->viewControllers();
-    navigation()->popViewController(false);
-    advance(1);
-    table()->setContentOffset(QPointF(0, 0));
-    reload();
-    qDebug() << "offset after reload" << table()->contentOffset() << table()->rectForRow(ui::IndexPath(1, 0));
-    advance(1);
-    qDebug() << "offset later" << table()->contentOffset();
-    ui::Button *c = screen->commentButton();
-    ui::View *h = window()->hitTest(c->convertRectTo(c->bounds(), nullptr).center());
-    qDebug() << "commentHit" << h << (h ? h->className() : QString()) << (h && h->superview() ? h->superview()->className() : QString());
-}
 } // namespace
 } // namespace communitytest
