@@ -146,11 +146,14 @@ Result CommunityAddress::postDetail(const QString &postId, const QString &token)
     return onAppPath(query);
 }
 
-Result CommunityAddress::postComments(const QString &postId, qsizetype start)
+Result CommunityAddress::postComments(const QString &postId, qsizetype start, const QString &token)
 {
     if (postId.isEmpty())
         return missing(QStringLiteral("post id"));
-    return onCommunityBase(QStringLiteral("/%1/comment?start=%2&count=10").arg(encoded(postId), startText(start)));
+    QString path = QStringLiteral("/%1/comment?start=%2&count=10").arg(encoded(postId), startText(start));
+    if (!token.isEmpty())
+        path += QStringLiteral("&accessToken=") + encoded(token);
+    return onCommunityBase(path);
 }
 
 Result CommunityAddress::commentCreate() { return onCommunityBase(QStringLiteral("/comment/create")); }

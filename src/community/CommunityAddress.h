@@ -37,8 +37,8 @@ public:
 
     // The post with its first comments; an empty token asks without "accessToken".
     static Result postDetail(const QString &postId, const QString &token);
-    // Ten comments of the post from `start` on.
-    static Result postComments(const QString &postId, qsizetype start);
+    // Ten comments of the post from `start` on; an empty token asks without "accessToken".
+    static Result postComments(const QString &postId, qsizetype start, const QString &token = QString());
     static Result commentCreate();
     static Result createPost();
 

@@ -54,6 +54,12 @@ struct ReportScreen {
     ReportScreen &setReportedUid(const QString &value) { reportedUid = value; return *this; }
 };
 
+// A community post in detail ("HelpEachDetaileViewController"; the post id is the route's item,
+// the module id its module): whether every load of the post scrolls to its likes and comments.
+struct PostDetailScreen {
+    bool isCheckComment { false };
+};
+
 // A member's community page ("SqUserCenterViewController"): the member, the post list's id, the
 // post-detail screen's registered name, and the name and avatar ({host, dir, filepath,
 // filename}, or null) to show before the page has loaded.

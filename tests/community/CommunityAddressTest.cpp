@@ -40,6 +40,7 @@ TEST_F(CommunityAddressTest, EveryAddressOfTheCommunityApi)
         { [] { return Address::postDetail("601", "tok"); }, sq + "/1001?id=601&accessToken=tok" },
         { [] { return Address::postDetail("601", ""); }, sq + "/1001?id=601" },
         { [] { return Address::postComments("601", 10); }, sq + "/601/comment?start=10&count=10" },
+        { [] { return Address::postComments("601", 12, "tok"); }, sq + "/601/comment?start=12&count=10&accessToken=tok" },
         { [] { return Address::commentCreate(); }, sq + "/comment/create" },
         { [] { return Address::createPost(); }, sq + "/create" },
         { [] { return Address::timeline(); }, sq + "/timeline" },
@@ -69,6 +70,7 @@ TEST_F(CommunityAddressTest, IdsAndTokensAreEncodedOnce)
     EXPECT_EQ(Address::feedFirstPage(Order::Newest, "7&x=1", "t/%").url, sq + "/1001/seekhelp?section_id=7%26x%3D1&accessToken=t%2F%25");
     EXPECT_EQ(Address::feedNextPage(Order::LastReply, "a b", 3, "t/%").url, sq + "/1001?section_id=a%20b&start=3&accessToken=t%2F%25");
     EXPECT_EQ(Address::postComments("6 01", 0).url, sq + "/6%2001/comment?start=0&count=10");
+    EXPECT_EQ(Address::postComments("601", 0, "a&b").url, sq + "/601/comment?start=0&count=10&accessToken=a%26b");
     EXPECT_EQ(Address::deletePost("6&01", "tok en/1").url, sq + "/delete/6%2601/tok%20en%2F1");
 
     editSystem([](QJsonObject &root) {

@@ -59,6 +59,8 @@
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/ListView.h"
 #include "community/HelpEachViewController2.h"
+#include "community/DetailCommentTabelViewCell.h"
+#include "community/HelpEachDetaileViewController.h"
 #include "community/ParallaxHeaderView.h"
 #include "weather/CellForWeather.h"
 #include "weather/WeatherCircleView.h"
@@ -1265,6 +1267,51 @@ TEST_F(ScreenTour, CommunityPictureHeader)
     ASSERT_TRUE(shownViews().contains(header));
     EXPECT_TRUE(findText(QStringLiteral("柏谷社区")));
     capture(QStringLiteral("ParallaxHeaderView"));
+}
+
+} // namespace
+
+namespace {
+
+// A community post opened by route with its body, likes and comments, its menu open, and one
+// comment's replies on the more-replies screen.
+TEST_F(ScreenTour, CommunityPostDetailItsMenuAndMoreReplies)
+{
+    platform::UserDefaults::standard().setString(QStringLiteral("APP_VERSION"), platform::AppInfo::current().buildVersion());
+    launchApp();
+    advance(AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds + 1);
+
+    auto *detail = qobject_cast<HelpEachDetaileViewController *>(
+        open(ScreenRoute(QStringLiteral("HelpEachDetaileViewController")).withModule(QStringLiteral("2")).withItem(QStringLiteral("603"))));
+    ASSERT_NE(detail, nullptr);
+    waitForContent(detail);
+    expectContent(detail, className(detail));
+    EXPECT_TRUE(detail->showsPost());
+    capture(className(detail));
+
+    ASSERT_TRUE(tap(detail->rightButton()));
+    advance(1);
+    EXPECT_TRUE(findText(QStringLiteral("分享帖子")));
+    capture(QStringLiteral("HelpEachDetaileViewController-menu"));
+    ASSERT_TRUE(tapText(QStringLiteral("取消")));
+    advance(1);
+
+    // The fourth comment holds five replies: its button opens them all.
+    KWCoveredTableView *table = detail->detailTableView();
+    table->scrollToRow(ui::IndexPath(2, 3), ui::TableViewScrollPosition::Middle, false);
+    table->layoutIfNeeded();
+    auto *cell = qobject_cast<DetailCommentTabelViewCell *>(table->cellForRowAtIndexPath(ui::IndexPath(2, 3)));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(tap(cell->checkMoreReply()));
+    advance(1);
+    ui::ViewController *more = topScreen();
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(className(more), QStringLiteral("MoreReplyViewController"));
+    waitForContent(more);
+    expectContent(more, className(more));
+    capture(className(more));
+    navigation()->popToRootViewController(false);
+    advance(1);
 }
 
 } // namespace
