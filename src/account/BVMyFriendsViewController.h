@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/net/RequestHandle.h"
+
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVBaseTableViewCell.h"
 
@@ -123,4 +125,5 @@ private:
     QStringList m_localKeys;
     QMap<QString, QJsonObject> m_selectedItems;
     QPointer<ui::HUD> m_loadingHUD;
+    RequestHandle m_createGroupRequest;
 };

@@ -82,3 +82,10 @@ struct MemberListScreen {
     MemberListScreen &setUserId(const QString &value) { userId = value; return *this; }
     MemberListScreen &setDetailClassString(const QString &value) { detailClassString = value; return *this; }
 };
+
+// A chat conversation ("BVConversionViewController"): the partner's member id (conversation
+// type 1, private) or the group id (type 3, group).
+struct ConversationScreen {
+    QString targetId;
+    int conversationType { 1 };
+};
