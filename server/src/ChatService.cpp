@@ -71,10 +71,13 @@ bool ChatService::ensureRoom(const QString &groupId)
                                                                  { QStringLiteral("service"), m_settings.groupService },
                                                                  { QStringLiteral("host"), m_settings.domain },
                                                                  { QStringLiteral("options"), options } });
-    if (!created)
-        return false;
-    // 0 when made; the text "Room already exists" when it was there.
-    return created->toInt(-1) == 0 || created->isString();
+    if (created)
+        return created->toInt(-1) == 0;
+    // A room that is there already is refused (HTTP 400, "Room already exists"): it is
+    // checked for.
+    const std::optional<QJsonValue> rooms = call(QStringLiteral("muc_online_rooms"),
+                                                 QJsonObject { { QStringLiteral("service"), m_settings.groupService } });
+    return rooms && rooms->toArray().contains(QJsonValue(QStringLiteral("g%1@%2").arg(groupId, m_settings.groupService)));
 }
 
 bool ChatService::addMember(const QString &groupId, const QString &memberId)
