@@ -113,7 +113,12 @@ TEST_F(ChatDataSourceTest, ARefusedGroupAnswersNothingAndCachesNothing)
     int calls = 0;
     RCDRCIMDataSource::shareInstance().getGroupRecord(QStringLiteral("9101"), [&](const RCDGroupInfo &) { ++calls; });
     RCDRCIMDataSource::shareInstance().getGroupRecord(QStringLiteral("7777"), [&](const RCDGroupInfo &) { ++calls; });
+    // An id is one escaped path segment.
+    RCDRCIMDataSource::shareInstance().getGroupRecord(QStringLiteral("9 1/../2"), [&](const RCDGroupInfo &) { ++calls; });
     ASSERT_TRUE(waitFor([&] { return requestCount(QStringLiteral("/group/getgroupinfo/7777")) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return requestCount(QStringLiteral("/group/getgroupinfo/9 1/../2")) == 1; }));
+    EXPECT_EQ(m_server->requests(QStringLiteral("/group/getgroupinfo/9 1/../2")).first().target,
+              "/group/getgroupinfo/9%201%2F..%2F2");
     settle(300);
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(RCDataBaseManager::shareInstance().getAllGroup().isEmpty());

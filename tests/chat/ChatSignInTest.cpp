@@ -7,6 +7,9 @@
 #include "platform/im/RCIMClient.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+
+#include "support/PackageFiles.h"
 
 namespace chattest {
 namespace {
@@ -119,6 +122,23 @@ TEST_F(ChatSignInTest, ChatServerDownFails)
     EXPECT_FALSE(BVChatHelper::isConnected());
     // The token stays for the next try.
     EXPECT_EQ(storedChatToken(), "1001:0123456789abcdef");
+}
+
+TEST_F(ChatSignInTest, AnUnusableChatServerSettingFails)
+{
+    signIn(QStringLiteral("1001"), kToken1001, QStringLiteral("林乔"));
+    platform::UserDefaults::standard().setString(QStringLiteral("im_token"), QStringLiteral("1001:0123456789abcdef"));
+    const QString path = m_package + QStringLiteral("/platform_hosts.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject hosts = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    hosts.insert(QStringLiteral("imServer"), QJsonObject { { "host", "127.0.0.1" }, { "port", "5322" } });
+    ASSERT_TRUE(testsupport::rewriteFile(path, QJsonDocument(hosts).toJson()));
+    const ConnectOutcome outcome = signInToChat();
+    EXPECT_EQ(outcome.code, -1);
+    EXPECT_EQ(outcome.message, "fail");
+    EXPECT_EQ(linesContaining(QStringLiteral("imServer 地址未配置")), 1);
 }
 
 struct TokenFailure {

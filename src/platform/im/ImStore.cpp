@@ -27,6 +27,12 @@ const char *const kSchema[] = {
     "sent_time INTEGER NOT NULL, received_time INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS message_by_conversation ON message (type, target, id)",
     "CREATE TABLE IF NOT EXISTS blacklist (user TEXT PRIMARY KEY)",
+    // A stored message becomes its conversation's latest and lists it again; one that is not
+    // read yet counts as unread. One statement per message keeps the arrival path short.
+    "CREATE TRIGGER IF NOT EXISTS message_stored AFTER INSERT ON message BEGIN "
+    "INSERT OR IGNORE INTO conversation (type, target) VALUES (NEW.type, NEW.target); "
+    "UPDATE conversation SET listed = 1, unread = unread + (CASE WHEN NEW.read = 0 THEN 1 ELSE 0 END), "
+    "last_message = NEW.id, last_time = NEW.received_time WHERE type = NEW.type AND target = NEW.target; END",
 };
 
 bool run(QSqlQuery &query)
@@ -89,19 +95,65 @@ ImStore::ImStore(QString path)
 ImStore::~ImStore()
 {
     std::lock_guard lock(m_mutex);
-    for (const QString &name : std::as_const(m_connections)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            if (db.isValid())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+    for (const QString &name : QStringList(m_connections))
+        closeConnection(name);
+}
+
+QString ImStore::connectionName() const
+{
+    return m_prefix + QString::number(quintptr(QThread::currentThreadId()), 16);
+}
+
+void ImStore::closeConnection(const QString &name)
+{
+    m_statements.erase(name);
+    m_connections.removeOne(name);
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isValid())
+            db.close();
     }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QSqlQuery &ImStore::statement(QSqlDatabase &db, const char *sql)
+{
+    std::map<QString, QSqlQuery> &cache = m_statements[db.connectionName()];
+    const QString text = QLatin1String(sql);
+    auto it = cache.find(text);
+    if (it == cache.end()) {
+        QSqlQuery query(db);
+        if (!query.prepare(text))
+            Log::line(QStringLiteral("im store: %1").arg(query.lastError().text()));
+        it = cache.emplace(text, query).first;
+    }
+    return it->second;
+}
+
+qint64 ImStore::nextId(QSqlDatabase &db)
+{
+    if (m_nextId == 0) {
+        QSqlQuery query(db);
+        qint64 highest = 0;
+        if (query.exec(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM message")) && query.next())
+            highest = query.value(0).toLongLong();
+        if (query.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'message'")) && query.next())
+            highest = std::max(highest, query.value(0).toLongLong());
+        m_nextId = highest + 1;
+    }
+    return m_nextId++;
+}
+
+qint64 ImStore::reserveMessageId()
+{
+    std::lock_guard lock(m_mutex);
+    QSqlDatabase db = database();
+    return nextId(db);
 }
 
 QSqlDatabase ImStore::database()
 {
-    const QString name = m_prefix + QString::number(quintptr(QThread::currentThreadId()), 16);
+    const QString name = connectionName();
     if (m_connections.contains(name))
         return QSqlDatabase::database(name, false);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -123,14 +175,9 @@ QSqlDatabase ImStore::database()
 void ImStore::releaseThreadConnection()
 {
     std::lock_guard lock(m_mutex);
-    const QString name = m_prefix + QString::number(quintptr(QThread::currentThreadId()), 16);
-    if (!m_connections.removeOne(name))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    const QString name = connectionName();
+    if (m_connections.contains(name))
+        closeConnection(name);
 }
 
 bool ImStore::ensureConversation(QSqlDatabase &db, ConversationType type, const QString &targetId)
@@ -146,36 +193,26 @@ RCMessage ImStore::insertOutgoing(RCMessage message)
 {
     std::lock_guard lock(m_mutex);
     QSqlDatabase db = database();
-    db.transaction();
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT INTO message (uid, type, target, direction, sender, kind, content, sent_status, "
-                                 "read, sent_time, received_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"));
-    query.addBindValue(message.messageUId);
-    query.addBindValue(int(message.conversationType));
-    query.addBindValue(message.targetId);
-    query.addBindValue(int(MessageDirection::Send));
-    query.addBindValue(message.senderUserId);
-    query.addBindValue(message.objectName);
-    query.addBindValue(contentText(message.content.get()));
-    query.addBindValue(int(message.sentStatus));
-    query.addBindValue(message.sentTime);
-    query.addBindValue(message.receivedTime);
-    if (!run(query)) {
-        db.rollback();
-        return message;
-    }
-    message.messageId = query.lastInsertId().toLongLong();
+    if (message.messageId <= 0)
+        message.messageId = nextId(db);
     message.messageDirection = MessageDirection::Send;
     message.read = true;
-    ensureConversation(db, message.conversationType, message.targetId);
-    QSqlQuery update(db);
-    update.prepare(QStringLiteral("UPDATE conversation SET listed = 1, last_message = ?, last_time = ? WHERE type = ? AND target = ?"));
-    update.addBindValue(message.messageId);
-    update.addBindValue(message.receivedTime);
-    update.addBindValue(int(message.conversationType));
-    update.addBindValue(message.targetId);
-    run(update);
-    db.commit();
+    QSqlQuery &query = statement(db, "INSERT INTO message (id, uid, type, target, direction, sender, kind, content, "
+                                     "sent_status, read, sent_time, received_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    query.bindValue(0, message.messageId);
+    query.bindValue(1, message.messageUId);
+    query.bindValue(2, int(message.conversationType));
+    query.bindValue(3, message.targetId);
+    query.bindValue(4, int(MessageDirection::Send));
+    query.bindValue(5, message.senderUserId);
+    query.bindValue(6, message.objectName);
+    query.bindValue(7, contentText(message.content.get()));
+    query.bindValue(8, int(message.sentStatus));
+    query.bindValue(9, 1);
+    query.bindValue(10, message.sentTime);
+    query.bindValue(11, message.receivedTime);
+    if (!run(query))
+        message.messageId = 0;
     return message;
 }
 
@@ -184,41 +221,36 @@ QList<RCMessage> ImStore::insertArrived(const QList<RCMessage> &messages)
     std::lock_guard lock(m_mutex);
     QSqlDatabase db = database();
     QList<RCMessage> stored;
-    db.transaction();
+    // A batch is one transaction; a single message its own statement.
+    const bool batch = messages.size() > 1;
+    if (batch)
+        db.transaction();
     for (RCMessage message : messages) {
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("INSERT OR IGNORE INTO message (uid, type, target, direction, sender, kind, content, "
-                                     "sent_status, read, sent_time, received_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        QSqlQuery &query = statement(db, "INSERT OR IGNORE INTO message (id, uid, type, target, direction, sender, kind, "
+                                         "content, sent_status, read, sent_time, received_time) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         const bool received = message.messageDirection == MessageDirection::Receive;
         const bool counts = received && message.objectName != QLatin1String(RCStatusMessage::kObjectName);
         message.read = !counts;
-        query.addBindValue(message.messageUId);
-        query.addBindValue(int(message.conversationType));
-        query.addBindValue(message.targetId);
-        query.addBindValue(int(message.messageDirection));
-        query.addBindValue(message.senderUserId);
-        query.addBindValue(message.objectName);
-        query.addBindValue(contentText(message.content.get()));
-        query.addBindValue(int(message.sentStatus));
-        query.addBindValue(message.read ? 1 : 0);
-        query.addBindValue(message.sentTime);
-        query.addBindValue(message.receivedTime);
+        message.messageId = nextId(db);
+        query.bindValue(0, message.messageId);
+        query.bindValue(1, message.messageUId);
+        query.bindValue(2, int(message.conversationType));
+        query.bindValue(3, message.targetId);
+        query.bindValue(4, int(message.messageDirection));
+        query.bindValue(5, message.senderUserId);
+        query.bindValue(6, message.objectName);
+        query.bindValue(7, contentText(message.content.get()));
+        query.bindValue(8, int(message.sentStatus));
+        query.bindValue(9, message.read ? 1 : 0);
+        query.bindValue(10, message.sentTime);
+        query.bindValue(11, message.receivedTime);
         if (!run(query) || query.numRowsAffected() != 1)
             continue;
-        message.messageId = query.lastInsertId().toLongLong();
-        ensureConversation(db, message.conversationType, message.targetId);
-        QSqlQuery update(db);
-        update.prepare(QStringLiteral("UPDATE conversation SET listed = 1, last_message = ?, last_time = ?, unread = unread + ? "
-                                      "WHERE type = ? AND target = ?"));
-        update.addBindValue(message.messageId);
-        update.addBindValue(message.receivedTime);
-        update.addBindValue(counts ? 1 : 0);
-        update.addBindValue(int(message.conversationType));
-        update.addBindValue(message.targetId);
-        run(update);
         stored.append(message);
     }
-    db.commit();
+    if (batch)
+        db.commit();
     return stored;
 }
 

@@ -6,10 +6,12 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <map>
 #include <mutex>
 #include <optional>
 
 class QSqlDatabase;
+class QSqlQuery;
 
 namespace platform::im {
 
@@ -27,7 +29,10 @@ public:
 
     QString path() const { return m_path; }
 
-    // Stores a message this user sends (its id is set) and makes its conversation the latest.
+    // A new message id, for a message stored later (ids are never used twice).
+    qint64 reserveMessageId();
+    // Stores a message this user sends (under its reserved id, else a new one) and makes its
+    // conversation the latest.
     RCMessage insertOutgoing(RCMessage message);
     // Stores arriving messages in one transaction and returns those that were new (ids set);
     // a message whose id is known already (sent again by the server) is skipped. Received
@@ -68,12 +73,19 @@ public:
 
 private:
     QSqlDatabase database();
+    QString connectionName() const;
+    // The statement prepared once per connection (the paths every message takes).
+    QSqlQuery &statement(QSqlDatabase &db, const char *sql);
+    qint64 nextId(QSqlDatabase &db);
     bool ensureConversation(QSqlDatabase &db, ConversationType type, const QString &targetId);
+    void closeConnection(const QString &name);
 
     QString m_path;
     QString m_prefix;
     std::recursive_mutex m_mutex;
     QStringList m_connections;
+    std::map<QString, std::map<QString, QSqlQuery>> m_statements;
+    qint64 m_nextId { 0 };
 };
 
 } // namespace platform::im

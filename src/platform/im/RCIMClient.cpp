@@ -591,23 +591,33 @@ RCMessage RCIMClient::sendMessage(ConversationType type, const QString &targetId
             error(store ? SendError::InvalidTarget : SendError::NotConnected, 0);
         return message;
     }
-    message = store->insertOutgoing(message);
     if (!connected) {
-        store->setSentStatus(message.messageId, SentStatus::Failed);
         message.sentStatus = SentStatus::Failed;
+        message = store->insertOutgoing(message);
         d->announce({ message.messageId });
         if (error)
             error(SendError::NotConnected, message.messageId);
         return message;
     }
-    d->announce({ message.messageId });
+    // The message leaves first and is stored right after, on the service's thread, with how it
+    // went: the id is the one it is stored under.
+    message.messageId = store->reserveMessageId();
     XmppMessage outgoing { type, targetId, message.senderUserId, message.messageUId, message.objectName,
                            content->encode(false), content->bodyText(), message.sentTime };
     std::weak_ptr<Impl> weak = d;
-    const qint64 id = message.messageId;
-    d->session->send(outgoing, [weak, id, success, error](bool written) {
-        if (std::shared_ptr<Impl> impl = weak.lock())
-            impl->finishSend(id, written, success, error);
+    d->session->send(outgoing, [weak, message, success, error](bool written) {
+        std::shared_ptr<Impl> impl = weak.lock();
+        if (!impl)
+            return;
+        RCMessage stored = message;
+        stored.sentStatus = written ? SentStatus::Sent : SentStatus::Failed;
+        if (std::shared_ptr<ImStore> target = impl->currentStore())
+            target->insertOutgoing(stored);
+        impl->announce({ stored.messageId });
+        if (written && success)
+            success(stored.messageId);
+        else if (!written && error)
+            error(SendError::NotConnected, stored.messageId);
     });
     return message;
 }

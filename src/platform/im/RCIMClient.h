@@ -104,9 +104,11 @@ public:
     void setConversationNotificationStatus(ConversationType type, const QString &targetId, bool isBlocked,
                                            std::function<void(int status)> success, std::function<void(int code)> error);
 
-    // Stores and sends a message; the returned copy carries its id and status (Failed, with
-    // `error` already called, when there is no connection). `pushContent` is accepted for the
-    // service's interface; there are no pushes here.
+    // Sends a message and stores it: the returned copy carries its id and status (Sending; or
+    // Failed, stored, with `error` already called, when there is no connection). A message that
+    // goes out is stored under that id as soon as it has left (Sent, or Failed when the
+    // connection went first), before `success` or `error` and kMessagesChangedNotification.
+    // `pushContent` is accepted for the service's interface; there are no pushes here.
     RCMessage sendMessage(ConversationType type, const QString &targetId, std::shared_ptr<const RCMessageContent> content,
                           const QString &pushContent, SendSuccess success, SendFailure error);
     // A picture (RCImageMessage with originalImageData) or a recording (RCVoiceMessage with

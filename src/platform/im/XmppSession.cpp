@@ -10,7 +10,11 @@
 
 #include <strophe.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -105,6 +109,9 @@ struct XmppSession::Impl {
     bool authRefused { false };
     bool silentEnd { false };
     bool timedOut { false };
+    bool awaitingPresence { false };
+    // The presence came back: the connection is made once what arrived with it is delivered.
+    bool connectedPending { false };
     XmppAccount account;
     QList<XmppMessage> arrived;
     QHash<QString, std::function<void(const char *type, xmpp_stanza_t *)>> pendingIq;
@@ -126,6 +133,7 @@ struct XmppSession::Impl {
     void onConnectionEvent(xmpp_conn_event_t event, xmpp_stream_error_t *streamError);
     void onMessage(xmpp_stanza_t *stanza);
     void onIq(xmpp_stanza_t *stanza);
+    void onPresence(xmpp_stanza_t *stanza);
     void readMessage(xmpp_stanza_t *message, bool fromGroupEvent, xmpp_stanza_t *outerDelay);
     QString nextIqId(const char *prefix);
     void sendIq(const char *type, xmpp_stanza_t *child, std::function<void(const char *, xmpp_stanza_t *)> answer);
@@ -139,6 +147,7 @@ struct XmppSession::Impl {
                             void *userdata);
     static int messageHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
     static int iqHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
+    static int presenceHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
 };
 
 thread_local XmppSession::Impl *XmppSession::Impl::t_current = nullptr;
@@ -200,7 +209,7 @@ void XmppSession::close()
 void XmppSession::abandonConnecting()
 {
     d->post([impl = d.get()] {
-        if (!impl->conn || impl->connected)
+        if (!impl->conn || (impl->connected && !impl->awaitingPresence))
             return;
         impl->timedOut = true;
         xmpp_disconnect(impl->conn);
@@ -282,6 +291,12 @@ void XmppSession::Impl::run()
 {
     // The starting thread has written the thread's id once this lock is free.
     { std::lock_guard lock(mutex); }
+    // libstrophe writes with plain send(): on a connection the server has closed, the write
+    // fails with EPIPE instead of ending the program.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     t_current = this;
     std::call_once(s_initialized, [] { xmpp_initialize(); });
     log.handler = &Impl::logHandler;
@@ -313,7 +328,8 @@ void XmppSession::Impl::run()
 // the user was offline reach the listener together.
 void XmppSession::Impl::gatherBurst()
 {
-    for (int round = 0; round < kBatchLimit && conn && connected && socketFd >= 0 && !arrived.isEmpty(); ++round) {
+    for (int round = 0; round < kBatchLimit && conn && connected && !awaitingPresence && socketFd >= 0 && !arrived.isEmpty();
+         ++round) {
         pollfd ready { socketFd, POLLIN, 0 };
         if (::poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN))
             break;
@@ -323,9 +339,15 @@ void XmppSession::Impl::gatherBurst()
 
 void XmppSession::Impl::afterRun()
 {
-    if (!arrived.isEmpty()) {
+    // What waited offline comes before the presence: it is held until then and delivered as one
+    // batch.
+    if (!arrived.isEmpty() && !awaitingPresence) {
         const QList<XmppMessage> batch = std::exchange(arrived, {});
         listener.sessionArrived(batch);
+    }
+    if (connectedPending) {
+        connectedPending = false;
+        listener.sessionConnected();
     }
     if (conn && disconnected) {
         xmpp_conn_release(conn);
@@ -364,6 +386,8 @@ void XmppSession::Impl::startConnection(const XmppAccount &next)
     endConnection();
     account = next;
     connected = false;
+    awaitingPresence = false;
+    connectedPending = false;
     disconnected = false;
     authRefused = false;
     silentEnd = false;
@@ -378,6 +402,7 @@ void XmppSession::Impl::startConnection(const XmppAccount &next)
     xmpp_conn_set_sockopt_callback(conn, &Impl::sockoptHandler);
     xmpp_handler_add(conn, &Impl::messageHandler, nullptr, "message", nullptr, this);
     xmpp_handler_add(conn, &Impl::iqHandler, nullptr, "iq", nullptr, this);
+    xmpp_handler_add(conn, &Impl::presenceHandler, nullptr, "presence", nullptr, this);
     const QByteArray host = account.host.toUtf8();
     if (xmpp_connect_client(conn, host.constData(), static_cast<unsigned short>(account.port), &Impl::connHandler, this)
         != XMPP_EOK) {
@@ -411,17 +436,22 @@ void XmppSession::Impl::onConnectionEvent(xmpp_conn_event_t event, xmpp_stream_e
         connected = true;
         // The log is only read for the outcome of the sign-in; afterwards it costs nothing.
         log.handler = nullptr;
+        // The connection counts as made once the server has taken the user's presence (it
+        // sends it back to the user, after what waited offline): until then the server would
+        // keep messages to the user offline rather than deliver them.
+        awaitingPresence = true;
         xmpp_stanza_t *presence = xmpp_presence_new(ctx);
         xmpp_send(conn, presence);
         xmpp_stanza_release(presence);
         requestBlocklist();
-        listener.sessionConnected();
         return;
     }
     if (event != XMPP_CONN_DISCONNECT && event != XMPP_CONN_FAIL)
         return;
     const bool wasConnected = connected;
     connected = false;
+    // What arrived is kept even when the presence never came back.
+    awaitingPresence = false;
     disconnected = true;
     socketFd = -1;
     const auto answers = std::exchange(pendingIq, {});
@@ -430,7 +460,7 @@ void XmppSession::Impl::onConnectionEvent(xmpp_conn_event_t event, xmpp_stream_e
     if (silentEnd)
         return;
     SessionEnd end = SessionEnd::Unreachable;
-    if (timedOut && !wasConnected)
+    if (timedOut)
         end = SessionEnd::TimedOut;
     else if (streamError && streamError->type == XMPP_SE_CONFLICT)
         end = SessionEnd::Conflict;
@@ -540,6 +570,20 @@ void XmppSession::Impl::onIq(xmpp_stanza_t *stanza)
     }
 }
 
+void XmppSession::Impl::onPresence(xmpp_stanza_t *stanza)
+{
+    if (!awaitingPresence)
+        return;
+    if (xmpp_stanza_get_type(stanza))
+        return;
+    const QString from = text(xmpp_stanza_get_from(stanza));
+    const QString own = userJid(account.userId, account.domain);
+    if (from != own && !from.startsWith(own + u'/'))
+        return;
+    awaitingPresence = false;
+    connectedPending = true;
+}
+
 QString XmppSession::Impl::nextIqId(const char *prefix)
 {
     return QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(++iqNumber);
@@ -609,6 +653,8 @@ void XmppSession::Impl::sendMessage(const XmppMessage &message, const std::funct
     xmpp_stanza_release(payload);
     xmpp_send(conn, stanza);
     xmpp_stanza_release(stanza);
+    // Out on the socket before anyone hears it was written.
+    xmpp_run_once(ctx, 0);
     if (written)
         written(true);
 }
@@ -645,8 +691,13 @@ void XmppSession::Impl::logHandler(void *userdata, xmpp_log_level_t level, const
 
 int XmppSession::Impl::sockoptHandler(xmpp_conn_t *conn, void *sock)
 {
+    const int fd = *static_cast<int *>(sock);
     if (t_current)
-        t_current->socketFd = *static_cast<int *>(sock);
+        t_current->socketFd = fd;
+    // A message is one small write: it leaves at once rather than waiting for the previous
+    // write's acknowledgement.
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return xmpp_sockopt_cb_keepalive(conn, sock);
 }
 
@@ -659,6 +710,12 @@ void XmppSession::Impl::connHandler(xmpp_conn_t *, xmpp_conn_event_t event, int,
 int XmppSession::Impl::messageHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
 {
     static_cast<Impl *>(userdata)->onMessage(stanza);
+    return 1;
+}
+
+int XmppSession::Impl::presenceHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
+{
+    static_cast<Impl *>(userdata)->onPresence(stanza);
     return 1;
 }
 
