@@ -117,6 +117,14 @@ void ChatTest::SetUp()
     testsupport::ChatServer &chat = testsupport::ChatServer::shared();
     ASSERT_TRUE(chat.start()) << chat.failure().toStdString();
     ASSERT_TRUE(chatService().clearAll());
+    // The connections of the test before end on the server in their own time; until they have,
+    // a message to one of their users would still go to them.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            const std::optional<QJsonValue> users = chatService().call(QStringLiteral("connected_users"), QJsonObject());
+            return users && users->toArray().isEmpty();
+        },
+        20000));
     screentest::addReset(QStringLiteral("chat"), [] {
         platform::im::RCIM::sharedRCIM().resetForTesting();
         BVChatHelper::resetForTesting();
