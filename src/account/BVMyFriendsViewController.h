@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/net/RequestHandle.h"
-
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVBaseTableViewCell.h"
+
+#include "core/net/RequestHandle.h"
 
 #include "platform/HUD.h"
 #include "platform/ImageView.h"
@@ -125,5 +125,7 @@ private:
     QStringList m_localKeys;
     QMap<QString, QJsonObject> m_selectedItems;
     QPointer<ui::HUD> m_loadingHUD;
+    RequestHandle m_listRequest;
+    RequestHandle m_joinRequest;
     RequestHandle m_createGroupRequest;
 };

@@ -15,6 +15,7 @@
 #include "platform/Json.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
+#include "platform/View.h"
 #include "platform/im/RCIM.h"
 
 #include <QtCore/QDateTime>
@@ -60,33 +61,28 @@ void forgetToken(const QString &token)
         defaults.removeObjectForKey(QStringLiteral("im_token"));
 }
 
-// Reply rule of the group API: an object (an absent code reads 0); a code other than 0 is the
-// server's refusal with its "msg"; anything that is not an object is a data fault.
+// The group API's replies are read under ReplyRule::CodeOptional: a code other than 0 is the
+// server's refusal with its "msg"; a reply without a verdict (null, not an object) is a data
+// fault.
 RequestHandle groupRequest(const QString &url, const QString &method, const QJsonObject &parameters,
                            BVChatHelper::GroupResult result, std::function<void(const QJsonValue &data)> accepted = {})
 {
     return KWRequest::sharedRequestInstance().request(
-        url, method, parameters,
-        [result, accepted](const KWOperation &, const QJsonValue &reply) {
-            const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
-            if (!envelope.isObject()) {
-                if (result)
-                    result(-1, QStringLiteral("数据异常"), QJsonValue(QJsonValue::Undefined));
+        url, method, parameters, ReplyRule::CodeOptional,
+        [result, accepted](const ReplyEnvelope &reply, const HttpError &error) {
+            if (!result)
                 return;
-            }
-            if (envelope.isServerError()) {
-                if (result)
-                    result(-1, envelope.msg, QJsonValue(QJsonValue::Undefined));
-                return;
-            }
-            if (accepted)
-                accepted(envelope.data);
-            if (result)
-                result(0, QStringLiteral("succcess"), envelope.data);
-        },
-        [result](const KWOperation &, const HttpError &) {
-            if (result)
+            if (error.isError())
                 result(-1, QStringLiteral("网络异常"), QJsonValue(QJsonValue::Undefined));
+            else if (!reply.hasVerdict())
+                result(-1, QStringLiteral("数据异常"), QJsonValue(QJsonValue::Undefined));
+            else if (reply.isServerError())
+                result(-1, reply.msg, QJsonValue(QJsonValue::Undefined));
+            else {
+                if (accepted)
+                    accepted(reply.data);
+                result(0, QStringLiteral("succcess"), reply.data);
+            }
         });
 }
 
@@ -156,19 +152,22 @@ void BVChatHelper::getToken(ConnectResult result)
                                    { QStringLiteral("avatarUrl"), stored(QStringLiteral("header_url")) },
                                    { QStringLiteral("app_id"), appId() },
                                    { QStringLiteral("accessToken"), stored(QStringLiteral("userTokenKey")) } };
-    // Reply rule: a null (or non-object) reply is a data fault, a code other than 0 the
-    // server's "msg"; success needs the token text in "data".
+    // As the group replies, and success needs the token text in "data".
     tokenRequest() = KWRequest::sharedRequestInstance().request(
-        BVHttp::getHttpIMUrl(), QStringLiteral("POST"), parameters,
-        [result](const KWOperation &, const QJsonValue &reply) {
-            const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
-            if (envelope.isServerError()) {
+        BVHttp::getHttpIMUrl(), QStringLiteral("POST"), parameters, ReplyRule::CodeOptional,
+        [result](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError()) {
                 if (result)
-                    result(-1, envelope.msg);
+                    result(-1, QStringLiteral("获取用户令牌失败"));
                 return;
             }
-            const QString token = envelope.isSuccess()
-                ? platform::json::stringOnly(envelope.data.toObject().value(QStringLiteral("token")))
+            if (reply.isServerError()) {
+                if (result)
+                    result(-1, reply.msg);
+                return;
+            }
+            const QString token = reply.isSuccess()
+                ? platform::json::stringOnly(reply.data.toObject().value(QStringLiteral("token")))
                 : QString();
             if (token.isEmpty()) {
                 if (result)
@@ -179,10 +178,6 @@ void BVChatHelper::getToken(ConnectResult result)
             defaults.setString(QStringLiteral("im_token"), token);
             defaults.synchronize();
             connectRCServer(token, result);
-        },
-        [result](const KWOperation &, const HttpError &) {
-            if (result)
-                result(-1, QStringLiteral("获取用户令牌失败"));
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/ScreenInterfaces.h"
 #include "shell/StandInScreen.h"
 
 // One private or group conversation. A stand-in until the conversation screen is built: the top
@@ -7,7 +8,12 @@
 class BVConversionViewController : public StandInScreen {
     Q_OBJECT
 public:
-    BVConversionViewController() : StandInScreen(QStringLiteral("BVConversionViewController")) {}
+    explicit BVConversionViewController(const ConversationScreen &conversation = {})
+        : StandInScreen(QStringLiteral("BVConversionViewController"))
+        , m_targetId(conversation.targetId)
+        , m_conversationType(conversation.conversationType)
+    {
+    }
 
     // The partner's member id (type 1, private) or the group id (type 3, group).
     QString targetId() const { return m_targetId; }

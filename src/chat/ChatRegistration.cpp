@@ -40,15 +40,8 @@ void uploadMedia(const QByteArray &data, const QString &mimeType, const QString 
 void registerChatScreens()
 {
     ScreenRegistry &registry = ScreenRegistry::shared();
-    registry.registerScreen(QStringLiteral("BVMessageListViewController"), [] { return new BVMessageListViewController; });
-    registry.registerScreen(QStringLiteral("BVConversionViewController"), [](const ScreenRoute &route) {
-        auto screen = std::make_unique<BVConversionViewController>();
-        if (const ConversationScreen *conversation = route.parametersAs<ConversationScreen>()) {
-            screen->setTargetId(conversation->targetId);
-            screen->setConversationType(conversation->conversationType);
-        }
-        return std::unique_ptr<ui::ViewController>(std::move(screen));
-    });
+    registry.registerScreen<BVMessageListViewController>(QStringLiteral("BVMessageListViewController"));
+    registry.registerScreen<BVConversionViewController, ConversationScreen>(QStringLiteral("BVConversionViewController"));
 
     AccountChatHooks &hooks = AccountChatHooks::shared();
     hooks.logoffRCIM = [] { BVChatHelper::logoffRCIM(); };

@@ -101,14 +101,13 @@ void RCDRCIMDataSource::getGroupRecord(const QString &groupId, std::function<voi
     };
     m_groupRequests.insert_or_assign(groupId,
                            KWRequest::sharedRequestInstance().request(
-                               url, QStringLiteral("GET"), QJsonObject(),
-                               [groupId, finish](const KWOperation &, const QJsonValue &reply) {
-                                   const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
-                                   if (!envelope.isSuccess() || !envelope.data.isObject()) {
+                               url, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+                               [groupId, finish](const ReplyEnvelope &reply, const HttpError &) {
+                                   if (!reply.isSuccess() || !reply.data.isObject()) {
                                        finish(std::nullopt);
                                        return;
                                    }
-                                   const QJsonObject data = envelope.data.toObject();
+                                   const QJsonObject data = reply.data.toObject();
                                    QString id = platform::json::textOrEmpty(data.value(QStringLiteral("groupId")));
                                    if (id.isEmpty())
                                        id = groupId;
@@ -116,8 +115,7 @@ void RCDRCIMDataSource::getGroupRecord(const QString &groupId, std::function<voi
                                                        CommonFun::setImageUrl(data.value(QStringLiteral("avatar")), QSizeF(100, 100)),
                                                        platform::json::textOrEmpty(data.value(QStringLiteral("isSystem"))),
                                                        QString()));
-                               },
-                               [finish](const KWOperation &, const HttpError &) { finish(std::nullopt); }));
+                               }));
 }
 
 void RCDRCIMDataSource::resetForTesting()
