@@ -61,7 +61,7 @@ TEST_F(ChatDataSourceTest, MembersAreNamedByRemarkNicknameThenName)
     int calls = 0;
     RCDRCIMDataSource::shareInstance().getUserInfoWithUserId(QStringLiteral("9999"), [&](const RCUserInfo &) { ++calls; });
     RCDRCIMDataSource::shareInstance().getUserInfoWithUserId(QString(), [&](const RCUserInfo &) { ++calls; });
-    settle(300);
+    drain();
     EXPECT_EQ(calls, 0);
 }
 
@@ -101,7 +101,7 @@ TEST_F(ChatDataSourceTest, AGroupIsAskedForOnceThenComesFromTheCache)
     source.getGroupRecord(QStringLiteral("9101"), [&](const RCDGroupInfo &group) { answers << group; });
     ASSERT_EQ(answers.size(), 1);
     EXPECT_EQ(answers.first().groupName(), QStringLiteral("周末徒步群"));
-    settle(100);
+    drain();
     EXPECT_EQ(requestCount(QStringLiteral("/group/getgroupinfo/9101")), 1);
 }
 
@@ -119,7 +119,7 @@ TEST_F(ChatDataSourceTest, ARefusedGroupAnswersNothingAndCachesNothing)
     ASSERT_TRUE(waitFor([&] { return requestCount(QStringLiteral("/group/getgroupinfo/9 1/../2")) == 1; }));
     EXPECT_EQ(m_server->requests(QStringLiteral("/group/getgroupinfo/9 1/../2")).first().target,
               "/group/getgroupinfo/9%201%2F..%2F2");
-    settle(300);
+    drain();
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(RCDataBaseManager::shareInstance().getAllGroup().isEmpty());
 }

@@ -7,6 +7,10 @@
 
 #include <QtCore/QTimeZone>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 namespace chattest {
 namespace {
 
@@ -114,16 +118,54 @@ TEST_F(ChatGroupRequestTest, RepliesAreReadByOneRule)
     EXPECT_EQ(outcomes.first().message, QStringLiteral("数据异常"));
 }
 
+// The gate of a route that answers only once the test opens it; it opens when it goes, so a
+// failed assertion never leaves the server waiting.
+class Gate {
+public:
+    ~Gate() { open(); }
+    void open()
+    {
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->open = true;
+        }
+        m_state->changed.notify_all();
+    }
+    server::RouteHandler answering(const QJsonValue &data) const
+    {
+        return [state = m_state, data](server::ServerRequest &, server::ServerState &) {
+            std::unique_lock lock(state->mutex);
+            state->changed.wait(lock, [&] { return state->open; });
+            return server::ok(data);
+        };
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open { false };
+    };
+    std::shared_ptr<State> m_state { std::make_shared<State>() };
+};
+
 TEST_F(ChatGroupRequestTest, ADroppedRequestReportsNothing)
 {
-    QList<GroupOutcome> outcomes;
-    m_server->setDelay(QStringLiteral("/group/savechattinggroup"), 0.3);
+    Gate gate;
+    m_server->addRoute(QStringLiteral("POST"), QStringLiteral("/group/savechattinggroup"), gate.answering(QJsonObject()));
+    QList<GroupOutcome> dropped;
     {
-        RequestHandle save = BVChatHelper::saveGroupToContact(QStringLiteral("9101"), collect(outcomes));
+        RequestHandle save = BVChatHelper::saveGroupToContact(QStringLiteral("9101"), collect(dropped));
+        ASSERT_TRUE(waitFor([&] { return requestCount(QStringLiteral("/group/savechattinggroup")) == 1; }));
     }
-    ASSERT_TRUE(waitFor([&] { return requestCount(QStringLiteral("/group/savechattinggroup")) == 1; }));
-    settle(600);
-    EXPECT_TRUE(outcomes.isEmpty());
+    gate.open();
+    // What was on the way has come: a later request is answered and the scheduler has run.
+    QList<GroupOutcome> later;
+    RequestHandle again = BVChatHelper::saveGroupToContact(QStringLiteral("9101"), collect(later));
+    ASSERT_TRUE(waitFor([&] { return !later.isEmpty(); }));
+    platform::Scheduler::instance().runPending();
+    EXPECT_TRUE(dropped.isEmpty());
+    EXPECT_EQ(later.first().code, 0);
 }
 
 TEST_F(ChatGroupRequestTest, MembersJoinAndLeaveTheGroupAndItsRoom)

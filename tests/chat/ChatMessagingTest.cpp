@@ -2,6 +2,7 @@
 
 #include "chat/BVChatHelper.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/im/RCIM.h"
@@ -67,6 +68,17 @@ TEST_F(ChatMessagingTest, ATextReachesThePartnerAsAnUnreadConversation)
     std::unique_ptr<RCIMClient> partner = makePartner();
     Listener heard;
     partner->setReceiveMessageDelegate(&heard);
+    // What the screens listen to comes on the main thread.
+    QList<qint64> changed;
+    std::thread::id changedOn;
+    const platform::ObserverToken observer = platform::NotificationCenter::defaultCenter().addObserver(
+        RCIMClient::kMessagesChangedNotification,
+        [&](const platform::Notification &note) {
+            for (const QVariant &id : note.userInfo.value(QStringLiteral("messageIds")).toList())
+                changed << id.toLongLong();
+            changedOn = std::this_thread::get_id();
+        },
+        partner.get());
     ASSERT_TRUE(connectClient(*partner, m_partnerToken));
 
     const RCMessage sent = sendText(ConversationType::Private, QStringLiteral("1002"), QStringLiteral("周末一起去爬山吗？"));
@@ -82,6 +94,8 @@ TEST_F(ChatMessagingTest, ATextReachesThePartnerAsAnUnreadConversation)
     EXPECT_EQ(message.message.messageDirection, MessageDirection::Receive);
     EXPECT_EQ(message.message.messageUId, sent.messageUId);
     EXPECT_EQ(textOf(message.message.content), QStringLiteral("周末一起去爬山吗？"));
+    ASSERT_TRUE(waitFor([&] { return changed.contains(message.message.messageId); }));
+    EXPECT_EQ(changedOn, m_mainThread);
 
     const QList<RCConversation> list = partner->getConversationList({ ConversationType::Private, ConversationType::Group });
     ASSERT_EQ(list.size(), 1);
@@ -138,8 +152,10 @@ TEST_F(ChatMessagingTest, ThePartnersStoreKeepsTheConversationAcrossARestart)
     EXPECT_EQ(textOf(list.first().lastestMessage), QStringLiteral("还在吗"));
     EXPECT_EQ(list.first().unreadMessageCount, 1);
     EXPECT_EQ(list.first().draft, QStringLiteral("在的，稍"));
-    settle(300);
-    EXPECT_EQ(again->getLatestMessages(ConversationType::Private, QStringLiteral("1001"), 10).size(), 1)
+    // A later message comes after anything delivered again would have.
+    sendText(ConversationType::Private, QStringLiteral("1002"), QStringLiteral("稍后"));
+    ASSERT_TRUE(waitFor([&] { return again->getLatestMessages(ConversationType::Private, QStringLiteral("1001"), 10).size() >= 2; }));
+    EXPECT_EQ(again->getLatestMessages(ConversationType::Private, QStringLiteral("1001"), 10).size(), 2)
         << "nothing is delivered twice";
 }
 
@@ -155,10 +171,10 @@ TEST_F(ChatMessagingTest, ASecondConnectionOfTheMemberSignsTheFirstOutWithStatus
     EXPECT_NE(status.statusThread(), m_mainThread);
     EXPECT_EQ(app().connectionStatus(), ConnectionStatus::SignedInElsewhere);
     EXPECT_FALSE(BVChatHelper::isConnected());
-    // The service does not come back by itself.
-    settle(300);
+    // The service does not come back by itself: no attempt is due, however long it waits.
+    drain();
     platform::Scheduler::instance().advance(60);
-    settle(300);
+    EXPECT_EQ(app().connectionStatus(), ConnectionStatus::SignedInElsewhere);
     EXPECT_EQ(elsewhere->connectionStatus(), ConnectionStatus::Connected);
     // The next sign-in connects again, and the other connection goes.
     EXPECT_EQ(signInToChat().code, 0);
@@ -182,9 +198,12 @@ TEST_F(ChatMessagingTest, AGroupMessageReachesTheGroupsMembersOnce)
     EXPECT_EQ(message.senderUserId, "1001");
     EXPECT_EQ(textOf(message.content), QStringLiteral("周六早上八点集合"));
     EXPECT_EQ(partner->getConversationList({ ConversationType::Group }).first().unreadMessageCount, 1);
-    // The sender's copy comes back from the room; it is the one already stored.
-    settle(500);
-    EXPECT_TRUE(own.messages().isEmpty());
+    // The sender's copy comes back from the room; it is the one already stored. The partner's
+    // answer, sent after the room's copies went out, comes after it.
+    partner->sendMessage(ConversationType::Private, QStringLiteral("1001"), std::make_shared<RCTextMessage>(QStringLiteral("收到")),
+                         QString(), {}, {});
+    ASSERT_TRUE(waitFor([&] { return !own.messages().isEmpty(); }));
+    EXPECT_EQ(own.texts(), QStringList({ QStringLiteral("收到") }));
     EXPECT_EQ(app().getLatestMessages(ConversationType::Group, QStringLiteral("9101"), 10).size(), 1);
 
     // An announcement is kept with the conversation but is never unread.
@@ -243,8 +262,10 @@ TEST_F(ChatMessagingTest, APictureIsUploadedAndItsAddressSent)
     ASSERT_TRUE(waitFor([&] { return sent != 0; }));
     EXPECT_EQ(sent, 2);
     EXPECT_EQ(app().getMessage(failed.messageId)->sentStatus, SentStatus::Failed);
-    settle(300);
-    EXPECT_EQ(heard.messages().size(), 1);
+    // The next text is the next thing the partner hears.
+    sendText(ConversationType::Private, QStringLiteral("1002"), QStringLiteral("图片没发出去"));
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() >= 2; }));
+    EXPECT_EQ(heard.texts().mid(1), QStringList({ QStringLiteral("图片没发出去") }));
 }
 
 TEST_F(ChatMessagingTest, ABlacklistedMemberReachesNobody)
@@ -268,8 +289,8 @@ TEST_F(ChatMessagingTest, ABlacklistedMemberReachesNobody)
     partner->removeFromBlacklist(QStringLiteral("1001"), [&] { unblocked = 1; }, [&](platform::im::BlacklistError) { unblocked = 2; });
     ASSERT_TRUE(waitFor([&] { return unblocked != 0; }));
     sendText(ConversationType::Private, QStringLiteral("1002"), QStringLiteral("现在呢"));
+    // The refused message would have come first.
     ASSERT_TRUE(waitFor([&] { return !heard.messages().isEmpty(); }));
-    settle(300);
     EXPECT_EQ(heard.texts(), QStringList({ QStringLiteral("现在呢") }));
     EXPECT_FALSE(partner->isBlacklisted(QStringLiteral("1001")));
 }

@@ -30,7 +30,7 @@ TEST_F(ChatSignInTest, WithoutAMemberTokenNothingHappens)
 {
     ConnectRecorder recorder;
     BVChatHelper::loginIMServer(recorder.callback());
-    settle(300);
+    drain();
     EXPECT_EQ(recorder.count(), 0);
     EXPECT_EQ(requestCount(QStringLiteral("/group/getToken")), 0);
     EXPECT_TRUE(BVChatHelper::isInitialised());
@@ -68,7 +68,7 @@ TEST_F(ChatSignInTest, FirstSignInFetchesATokenConnectsAndKeepsItInTheKeychain)
     ASSERT_EQ(again.count(), 1);
     EXPECT_EQ(again.outcome().code, 0);
     EXPECT_EQ(again.outcome().message, "success");
-    settle(100);
+    drain();
     EXPECT_EQ(requestCount(QStringLiteral("/group/getToken")), 1);
 }
 

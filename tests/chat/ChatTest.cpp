@@ -6,18 +6,24 @@
 #include "chat/RCDRCIMDataSource.h"
 #include "chat/RCDataBaseManager.h"
 #include "core/session/MemberSession.h"
+#include "core/net/HttpTransfer.h"
 #include "core/store/DataManage.h"
 #include "shell/ShellRegistration.h"
 
 #include "support/PackageFiles.h"
 #include "support/TestSupport.h"
 
+#include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/im/RCIM.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QTcpServer>
+
+#include <algorithm>
 
 #include <httplib.h>
 
@@ -211,8 +217,8 @@ ConnectOutcome ChatTest::signInToChat()
     ConnectRecorder recorder;
     BVChatHelper::loginIMServer(recorder.callback());
     waitFor([&] { return recorder.count() > 0; }, 30000);
-    // What the sign-in hands to the main thread (a refused token's removal) runs too.
-    settle(50);
+    // What the sign-in handed to the main thread (a refused token's removal) runs too.
+    drain();
     return recorder.outcome();
 }
 
@@ -231,6 +237,16 @@ void ChatTest::pointChatAtClosedPort()
     chat.insert(QStringLiteral("port"), closed);
     hosts.insert(QStringLiteral("imServer"), chat);
     ASSERT_TRUE(testsupport::rewriteFile(path, QJsonDocument(hosts).toJson()));
+}
+
+void ChatTest::drain()
+{
+    EXPECT_TRUE(waitFor([] {
+        const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
+        return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return reply->isFinished(); });
+    }));
+    QCoreApplication::processEvents();
+    platform::Scheduler::instance().runPending();
 }
 
 int ChatTest::requestCount(const QString &path) const
