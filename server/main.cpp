@@ -1,4 +1,6 @@
+#include "ChatService.h"
 #include "SampleServer.h"
+#include "ServerState.h"
 
 #include "platform/Log.h"
 
@@ -39,6 +41,12 @@ int main(int argc, char **argv)
     parser.addOption({ QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0 picks a free one)."),
                        QStringLiteral("N"), QString::number(server::SampleServer::DefaultPort) });
     parser.addOption({ QStringLiteral("quiet"), QStringLiteral("No line per request.") });
+    parser.addOption({ QStringLiteral("chat-api"),
+                       QStringLiteral("The chat server's administration API (ejabberd's mod_http_api), "
+                                      "e.g. http://127.0.0.1:5280/api; without it no chat tokens are issued."),
+                       QStringLiteral("URL") });
+    parser.addOption({ QStringLiteral("chat-domain"), QStringLiteral("The chat server's domain."), QStringLiteral("DOMAIN"),
+                       QStringLiteral("chat.brimvale.test") });
     parser.process(app);
 
     bool portIsNumber = false;
@@ -50,6 +58,9 @@ int main(int argc, char **argv)
 
     registerMemberTokens(parser.value(QStringLiteral("data")));
     server::SampleServer sampleServer(parser.value(QStringLiteral("data")));
+    if (parser.isSet(QStringLiteral("chat-api")))
+        sampleServer.state().setChat(std::make_shared<server::ChatService>(server::ChatService::Settings {
+            parser.value(QStringLiteral("chat-api")), parser.value(QStringLiteral("chat-domain")), QString() }));
     if (!parser.isSet(QStringLiteral("quiet")))
         sampleServer.setConsoleLog([](const QString &line) { platform::Log::line(line); });
     const int port = sampleServer.start(requestedPort);

@@ -56,6 +56,18 @@ MemberStore &ServerState::members()
     return *m_members;
 }
 
+std::shared_ptr<ChatService> ServerState::chat() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_chat;
+}
+
+void ServerState::setChat(std::shared_ptr<ChatService> chat)
+{
+    std::lock_guard lock(m_mutex);
+    m_chat = std::move(chat);
+}
+
 qint64 ServerState::now() const
 {
     std::lock_guard lock(m_mutex);

@@ -12,6 +12,7 @@
 
 namespace server {
 
+class ChatService;
 class CommunityStore;
 class MemberStore;
 
@@ -43,6 +44,12 @@ public:
     // The members, their passwords, codes and sign-in failures (see MemberStore.h).
     MemberStore &members();
 
+    // The chat server's administration (see ChatService.h); none when the server runs without a
+    // chat server (the group routes then keep their groups here only and issue no chat tokens).
+    // Kept across clear().
+    std::shared_ptr<ChatService> chat() const;
+    void setChat(std::shared_ptr<ChatService> chat);
+
     // The server's clock in milliseconds since the epoch: real time plus an offset that tests (and
     // /__control/clock) move, so waits of a minute or ten pass without sleeping.
     qint64 now() const;
@@ -65,6 +72,7 @@ private:
     QHash<QString, qint64> m_counters;
     std::shared_ptr<CommunityStore> m_community;
     std::shared_ptr<MemberStore> m_members;
+    std::shared_ptr<ChatService> m_chat;
     QJsonArray m_outbox;
     qint64 m_clockOffset { 0 };
 };

@@ -4,6 +4,8 @@
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
 
+#include "core/net/RequestHandle.h"
+
 #include <functional>
 
 // What the account screens ask of the chat library, which fills these at its registration. An
@@ -16,8 +18,9 @@ struct AccountChatHooks {
     // Pushes a group's conversation ("BVChatHelper toConversationGroup:").
     std::function<void(const QString &groupId)> toConversationGroup;
     // Creates a group of these members ({memberId, nickName}, the creator first) and reports
-    // (code, message, data) on the main thread ("BVChatHelper createGroup:result:").
-    std::function<void(const QJsonArray &members, std::function<void(int code, const QString &msg, const QJsonValue &data)> result)> createGroup;
+    // (code, message, data) on the main thread ("BVChatHelper createGroup:result:"). The caller
+    // holds the returned request; dropping it cancels the request and the report.
+    std::function<RequestHandle(const QJsonArray &members, std::function<void(int code, const QString &msg, const QJsonValue &data)> result)> createGroup;
 
     static AccountChatHooks &shared();
 };

@@ -520,7 +520,7 @@ void BVMyFriendsViewController::onSelectedFriends(const QJsonArray &friends)
         return;
     if (m_loadingHUD)
         m_loadingHUD->show(true);
-    create(members, platform::guard(this, [this](int code, const QString &msg, const QJsonValue &data) {
+    m_createGroupRequest = create(members, platform::guard(this, [this](int code, const QString &msg, const QJsonValue &data) {
         if (m_loadingHUD)
             m_loadingHUD->hide(true);
         if (code != 0) {

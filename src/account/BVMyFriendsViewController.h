@@ -127,4 +127,5 @@ private:
     QPointer<ui::HUD> m_loadingHUD;
     RequestHandle m_listRequest;
     RequestHandle m_joinRequest;
+    RequestHandle m_createGroupRequest;
 };

@@ -1,11 +1,55 @@
 #include "chat/ChatRegistration.h"
 
+#include "account/AccountChatHooks.h"
+#include "chat/BVChatHelper.h"
+#include "chat/BVConversionViewController.h"
 #include "chat/BVMessageListViewController.h"
-
+#include "core/net/BVHttp.h"
+#include "core/net/BVHttpTool.h"
+#include "platform/Json.h"
+#include "platform/UserDefaults.h"
+#include "platform/im/RCIMClient.h"
+#include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRegistry.h"
+
+namespace {
+
+// The service's pictures and recordings go to the content server's chat upload route, which
+// answers their address ({"url"}).
+void uploadMedia(const QByteArray &data, const QString &mimeType, const QString &fileName,
+                 std::function<void(int)> progress, std::function<void(const QString &)> done)
+{
+    const QJsonObject parameters {
+        { QStringLiteral("accessToken"), platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")) }
+    };
+    BVHttpTool::post(
+        BVHttp::clientApiBase() + QStringLiteral("/chat/upload"), parameters,
+        [data, mimeType, fileName](BVFormData &form) { form.addFormDataWithData(data, QStringLiteral("file"), fileName, mimeType); },
+        [progress](qint64, qint64 written, qint64 expected) {
+            if (progress && expected > 0)
+                progress(int(written * 100 / expected));
+        },
+        [done](int, const QString &, const QJsonValue &reply) {
+            done(platform::json::stringOnly(reply.toObject().value(QStringLiteral("url"))));
+        },
+        [done](int, const QString &) { done(QString()); });
+}
+
+} // namespace
 
 void registerChatScreens()
 {
     ScreenRegistry &registry = ScreenRegistry::shared();
-    registry.registerScreen(QStringLiteral("BVMessageListViewController"), [] { return new BVMessageListViewController; });
+    registry.registerScreen<BVMessageListViewController>(QStringLiteral("BVMessageListViewController"));
+    registry.registerScreen<BVConversionViewController, ConversationScreen>(QStringLiteral("BVConversionViewController"));
+
+    AccountChatHooks &hooks = AccountChatHooks::shared();
+    hooks.logoffRCIM = [] { BVChatHelper::logoffRCIM(); };
+    hooks.toConversationPrivate = [](const QString &memberId) { BVChatHelper::toConversationPrivate(memberId); };
+    hooks.toConversationGroup = [](const QString &groupId) { BVChatHelper::toConversationGroup(groupId); };
+    hooks.createGroup = [](const QJsonArray &members, std::function<void(int, const QString &, const QJsonValue &)> result) {
+        return BVChatHelper::createGroup(members, std::move(result));
+    };
+
+    platform::im::RCIMClient::sharedRCIMClient().setMediaUploader(uploadMedia);
 }

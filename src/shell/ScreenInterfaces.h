@@ -102,3 +102,10 @@ struct SectionFeedScreen {
     SectionFeedScreen &setSectionName(const QString &value) { sectionName = value; return *this; }
     SectionFeedScreen &setModeInfoArray(const QJsonArray &value) { modeInfoArray = value; return *this; }
 };
+
+// A chat conversation ("BVConversionViewController"): the partner's member id (conversation
+// type 1, private) or the group id (type 3, group).
+struct ConversationScreen {
+    QString targetId;
+    int conversationType { 1 };
+};

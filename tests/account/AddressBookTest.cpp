@@ -38,6 +38,7 @@ protected:
         AccountChatHooks::shared().createGroup = [this](const QJsonArray &members, auto result) {
             m_created << members;
             result(0, QStringLiteral("succcess"), QJsonObject { { "id", 77 } });
+            return RequestHandle();
         };
     }
 

@@ -13,8 +13,18 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <optional>
 
 namespace testsupport {
+
+// The chat server that the package setting "imServer" names in tests: set by the chat server
+// helper (ChatServer.h) while one runs. Without one the setting names a closed port, so no test
+// reaches a chat server it did not start.
+inline std::optional<QJsonObject> &testChatServerSetting()
+{
+    static std::optional<QJsonObject> setting;
+    return setting;
+}
 
 inline QString systemJsonPath(const QString &package)
 {
@@ -59,6 +69,16 @@ inline bool pointApiAt(const QString &package, const QString &base)
     QByteArray hostsText = hosts.readAll();
     hosts.close();
     hostsText.replace("http://127.0.0.1:8765", base.toUtf8());
+    QJsonObject hostsObject = QJsonDocument::fromJson(hostsText).object();
+    if (hostsObject.contains(QStringLiteral("imServer"))) {
+        QJsonObject chat = hostsObject.value(QStringLiteral("imServer")).toObject();
+        if (const std::optional<QJsonObject> &running = testChatServerSetting())
+            chat = *running;
+        else
+            chat.insert(QStringLiteral("port"), 1);
+        hostsObject.insert(QStringLiteral("imServer"), chat);
+        hostsText = QJsonDocument(hostsObject).toJson();
+    }
     return rewriteFile(hosts.fileName(), hostsText);
 }
 

@@ -25,6 +25,13 @@ public:
         m_start = QFileInfo(m_path).exists() ? QFileInfo(m_path).size() : 0;
     }
 
+    // A secret learnt during the run (a token a server issued).
+    void addSecret(const QString &secret)
+    {
+        if (!secret.isEmpty() && !m_secrets.contains(secret))
+            m_secrets << secret;
+    }
+
     void TearDown() override
     {
         QFile file(m_path);

@@ -9,6 +9,7 @@
 #include "account/BVAccountInputViewController.h"
 #include "account/BVPhoneCodeViewController.h"
 #include "account/BVSignUpViewController.h"
+#include "account/BVMyFriendsViewController.h"
 #include "account/BVUserInfoViewController.h"
 #include "account/EditUserInfoViewController.h"
 #include "account/VipCenterViewController.h"
@@ -1169,6 +1170,39 @@ TEST_F(ScreenTour, UserCentreAndTheMembersLists)
         navigation()->popToRootViewController(false);
         advance(1);
     }
+    // A system group of the address book: the tap joins it and opens its conversation (the
+    // chat's stand-in until the conversation is built).
+    auto *book = qobject_cast<BVMyFriendsViewController *>(open(ScreenRoute(QStringLiteral("BVMyFriendsViewController"))));
+    ASSERT_NE(book, nullptr);
+    // The system group's row, once the server's list has come.
+    int row = -1;
+    ASSERT_TRUE(waitFor([&] {
+        advance(0.1);
+        const QJsonArray groups = book->friendsItems().value(0);
+        for (row = 0; row < groups.size(); ++row) {
+            if (groups.at(row).toObject().value("groupName").toString() == QStringLiteral("本地生活交流群"))
+                return true;
+        }
+        return false;
+    }, 30000));
+    advance(1);
+    ui::TableViewCell *group = book->settingTable()->cellForRowAtIndexPath(ui::IndexPath(0, row));
+    ASSERT_NE(group, nullptr);
+    // Tapped once the list's loading look has gone from over it.
+    ASSERT_TRUE(waitFor([&] {
+        advance(0.1);
+        return tap(group);
+    }, 30000));
+    ASSERT_TRUE(waitFor([&] {
+        advance(0.1);
+        return Navigator::isScreen(topScreen(), QStringLiteral("BVConversionViewController"));
+    }, 30000));
+    advance(1);
+    ui::ViewController *conversation = topScreen();
+    expectContent(conversation, className(conversation));
+    capture(className(conversation));
+    navigation()->popToRootViewController(false);
+    advance(1);
     if (!m_tourDir.isEmpty()) {
         for (const QString &name : m_captured)
             EXPECT_GT(QFileInfo(m_tourDir + u'/' + name + QStringLiteral(".png")).size(), 0) << name.toStdString();

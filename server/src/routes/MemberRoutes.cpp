@@ -558,7 +558,7 @@ BV_ROUTE("GET", "/member/getfriendlist/([^/]+)")(ServerRequest &request, ServerS
 }
 
 // The app's system chat groups; "isJoin" 1 for the groups the caller has joined (state area
-// "groupMembers": group id -> {member id: true}).
+// "groupMembers": group id -> {member id: true}, kept by the group routes, GroupRoutes.cpp).
 static QJsonArray systemGroups(ServerState &state, const QString &callerKey)
 {
     const QJsonObject joined = state.area(QStringLiteral("groupMembers"));
@@ -610,25 +610,6 @@ BV_ROUTE("POST", "/member/getAddressBook")(ServerRequest &request, ServerState &
     if (request.param(QStringLiteral("needChatGroup")) == QLatin1String("1"))
         data.insert(QStringLiteral("sysChattingGroup"), systemGroups(state, callerKey));
     return ok(data);
-}
-
-// Joins the caller ("accessToken", "userId" its member id) to a system group ("groupId").
-BV_ROUTE("POST", "/group/join")(ServerRequest &request, ServerState &state)
-{
-    const QJsonObject caller = memberByToken(request, state);
-    if (caller.isEmpty())
-        return error(1, QStringLiteral("请先登录"));
-    const QString groupId = request.param(QStringLiteral("groupId"));
-    if (groupId != QLatin1String("9001") && groupId != QLatin1String("9002"))
-        return error(2, QStringLiteral("群组不存在"));
-    if (request.param(QStringLiteral("userId")) != memberKey(caller))
-        return error(3, QStringLiteral("参数错误"));
-    state.update(QStringLiteral("groupMembers"), [&](QJsonObject &area) {
-        QJsonObject members = area.value(groupId).toObject();
-        members.insert(memberKey(caller), true);
-        area.insert(groupId, members);
-    });
-    return ok(QJsonObject { { QStringLiteral("groupId"), groupId } });
 }
 
 // An empty "friendRemark" clears the remark.

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/im/RCMessage.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+namespace platform::im {
+
+// One user's conversations, messages, unread counts, drafts, notification settings and
+// blacklist, in one SQLite file. Usable from any thread: each thread gets its own connection
+// to the file and one lock keeps the statements apart (the service's thread stores what
+// arrives while the screens read on the main thread). A thread other than the main one calls
+// releaseThreadConnection() before it ends.
+class ImStore {
+public:
+    explicit ImStore(QString path);
+    ~ImStore();
+    ImStore(const ImStore &) = delete;
+    ImStore &operator=(const ImStore &) = delete;
+
+    QString path() const { return m_path; }
+
+    // A new message id, for a message stored later (ids are never used twice).
+    qint64 reserveMessageId();
+    // Stores a message this user sends (under its reserved id, else a new one) and makes its
+    // conversation the latest.
+    RCMessage insertOutgoing(RCMessage message);
+    // Stores arriving messages in one transaction and returns those that were new (ids set);
+    // a message whose id is known already (sent again by the server) is skipped. Received
+    // messages count as unread unless they are status lines.
+    QList<RCMessage> insertArrived(const QList<RCMessage> &messages);
+    void setSentStatus(qint64 messageId, SentStatus status);
+    // Replaces a stored message's content (an upload's address arrived).
+    void setContent(qint64 messageId, const RCMessageContent &content);
+    std::optional<RCMessage> message(qint64 messageId);
+    std::optional<RCMessage> messageByUId(const QString &messageUId);
+    // The newest `count` messages of a conversation before `beforeMessageId` (0: the newest of
+    // all), oldest first.
+    QList<RCMessage> messages(ConversationType type, const QString &targetId, qint64 beforeMessageId, int count);
+    void clearMessages(ConversationType type, const QString &targetId);
+
+    // The listed conversations of those types, the latest activity first.
+    QList<RCConversation> conversations(const QList<ConversationType> &types);
+    std::optional<RCConversation> conversation(ConversationType type, const QString &targetId);
+    // Takes a conversation off the list; its messages, draft and notification setting stay, and
+    // a new message lists it again.
+    bool removeConversation(ConversationType type, const QString &targetId);
+    bool clearUnread(ConversationType type, const QString &targetId);
+    int unreadCount(ConversationType type, const QString &targetId);
+    int totalUnreadCount();
+    QString draft(ConversationType type, const QString &targetId);
+    bool setDraft(ConversationType type, const QString &targetId, const QString &draft);
+    // 1: notify, 0: do not disturb (the default is 1).
+    int notificationStatus(ConversationType type, const QString &targetId);
+    bool setNotificationStatus(ConversationType type, const QString &targetId, int status);
+
+    QStringList blacklist();
+    bool isBlacklisted(const QString &userId);
+    void setBlacklisted(const QString &userId, bool blacklisted);
+    void replaceBlacklist(const QStringList &userIds);
+
+    // Closes the calling thread's connection (a worker thread that is about to end).
+    void releaseThreadConnection();
+
+private:
+    QSqlDatabase database();
+    QString connectionName() const;
+    // The statement prepared once per connection (the paths every message takes).
+    QSqlQuery &statement(QSqlDatabase &db, const char *sql);
+    qint64 nextId(QSqlDatabase &db);
+    bool ensureConversation(QSqlDatabase &db, ConversationType type, const QString &targetId);
+    void closeConnection(const QString &name);
+
+    QString m_path;
+    QString m_prefix;
+    std::recursive_mutex m_mutex;
+    QStringList m_connections;
+    std::map<QString, std::map<QString, QSqlQuery>> m_statements;
+    qint64 m_nextId { 0 };
+};
+
+} // namespace platform::im

@@ -1,0 +1,728 @@
+#include "platform/im/XmppSession.h"
+
+#include "platform/Log.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QHash>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+
+#include <strophe.h>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace platform::im {
+namespace {
+
+constexpr const char *kPayloadNs = "urn:x-brimvale:im:1";
+constexpr const char *kPayloadName = "content";
+constexpr const char *kResource = "brimvale";
+constexpr const char *kBlockingNs = "urn:xmpp:blocking";
+constexpr const char *kPubsubEventNs = "http://jabber.org/protocol/pubsub#event";
+constexpr const char *kGroupMessagesNode = "urn:xmpp:mucsub:nodes:messages";
+constexpr const char *kDelayNs = "urn:xmpp:delay";
+// How many stanzas that are already waiting on the socket join one batch.
+constexpr int kBatchLimit = 500;
+// A connection that is being made is looked at this often (the socket is not yet known to be
+// up); one that is up wakes for its data, its wake-up descriptor and libstrophe's own timers.
+constexpr int kConnectingPollMs = 5;
+constexpr int kConnectedPollMs = 250;
+// How long an orderly end of the stream may take before the connection is dropped.
+constexpr qint64 kCloseWaitMs = 1000;
+
+std::once_flag s_initialized;
+
+QString text(const char *value)
+{
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+// A libstrophe-allocated string, freed with its context.
+class OwnedText {
+public:
+    OwnedText(xmpp_ctx_t *ctx, char *value) : m_ctx(ctx), m_value(value) {}
+    ~OwnedText()
+    {
+        if (m_value)
+            xmpp_free(m_ctx, m_value);
+    }
+    OwnedText(const OwnedText &) = delete;
+    OwnedText &operator=(const OwnedText &) = delete;
+    QString toString() const { return text(m_value); }
+    bool isNull() const { return !m_value; }
+
+private:
+    xmpp_ctx_t *m_ctx;
+    char *m_value;
+};
+
+xmpp_stanza_t *childByNameAndNs(xmpp_stanza_t *parent, const char *name, const char *ns)
+{
+    for (xmpp_stanza_t *child = xmpp_stanza_get_children(parent); child; child = xmpp_stanza_get_next(child)) {
+        const char *childName = xmpp_stanza_get_name(child);
+        const char *childNs = xmpp_stanza_get_ns(child);
+        if (childName && std::strcmp(childName, name) == 0 && (!ns || (childNs && std::strcmp(childNs, ns) == 0)))
+            return child;
+    }
+    return nullptr;
+}
+
+qint64 parseSentTime(const QString &value)
+{
+    bool ok = false;
+    const qint64 time = value.toLongLong(&ok);
+    return ok && time > 0 ? time : 0;
+}
+
+} // namespace
+
+struct XmppSession::Impl {
+    explicit Impl(XmppSession::Listener &listener) : listener(listener) {}
+
+    XmppSession::Listener &listener;
+    std::thread thread;
+    std::thread::id threadId;
+    std::mutex mutex;
+    std::deque<std::function<void()>> commands;
+    bool stopRequested { false };
+    int wakeFd { -1 };
+
+    // Below: the session thread's own.
+    xmpp_log_t log {};
+    xmpp_ctx_t *ctx { nullptr };
+    xmpp_conn_t *conn { nullptr };
+    int socketFd { -1 };
+    bool connected { false };
+    bool disconnected { false };
+    bool authRefused { false };
+    bool silentEnd { false };
+    bool timedOut { false };
+    bool awaitingPresence { false };
+    // The presence came back: the connection is made once what arrived with it is delivered.
+    bool connectedPending { false };
+    XmppAccount account;
+    QList<XmppMessage> arrived;
+    QHash<QString, std::function<void(const char *type, xmpp_stanza_t *)>> pendingIq;
+    int iqNumber { 0 };
+
+    static thread_local Impl *t_current;
+
+    void ensureThread();
+    void post(std::function<void()> command);
+    void wake();
+    void run();
+    bool takeCommands(std::deque<std::function<void()>> &out);
+    void waitForWork();
+    void afterRun();
+    void gatherBurst();
+
+    void startConnection(const XmppAccount &next);
+    void endConnection();
+    void onConnectionEvent(xmpp_conn_event_t event, xmpp_stream_error_t *streamError);
+    void onMessage(xmpp_stanza_t *stanza);
+    void onIq(xmpp_stanza_t *stanza);
+    void onPresence(xmpp_stanza_t *stanza);
+    void readMessage(xmpp_stanza_t *message, bool fromGroupEvent, xmpp_stanza_t *outerDelay);
+    QString nextIqId(const char *prefix);
+    void sendIq(const char *type, xmpp_stanza_t *child, std::function<void(const char *, xmpp_stanza_t *)> answer);
+    void requestBlocklist();
+    void sendMessage(const XmppMessage &message, const std::function<void(bool)> &written);
+    void block(const QString &userId, bool blocked, const std::function<void(bool)> &done);
+
+    static void logHandler(void *userdata, xmpp_log_level_t level, const char *area, const char *msg);
+    static int sockoptHandler(xmpp_conn_t *conn, void *sock);
+    static void connHandler(xmpp_conn_t *conn, xmpp_conn_event_t event, int error, xmpp_stream_error_t *streamError,
+                            void *userdata);
+    static int messageHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
+    static int iqHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
+    static int presenceHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
+};
+
+thread_local XmppSession::Impl *XmppSession::Impl::t_current = nullptr;
+
+XmppSession::XmppSession(Listener &listener) : d(std::make_unique<Impl>(listener))
+{
+    d->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+XmppSession::~XmppSession()
+{
+    close();
+    if (d->thread.joinable() && !isOnSessionThread())
+        d->thread.join();
+    if (d->wakeFd >= 0)
+        ::close(d->wakeFd);
+}
+
+QString XmppSession::userJid(const QString &userId, const QString &domain)
+{
+    return QStringLiteral("u%1@%2").arg(userId, domain);
+}
+
+QString XmppSession::groupJid(const QString &groupId, const QString &groupService)
+{
+    return QStringLiteral("g%1@%2").arg(groupId, groupService);
+}
+
+bool XmppSession::isValidId(const QString &id)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    return pattern.match(id).hasMatch();
+}
+
+bool XmppSession::isOnSessionThread() const
+{
+    return d->thread.joinable() && std::this_thread::get_id() == d->threadId;
+}
+
+void XmppSession::connect(const XmppAccount &account)
+{
+    d->ensureThread();
+    d->post([impl = d.get(), account] { impl->startConnection(account); });
+}
+
+void XmppSession::close()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        if (!d->thread.joinable() || d->stopRequested)
+            return;
+        d->stopRequested = true;
+    }
+    d->wake();
+    if (!isOnSessionThread())
+        d->thread.join();
+}
+
+void XmppSession::abandonConnecting()
+{
+    d->post([impl = d.get()] {
+        if (!impl->conn || (impl->connected && !impl->awaitingPresence))
+            return;
+        impl->timedOut = true;
+        xmpp_disconnect(impl->conn);
+    });
+}
+
+void XmppSession::send(const XmppMessage &message, std::function<void(bool)> written)
+{
+    {
+        std::lock_guard lock(d->mutex);
+        if (!d->thread.joinable() || d->stopRequested) {
+            if (written)
+                written(false);
+            return;
+        }
+    }
+    d->post([impl = d.get(), message, written = std::move(written)] { impl->sendMessage(message, written); });
+}
+
+void XmppSession::setBlocked(const QString &userId, bool blocked, std::function<void(bool)> done)
+{
+    {
+        std::lock_guard lock(d->mutex);
+        if (!d->thread.joinable() || d->stopRequested) {
+            if (done)
+                done(false);
+            return;
+        }
+    }
+    d->post([impl = d.get(), userId, blocked, done = std::move(done)] { impl->block(userId, blocked, done); });
+}
+
+void XmppSession::Impl::ensureThread()
+{
+    if (thread.joinable() && std::this_thread::get_id() == threadId) {
+        std::lock_guard lock(mutex);
+        stopRequested = false;
+        return;
+    }
+    {
+        std::lock_guard lock(mutex);
+        if (thread.joinable() && !stopRequested)
+            return;
+    }
+    // A thread that was told to stop ends before the next one starts.
+    if (thread.joinable())
+        thread.join();
+    std::lock_guard lock(mutex);
+    stopRequested = false;
+    commands.clear();
+    thread = std::thread([this] { run(); });
+    threadId = thread.get_id();
+}
+
+void XmppSession::Impl::post(std::function<void()> command)
+{
+    {
+        std::lock_guard lock(mutex);
+        commands.push_back(std::move(command));
+    }
+    wake();
+}
+
+void XmppSession::Impl::wake()
+{
+    const uint64_t one = 1;
+    if (wakeFd >= 0)
+        (void)::write(wakeFd, &one, sizeof one);
+}
+
+bool XmppSession::Impl::takeCommands(std::deque<std::function<void()>> &out)
+{
+    std::lock_guard lock(mutex);
+    out.swap(commands);
+    return stopRequested;
+}
+
+void XmppSession::Impl::run()
+{
+    // The starting thread has written the thread's id once this lock is free.
+    { std::lock_guard lock(mutex); }
+    // libstrophe writes with plain send(): on a connection the server has closed, the write
+    // fails with EPIPE instead of ending the program.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    t_current = this;
+    std::call_once(s_initialized, [] { xmpp_initialize(); });
+    log.handler = &Impl::logHandler;
+    log.userdata = this;
+    ctx = xmpp_ctx_new(nullptr, &log);
+    for (;;) {
+        std::deque<std::function<void()>> work;
+        const bool stop = takeCommands(work);
+        for (auto &command : work)
+            command();
+        if (stop) {
+            endConnection();
+            break;
+        }
+        if (conn) {
+            xmpp_run_once(ctx, 0);
+            gatherBurst();
+            afterRun();
+        }
+        waitForWork();
+    }
+    listener.sessionThreadEnding();
+    xmpp_ctx_free(ctx);
+    ctx = nullptr;
+    t_current = nullptr;
+}
+
+// Stanzas already waiting on the socket join the batch, so the messages that were kept while
+// the user was offline reach the listener together.
+void XmppSession::Impl::gatherBurst()
+{
+    for (int round = 0; round < kBatchLimit && conn && connected && !awaitingPresence && socketFd >= 0 && !arrived.isEmpty();
+         ++round) {
+        pollfd ready { socketFd, POLLIN, 0 };
+        if (::poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN))
+            break;
+        xmpp_run_once(ctx, 0);
+    }
+}
+
+void XmppSession::Impl::afterRun()
+{
+    // What waited offline comes before the presence: it is held until then and delivered as one
+    // batch.
+    if (!arrived.isEmpty() && !awaitingPresence) {
+        const QList<XmppMessage> batch = std::exchange(arrived, {});
+        listener.sessionArrived(batch);
+    }
+    if (connectedPending) {
+        connectedPending = false;
+        listener.sessionConnected();
+    }
+    if (conn && disconnected) {
+        xmpp_conn_release(conn);
+        conn = nullptr;
+    }
+}
+
+void XmppSession::Impl::waitForWork()
+{
+    pollfd fds[2] { { wakeFd, POLLIN, 0 }, { -1, POLLIN, 0 } };
+    nfds_t count = 1;
+    int timeout = -1;
+    if (conn) {
+        if (connected && socketFd >= 0) {
+            fds[1].fd = socketFd;
+            count = 2;
+            timeout = kConnectedPollMs;
+        } else {
+            timeout = kConnectingPollMs;
+        }
+    }
+    {
+        std::lock_guard lock(mutex);
+        if (!commands.empty() || stopRequested)
+            return;
+    }
+    ::poll(fds, count, timeout);
+    if (fds[0].revents & POLLIN) {
+        uint64_t drained = 0;
+        (void)::read(wakeFd, &drained, sizeof drained);
+    }
+}
+
+void XmppSession::Impl::startConnection(const XmppAccount &next)
+{
+    endConnection();
+    account = next;
+    connected = false;
+    awaitingPresence = false;
+    connectedPending = false;
+    disconnected = false;
+    authRefused = false;
+    silentEnd = false;
+    timedOut = false;
+    log.handler = &Impl::logHandler;
+    conn = xmpp_conn_new(ctx);
+    // The chat server is on loopback; the token goes as SASL PLAIN without TLS.
+    xmpp_conn_set_flags(conn, XMPP_CONN_FLAG_DISABLE_TLS);
+    const QByteArray jid = (userJid(account.userId, account.domain) + u'/' + QLatin1String(kResource)).toUtf8();
+    xmpp_conn_set_jid(conn, jid.constData());
+    xmpp_conn_set_pass(conn, account.password.toUtf8().constData());
+    xmpp_conn_set_sockopt_callback(conn, &Impl::sockoptHandler);
+    xmpp_handler_add(conn, &Impl::messageHandler, nullptr, "message", nullptr, this);
+    xmpp_handler_add(conn, &Impl::iqHandler, nullptr, "iq", nullptr, this);
+    xmpp_handler_add(conn, &Impl::presenceHandler, nullptr, "presence", nullptr, this);
+    const QByteArray host = account.host.toUtf8();
+    if (xmpp_connect_client(conn, host.constData(), static_cast<unsigned short>(account.port), &Impl::connHandler, this)
+        != XMPP_EOK) {
+        xmpp_conn_release(conn);
+        conn = nullptr;
+        listener.sessionEnded(SessionEnd::Unreachable);
+    }
+}
+
+void XmppSession::Impl::endConnection()
+{
+    if (!conn)
+        return;
+    silentEnd = true;
+    if (!disconnected) {
+        xmpp_disconnect(conn);
+        const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + kCloseWaitMs;
+        while (!disconnected && QDateTime::currentMSecsSinceEpoch() < deadline)
+            xmpp_run_once(ctx, 20);
+    }
+    xmpp_conn_release(conn);
+    conn = nullptr;
+    socketFd = -1;
+    connected = false;
+    arrived.clear();
+}
+
+void XmppSession::Impl::onConnectionEvent(xmpp_conn_event_t event, xmpp_stream_error_t *streamError)
+{
+    if (event == XMPP_CONN_CONNECT) {
+        connected = true;
+        // The log is only read for the outcome of the sign-in; afterwards it costs nothing.
+        log.handler = nullptr;
+        // The connection counts as made once the server has taken the user's presence (it
+        // sends it back to the user, after what waited offline): until then the server would
+        // keep messages to the user offline rather than deliver them.
+        awaitingPresence = true;
+        xmpp_stanza_t *presence = xmpp_presence_new(ctx);
+        xmpp_send(conn, presence);
+        xmpp_stanza_release(presence);
+        requestBlocklist();
+        return;
+    }
+    if (event != XMPP_CONN_DISCONNECT && event != XMPP_CONN_FAIL)
+        return;
+    const bool wasConnected = connected;
+    connected = false;
+    // What arrived is kept even when the presence never came back.
+    awaitingPresence = false;
+    disconnected = true;
+    socketFd = -1;
+    const auto answers = std::exchange(pendingIq, {});
+    for (const auto &answer : answers)
+        answer(nullptr, nullptr);
+    if (silentEnd)
+        return;
+    SessionEnd end = SessionEnd::Unreachable;
+    if (timedOut)
+        end = SessionEnd::TimedOut;
+    else if (streamError && streamError->type == XMPP_SE_CONFLICT)
+        end = SessionEnd::Conflict;
+    else if (wasConnected)
+        end = SessionEnd::Dropped;
+    else if (authRefused)
+        end = SessionEnd::Refused;
+    listener.sessionEnded(end);
+}
+
+void XmppSession::Impl::onMessage(xmpp_stanza_t *stanza)
+{
+    const char *type = xmpp_stanza_get_type(stanza);
+    if (type && std::strcmp(type, "error") == 0) {
+        if (const char *id = xmpp_stanza_get_id(stanza))
+            listener.sessionSendFailed(text(id));
+        return;
+    }
+    // A group message comes as an event of the group's messages node; it may have waited
+    // offline, which the outer message's delay tells.
+    if (xmpp_stanza_t *event = childByNameAndNs(stanza, "event", kPubsubEventNs)) {
+        xmpp_stanza_t *items = childByNameAndNs(event, "items", nullptr);
+        const char *node = items ? xmpp_stanza_get_attribute(items, "node") : nullptr;
+        if (!node || std::strcmp(node, kGroupMessagesNode) != 0)
+            return;
+        for (xmpp_stanza_t *item = xmpp_stanza_get_children(items); item; item = xmpp_stanza_get_next(item)) {
+            if (xmpp_stanza_t *inner = childByNameAndNs(item, "message", nullptr))
+                readMessage(inner, true, childByNameAndNs(stanza, "delay", kDelayNs));
+        }
+        return;
+    }
+    readMessage(stanza, false, nullptr);
+}
+
+void XmppSession::Impl::readMessage(xmpp_stanza_t *message, bool fromGroupEvent, xmpp_stanza_t *outerDelay)
+{
+    const QString from = text(xmpp_stanza_get_from(message));
+    const OwnedText node(ctx, xmpp_jid_node(ctx, from.toUtf8().constData()));
+    const OwnedText domain(ctx, xmpp_jid_domain(ctx, from.toUtf8().constData()));
+    const OwnedText resource(ctx, xmpp_jid_resource(ctx, from.toUtf8().constData()));
+    xmpp_stanza_t *payload = childByNameAndNs(message, kPayloadName, kPayloadNs);
+    const OwnedText body(ctx, xmpp_message_get_body(message));
+    if (!payload && body.isNull())
+        return;
+
+    XmppMessage arrival;
+    const QString localPart = node.toString();
+    if (domain.toString() == account.domain && localPart.startsWith(u'u') && !fromGroupEvent) {
+        arrival.conversationType = ConversationType::Private;
+        arrival.targetId = localPart.mid(1);
+        arrival.senderUserId = arrival.targetId;
+    } else if (domain.toString() == account.groupService && localPart.startsWith(u'g')) {
+        arrival.conversationType = ConversationType::Group;
+        arrival.targetId = localPart.mid(1);
+        const QString sender = payload ? text(xmpp_stanza_get_attribute(payload, "sender")) : QString();
+        const QString nick = resource.toString();
+        arrival.senderUserId = !sender.isEmpty() ? sender : (nick.startsWith(u'u') ? nick.mid(1) : QString());
+    } else {
+        return;
+    }
+    if (!isValidId(arrival.targetId) || !isValidId(arrival.senderUserId))
+        return;
+    arrival.body = body.toString();
+    if (payload) {
+        arrival.messageUId = text(xmpp_stanza_get_attribute(payload, "uid"));
+        arrival.objectName = text(xmpp_stanza_get_attribute(payload, "kind"));
+        arrival.sentTime = parseSentTime(text(xmpp_stanza_get_attribute(payload, "sent")));
+        const OwnedText json(ctx, xmpp_stanza_get_text(payload));
+        arrival.payload = QJsonDocument::fromJson(json.toString().toUtf8()).object();
+    }
+    if (arrival.objectName.isEmpty()) {
+        arrival.objectName = QStringLiteral("text");
+        arrival.payload = QJsonObject { { QStringLiteral("content"), arrival.body } };
+    }
+    if (arrival.messageUId.isEmpty() || arrival.messageUId.size() > 128)
+        arrival.messageUId = text(xmpp_stanza_get_id(message));
+    if (arrival.messageUId.isEmpty() || arrival.messageUId.size() > 128)
+        arrival.messageUId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (arrival.sentTime == 0) {
+        xmpp_stanza_t *delay = childByNameAndNs(message, "delay", kDelayNs);
+        if (!delay)
+            delay = outerDelay;
+        const QString stamp = delay ? text(xmpp_stanza_get_attribute(delay, "stamp")) : QString();
+        const QDateTime time = QDateTime::fromString(stamp, Qt::ISODateWithMs);
+        arrival.sentTime = time.isValid() ? time.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+    }
+    arrived.append(arrival);
+}
+
+void XmppSession::Impl::onIq(xmpp_stanza_t *stanza)
+{
+    const char *type = xmpp_stanza_get_type(stanza);
+    const QString id = text(xmpp_stanza_get_id(stanza));
+    if (type && (std::strcmp(type, "result") == 0 || std::strcmp(type, "error") == 0)) {
+        if (auto answer = pendingIq.take(id))
+            answer(type, stanza);
+        return;
+    }
+    // The server tells every connection of a change of the blocklist: acknowledged, and the
+    // whole list read again.
+    if (type && std::strcmp(type, "set") == 0
+        && (childByNameAndNs(stanza, "block", kBlockingNs) || childByNameAndNs(stanza, "unblock", kBlockingNs))) {
+        xmpp_stanza_t *result = xmpp_iq_new(ctx, "result", id.toUtf8().constData());
+        xmpp_send(conn, result);
+        xmpp_stanza_release(result);
+        requestBlocklist();
+    }
+}
+
+void XmppSession::Impl::onPresence(xmpp_stanza_t *stanza)
+{
+    if (!awaitingPresence)
+        return;
+    if (xmpp_stanza_get_type(stanza))
+        return;
+    const QString from = text(xmpp_stanza_get_from(stanza));
+    const QString own = userJid(account.userId, account.domain);
+    if (from != own && !from.startsWith(own + u'/'))
+        return;
+    awaitingPresence = false;
+    connectedPending = true;
+}
+
+QString XmppSession::Impl::nextIqId(const char *prefix)
+{
+    return QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(++iqNumber);
+}
+
+void XmppSession::Impl::sendIq(const char *type, xmpp_stanza_t *child,
+                               std::function<void(const char *, xmpp_stanza_t *)> answer)
+{
+    const QString id = nextIqId(type);
+    xmpp_stanza_t *iq = xmpp_iq_new(ctx, type, id.toUtf8().constData());
+    xmpp_stanza_add_child(iq, child);
+    xmpp_stanza_release(child);
+    pendingIq.insert(id, std::move(answer));
+    xmpp_send(conn, iq);
+    xmpp_stanza_release(iq);
+}
+
+void XmppSession::Impl::requestBlocklist()
+{
+    xmpp_stanza_t *query = xmpp_stanza_new(ctx);
+    xmpp_stanza_set_name(query, "blocklist");
+    xmpp_stanza_set_ns(query, kBlockingNs);
+    sendIq("get", query, [this](const char *type, xmpp_stanza_t *answer) {
+        if (!type || std::strcmp(type, "result") != 0)
+            return;
+        QStringList users;
+        if (xmpp_stanza_t *list = childByNameAndNs(answer, "blocklist", kBlockingNs)) {
+            for (xmpp_stanza_t *item = xmpp_stanza_get_children(list); item; item = xmpp_stanza_get_next(item)) {
+                const QString jid = text(xmpp_stanza_get_attribute(item, "jid"));
+                const QString suffix = u'@' + account.domain;
+                if (jid.startsWith(u'u') && jid.endsWith(suffix)) {
+                    const QString user = jid.mid(1, jid.size() - 1 - suffix.size());
+                    if (isValidId(user))
+                        users << user;
+                }
+            }
+        }
+        listener.sessionBlocklist(users);
+    });
+}
+
+void XmppSession::Impl::sendMessage(const XmppMessage &message, const std::function<void(bool)> &written)
+{
+    if (!conn || !connected) {
+        if (written)
+            written(false);
+        return;
+    }
+    const bool group = message.conversationType == ConversationType::Group;
+    const QByteArray to = (group ? groupJid(message.targetId, account.groupService)
+                                 : userJid(message.targetId, account.domain)).toUtf8();
+    const QByteArray id = message.messageUId.toUtf8();
+    xmpp_stanza_t *stanza = xmpp_message_new(ctx, group ? "groupchat" : "chat", to.constData(), id.constData());
+    xmpp_message_set_body(stanza, message.body.toUtf8().constData());
+    xmpp_stanza_t *payload = xmpp_stanza_new(ctx);
+    xmpp_stanza_set_name(payload, kPayloadName);
+    xmpp_stanza_set_ns(payload, kPayloadNs);
+    xmpp_stanza_set_attribute(payload, "kind", message.objectName.toUtf8().constData());
+    xmpp_stanza_set_attribute(payload, "uid", id.constData());
+    xmpp_stanza_set_attribute(payload, "sender", account.userId.toUtf8().constData());
+    xmpp_stanza_set_attribute(payload, "sent", QByteArray::number(message.sentTime).constData());
+    xmpp_stanza_t *json = xmpp_stanza_new(ctx);
+    xmpp_stanza_set_text(json, QJsonDocument(message.payload).toJson(QJsonDocument::Compact).constData());
+    xmpp_stanza_add_child(payload, json);
+    xmpp_stanza_release(json);
+    xmpp_stanza_add_child(stanza, payload);
+    xmpp_stanza_release(payload);
+    xmpp_send(conn, stanza);
+    xmpp_stanza_release(stanza);
+    // Out on the socket before anyone hears it was written.
+    xmpp_run_once(ctx, 0);
+    if (written)
+        written(true);
+}
+
+void XmppSession::Impl::block(const QString &userId, bool blocked, const std::function<void(bool)> &done)
+{
+    if (!conn || !connected || !isValidId(userId)) {
+        if (done)
+            done(false);
+        return;
+    }
+    xmpp_stanza_t *change = xmpp_stanza_new(ctx);
+    xmpp_stanza_set_name(change, blocked ? "block" : "unblock");
+    xmpp_stanza_set_ns(change, kBlockingNs);
+    xmpp_stanza_t *item = xmpp_stanza_new(ctx);
+    xmpp_stanza_set_name(item, "item");
+    xmpp_stanza_set_attribute(item, "jid", userJid(userId, account.domain).toUtf8().constData());
+    xmpp_stanza_add_child(change, item);
+    xmpp_stanza_release(item);
+    sendIq("set", change, [done](const char *type, xmpp_stanza_t *) {
+        if (done)
+            done(type && std::strcmp(type, "result") == 0);
+    });
+}
+
+void XmppSession::Impl::logHandler(void *userdata, xmpp_log_level_t level, const char *area, const char *msg)
+{
+    // libstrophe tells a refused sign-in only in its log: every SASL mechanism failed. Nothing
+    // of the log is printed (its lines carry the credentials).
+    auto *impl = static_cast<Impl *>(userdata);
+    if (level == XMPP_LEVEL_ERROR && area && std::strcmp(area, "auth") == 0 && msg && std::strstr(msg, "authenticate"))
+        impl->authRefused = true;
+}
+
+int XmppSession::Impl::sockoptHandler(xmpp_conn_t *conn, void *sock)
+{
+    const int fd = *static_cast<int *>(sock);
+    if (t_current)
+        t_current->socketFd = fd;
+    // A message is one small write: it leaves at once rather than waiting for the previous
+    // write's acknowledgement.
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return xmpp_sockopt_cb_keepalive(conn, sock);
+}
+
+void XmppSession::Impl::connHandler(xmpp_conn_t *, xmpp_conn_event_t event, int, xmpp_stream_error_t *streamError,
+                                    void *userdata)
+{
+    static_cast<Impl *>(userdata)->onConnectionEvent(event, streamError);
+}
+
+int XmppSession::Impl::messageHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
+{
+    static_cast<Impl *>(userdata)->onMessage(stanza);
+    return 1;
+}
+
+int XmppSession::Impl::presenceHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
+{
+    static_cast<Impl *>(userdata)->onPresence(stanza);
+    return 1;
+}
+
+int XmppSession::Impl::iqHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
+{
+    static_cast<Impl *>(userdata)->onIq(stanza);
+    return 1;
+}
+
+} // namespace platform::im

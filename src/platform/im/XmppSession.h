@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/im/ImTypes.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace platform::im {
+
+// One user's account on the chat server. A user is "u<userId>@<domain>", a group the room
+// "g<groupId>@<groupService>"; every connection takes the same resource, so a second connection
+// of the user ends the first one's stream with a conflict.
+struct XmppAccount {
+    QString host;
+    int port { 0 };
+    QString domain;
+    QString groupService;
+    QString userId;
+    QString password;
+};
+
+// A message in the shape both ends of the service exchange: the kind, the payload object and a
+// body text for plain clients, in a payload element of our own beside the body.
+struct XmppMessage {
+    ConversationType conversationType { ConversationType::Private };
+    QString targetId;
+    QString senderUserId;
+    QString messageUId;
+    QString objectName;
+    QJsonObject payload;
+    QString body;
+    qint64 sentTime { 0 };
+};
+
+// How a connection ended.
+enum class SessionEnd {
+    Refused,     // the server refused the password (the token)
+    Conflict,    // another connection of the same user took over
+    Unreachable, // no connection was made
+    TimedOut,    // abandonConnecting() while it was still being made
+    Dropped,     // lost after it was made
+};
+
+// The XMPP connection of one user on a thread of its own (libstrophe is used from that thread
+// only). The thread sleeps in poll() on the connection's socket and a wake-up descriptor, so a
+// message queued from another thread leaves at once. The listener is called on that thread.
+class XmppSession {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void sessionConnected() = 0;
+        virtual void sessionEnded(SessionEnd end) = 0;
+        // What arrived together, in order (the messages waiting offline arrive as one batch).
+        virtual void sessionArrived(const QList<XmppMessage> &batch) = 0;
+        // The server answered a sent message with an error.
+        virtual void sessionSendFailed(const QString &messageUId) = 0;
+        virtual void sessionBlocklist(const QStringList &userIds) = 0;
+        // The thread is about to end (after close()).
+        virtual void sessionThreadEnding() = 0;
+    };
+
+    explicit XmppSession(Listener &listener);
+    // Closes and waits for the thread.
+    ~XmppSession();
+    XmppSession(const XmppSession &) = delete;
+    XmppSession &operator=(const XmppSession &) = delete;
+
+    // Connects (starting the thread when needed); a connection that is up or being made is
+    // ended first, without a sessionEnded().
+    void connect(const XmppAccount &account);
+    // Ends the connection without a sessionEnded() and ends the thread; waits for it unless
+    // called on it.
+    void close();
+    // Ends a connection that is still being made, as TimedOut.
+    void abandonConnecting();
+    bool isOnSessionThread() const;
+
+    // Sends on the session thread; `written` hears whether it left (false: no connection).
+    void send(const XmppMessage &message, std::function<void(bool written)> written);
+    // Blocks or unblocks a user on the server; `done` hears the server's answer (false: refused
+    // or no connection).
+    void setBlocked(const QString &userId, bool blocked, std::function<void(bool ok)> done);
+
+    // The JID texts of the mapping, for tests and tools.
+    static QString userJid(const QString &userId, const QString &domain);
+    static QString groupJid(const QString &groupId, const QString &groupService);
+    // Whether a user or group id can be part of an address ([A-Za-z0-9_-], 1 to 64).
+    static bool isValidId(const QString &id);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace platform::im

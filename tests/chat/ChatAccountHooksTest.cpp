@@ -1,0 +1,112 @@
+#include "ChatTest.h"
+
+#include "account/AccountChatHooks.h"
+#include "account/BVMyFriendsViewController.h"
+#include "chat/BVChatHelper.h"
+#include "chat/BVConversionViewController.h"
+#include "shell/AppDelegate.h"
+#include "shell/KWNavigationController.h"
+#include "shell/Navigator.h"
+
+#include "platform/AppInfo.h"
+#include "platform/Button.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+#include "platform/im/RCIMClient.h"
+
+namespace chattest {
+namespace {
+
+class ChatAccountHooksTest : public ChatTest {
+protected:
+    void SetUp() override
+    {
+        ChatTest::SetUp();
+        signIn(QStringLiteral("1001"), kToken1001, QStringLiteral("林乔"));
+        // Past the splash, with the guide pages seen.
+        platform::UserDefaults::standard().setString(QStringLiteral("APP_VERSION"), platform::AppInfo::current().buildVersion());
+        launchApp();
+        advance(AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds + 1);
+    }
+
+    BVConversionViewController *shownConversation() const
+    {
+        return qobject_cast<BVConversionViewController *>(topScreen());
+    }
+};
+
+TEST_F(ChatAccountHooksTest, TheAddressBookCreatesAGroupAndOpensItsConversation)
+{
+    m_server->state().setValue("friendships", "1001",
+                               QJsonObject { { "1002", QJsonObject { { "isFollowed", 1 } } },
+                                             { "1003", QJsonObject { { "isFollowed", 1 } } } });
+    const auto listed = [&](BVMyFriendsViewController *screen) {
+        return waitFor([&] {
+            advance(0.1);
+            return screen->friendsItems().size() > 1;
+        });
+    };
+    auto *book = qobject_cast<BVMyFriendsViewController *>(open(ScreenRoute(QStringLiteral("BVMyFriendsViewController"))));
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(listed(book));
+    advance(1);
+    ASSERT_TRUE(tap(book->rightButton()));
+    advance(1);
+    ASSERT_TRUE(tapText(QStringLiteral("创建群组")));
+    advance(1);
+    auto *picker = qobject_cast<BVMyFriendsViewController *>(topScreen());
+    ASSERT_TRUE(picker && picker != book);
+    ASSERT_TRUE(listed(picker));
+    advance(1);
+    // Picks the members' rows as a finger would.
+    const auto pick = [&](const QString &memberId) {
+        for (int section = 0; section < picker->friendsItems().size(); ++section) {
+            const QJsonArray rows = picker->friendsItems().at(section);
+            for (int row = 0; row < rows.size(); ++row) {
+                if (rows.at(row).toObject().value("memberId").toVariant().toString() == memberId)
+                    return tap(picker->settingTable()->cellForRowAtIndexPath(ui::IndexPath(section, row)));
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(pick(QStringLiteral("1002")));
+    ASSERT_TRUE(pick(QStringLiteral("1003")));
+    ASSERT_TRUE(tap(picker->rightButton()));
+    ASSERT_TRUE(waitFor([&] {
+        advance(0.5);
+        return shownConversation() != nullptr;
+    }));
+    BVConversionViewController *conversation = shownConversation();
+    EXPECT_EQ(conversation->conversationType(), 3);
+    EXPECT_EQ(conversation->targetId(), "9201");
+    EXPECT_EQ(Navigator::screenBelow(conversation), book) << "the picker is gone";
+    const server::ServerRequest create = m_server->requests(QStringLiteral("/group/create")).first();
+    EXPECT_EQ(create.param("userId"), "1001,1002,1003");
+    EXPECT_EQ(create.param("groupName"), QStringLiteral("林乔,周禾,,")) << "su_wan has no nickname";
+    EXPECT_EQ(create.param("createUid"), "1001");
+    // The group is a room of the chat server with its three members subscribed.
+    const auto subscribers = chatService().call(QStringLiteral("get_subscribers"),
+                                                QJsonObject { { "name", "g9201" }, { "service", "muc.chat.brimvale.test" } });
+    ASSERT_TRUE(subscribers);
+    EXPECT_EQ(subscribers->toArray().size(), 3);
+}
+
+TEST_F(ChatAccountHooksTest, AProfileOpensThePrivateConversationAndTheUserCentreSignsOut)
+{
+    ASSERT_EQ(signInToChat().code, 0);
+    AccountChatHooks::shared().toConversationPrivate(QStringLiteral("1002"));
+    advance(1);
+    ASSERT_TRUE(shownConversation());
+    EXPECT_EQ(shownConversation()->conversationType(), 1);
+    EXPECT_EQ(shownConversation()->targetId(), "1002");
+
+    AccountChatHooks::shared().logoffRCIM();
+    EXPECT_FALSE(BVChatHelper::isConnected());
+    EXPECT_FALSE(BVChatHelper::isInitialised());
+    EXPECT_FALSE(platform::im::RCIMClient::sharedRCIMClient().currentUserInfo());
+}
+
+} // namespace
+} // namespace chattest

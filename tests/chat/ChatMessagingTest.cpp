@@ -1,0 +1,299 @@
+#include "ChatTest.h"
+
+#include "chat/BVChatHelper.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+#include "platform/im/RCIM.h"
+#include "platform/im/RCIMClient.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtGui/QImage>
+
+#include <httplib.h>
+
+namespace chattest {
+namespace {
+
+using platform::im::ConnectionStatus;
+using platform::im::ConversationType;
+using platform::im::MessageDirection;
+using platform::im::RCConversation;
+using platform::im::RCIMClient;
+using platform::im::RCImageMessage;
+using platform::im::RCMessage;
+using platform::im::RCStatusMessage;
+using platform::im::RCTextMessage;
+using platform::im::SentStatus;
+
+QString textOf(const std::shared_ptr<const platform::im::RCMessageContent> &content)
+{
+    const auto *text = dynamic_cast<const RCTextMessage *>(content.get());
+    return text ? text->content() : QString();
+}
+
+// The app signed in to chat as 林乔 (1001); 周禾 (1002) is a partner with a client and store of
+// their own.
+class ChatMessagingTest : public ChatTest {
+protected:
+    void SetUp() override
+    {
+        ChatTest::SetUp();
+        signIn(QStringLiteral("1001"), kToken1001, QStringLiteral("林乔"));
+        ASSERT_EQ(signInToChat().code, 0);
+        m_partnerToken = issueToken(QStringLiteral("1002"), kToken1002);
+        ASSERT_FALSE(m_partnerToken.isEmpty());
+    }
+
+    RCIMClient &app() { return RCIMClient::sharedRCIMClient(); }
+
+    RCMessage sendText(ConversationType type, const QString &target, const QString &text)
+    {
+        auto sent = std::make_shared<std::atomic<int>>(0);
+        const RCMessage message = app().sendMessage(
+            type, target, std::make_shared<RCTextMessage>(text), QString(), [sent](qint64) { *sent = 1; },
+            [sent](platform::im::SendError, qint64) { *sent = 2; });
+        waitFor([&] { return *sent != 0; });
+        EXPECT_EQ(*sent, 1) << text.toStdString();
+        return message;
+    }
+
+    QString m_partnerToken;
+};
+
+TEST_F(ChatMessagingTest, ATextReachesThePartnerAsAnUnreadConversation)
+{
+    std::unique_ptr<RCIMClient> partner = makePartner();
+    Listener heard;
+    partner->setReceiveMessageDelegate(&heard);
+    // What the screens listen to comes on the main thread.
+    QList<qint64> changed;
+    std::thread::id changedOn;
+    const platform::ObserverToken observer = platform::NotificationCenter::defaultCenter().addObserver(
+        RCIMClient::kMessagesChangedNotification,
+        [&](const platform::Notification &note) {
+            for (const QVariant &id : note.userInfo.value(QStringLiteral("messageIds")).toList())
+                changed << id.toLongLong();
+            changedOn = std::this_thread::get_id();
+        },
+        partner.get());
+    ASSERT_TRUE(connectClient(*partner, m_partnerToken));
+
+    const RCMessage sent = sendText(ConversationType::Private, QStringLiteral("1002"), QStringLiteral("周末一起去爬山吗？"));
+    EXPECT_GT(sent.messageId, 0);
+    EXPECT_EQ(sent.sentStatus, SentStatus::Sending);
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() == 1; }));
+    const Listener::Heard message = heard.messages().first();
+    EXPECT_EQ(message.left, 0);
+    EXPECT_NE(message.thread, m_mainThread);
+    EXPECT_EQ(message.message.conversationType, ConversationType::Private);
+    EXPECT_EQ(message.message.targetId, "1001");
+    EXPECT_EQ(message.message.senderUserId, "1001");
+    EXPECT_EQ(message.message.messageDirection, MessageDirection::Receive);
+    EXPECT_EQ(message.message.messageUId, sent.messageUId);
+    EXPECT_EQ(textOf(message.message.content), QStringLiteral("周末一起去爬山吗？"));
+    ASSERT_TRUE(waitFor([&] { return changed.contains(message.message.messageId); }));
+    EXPECT_EQ(changedOn, m_mainThread);
+
+    const QList<RCConversation> list = partner->getConversationList({ ConversationType::Private, ConversationType::Group });
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list.first().targetId, "1001");
+    EXPECT_EQ(list.first().unreadMessageCount, 1);
+    EXPECT_EQ(textOf(list.first().lastestMessage), QStringLiteral("周末一起去爬山吗？"));
+    EXPECT_EQ(list.first().senderUserId, "1001");
+    EXPECT_GT(list.first().receivedTime, 0);
+
+    // The sender's own list has it, sent and read.
+    const QList<RCConversation> own = BVChatHelper::getConversionList();
+    ASSERT_EQ(own.size(), 1);
+    EXPECT_EQ(own.first().targetId, "1002");
+    EXPECT_EQ(own.first().unreadMessageCount, 0);
+    EXPECT_EQ(app().getMessage(sent.messageId)->sentStatus, SentStatus::Sent);
+
+    // Read marks: the partner clears the unread state.
+    EXPECT_TRUE(partner->clearMessagesUnreadStatus(ConversationType::Private, QStringLiteral("1001")));
+    EXPECT_EQ(partner->getUnreadCount(ConversationType::Private, QStringLiteral("1001")), 0);
+    EXPECT_TRUE(partner->getLatestMessages(ConversationType::Private, QStringLiteral("1001"), 10).first().read);
+}
+
+TEST_F(ChatMessagingTest, MessagesSentWhileThePartnerIsAwayArriveWhenTheyConnect)
+{
+    for (const QString &text : { QStringLiteral("第一条"), QStringLiteral("第二条"), QStringLiteral("第三条") })
+        sendText(ConversationType::Private, QStringLiteral("1002"), text);
+    std::unique_ptr<RCIMClient> partner = makePartner();
+    Listener heard;
+    partner->setReceiveMessageDelegate(&heard);
+    ASSERT_TRUE(connectClient(*partner, m_partnerToken));
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() == 3; })) << heard.texts().join(u',').toStdString();
+    EXPECT_EQ(heard.texts(), QStringList({ QStringLiteral("第一条"), QStringLiteral("第二条"), QStringLiteral("第三条") }));
+    EXPECT_EQ(heard.messages().last().left, 0);
+    for (qsizetype i = 1; i < heard.messages().size(); ++i)
+        EXPECT_EQ(heard.messages().at(i - 1).left, heard.messages().at(i).left + 1) << "one batch counts down";
+    EXPECT_EQ(partner->getUnreadCount(ConversationType::Private, QStringLiteral("1001")), 3);
+}
+
+TEST_F(ChatMessagingTest, ThePartnersStoreKeepsTheConversationAcrossARestart)
+{
+    {
+        std::unique_ptr<RCIMClient> partner = makePartner();
+        Listener heard;
+        partner->setReceiveMessageDelegate(&heard);
+        ASSERT_TRUE(connectClient(*partner, m_partnerToken));
+        sendText(ConversationType::Private, QStringLiteral("1002"), QStringLiteral("还在吗"));
+        ASSERT_TRUE(waitFor([&] { return heard.messages().size() == 1; }));
+        partner->saveTextMessageDraft(ConversationType::Private, QStringLiteral("1001"), QStringLiteral("在的，稍"));
+    }
+    std::unique_ptr<RCIMClient> again = makePartner();
+    ASSERT_TRUE(connectClient(*again, m_partnerToken));
+    const QList<RCConversation> list = again->getConversationList({ ConversationType::Private });
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(textOf(list.first().lastestMessage), QStringLiteral("还在吗"));
+    EXPECT_EQ(list.first().unreadMessageCount, 1);
+    EXPECT_EQ(list.first().draft, QStringLiteral("在的，稍"));
+    // A later message comes after anything delivered again would have.
+    sendText(ConversationType::Private, QStringLiteral("1002"), QStringLiteral("稍后"));
+    ASSERT_TRUE(waitFor([&] { return again->getLatestMessages(ConversationType::Private, QStringLiteral("1001"), 10).size() >= 2; }));
+    EXPECT_EQ(again->getLatestMessages(ConversationType::Private, QStringLiteral("1001"), 10).size(), 2)
+        << "nothing is delivered twice";
+}
+
+TEST_F(ChatMessagingTest, ASecondConnectionOfTheMemberSignsTheFirstOutWithStatus6)
+{
+    Listener status;
+    platform::im::RCIM::sharedRCIM().setConnectionStatusDelegate(&status);
+    const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("im_token"));
+    std::unique_ptr<RCIMClient> elsewhere = makePartner();
+    ASSERT_TRUE(connectClient(*elsewhere, token));
+    ASSERT_TRUE(waitFor([&] { return status.statuses().contains(ConnectionStatus::SignedInElsewhere); }));
+    EXPECT_EQ(status.statuses().last(), ConnectionStatus::SignedInElsewhere);
+    EXPECT_NE(status.statusThread(), m_mainThread);
+    EXPECT_EQ(app().connectionStatus(), ConnectionStatus::SignedInElsewhere);
+    EXPECT_FALSE(BVChatHelper::isConnected());
+    // The service does not come back by itself: no attempt is due, however long it waits.
+    drain();
+    platform::Scheduler::instance().advance(60);
+    EXPECT_EQ(app().connectionStatus(), ConnectionStatus::SignedInElsewhere);
+    EXPECT_EQ(elsewhere->connectionStatus(), ConnectionStatus::Connected);
+    // The next sign-in connects again, and the other connection goes.
+    EXPECT_EQ(signInToChat().code, 0);
+    EXPECT_TRUE(waitFor([&] { return elsewhere->connectionStatus() == ConnectionStatus::SignedInElsewhere; }));
+}
+
+TEST_F(ChatMessagingTest, AGroupMessageReachesTheGroupsMembersOnce)
+{
+    std::unique_ptr<RCIMClient> partner = makePartner();
+    Listener heard;
+    partner->setReceiveMessageDelegate(&heard);
+    ASSERT_TRUE(connectClient(*partner, m_partnerToken));
+    Listener own;
+    platform::im::RCIM::sharedRCIM().setReceiveMessageDelegate(&own);
+
+    sendText(ConversationType::Group, QStringLiteral("9101"), QStringLiteral("周六早上八点集合"));
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() == 1; }));
+    const RCMessage message = heard.messages().first().message;
+    EXPECT_EQ(message.conversationType, ConversationType::Group);
+    EXPECT_EQ(message.targetId, "9101");
+    EXPECT_EQ(message.senderUserId, "1001");
+    EXPECT_EQ(textOf(message.content), QStringLiteral("周六早上八点集合"));
+    EXPECT_EQ(partner->getConversationList({ ConversationType::Group }).first().unreadMessageCount, 1);
+    // The sender's copy comes back from the room; it is the one already stored. The partner's
+    // answer, sent after the room's copies went out, comes after it.
+    partner->sendMessage(ConversationType::Private, QStringLiteral("1001"), std::make_shared<RCTextMessage>(QStringLiteral("收到")),
+                         QString(), {}, {});
+    ASSERT_TRUE(waitFor([&] { return !own.messages().isEmpty(); }));
+    EXPECT_EQ(own.texts(), QStringList({ QStringLiteral("收到") }));
+    EXPECT_EQ(app().getLatestMessages(ConversationType::Group, QStringLiteral("9101"), 10).size(), 1);
+
+    // An announcement is kept with the conversation but is never unread.
+    auto status = std::make_shared<RCStatusMessage>();
+    status->setRawJSONData(QByteArrayLiteral("{\"message\":\"林乔邀请苏婉,加入群聊\"}"));
+    app().sendMessage(ConversationType::Group, QStringLiteral("9101"), status, QString(), {}, {});
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() == 2; }));
+    const auto *line = dynamic_cast<const RCStatusMessage *>(heard.messages().last().message.content.get());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->rawJSONData(), QByteArrayLiteral("{\"message\":\"林乔邀请苏婉,加入群聊\"}"));
+    EXPECT_EQ(partner->getUnreadCount(ConversationType::Group, QStringLiteral("9101")), 1);
+}
+
+TEST_F(ChatMessagingTest, APictureIsUploadedAndItsAddressSent)
+{
+    std::unique_ptr<RCIMClient> partner = makePartner();
+    Listener heard;
+    partner->setReceiveMessageDelegate(&heard);
+    ASSERT_TRUE(connectClient(*partner, m_partnerToken));
+
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    auto image = std::make_shared<RCImageMessage>();
+    image->setOriginalImageData(png);
+    image->setSize(64, 48);
+    std::atomic<int> sent { 0 };
+    const RCMessage message = app().sendMediaMessage(
+        ConversationType::Private, QStringLiteral("1002"), image, QString(), {}, [&](qint64) { sent = 1; },
+        [&](platform::im::SendError, qint64) { sent = 2; });
+    const auto *kept = dynamic_cast<const RCImageMessage *>(message.content.get());
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(QFile::exists(kept->localPath()));
+    ASSERT_TRUE(waitFor([&] { return sent != 0; }));
+    EXPECT_EQ(sent, 1);
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() == 1; }));
+    const auto *arrived = dynamic_cast<const RCImageMessage *>(heard.messages().first().message.content.get());
+    ASSERT_TRUE(arrived);
+    EXPECT_TRUE(arrived->imageUri().startsWith(url(QStringLiteral("/chat/files/"))));
+    EXPECT_TRUE(arrived->localPath().isEmpty());
+    EXPECT_EQ(arrived->width(), 64);
+    httplib::Client client("127.0.0.1", m_server->port());
+    const httplib::Result file = client.Get(arrived->imageUri().mid(url(QString()).size()).toStdString());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(QByteArray::fromStdString(file->body), png);
+    EXPECT_EQ(m_server->requests(QStringLiteral("/chat/upload")).first().param("accessToken"), kToken1001);
+
+    // A failed upload leaves the message failed and sends nothing.
+    m_server->setFailureStatus(QStringLiteral("/chat/upload"), 500);
+    sent = 0;
+    const RCMessage failed = app().sendMediaMessage(ConversationType::Private, QStringLiteral("1002"), image, QString(), {},
+                                                    [&](qint64) { sent = 1; }, [&](platform::im::SendError, qint64) { sent = 2; });
+    ASSERT_TRUE(waitFor([&] { return sent != 0; }));
+    EXPECT_EQ(sent, 2);
+    EXPECT_EQ(app().getMessage(failed.messageId)->sentStatus, SentStatus::Failed);
+    // The next text is the next thing the partner hears.
+    sendText(ConversationType::Private, QStringLiteral("1002"), QStringLiteral("图片没发出去"));
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() >= 2; }));
+    EXPECT_EQ(heard.texts().mid(1), QStringList({ QStringLiteral("图片没发出去") }));
+}
+
+TEST_F(ChatMessagingTest, ABlacklistedMemberReachesNobody)
+{
+    std::unique_ptr<RCIMClient> partner = makePartner();
+    Listener heard;
+    partner->setReceiveMessageDelegate(&heard);
+    ASSERT_TRUE(connectClient(*partner, m_partnerToken));
+    std::atomic<int> blocked { 0 };
+    partner->addToBlacklist(QStringLiteral("1001"), [&] { blocked = 1; }, [&](platform::im::BlacklistError) { blocked = 2; });
+    ASSERT_TRUE(waitFor([&] { return blocked != 0; }));
+    EXPECT_EQ(blocked, 1);
+    EXPECT_TRUE(partner->isBlacklisted(QStringLiteral("1001")));
+    EXPECT_EQ(partner->getBlacklist(), QStringList({ "1001" }));
+
+    const RCMessage refused = sendText(ConversationType::Private, QStringLiteral("1002"), QStringLiteral("被拉黑了吗"));
+    // The server answers the blocked message with an error: the sender's copy fails.
+    EXPECT_TRUE(waitFor([&] { return app().getMessage(refused.messageId)->sentStatus == SentStatus::Failed; }));
+
+    std::atomic<int> unblocked { 0 };
+    partner->removeFromBlacklist(QStringLiteral("1001"), [&] { unblocked = 1; }, [&](platform::im::BlacklistError) { unblocked = 2; });
+    ASSERT_TRUE(waitFor([&] { return unblocked != 0; }));
+    sendText(ConversationType::Private, QStringLiteral("1002"), QStringLiteral("现在呢"));
+    // The refused message would have come first.
+    ASSERT_TRUE(waitFor([&] { return !heard.messages().isEmpty(); }));
+    EXPECT_EQ(heard.texts(), QStringList({ QStringLiteral("现在呢") }));
+    EXPECT_FALSE(partner->isBlacklisted(QStringLiteral("1001")));
+}
+
+} // namespace
+} // namespace chattest

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QString>
+
+#include <memory>
+
+class QProcess;
+class QTemporaryDir;
+
+namespace testsupport {
+
+// The chat server of a test executable: one ejabberd (the Debian package), started on first
+// use as a foreground process with a configuration generated from server/chat/ejabberd.yml.in,
+// free loopback ports, and its spool, log and home in a temporary folder; stopped when the
+// executable ends (and killed by the kernel should the executable die first). While it runs,
+// pointApiAt() points the package's "imServer" at it.
+class ChatServer {
+public:
+    static ChatServer &shared();
+
+    // Starts it unless running; false (see failure()) when ejabberd cannot start.
+    bool start();
+    void stop();
+    bool isRunning() const;
+    QString failure() const { return m_failure; }
+
+    QString domain() const { return QStringLiteral("chat.brimvale.test"); }
+    int clientPort() const { return m_clientPort; }
+    int apiPort() const { return m_apiPort; }
+    // The administration API's base, "http://127.0.0.1:<port>/api".
+    QString apiBase() const;
+    // {"host", "port", "domain"}: the package setting for this server.
+    QJsonObject imServerSetting() const;
+
+    ~ChatServer();
+
+private:
+    ChatServer() = default;
+
+    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    int m_clientPort { 0 };
+    int m_apiPort { 0 };
+    QString m_failure;
+};
+
+} // namespace testsupport
