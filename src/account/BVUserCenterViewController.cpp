@@ -3,7 +3,7 @@
 #include "account/AccountChatHooks.h"
 #include "account/AccountScreenKit.h"
 #include "account/BVMyInfoViewController.h"
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 
 #include "core/Theme.h"
 #include "core/config/BVConfig.h"

@@ -4,7 +4,7 @@
 #include "settings/MyQrcodeView.h"
 #include "settings/SettingViewController.h"
 
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/Navigator.h"
