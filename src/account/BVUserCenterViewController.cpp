@@ -150,10 +150,9 @@ void BVFooterView::setData(const QVariant &)
 
 void BVFooterView::sureOff()
 {
-    auto *alert = new ui::AlertView(QStringLiteral("退出登录"), QStringLiteral("确定退出登录?"), QStringLiteral("取消"),
-                                    { QStringLiteral("确定") },
-                                    platform::guard(this, [this](int index) { alertViewClickedButtonAtIndex(index); }));
-    alert->show();
+    ui::AlertView::present(QStringLiteral("退出登录"), QStringLiteral("确定退出登录?"), QStringLiteral("取消"),
+                           { QStringLiteral("确定") },
+                           platform::guard(this, [this](int index) { alertViewClickedButtonAtIndex(index); }));
 }
 
 void BVFooterView::alertViewClickedButtonAtIndex(int buttonIndex)
