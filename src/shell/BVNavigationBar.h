@@ -40,6 +40,8 @@ public:
     QString className() const override { return QStringLiteral("BVNavigationBar"); }
 
     ui::View *contentView() const { return m_contentView; }
+    // The title (a label or a picture), or nullptr.
+    ui::View *titleSlot() const;
     QList<ui::View *> leftMenus() const { return m_leftMenus; }
     QList<ui::View *> rightMenus() const { return m_rightMenus; }
     BVNavigationMenuDelegate *bvDelegate() const { return m_bvDelegate; }
@@ -75,6 +77,8 @@ private:
     void constrainMenu(ui::View *menu, ui::View *neighbour, Side side);
 
     ui::View *m_contentView { nullptr };
+    // The title label or picture while it is in the content view.
+    QPointer<ui::View> m_titleSlot;
     QList<ui::View *> m_leftMenus;
     QList<ui::View *> m_rightMenus;
     BVNavigationMenuDelegate *m_bvDelegate { nullptr };
