@@ -151,7 +151,7 @@ void ListUI1::downloadColumnData()
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         url, QStringLiteral("GET"), QJsonObject(), {},
         platform::guard(this, [this, url](const KWOperation &, const QJsonValue &reply) {
-            const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+            const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeOptional);
             if (!envelope.isObject()) {
                 platform::Log::line(QStringLiteral("返回了null对象"));
                 return;

@@ -35,11 +35,6 @@ QString PagedLoader::cacheKey() const
     return requestFor(0).cacheKey;
 }
 
-ReplyEnvelope PagedLoader::read(const QJsonValue &reply) const
-{
-    return readReply ? readReply(reply) : ReplyEnvelope::read(reply);
-}
-
 void PagedLoader::updateHasMore(int items, bool nextPage)
 {
     m_hasMore = pageSize ? items >= *pageSize : !(nextPage && items == 0);
@@ -146,18 +141,17 @@ RequestHandle PagedLoader::send(const Request &request, bool first)
 {
     std::weak_ptr<bool> alive = m_alive;
     return KWRequest::sharedRequestInstance().request(
-        request.address, request.method, request.parameters,
-        [this, alive, request, first](const KWOperation &, const QJsonValue &reply) {
+        request.address, request.method, request.parameters, rule,
+        [this, alive, request, first](const ReplyEnvelope &reply, const HttpError &error) {
             if (!alive.lock())
                 return;
-            if (first)
-                onFirstPage(request, reply);
-            else
-                onNextPage(request, reply);
-        },
-        [this, alive, first](const KWOperation &, const HttpError &error) {
-            if (!alive.lock())
+            if (!error.isError()) {
+                if (first)
+                    onFirstPage(request, reply);
+                else
+                    onNextPage(request, reply);
                 return;
+            }
             (first ? m_firstPage : m_nextPage).release();
             if (onTransportError)
                 onTransportError(error);
@@ -177,10 +171,9 @@ void PagedLoader::failFirstPage()
     setState(hasContent() ? State::Content : State::Failed);
 }
 
-void PagedLoader::onFirstPage(const Request &request, const QJsonValue &reply)
+void PagedLoader::onFirstPage(const Request &request, const ReplyEnvelope &envelope)
 {
     m_firstPage.release();
-    const ReplyEnvelope envelope = read(reply);
     if (envelope.kind == ReplyEnvelope::Kind::Absent) {
         failFirstPage();
         end(Page::First, Outcome::NoReply);
@@ -222,10 +215,9 @@ bool PagedLoader::loadNext()
     return true;
 }
 
-void PagedLoader::onNextPage(const Request &request, const QJsonValue &reply)
+void PagedLoader::onNextPage(const Request &request, const ReplyEnvelope &envelope)
 {
     m_nextPage.release();
-    const ReplyEnvelope envelope = read(reply);
     if (envelope.kind == ReplyEnvelope::Kind::Absent) {
         end(Page::Next, Outcome::NoReply);
         return;

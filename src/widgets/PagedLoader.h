@@ -73,8 +73,6 @@ public:
     // Whether the first page is read from the reply cache before the server is asked, and
     // whether the server's first page is stored there.
     enum class Cache { ReadAndWrite, WriteOnly, None };
-    // How a reply's envelope is read (ReplyEnvelope::read unless set).
-    using ReadReply = std::function<ReplyEnvelope(const QJsonValue &reply)>;
     // Applies a page's data (the envelope's "data"): the number of items it brings, or nullopt
     // when the data is not a page (nothing applied).
     using Apply = std::function<std::optional<int>(const QJsonValue &data, Source source)>;
@@ -115,7 +113,8 @@ public:
     // A page of fewer items than this is the last one (the first page included); unset, only an
     // empty next page ends the paging.
     std::optional<int> pageSize;
-    ReadReply readReply;
+    // How a reply's envelope is read.
+    ReplyRule rule { ReplyRule::CodeOptional };
 
     std::function<void(State state)> onStateChanged;
     // Whether anything is shown; unset, whether there are items. A screen that shows more than
@@ -144,11 +143,10 @@ private:
     // Drops the requests in flight; `report` tells their ends as Cancelled.
     void drop(bool report);
     Request requestFor(int from) const;
-    ReplyEnvelope read(const QJsonValue &reply) const;
     RequestHandle send(const Request &request, bool first);
     void requestFirstPage(const Request &request);
-    void onFirstPage(const Request &request, const QJsonValue &reply);
-    void onNextPage(const Request &request, const QJsonValue &reply);
+    void onFirstPage(const Request &request, const ReplyEnvelope &envelope);
+    void onNextPage(const Request &request, const ReplyEnvelope &envelope);
     // After a server page of `items`: whether more may follow, told through onNoMore when not.
     void updateHasMore(int items, bool nextPage);
     // The state a first page that could not be had leaves.

@@ -56,7 +56,7 @@ public:
     PagedTable(const PagedTable &) = delete;
     PagedTable &operator=(const PagedTable &) = delete;
 
-    // The loader: its options (cache, pageSize, readReply, showsContent) and its reports
+    // The loader: its options (cache, pageSize, rule, showsContent) and its reports
     // (onServerError, onTransportError, onMalformed) are the screen's; the binding keeps
     // onStateChanged, onPageApplied, onEnded and onNoMore to itself (see the hooks below).
     PagedLoader &loader() { return *m_loader; }

@@ -382,8 +382,8 @@ TEST_F(PagedLoaderTest, RequestsMethodsCacheKeysShortPagesAndTheirOwnReplyRule)
         QJsonArray items;
         for (int i = start; i < std::min(start + count, 25); ++i)
             items.append(QJsonObject { { "id", i } });
-        // The code as text, which the default reading takes as a code other than 0.
-        return server::ServerReply::json(QJsonObject { { "code", "ok" }, { "data", items } });
+        // A bare list, which the default rule does not take as a page.
+        return server::ServerReply::json(items);
     });
     const QString key = QStringLiteral("members-of-1001");
     QList<int> pages;
@@ -403,12 +403,7 @@ TEST_F(PagedLoaderTest, RequestsMethodsCacheKeysShortPagesAndTheirOwnReplyRule)
             return int(data.toArray().size());
         });
     loader.pageSize = 10;
-    loader.readReply = [](const QJsonValue &reply) {
-        ReplyEnvelope envelope = ReplyEnvelope::read(reply);
-        if (envelope.isObject() && reply.toObject().value(QStringLiteral("code")) == QJsonValue(QStringLiteral("ok")))
-            envelope.code = 0;
-        return envelope;
-    };
+    loader.rule = ReplyRule::RequestTool;
     int noMore = 0;
     loader.onNoMore = [&noMore] { ++noMore; };
     loader.load();

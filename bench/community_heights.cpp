@@ -1,0 +1,139 @@
+// Row heights of the community feed: the sample server's first four feed pages (40 posts) laid
+// out by the post cell's height operation, against measuring the same texts (each post's text
+// and its comment previews) with ui::TextBlock alone, in the same run. The height operation
+// should stay within 1.5 times the bare measuring: one that built views would not.
+#include "community/CommunityCellKit.h"
+#include "community/PostText.h"
+#include "community/SeekHelpTableViewCell.h"
+#include "community/helpData.h"
+
+#include "CommunityStore.h"
+#include "ServerRequest.h"
+
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/Json.h"
+#include "platform/Scheduler.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr double kScreenWidth = 375;
+constexpr int kPages = 4;
+
+const QList<helpData> &posts()
+{
+    static const QList<helpData> list = [] {
+        server::CommunityStore store;
+        server::ServerRequest request;
+        request.baseUrl = QStringLiteral("http://127.0.0.1:8765");
+        request.dataDir = QStringLiteral(BV_SERVER_DATA_DIR);
+        store.seedIfNeeded(request);
+        QList<helpData> made;
+        for (int page = 0; page < kPages; ++page) {
+            const QJsonObject data = store.feedPage(server::CommunityStore::Order::LastReply, std::nullopt,
+                                                    page * server::CommunityStore::PageSize, std::nullopt);
+            for (const QJsonValue &value : data.value(QStringLiteral("content")).toArray()) {
+                helpData post;
+                post.modelWithDictionary(value.toObject());
+                made << post;
+            }
+        }
+        return made;
+    }();
+    return list;
+}
+
+double rowHeights()
+{
+    double total = 0;
+    for (const helpData &post : posts())
+        total += SeekHelpTableViewCell::heightForCellWithModel(post, kScreenWidth);
+    return total;
+}
+
+// The same texts in the same styles, each laid out once by ui::TextBlock.
+double bareHeights()
+{
+    using namespace community::cells;
+    static const ui::TextBlock::Style body = textStyle(ui::Font::systemFont(18), 0, 4);
+    static const ui::TextBlock::Style preview = textStyle(ui::Font::fontWithName(QStringLiteral("Helvetica"), 12));
+    double total = 0;
+    for (const helpData &post : posts()) {
+        total += ui::TextBlock(PostText::feedText(post.sqUserPostBrief), body, kScreenWidth - 20).size().height();
+        int shown = 0;
+        for (const QJsonValue &entry : post.sqTextCommentArray) {
+            if (!entry.isObject())
+                continue;
+            if (shown++ == 3)
+                break;
+            const QJsonObject comment = entry.toObject();
+            const NamedText text = namedText(platform::json::textOrEmpty(comment.value(QStringLiteral("memberName"))),
+                                             platform::json::textOrEmpty(comment.value(QStringLiteral("content"))));
+            ui::TextBlock::Style style = preview;
+            style.runs = text.runs;
+            total += ui::TextBlock(text.text, style, kScreenWidth - 66).size().height();
+        }
+    }
+    return total;
+}
+
+void BM_FeedRowHeights(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rowHeights());
+    state.SetItemsProcessed(state.iterations() * posts().size());
+}
+BENCHMARK(BM_FeedRowHeights)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_BareTextBlockHeights(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareHeights());
+    state.SetItemsProcessed(state.iterations() * posts().size());
+}
+BENCHMARK(BM_BareTextBlockHeights)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The best of a few rounds of each, side by side.
+void printRatio()
+{
+    auto best = [](double (*run)()) {
+        qint64 fastest = std::numeric_limits<qint64>::max();
+        for (int round = 0; round < 20; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            benchmark::DoNotOptimize(run());
+            fastest = std::min(fastest, timer.nsecsElapsed());
+        }
+        return double(fastest) / 1e6;
+    };
+    const double rows = best(rowHeights);
+    const double bare = best(bareHeights);
+    std::printf("feed row heights %.3f ms, bare TextBlock %.3f ms for %lld posts: %.2fx (goal: at most 1.5x)\n", rows,
+                bare, static_cast<long long>(posts().size()), bare > 0 ? rows / bare : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::Scheduler::instance().useVirtualClock();
+    platform::Device::current().setScreenSize(QSizeF(kScreenWidth, 667));
+    if (posts().size() != kPages * server::CommunityStore::PageSize)
+        std::fprintf(stderr, "expected %d fixture posts, got %lld\n", kPages * int(server::CommunityStore::PageSize),
+                     static_cast<long long>(posts().size()));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    printRatio();
+    return 0;
+}
