@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/NavigationBar.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
@@ -16,7 +17,7 @@ class Layer;
 } // namespace ui
 
 // Receives the taps on a BVNavigationBar's menus; the menu's tag tells them apart.
-class BVNavigationMenuDelegate {
+class BVNavigationMenuDelegate : public platform::WeakAnchor {
 public:
     virtual ~BVNavigationMenuDelegate() = default;
     virtual void didNavbarMenuClick(ui::View *menu) = 0;
@@ -81,6 +82,7 @@ private:
     QPointer<ui::View> m_titleSlot;
     QList<ui::View *> m_leftMenus;
     QList<ui::View *> m_rightMenus;
-    BVNavigationMenuDelegate *m_bvDelegate { nullptr };
+    // Held weakly: a bar outliving its screen taps nobody.
+    platform::WeakSlot<BVNavigationMenuDelegate> m_bvDelegate;
     ui::Layer *m_colorLayer { nullptr };
 };
