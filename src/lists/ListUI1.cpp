@@ -6,7 +6,6 @@
 #include "core/store/DataManage.h"
 #include "lists/ListStyle.h"
 #include "lists/ListUI1Address.h"
-#include "platform/Guard.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
@@ -148,10 +147,16 @@ void ListUI1::downloadColumnData()
         return;
     }
     const QString url = address.url;
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        url, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this, url](const KWOperation &, const QJsonValue &reply) {
-            const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeOptional);
+    m_columnsRequest = KWRequest::sharedRequestInstance().request(
+        url, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this, url](const ReplyEnvelope &envelope, const HttpError &error) {
+            if (error.isError()) {
+                showNetworkErrorAlert();
+                if (!columnsArray().isEmpty())
+                    rebuildTables();
+                finishLoading(currentTableView(), LoadEnd::Top);
+                return;
+            }
             if (!envelope.isObject()) {
                 platform::Log::line(QStringLiteral("返回了null对象"));
                 return;
@@ -176,13 +181,7 @@ void ListUI1::downloadColumnData()
             }
             rebuildTables();
             finishLoading(currentTableView(), LoadEnd::Top);
-        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            showNetworkErrorAlert();
-            if (!columnsArray().isEmpty())
-                rebuildTables();
-            finishLoading(currentTableView(), LoadEnd::Top);
-        }));
+        });
 }
 
 void ListUI1::mmcolumnParestJson(const QList<ListUI1Page::Column> &columns)

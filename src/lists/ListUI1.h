@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/config/PlistModuleListModel.h"
+#include "core/net/RequestHandle.h"
 #include "lists/ColumnModel.h"
 #include "lists/ListUI1Columns.h"
 #include "widgets/KWCoveredTableView.h"
@@ -172,4 +173,6 @@ private:
     };
     // Keyed by ListUI1Columns::loaderKey.
     std::map<QString, ColumnList> m_lists;
+    // The column list's request: a new one, or the screen's end, drops the reply of the last.
+    RequestHandle m_columnsRequest;
 };
