@@ -1,7 +1,7 @@
 #include "account/BVMyFansViewController.h"
 
 #include "account/AccountScreenKit.h"
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 #include "account/BVUserInfoViewController.h"
 
 #include "core/Theme.h"

@@ -1,7 +1,7 @@
 #include "account/BVMyFavouriteViewController.h"
 
 #include "account/AccountScreenKit.h"
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 
 #include "core/Theme.h"
 #include "core/common/CommonFun.h"

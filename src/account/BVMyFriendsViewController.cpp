@@ -2,7 +2,7 @@
 
 #include "account/AccountChatHooks.h"
 #include "account/AccountScreenKit.h"
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 #include "account/BVUserInfoViewController.h"
 
 #include "core/Theme.h"

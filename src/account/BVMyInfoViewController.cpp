@@ -3,7 +3,7 @@
 #include "account/AccountScreenKit.h"
 #include "account/BVAccountInputViewController.h"
 #include "account/BVModifyPasswordViewController.h"
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 #include "account/BVUserInfoEditViewController.h"
 #include "account/MemberRequest.h"
 
@@ -248,16 +248,17 @@ bool BVMyInfoViewController::didFinishPickingMedia(ui::ImagePickerController &pi
 
 void BVMyInfoViewController::askText(const QString &title, const QString &field)
 {
-    auto *alert = new ui::AlertView(title, QString(), QStringLiteral("取消"), { QStringLiteral("修改") });
-    alert->setAlertViewStyle(ui::AlertView::Style::PlainTextInput);
-    QPointer<ui::AlertView> shown(alert);
-    alert->callback = platform::guard(this, [this, shown, field](int index) {
-        if (index != 1 || !shown)
-            return;
-        ui::TextField *text = shown->textFieldAtIndex(0);
-        updateUserInfo(QJsonObject { { field, text ? text->text() : QString() } });
-    });
-    alert->show();
+    ui::AlertView::present(title, QString(), QStringLiteral("取消"), { QStringLiteral("修改") }, {},
+                           [this, field](ui::AlertView &alert) {
+                               alert.setAlertViewStyle(ui::AlertView::Style::PlainTextInput);
+                               QPointer<ui::AlertView> shown(&alert);
+                               alert.callback = platform::guard(this, [this, shown, field](int index) {
+                                   if (index != 1 || !shown)
+                                       return;
+                                   ui::TextField *text = shown->textFieldAtIndex(0);
+                                   updateUserInfo(QJsonObject { { field, text ? text->text() : QString() } });
+                               });
+                           });
 }
 
 void BVMyInfoViewController::nickname()

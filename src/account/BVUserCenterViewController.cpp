@@ -3,7 +3,7 @@
 #include "account/AccountChatHooks.h"
 #include "account/AccountScreenKit.h"
 #include "account/BVMyInfoViewController.h"
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 
 #include "core/Theme.h"
 #include "core/config/BVConfig.h"
@@ -150,10 +150,9 @@ void BVFooterView::setData(const QVariant &)
 
 void BVFooterView::sureOff()
 {
-    auto *alert = new ui::AlertView(QStringLiteral("退出登录"), QStringLiteral("确定退出登录?"), QStringLiteral("取消"),
-                                    { QStringLiteral("确定") },
-                                    platform::guard(this, [this](int index) { alertViewClickedButtonAtIndex(index); }));
-    alert->show();
+    ui::AlertView::present(QStringLiteral("退出登录"), QStringLiteral("确定退出登录?"), QStringLiteral("取消"),
+                           { QStringLiteral("确定") },
+                           platform::guard(this, [this](int index) { alertViewClickedButtonAtIndex(index); }));
 }
 
 void BVFooterView::alertViewClickedButtonAtIndex(int buttonIndex)

@@ -2,7 +2,7 @@
 
 #include "account/AccountChatHooks.h"
 #include "account/AccountScreenKit.h"
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 #include "account/MemberRequest.h"
 
 #include "core/Theme.h"
@@ -449,14 +449,15 @@ void BVUserInfoViewController::actionCancelBlack()
 
 void BVUserInfoViewController::actionRemark()
 {
-    auto *alert = new ui::AlertView(QStringLiteral("修改备注"), QString(), QStringLiteral("取消"), { QStringLiteral("修改") });
-    alert->setAlertViewStyle(ui::AlertView::Style::PlainTextInput);
-    QPointer<ui::AlertView> shown(alert);
-    alert->callback = platform::guard(this, [this, shown](int index) {
-        if (index == 1 && shown)
-            sendRemark(shown->textFieldAtIndex(0)->text());
-    });
-    alert->show();
+    ui::AlertView::present(QStringLiteral("修改备注"), QString(), QStringLiteral("取消"), { QStringLiteral("修改") }, {},
+                           [this](ui::AlertView &alert) {
+                               alert.setAlertViewStyle(ui::AlertView::Style::PlainTextInput);
+                               QPointer<ui::AlertView> shown(&alert);
+                               alert.callback = platform::guard(this, [this, shown](int index) {
+                                   if (index == 1 && shown)
+                                       sendRemark(shown->textFieldAtIndex(0)->text());
+                               });
+                           });
 }
 
 void BVUserInfoViewController::sendRemark(const QString &remark)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/BVSettingItemModel.h"
+#include "widgets/BVSettingItemModel.h"
 
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVBaseTableViewCell.h"

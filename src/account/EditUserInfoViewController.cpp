@@ -3,7 +3,7 @@
 #include "account/AccountScreenKit.h"
 #include "account/BVModifyPasswordViewController.h"
 #include "account/BVMyInfoViewController.h"
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 #include "account/MemberRequest.h"
 
 #include "core/Theme.h"

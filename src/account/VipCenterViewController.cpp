@@ -1,7 +1,7 @@
 #include "account/VipCenterViewController.h"
 
 #include "account/AccountScreenKit.h"
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 #include "account/EditUserInfoViewController.h"
 
 #include "core/Theme.h"

@@ -179,7 +179,7 @@ void HelpEachDetaileViewController::bindList()
     // Every load asks the server: a post is never shown from a stored copy.
     loader.cache = PagedLoader::Cache::None;
     loader.showsContent = [this] { return m_showsPost; };
-    loader.onServerError = [this](const QString &msg) { showAlert(msg, QString()); };
+    loader.onServerError = [this](qint64, const QString &msg) { showAlert(msg, QString()); };
     m_list.presentLook = [this](PagedTable::Look look) { presentLook(look); };
     m_list.onPull = [this](bool head) {
         if (!head && !m_list.loader().hasMore())

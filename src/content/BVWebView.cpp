@@ -392,11 +392,10 @@ void BVWebView::alert(const QJsonObject &message, const Callback &callback)
     // An alert without buttons could never be closed.
     if (cancel.isEmpty() && others.isEmpty())
         others << QStringLiteral("确定");
-    auto *alertView = new ui::AlertView(title, text, cancel, others);
-    const int cancelIndex = alertView->cancelButtonIndex();
-    alertView->callback = platform::guard(this, [this, cancelIndex](int index) { alertViewClickedButtonAtIndex(index, cancelIndex); });
-    if (!alertView->show())
-        alertView->deleteLater();
+    ui::AlertView::present(title, text, cancel, others, {}, [this](ui::AlertView &alertView) {
+        const int cancelIndex = alertView.cancelButtonIndex();
+        alertView.callback = platform::guard(this, [this, cancelIndex](int index) { alertViewClickedButtonAtIndex(index, cancelIndex); });
+    });
 }
 
 void BVWebView::alertViewClickedButtonAtIndex(int index, int cancelIndex)

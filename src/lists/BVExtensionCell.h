@@ -2,6 +2,7 @@
 
 #include "lists/ListStyle.h"
 #include "platform/View.h"
+#include "platform/WeakSlot.h"
 #include "platform/layout/LayoutConstraint.h"
 
 #include <QtCore/QJsonObject>
@@ -18,7 +19,7 @@ class BVExtensionCell;
 class BVExtensionPriceView;
 
 // The row holding a cell; told when the cell has emptied itself and when it is about to fill.
-class BVExtensionCellDelegate {
+class BVExtensionCellDelegate : public platform::WeakAnchor {
 public:
     virtual ~BVExtensionCellDelegate() = default;
     virtual void extensionCellDidClearConstraintsConstant(BVExtensionCell *cell) = 0;
@@ -60,7 +61,7 @@ private:
     void fillText(const QJsonObject &values);
     void applyWrapWidth();
 
-    BVExtensionCellDelegate *m_delegate { nullptr };
+    platform::WeakSlot<BVExtensionCellDelegate> m_delegate;
     int m_numberOfLines;
     double m_marginLeft { 0 };
     double m_marginRight { 0 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/View.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QJsonObject>
 
@@ -10,7 +11,7 @@ class Label;
 }
 class BVSupperScriptView;
 
-class BVSupperScriptViewDelegate {
+class BVSupperScriptViewDelegate : public platform::WeakAnchor {
 public:
     virtual ~BVSupperScriptViewDelegate() = default;
     virtual void supperScriptViewDidClearConstraintsConstant(BVSupperScriptView *view) = 0;
@@ -49,7 +50,7 @@ public:
     void layoutSubviews() override;
 
 private:
-    BVSupperScriptViewDelegate *m_delegate { nullptr };
+    platform::WeakSlot<BVSupperScriptViewDelegate> m_delegate;
     quint64 m_type { 0 };
     int m_parent { 0 };
     int m_position { 0 };

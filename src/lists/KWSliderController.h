@@ -2,6 +2,7 @@
 
 #include "lists/ListStyle.h"
 #include "platform/ScrollView.h"
+#include "platform/WeakSlot.h"
 #include "platform/View.h"
 
 #include <QtCore/QJsonObject>
@@ -21,7 +22,7 @@ class BrimvalePageController;
 class KWSliderController;
 
 // Supplies the carousel's pictures; an operation answering nullopt counts as not answered.
-class KWSliderViewDataSource {
+class KWSliderViewDataSource : public platform::WeakAnchor {
 public:
     virtual ~KWSliderViewDataSource() = default;
     virtual std::optional<int> numberOfImagesInSliderViewController(KWSliderController &) { return std::nullopt; }
@@ -36,7 +37,7 @@ public:
     }
 };
 
-class KWSliderViewDelegate {
+class KWSliderViewDelegate : public platform::WeakAnchor {
 public:
     virtual ~KWSliderViewDelegate() = default;
     virtual void sliderViewControllerDidSelectAtIndex(KWSliderController &, int index) { Q_UNUSED(index); }
@@ -87,8 +88,8 @@ private:
     QRectF m_pictureFrame;
     int m_pageCount { 0 };
     int m_currentIndex { 0 };
-    KWSliderViewDataSource *m_dataSource { nullptr };
-    KWSliderViewDelegate *m_delegate { nullptr };
+    platform::WeakSlot<KWSliderViewDataSource> m_dataSource;
+    platform::WeakSlot<KWSliderViewDelegate> m_delegate;
     double m_interval { 0 };
     bool m_canScrollerAuto { false };
     std::shared_ptr<platform::Timer> m_timer;

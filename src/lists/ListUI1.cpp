@@ -4,10 +4,8 @@
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/store/DataManage.h"
-#include "widgets/CoveredTableRefresh.h"
 #include "lists/ListStyle.h"
 #include "lists/ListUI1Address.h"
-#include "platform/Guard.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
@@ -17,13 +15,9 @@
 
 ListUI1::ListUI1() = default;
 
-ListUI1::~ListUI1()
-{
-    if (m_slideSwitchView)
-        m_slideSwitchView->setSlideSwitchViewDelegate(nullptr);
-    for (SliderCell_component *cell : m_rows.sliderCells())
-        cell->setDelegate(nullptr);
-}
+// The strip, the tables and the carousels hold the screen weakly; the lists end with it, and
+// their requests with them.
+ListUI1::~ListUI1() = default;
 
 // Set-up
 
@@ -102,7 +96,7 @@ void ListUI1::createTableView()
 
 void ListUI1::layOutTables(const QStringList &titles, double stripHeight)
 {
-    ui::View *top = view()->viewWithTag(kTopViewTag);
+    ui::View *top = topView();
     const double topCover = m_rows.listStyle().listPaddingTop + stripHeight
         + (top ? top->frame().bottom() : 0);
     const double w = view()->width();
@@ -111,6 +105,7 @@ void ListUI1::layOutTables(const QStringList &titles, double stripHeight)
     m_newTableView = nullptr;
     for (int i = 0; i < titles.size(); ++i)
         m_columns.addTable(makeTable(QRectF(i * w, 0, w, h), topCover, titles.at(i), i));
+    bindTables();
     if (m_slideSwitchView)
         return;
     m_slideSwitchView = new SUNSlideSwitchView(QRectF(0, 0, w, h));
@@ -134,8 +129,6 @@ KWCoveredTableView *ListUI1::makeTable(const QRectF &frame, double topCoverHeigh
     table->setDataSource(this);
     table->setBackgroundColor(Qt::transparent);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->viewTopRefresh()->setDelegate(this);
-    table->viewBottomRefresh()->setDelegate(this);
     table->setScrollsToTop(false);
     table->setTitle(title);
     table->setTag(tag);
@@ -154,10 +147,16 @@ void ListUI1::downloadColumnData()
         return;
     }
     const QString url = address.url;
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        url, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this, url](const KWOperation &, const QJsonValue &reply) {
-            const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeOptional);
+    m_columnsRequest = KWRequest::sharedRequestInstance().request(
+        url, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this, url](const ReplyEnvelope &envelope, const HttpError &error) {
+            if (error.isError()) {
+                showNetworkErrorAlert();
+                if (!columnsArray().isEmpty())
+                    rebuildTables();
+                finishLoading(currentTableView(), LoadEnd::Top);
+                return;
+            }
             if (!envelope.isObject()) {
                 platform::Log::line(QStringLiteral("返回了null对象"));
                 return;
@@ -182,13 +181,7 @@ void ListUI1::downloadColumnData()
             }
             rebuildTables();
             finishLoading(currentTableView(), LoadEnd::Top);
-        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            showNetworkErrorAlert();
-            if (!columnsArray().isEmpty())
-                rebuildTables();
-            finishLoading(currentTableView(), LoadEnd::Top);
-        }));
+        });
 }
 
 void ListUI1::mmcolumnParestJson(const QList<ListUI1Page::Column> &columns)
@@ -208,12 +201,13 @@ void ListUI1::downloadNewsData(bool isSelect)
     downloadFirstPage(PageTarget {}, isSelect);
 }
 
-PagedLoader &ListUI1::loaderFor(const PageTarget &target)
+PagedTable &ListUI1::listFor(const PageTarget &target)
 {
-    std::unique_ptr<PagedLoader> &loader = m_loaders[ListUI1Columns::loaderKey(target)];
-    if (loader)
-        return *loader;
-    loader = std::make_unique<PagedLoader>(
+    ColumnList &entry = m_lists[ListUI1Columns::loaderKey(target)];
+    if (entry.list)
+        return *entry.list;
+    entry.target = target;
+    entry.list = std::make_unique<PagedTable>(
         [this, target](int from) {
             const ListUI1Address::Result address = ListUI1Address::page(
                 idString(), target.singleList ? std::nullopt : std::optional<QString>(target.columnId),
@@ -228,75 +222,93 @@ PagedLoader &ListUI1::loaderFor(const PageTarget &target)
             const auto page = ListUI1Page::fromData(data, componentArray());
             if (!page)
                 return std::nullopt;
-            applyPage(target, *page, source);
+            if (ColumnModel *column = m_columns.column(target)) {
+                page->applyTo(*column, componentArray(),
+                              source == PageSource::NextPage ? ListUI1Page::ApplyMode::Append : ListUI1Page::ApplyMode::Replace);
+            }
             return int(page->listData.size());
         });
-    loader->showsContent = [this, target] { return ListUI1Columns::hasContent(m_columns.column(target)); };
-    loader->onServerError = [this](qint64, const QString &msg) { showAlert(msg, QString()); };
-    loader->onTransportError = [this](const HttpError &) { showNetworkErrorAlert(); };
-    loader->onMalformed = [](const QString &url) {
+    PagedTable *list = entry.list.get();
+    PagedLoader &loader = list->loader();
+    loader.showsContent = [this, target] { return ListUI1Columns::hasContent(m_columns.column(target)); };
+    loader.onServerError = [this](qint64, const QString &msg) { showAlert(msg, QString()); };
+    loader.onTransportError = [this](const HttpError &) { showNetworkErrorAlert(); };
+    loader.onMalformed = [](const QString &url) {
         platform::Log::line(QStringLiteral("列表数据格式不对，未使用：%1").arg(url));
     };
-    loader->onEnded = [this, target](PagedLoader::Page page, PagedLoader::Outcome outcome) {
+    list->presentLook = [this, list](PagedTable::Look look) { showLook(look, list->table()); };
+    list->onPull = [this, list](bool) {
+        KWCoveredTableView *table = list->table();
+        if (table && table != m_newTableView) {
+            m_newTableView = table;
+            m_selectNum = table->tag();
+        }
+    };
+    list->onPageShown = [this, list](PageSource source) {
+        if (onPageShown && list->table())
+            onPageShown(list->table(), source);
+    };
+    list->onNoMore = [this] { showAlert(QStringLiteral("没有更多内容了"), QString()); };
+    list->onEnded = [this, target](PagedLoader::Page page, PagedLoader::Outcome outcome) {
         onPageEnded(target, page, outcome);
     };
-    return *loader;
+    list->attach(m_columns.table(target));
+    return *list;
 }
 
+void ListUI1::bindTables()
+{
+    for (int i = 0; i < m_columns.tableCount(); ++i)
+        listFor(m_columns.targetForIndex(i));
+    for (auto &[key, entry] : m_lists)
+        entry.list->attach(m_columns.table(entry.target));
+}
+
+PagedTable *ListUI1::listShowing(const KWCoveredTableView *table) const
+{
+    if (!table)
+        return nullptr;
+    for (const auto &[key, entry] : m_lists) {
+        if (entry.list->table() == table)
+            return entry.list.get();
+    }
+    return nullptr;
+}
+
+// A tab selection loads the stored page and asks the server only when it is stale; a refresh
+// always asks. The list shows the loading, no-network and failure tips of its state.
 void ListUI1::downloadFirstPage(const PageTarget &target, bool isSelect)
 {
-    PagedLoader &loader = loaderFor(target);
-    loader.load(!isSelect);
-    if (loader.state() == PagedLoader::State::Loading)
-        showTip(Tip::Loading, m_columns.table(target));
+    listFor(target).load(!isSelect);
 }
 
+// The list has ended the pull and shown its state's tip; the screen adds its notices, the
+// reloads and the failure tip of a reply it could not use.
 void ListUI1::onPageEnded(const PageTarget &target, PagedLoader::Page page, PagedLoader::Outcome outcome)
 {
     using Outcome = PagedLoader::Outcome;
     const bool first = page == PagedLoader::Page::First;
-    const LoadEnd end = first ? LoadEnd::Top : LoadEnd::Bottom;
     KWCoveredTableView *table = m_columns.table(target);
-    const bool empty = !ListUI1Columns::hasContent(m_columns.column(target));
     switch (outcome) {
-    case Outcome::Fresh:
-        // A tab shown again over a fresh stored page: nothing was loading.
-        return;
-    case Outcome::Cancelled:
-        // A first page in flight gives way to the one asked after it, which ends the loading.
-        if (first)
-            return;
-        break;
-    case Outcome::Applied:
-        break;
     case Outcome::NoAddress:
     case Outcome::TransportError:
     case Outcome::ServerError:
-        if (first && empty)
-            showTip(Tip::Fail, table);
         if (outcome != Outcome::NoAddress && (first || outcome == Outcome::TransportError) && table)
             table->reloadTableView();
         break;
-    case Outcome::Offline:
-        // A pull-down on an empty column must not stay loading.
-        showTip(Tip::NoNet, table);
-        break;
     case Outcome::NoReply:
         // An empty next page only ends the loading.
-        if (first) {
-            if (!target.singleList)
-                showNetworkErrorAlert();
-            if (empty)
-                showTip(Tip::Fail, table);
-        }
+        if (first && !target.singleList)
+            showNetworkErrorAlert();
         break;
     case Outcome::NotAPage:
-        showTip(Tip::Fail, table);
+        listFor(target).showLook(PagedTable::Look::Failed);
         if (table)
             table->reloadTableView();
         break;
+    default:
+        break;
     }
-    finishLoading(table, end);
 }
 
 // Next pages
@@ -313,53 +325,19 @@ void ListUI1::downloadMoreNewsData()
 
 void ListUI1::downloadNextPage(const PageTarget &target)
 {
-    if (!loaderFor(target).loadNext())
-        finishLoading(m_columns.table(target), LoadEnd::Bottom);
-}
-
-// Applying a page
-
-void ListUI1::applyPage(const PageTarget &target, const ListUI1Page &page, PageSource source)
-{
-    ColumnModel *column = m_columns.column(target);
-    if (!column)
-        return;
-    KWCoveredTableView *table = m_columns.table(target);
-    const bool next = source == PageSource::NextPage;
-    page.applyTo(*column, componentArray(), next ? ListUI1Page::ApplyMode::Append : ListUI1Page::ApplyMode::Replace);
-
-    if (next && page.listData.isEmpty()) {
-        showAlert(QStringLiteral("没有更多内容了"), QString());
-        if (table) {
-            table->setShowBottom(false);
-            if (table->viewBottomRefresh())
-                table->viewBottomRefresh()->setDelegate(nullptr);
-        }
-    }
-
-    if (ListUI1Columns::hasContent(column))
-        removeTipsOn(table);
-    else
-        showTip(Tip::NoData, table);
-
-    if (!table)
-        return;
-    table->setDelegate(this);
-    table->setDataSource(this);
-    table->reloadTableView();
-    if (onPageShown)
-        onPageShown(table, source);
+    listFor(target).loadNext();
 }
 
 void ListUI1::finishLoading(KWCoveredTableView *table, LoadEnd end)
 {
-    CoveredTableRefresh::doneLoadingOnNextTurn(this, table, end == LoadEnd::Top);
+    if (PagedTable *list = listShowing(table))
+        list->finishPull(end == LoadEnd::Top);
 }
 
 void ListUI1::doneLoadingTableViewData(KWRefreshTableHeaderView *view)
 {
-    if (KWCoveredTableView *table = m_columns.tableOwning(view))
-        CoveredTableRefresh::doneLoading(*table, view);
+    if (PagedTable *list = listShowing(m_columns.tableOwning(view)))
+        list->doneLoadingTableViewData(view);
 }
 
 // Tips
@@ -384,6 +362,27 @@ void ListUI1::showTip(Tip tip, KWCoveredTableView *table)
     }
 }
 
+void ListUI1::showLook(PagedTable::Look look, KWCoveredTableView *table)
+{
+    switch (look) {
+    case PagedTable::Look::None:
+        removeTipsOn(table);
+        break;
+    case PagedTable::Look::Loading:
+        showTip(Tip::Loading, table);
+        break;
+    case PagedTable::Look::Empty:
+        showTip(Tip::NoData, table);
+        break;
+    case PagedTable::Look::Failed:
+        showTip(Tip::Fail, table);
+        break;
+    case PagedTable::Look::Offline:
+        showTip(Tip::NoNet, table);
+        break;
+    }
+}
+
 void ListUI1::removeTipsOn(KWCoveredTableView *table)
 {
     if (!table)
@@ -401,18 +400,10 @@ void ListUI1::removeTipsOn(KWCoveredTableView *table)
 
 // Refresh and load-more
 
+// The pull-down: the load-more end comes back and the first page is asked again.
 void ListUI1::refreshData()
 {
-    KWCoveredTableView *table = m_newTableView;
-    if (table) {
-        if (table->viewBottomRefresh())
-            table->viewBottomRefresh()->setDelegate(this);
-        table->setShowBottom(true);
-    }
-    if (isColumnMode())
-        downloadNewsIdDataWithIndex(m_selectNum, false);
-    else
-        downloadNewsData(false);
+    listFor(isColumnMode() ? m_columns.targetForIndex(m_selectNum) : PageTarget {}).refresh();
 }
 
 void ListUI1::refreshMoreData()
@@ -435,29 +426,20 @@ void ListUI1::reloadLocalViewData()
 
 void ListUI1::refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view)
 {
-    KWCoveredTableView *table = m_columns.tableOwning(view);
-    if (!table)
-        return;
-    if (table != m_newTableView) {
-        m_newTableView = table;
-        m_selectNum = table->tag();
-    }
-    CoveredTableRefresh::startLoading(table, view, [this](bool head) {
-        if (head)
-            refreshData();
-        else
-            refreshMoreData();
-    });
+    if (PagedTable *list = listShowing(m_columns.tableOwning(view)))
+        list->refreshTableHeaderDidTriggerRefresh(view);
 }
 
 std::optional<bool> ListUI1::refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view)
 {
-    return CoveredTableRefresh::isLoading(m_columns.tableOwning(view), view);
+    PagedTable *list = listShowing(m_columns.tableOwning(view));
+    return list ? list->refreshTableHeaderDataSourceIsLoading(view) : std::optional<bool>(true);
 }
 
-std::optional<QDateTime> ListUI1::refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *)
+std::optional<QDateTime> ListUI1::refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *view)
 {
-    return platform::Scheduler::instance().currentDateTime();
+    PagedTable *list = listShowing(m_columns.tableOwning(view));
+    return list ? list->refreshTableHeaderDataSourceLastUpdated(view) : platform::Scheduler::instance().currentDateTime();
 }
 
 // Column strip
@@ -487,20 +469,6 @@ void ListUI1::slideSwitchViewDidselectTab(SUNSlideSwitchView *, unsigned index)
         downloadNewsData(true);
     if (ListUI1Columns::hasContent(currentColumnWithTableViewTag(selected)))
         removeFailLogoView();
-}
-
-// Scrolling
-
-void ListUI1::scrollViewDidScroll(ui::ScrollView &scrollView)
-{
-    if (KWCoveredTableView *table = m_columns.tableOf(scrollView))
-        CoveredTableRefresh::didScroll(*table);
-}
-
-void ListUI1::scrollViewDidEndDragging(ui::ScrollView &scrollView, bool)
-{
-    if (KWCoveredTableView *table = m_columns.tableOf(scrollView))
-        CoveredTableRefresh::didEndDragging(*table);
 }
 
 // Sections, cells and heights

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/config/PlistModuleListModel.h"
+#include "core/net/RequestHandle.h"
 #include "lists/ColumnModel.h"
 #include "lists/ListUI1Columns.h"
 #include "widgets/KWCoveredTableView.h"
@@ -8,6 +9,7 @@
 #include "lists/ListUI1Rows.h"
 #include "widgets/KWRefreshTableHeaderView.h"
 #include "widgets/PagedLoader.h"
+#include "widgets/PagedTable.h"
 #include "widgets/SUNSlideSwitchView.h"
 #include "lists/SliderCell_component.h"
 #include "platform/TableView.h"
@@ -31,9 +33,9 @@
 // load-more; first pages and the column list kept in the reply cache; taps routed by the
 // Navigator. The look comes from ConfigureFiles/module_<id>_style.json.
 //
-// The screen wires one PagedLoader per column (or one for the single list) to the table that
-// shows it and to the tips; ListUI1Columns keeps the columns and their tables, ListUI1Rows says
-// what their rows show and measures them.
+// The screen keeps one PagedTable per column (or one for the single list), bound to the table
+// that shows it, with the base screen's tips as its looks; ListUI1Columns keeps the columns and
+// their tables, ListUI1Rows says what their rows show and measures them.
 //
 // Create it by name ("ListUI1" in the ScreenRegistry, or Navigator::viewControllerWithModuleId)
 // or directly: `auto *screen = new ListUI1; screen->setIdString("1");`. Everything starts when
@@ -41,7 +43,6 @@
 class ListUI1 : public QBCommonViewController,
                 public ui::TableViewDataSource,
                 public ui::TableViewDelegate,
-                public KWRefreshTableHeaderDelegate,
                 public SUNSlideSwitchViewDelegate,
                 public SliderCellDelegate {
     Q_OBJECT
@@ -107,10 +108,11 @@ public:
     ui::View *slideSwitchViewViewOfTab(SUNSlideSwitchView *view, unsigned index) override;
     void slideSwitchViewDidselectTab(SUNSlideSwitchView *view, unsigned index) override;
 
-    // KWRefreshTableHeaderDelegate
-    void refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view) override;
-    std::optional<bool> refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view) override;
-    std::optional<QDateTime> refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *view) override;
+    // The refresh views' operations, answered by the PagedTable of the view's table (which is
+    // the views' delegate).
+    void refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view);
+    std::optional<bool> refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view);
+    std::optional<QDateTime> refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *view);
 
     // TableViewDataSource
     int numberOfSections(ui::TableView &tableView) override;
@@ -122,8 +124,7 @@ public:
     double heightForHeader(ui::TableView &tableView, int section) override;
     double heightForFooter(ui::TableView &tableView, int section) override;
     void didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
-    void scrollViewDidScroll(ui::ScrollView &scrollView) override;
-    void scrollViewDidEndDragging(ui::ScrollView &scrollView, bool willDecelerate) override;
+    // The tables' scrolling moves their refresh views and covers through their PagedTable.
 
     // SliderCellDelegate
     void didSelectImage(qint64 index, const NewsListModelPtr &model) override;
@@ -139,19 +140,24 @@ private:
     void layOutTables(const QStringList &titles, double stripHeight);
     KWCoveredTableView *makeTable(const QRectF &frame, double topCoverHeight, const QString &title, int tag);
 
-    // The loader of a target's pages, made on first use; a loader outlives its column's objects
-    // (a columns reply remakes them), so a page in flight still lands on the column of its id.
-    PagedLoader &loaderFor(const PageTarget &target);
+    // The paged list of a target, made on first use; it outlives its column's objects (a
+    // columns reply remakes them), so a page in flight still lands on the column of its id.
+    PagedTable &listFor(const PageTarget &target);
+    // Binds every list to its target's table now (nothing when the target has none), making a
+    // list for each table that has none yet.
+    void bindTables();
+    // The list bound to `table`, or nullptr.
+    PagedTable *listShowing(const KWCoveredTableView *table) const;
     void downloadFirstPage(const PageTarget &target, bool isSelect);
     void downloadNextPage(const PageTarget &target);
-    // What a target's table shows when a request of its loader has ended.
+    // What the screen adds when a request of a target's list has ended.
     void onPageEnded(const PageTarget &target, PagedLoader::Page page, PagedLoader::Outcome outcome);
-    void applyPage(const PageTarget &target, const ListUI1Page &page, PageSource source);
     void finishLoading(KWCoveredTableView *table, LoadEnd end);
 
     // Tips go only to the table on screen; removing takes away what stands on `table`.
     void showTip(Tip tip, KWCoveredTableView *table);
     void removeTipsOn(KWCoveredTableView *table);
+    void showLook(PagedTable::Look look, KWCoveredTableView *table);
 
     void routeItem(const NewsListModel *item);
 
@@ -161,6 +167,12 @@ private:
     std::optional<PlistModuleListModel> m_itemModel;
     QPointer<SUNSlideSwitchView> m_slideSwitchView;
     QPointer<KWCoveredTableView> m_newTableView;
+    struct ColumnList {
+        PageTarget target;
+        std::unique_ptr<PagedTable> list;
+    };
     // Keyed by ListUI1Columns::loaderKey.
-    std::map<QString, std::unique_ptr<PagedLoader>> m_loaders;
+    std::map<QString, ColumnList> m_lists;
+    // The column list's request: a new one, or the screen's end, drops the reply of the last.
+    RequestHandle m_columnsRequest;
 };

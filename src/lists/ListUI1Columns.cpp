@@ -120,12 +120,6 @@ void ListUI1Columns::discardTables()
     for (const QPointer<KWCoveredTableView> &table : std::as_const(m_tables)) {
         if (!table)
             continue;
-        table->setDelegate(nullptr);
-        table->setDataSource(nullptr);
-        if (table->viewTopRefresh())
-            table->viewTopRefresh()->setDelegate(nullptr);
-        if (table->viewBottomRefresh())
-            table->viewBottomRefresh()->setDelegate(nullptr);
         if (table->viewTopCover())
             table->viewTopCover()->removeFromSuperview();
         if (table->viewBottomCover())

@@ -62,8 +62,9 @@ public:
     int tableCount() const { return int(m_tables.size()); }
     KWCoveredTableView *tableAt(int index) const;
     void addTable(KWCoveredTableView *table);
-    // Unhooks every table from the screen, takes it off screen and frees it later (it may be
-    // the one whose event is being handled).
+    // Takes every table off screen and frees it later (it may be the one whose event is being
+    // handled); until then nothing asks it for rows, and what it asks of the screen and its list
+    // finds no column of its own.
     void discardTables();
     KWCoveredTableView *tableOwning(const KWRefreshTableHeaderView *view) const;
     KWCoveredTableView *tableOf(const ui::ScrollView &scrollView) const;

@@ -3,6 +3,7 @@
 #include "lists/ColumnModel.h"
 #include "lists/ListRowHeights.h"
 #include "lists/ListStyle.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
@@ -61,7 +62,7 @@ private:
                          const NewsListModel &item) const;
     QSizeF indexPicSize() const;
 
-    SliderCellDelegate *m_sliderDelegate;
+    platform::WeakSlot<SliderCellDelegate> m_sliderDelegate;
     ListStyle m_style;
     QList<QJsonObject> m_components;
     ListRowHeights m_rowHeights;

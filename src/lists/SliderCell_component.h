@@ -3,11 +3,12 @@
 #include "lists/ColumnModel.h"
 #include "lists/KWSliderController.h"
 #include "platform/TableViewCell.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QJsonObject>
 
 // Receives carousel taps: the list screen.
-class SliderCellDelegate {
+class SliderCellDelegate : public platform::WeakAnchor {
 public:
     virtual ~SliderCellDelegate() = default;
     virtual void didSelectImage(qint64 index, const NewsListModelPtr &model) = 0;
@@ -46,5 +47,5 @@ private:
     KWSliderController *m_slider;
     NewsListModelList m_dataArray;
     QJsonObject m_configureDic;
-    SliderCellDelegate *m_delegate;
+    platform::WeakSlot<SliderCellDelegate> m_delegate;
 };

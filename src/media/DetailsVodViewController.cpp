@@ -40,8 +40,8 @@ DetailsVodViewController::DetailsVodViewController() = default;
 DetailsVodViewController::~DetailsVodViewController()
 {
     // The player's view belongs to the page; the player goes first so it never outlives it.
+    // The player tells its delegate nothing while it goes.
     if (m_mediaPlayerController) {
-        m_mediaPlayerController->setDelegate(nullptr);
         if (m_mediaPlayerController->isViewLoaded())
             m_mediaPlayerController->view()->setParent(nullptr);
         m_mediaPlayerController.reset();
@@ -253,7 +253,6 @@ void DetailsVodViewController::configureInfoView()
 
     // A reload builds a new page and a new player.
     if (m_mediaPlayerController) {
-        m_mediaPlayerController->setDelegate(nullptr);
         if (m_mediaPlayerController->isViewLoaded())
             m_mediaPlayerController->view()->setParent(nullptr);
         m_mediaPlayerController.reset();

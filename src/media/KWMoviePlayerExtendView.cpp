@@ -9,7 +9,7 @@ void KWMoviePlayerExtendView::didMoveToSuperview()
 {
     if (superview() && m_extentDelegate) {
         KWMoviePlayerViewExtendDelegate *delegate = m_extentDelegate;
-        m_extentDelegate = nullptr;
+        m_extentDelegate.reset();
         delegate->moviePlayerViewDidAddedToParentView(this);
     }
     setNeedsUpdateConstraints();

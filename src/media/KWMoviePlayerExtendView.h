@@ -1,10 +1,11 @@
 #pragma once
 
 #include "platform/View.h"
+#include "platform/WeakSlot.h"
 
 class KWMoviePlayerExtendView;
 
-class KWMoviePlayerViewExtendDelegate {
+class KWMoviePlayerViewExtendDelegate : public platform::WeakAnchor {
 public:
     virtual ~KWMoviePlayerViewExtendDelegate() = default;
     virtual void moviePlayerViewDidAddedToParentView(KWMoviePlayerExtendView *view) = 0;
@@ -26,5 +27,5 @@ public:
     void didMoveToSuperview() override;
 
 private:
-    KWMoviePlayerViewExtendDelegate *m_extentDelegate { nullptr };
+    platform::WeakSlot<KWMoviePlayerViewExtendDelegate> m_extentDelegate;
 };

@@ -117,10 +117,7 @@ KWMoviePlayerViewController::~KWMoviePlayerViewController()
     timerHideControlInvalidate();
     removeMovieObservers();
     m_volumeObserver.reset();
-    if (m_viewPlayer)
-        m_viewPlayer->setDelegate(nullptr);
-    if (m_rootView)
-        m_rootView->setExtentDelegate(nullptr);
+    // The control view and the root view hold the player weakly: both forget it before they go.
 }
 
 template <typename Call>
@@ -519,10 +516,8 @@ void KWMoviePlayerViewController::moviePlayerPlaybackDidFinish(const platform::N
         QString message = notification.userInfo.value(VideoEngine::ErrorTextKey).toString();
         if (message.isEmpty())
             message = loadingErrorText;
-        auto *alert = new ui::AlertView(message, QString(), QStringLiteral("确定"), {},
-                                        [](int) { platform::Log::line(QStringLiteral("确定")); });
-        if (!alert->show())
-            delete alert;
+        ui::AlertView::present(message, QString(), QStringLiteral("确定"), {},
+                               [](int) { platform::Log::line(QStringLiteral("确定")); });
         // The engine goes; its picture stays where it is.
         removeMovieObservers();
         m_moviePlayer.reset();

@@ -130,6 +130,23 @@ bool AlertView::show()
     return true;
 }
 
+AlertView *AlertView::present(std::unique_ptr<AlertView> alert)
+{
+    if (!alert || !alert->show())
+        return nullptr;
+    return alert.release();
+}
+
+AlertView *AlertView::present(const QString &title, const QString &message, const QString &cancelButtonTitle,
+                              const QStringList &otherButtonTitles, Callback callback,
+                              const std::function<void(AlertView &)> &configure)
+{
+    auto alert = std::make_unique<AlertView>(title, message, cancelButtonTitle, otherButtonTitles, std::move(callback));
+    if (configure)
+        configure(*alert);
+    return present(std::move(alert));
+}
+
 void AlertView::layoutSubviews()
 {
     const qreal inner = BoxWidth - 32;

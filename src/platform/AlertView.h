@@ -6,6 +6,7 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace ui {
 
@@ -56,7 +57,15 @@ public:
     void setDelegate(AlertViewDelegate *delegate) { m_delegate = delegate; }
 
     // Shows in the key window (false without one). The alert deletes itself after dismissal.
+    // Callers use present(), which owns the case where showing fails.
     bool show();
+    // Shows a new alert: the alert on screen (it deletes itself after dismissal), or nullptr,
+    // and the alert deleted, when it cannot be shown (no window). `configure` runs before it
+    // shows (a style, a delegate, a field's text).
+    static AlertView *present(const QString &title, const QString &message, const QString &cancelButtonTitle,
+                              const QStringList &otherButtonTitles = {}, Callback callback = {},
+                              const std::function<void(AlertView &)> &configure = {});
+    static AlertView *present(std::unique_ptr<AlertView> alert);
     bool isVisible() const { return m_visible; }
     void dismissWithClickedButtonIndex(int index, bool animated = true);
     Button *buttonAtIndex(int index) const;

@@ -46,13 +46,9 @@ TableView::TableView(const QRectF &frame, TableViewStyle style) : ScrollView(fra
     installEditingGestures();
 }
 
-TableView::~TableView()
-{
-    // Nothing may call back into a half-destroyed table.
-    m_dataSource = nullptr;
-    m_delegate = nullptr;
-    ScrollView::setDelegate(nullptr);
-}
+// The data source and delegate are weak slots that end with the table's own part, and the
+// scroll view tells its delegate nothing while it goes.
+TableView::~TableView() = default;
 
 void TableView::setDataSource(TableViewDataSource *dataSource)
 {

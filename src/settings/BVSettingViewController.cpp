@@ -4,7 +4,7 @@
 #include "settings/MyQrcodeView.h"
 #include "settings/SettingViewController.h"
 
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/Navigator.h"
@@ -337,9 +337,7 @@ void BVSettingViewController::recommend()
 void BVSettingViewController::score()
 {
     if (Json_Decoder::get_systemVersionType() == QLatin1String("debug")) {
-        auto *alert = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("上架后才能评分"), QStringLiteral("确定"));
-        if (!alert->show())
-            delete alert;
+        ui::AlertView::present(QStringLiteral("提示"), QStringLiteral("上架后才能评分"), QStringLiteral("确定"));
         return;
     }
     platform::Application::shared().openURL(QUrl(SettingViewController::ratingAddress()));

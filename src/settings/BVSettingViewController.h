@@ -4,7 +4,7 @@
 #include "settings/BVSettingUserInfoView.h"
 #include "settings/SettingsKit.h"
 
-#include "account/BVSettingItemModel.h"
+#include "widgets/BVSettingItemModel.h"
 
 #include "shell/QBCommonViewController.h"
 

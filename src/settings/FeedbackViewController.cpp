@@ -78,8 +78,6 @@ void FeedbackViewController::viewDidLoad()
     m_messageTableView->setShowBottom(false);
     if (m_messageTableView->viewTopRefresh())
         m_messageTableView->viewTopRefresh()->setDelegate(this);
-    if (m_messageTableView->viewBottomRefresh())
-        m_messageTableView->viewBottomRefresh()->setDelegate(nullptr);
     m_messageTableView->setRefreshCircleColor(navColor());
     m_messageTableView->setDataSource(this);
     m_messageTableView->setDelegate(this);

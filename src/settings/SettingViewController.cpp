@@ -689,9 +689,7 @@ void SettingViewController::checkVersion()
 void SettingViewController::scoreAboutUs()
 {
     if (isTestBuild()) {
-        auto *alert = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("上架后才能评分"), QStringLiteral("确定"));
-        if (!alert->show())
-            delete alert;
+        ui::AlertView::present(QStringLiteral("提示"), QStringLiteral("上架后才能评分"), QStringLiteral("确定"));
         return;
     }
     platform::Application::shared().openURL(QUrl(ratingAddress()));

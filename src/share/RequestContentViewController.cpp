@@ -23,9 +23,7 @@ constexpr double kBarsHeight = 64;
 void showAlert(const QString &title, const QString &message, const QString &button,
                const QStringList &others = {}, ui::AlertView::Callback callback = {})
 {
-    auto *alert = new ui::AlertView(title, message, button, others, std::move(callback));
-    if (!alert->show())
-        delete alert;
+    ui::AlertView::present(title, message, button, others, std::move(callback));
 }
 
 QByteArray jpegOf(const QImage &image)
@@ -140,17 +138,15 @@ void RequestContentViewController::didSelectRow(ui::TableView &tableView, const 
         break;
     case QQContentMessage::ImageOrVideo: {
         // The choice continues in the alert's answer; nothing waits for it.
-        auto *alert = new ui::AlertView(QStringLiteral("选择类型"), QStringLiteral("请选择要上传的类型"), QString(),
-                                        { QStringLiteral("图片"), QStringLiteral("视频") },
-                                        platform::guard(this, [this, row](int index) {
-                                            if (index == 0)
-                                                popImagePickerController(row, ui::ImagePickerController::MediaTypeImage);
-                                            else if (index == 1)
-                                                popImagePickerController(row, ui::ImagePickerController::MediaTypeMovie);
-                                        }));
-        alert->setTag(kTypeAlertTag);
-        if (!alert->show())
-            delete alert;
+        ui::AlertView::present(QStringLiteral("选择类型"), QStringLiteral("请选择要上传的类型"), QString(),
+                               { QStringLiteral("图片"), QStringLiteral("视频") },
+                               platform::guard(this, [this, row](int index) {
+                                   if (index == 0)
+                                       popImagePickerController(row, ui::ImagePickerController::MediaTypeImage);
+                                   else if (index == 1)
+                                       popImagePickerController(row, ui::ImagePickerController::MediaTypeMovie);
+                               }),
+                               [](ui::AlertView &alert) { alert.setTag(kTypeAlertTag); });
         break;
     }
     default:

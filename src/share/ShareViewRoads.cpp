@@ -69,9 +69,7 @@ void ShareView::didShareTouched(int index, const QString &title)
         if (MessageComposeViewController::canSendText()) {
             displaySMSComposerSheet();
         } else {
-            auto *alert = new ui::AlertView(QStringLiteral("提示信息"), QStringLiteral("该设备不支持短信功能"),
-                                            QStringLiteral("确定"));
-            alert->show();
+            ui::AlertView::present(QStringLiteral("提示信息"), QStringLiteral("该设备不支持短信功能"), QStringLiteral("确定"));
         }
     }
     // "腾讯微博" has no road: the tap only hid the panel.
@@ -311,18 +309,16 @@ void ShareView::sendWeixXinFriend()
 {
     WXApi &wx = WXApi::shared();
     if (!wx.isWXAppInstalled() || !wx.isWXAppSupportApi()) {
-        auto *alert = new ui::AlertView(
+        ui::AlertView::present(
             QString(),
             QStringLiteral("你的iPhone上还没有安装微信,无法使用此功能，使用微信可以方便的把你喜欢的作品分享给好友。"),
-            QStringLiteral("取消"), { QStringLiteral("免费下载微信") });
-        alert->callback = [](int index) {
-            if (index != 1)
-                return;
-            const QString store = weChatStoreAddress();
-            if (!store.isEmpty())
-                platform::Application::shared().openURL(QUrl(store));
-        };
-        alert->show();
+            QStringLiteral("取消"), { QStringLiteral("免费下载微信") }, [](int index) {
+                if (index != 1)
+                    return;
+                const QString store = weChatStoreAddress();
+                if (!store.isEmpty())
+                    platform::Application::shared().openURL(QUrl(store));
+            });
         return;
     }
     // The panel's title stays as given; the request joins it with the brief where it needs to.
@@ -439,8 +435,7 @@ void ShareView::handleSendResult(int code)
     default:
         return;
     }
-    auto *alert = new ui::AlertView(QStringLiteral("Error"), message, QStringLiteral("取消"));
-    alert->show();
+    ui::AlertView::present(QStringLiteral("Error"), message, QStringLiteral("取消"));
 }
 
 // Mail and SMS

@@ -31,9 +31,7 @@ QVariantMap variantMapOf(const QJsonObject &object)
 void drop(std::unique_ptr<SinaWeiboRequest> &request)
 {
     if (SinaWeiboRequest *old = request.release()) {
-        old->setDelegate(nullptr);
-        old->setSinaweibo(nullptr);
-        old->disconnect();
+        old->cancel();
         old->deleteLater();
     }
 }

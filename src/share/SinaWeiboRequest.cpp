@@ -119,6 +119,13 @@ void SinaWeiboRequest::disconnect()
     m_handle.cancel();
 }
 
+void SinaWeiboRequest::cancel()
+{
+    m_delegate.reset();
+    setSinaweibo(nullptr);
+    disconnect();
+}
+
 void SinaWeiboRequest::finish(const HttpResponse &response, const HttpError &error)
 {
     m_running = false;

@@ -69,6 +69,9 @@ public:
     void connect();
     // Stops the exchange; no callback follows.
     void disconnect();
+    // Aborts the transfer and tells nobody anything more: neither its delegate nor its client
+    // hears the rest of a reply being delivered.
+    void cancel();
 
     // The URL with the parameters written for a GET: key=value pairs joined by "&" after "?" (or
     // "&" when the URL has a query already), each side escaped once; byte and picture values are

@@ -28,6 +28,13 @@ void TencentGraphRequest::connect()
     m_transfer->connect();
 }
 
+void TencentGraphRequest::cancel()
+{
+    m_delegate.reset();
+    if (m_transfer)
+        m_transfer->cancel();
+}
+
 void TencentGraphRequest::disconnect()
 {
     if (m_transfer)

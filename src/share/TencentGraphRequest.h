@@ -40,6 +40,8 @@ public:
     void connect();
     // Stops the exchange; no callback follows.
     void disconnect();
+    // Aborts the transfer and tells its delegate nothing more.
+    void cancel();
 
 private:
     void requestDidFailWithError(SinaWeiboRequest *request, const HttpError &error) override;

@@ -48,11 +48,8 @@ TencentZoneOAuth::TencentZoneOAuth(const QString &appId, TencentZoneSessionDeleg
 {
 }
 
-TencentZoneOAuth::~TencentZoneOAuth()
-{
-    if (m_page)
-        m_page->setDelegate(nullptr);
-}
+// A sign-in page still on screen holds this client weakly: it forgets it as the client goes.
+TencentZoneOAuth::~TencentZoneOAuth() = default;
 
 void TencentZoneOAuth::setAccessToken(const QString &token)
 {
@@ -224,8 +221,7 @@ TencentGraphRequest *TencentZoneOAuth::openUrl(const QString &url, QVariantMap p
         params.insert(QStringLiteral("openid"), m_openId);
     // The previous request is dropped on the next turn: this may be its own callback.
     if (m_request) {
-        m_request->setDelegate(nullptr);
-        m_request->disconnect();
+        m_request->cancel();
         platform::Scheduler::instance().post([old = std::shared_ptr<TencentGraphRequest>(m_request.release())] {});
     }
     m_request = std::make_unique<TencentGraphRequest>(QUrl(url), httpMethod, params, delegate);

@@ -57,10 +57,7 @@ void sdkCall::resetSDK()
 
 void sdkCall::showInvalidTokenOrOpenIDMessage()
 {
-    auto *alert = new ui::AlertView(QStringLiteral("api调用失败"), QStringLiteral("可能授权已过期，请重新获取"),
-                                    QStringLiteral("OK"));
-    if (!alert->show())
-        delete alert;
+    ui::AlertView::present(QStringLiteral("api调用失败"), QStringLiteral("可能授权已过期，请重新获取"), QStringLiteral("OK"));
 }
 
 void sdkCall::addResponsePicture(const QByteArray &data)

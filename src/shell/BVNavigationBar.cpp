@@ -127,9 +127,14 @@ void BVNavigationBar::constrainMenu(ui::View *menu, ui::View *neighbour, Side si
     });
 }
 
+ui::View *BVNavigationBar::titleSlot() const
+{
+    return (m_titleSlot && m_titleSlot->superview() == m_contentView) ? m_titleSlot.data() : nullptr;
+}
+
 ui::Label *BVNavigationBar::setTitle(const QString &title)
 {
-    ui::View *slot = m_contentView->viewWithTag(kTitleTag);
+    ui::View *slot = titleSlot();
     if (auto *label = dynamic_cast<ui::Label *>(slot)) {
         label->setText(title);
         return label;
@@ -145,6 +150,7 @@ ui::Label *BVNavigationBar::setTitle(const QString &title)
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setTag(kTitleTag);
     m_contentView->addSubview(label);
+    m_titleSlot = label;
     ui::View *content = m_contentView;
     const double titleWidth = platform::Device::current().screenSize().width() - 150;
     ui::makeConstraints(label, [&](ui::ConstraintMaker &make) {
@@ -157,7 +163,7 @@ ui::Label *BVNavigationBar::setTitle(const QString &title)
 
 ui::ImageView *BVNavigationBar::setTitleImage(const ui::Image &image)
 {
-    ui::View *slot = m_contentView->viewWithTag(kTitleTag);
+    ui::View *slot = titleSlot();
     if (auto *imageView = dynamic_cast<ui::ImageView *>(slot)) {
         imageView->setImage(image);
         return imageView;
@@ -169,6 +175,7 @@ ui::ImageView *BVNavigationBar::setTitleImage(const ui::Image &image)
     auto *imageView = new ui::ImageView;
     imageView->setTag(kTitleTag);
     m_contentView->addSubview(imageView);
+    m_titleSlot = imageView;
     ui::View *content = m_contentView;
     ui::makeConstraints(imageView, [&](ui::ConstraintMaker &make) {
         make.center().equalTo(content);

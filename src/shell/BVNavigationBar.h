@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/NavigationBar.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
@@ -16,7 +17,7 @@ class Layer;
 } // namespace ui
 
 // Receives the taps on a BVNavigationBar's menus; the menu's tag tells them apart.
-class BVNavigationMenuDelegate {
+class BVNavigationMenuDelegate : public platform::WeakAnchor {
 public:
     virtual ~BVNavigationMenuDelegate() = default;
     virtual void didNavbarMenuClick(ui::View *menu) = 0;
@@ -40,6 +41,8 @@ public:
     QString className() const override { return QStringLiteral("BVNavigationBar"); }
 
     ui::View *contentView() const { return m_contentView; }
+    // The title (a label or a picture), or nullptr.
+    ui::View *titleSlot() const;
     QList<ui::View *> leftMenus() const { return m_leftMenus; }
     QList<ui::View *> rightMenus() const { return m_rightMenus; }
     BVNavigationMenuDelegate *bvDelegate() const { return m_bvDelegate; }
@@ -75,8 +78,11 @@ private:
     void constrainMenu(ui::View *menu, ui::View *neighbour, Side side);
 
     ui::View *m_contentView { nullptr };
+    // The title label or picture while it is in the content view.
+    QPointer<ui::View> m_titleSlot;
     QList<ui::View *> m_leftMenus;
     QList<ui::View *> m_rightMenus;
-    BVNavigationMenuDelegate *m_bvDelegate { nullptr };
+    // Held weakly: a bar outliving its screen taps nobody.
+    platform::WeakSlot<BVNavigationMenuDelegate> m_bvDelegate;
     ui::Layer *m_colorLayer { nullptr };
 };

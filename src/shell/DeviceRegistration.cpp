@@ -197,11 +197,9 @@ void DeviceRegistration::handleVersionReply(const QJsonValue &reply)
     defaults().setString(kUpdataUrl,
                          platform::json::textOrEmpty(platform::json::valueForKeyPath(data, QStringLiteral("downloadUrl"))));
     defaults().synchronize();
-    m_versionAlert = new ui::AlertView(QStringLiteral("新版本更新提示"), QStringLiteral("有新版本更新,是否前往更新"),
-                                       QStringLiteral("知道了"), { QStringLiteral("前往更新") },
-                                       [](int index) { DeviceRegistration::shared().versionAlertClickedButtonAtIndex(index); });
-    if (!m_versionAlert->show())
-        delete m_versionAlert.data();
+    m_versionAlert = ui::AlertView::present(
+        QStringLiteral("新版本更新提示"), QStringLiteral("有新版本更新,是否前往更新"), QStringLiteral("知道了"),
+        { QStringLiteral("前往更新") }, [](int index) { DeviceRegistration::shared().versionAlertClickedButtonAtIndex(index); });
 }
 
 void DeviceRegistration::versionAlertClickedButtonAtIndex(int index)

@@ -95,11 +95,9 @@ void PushHandler::didReceiveRemoteNotification(const QJsonObject &payload, Appli
     }
     delete m_pushAlert.data();
     m_alertPayload = payload;
-    m_pushAlert = new ui::AlertView(QStringLiteral("推送消息"), alert, QStringLiteral("我知道了"),
-                                    { QStringLiteral("去看看") },
-                                    [](int index) { PushHandler::shared().pushAlertClickedButtonAtIndex(index); });
-    if (!m_pushAlert->show())
-        delete m_pushAlert.data();
+    m_pushAlert = ui::AlertView::present(QStringLiteral("推送消息"), alert, QStringLiteral("我知道了"),
+                                         { QStringLiteral("去看看") },
+                                         [](int index) { PushHandler::shared().pushAlertClickedButtonAtIndex(index); });
 }
 
 void PushHandler::pushAlertClickedButtonAtIndex(int index)
@@ -123,14 +121,12 @@ void PushHandler::receiveRemoteNotification(const QJsonObject &payload)
     ui::ViewController *screen = m_router
         ? m_router(outLink)
         : Navigator::navigateToControllerWithOutLink(outLink, QString(), QString(), QString());
-    if (!screen)
-        return;
-    AppDelegate *app = AppDelegate::shared();
-    if (!app || !app->bvAppNavigation()) {
+    // A pushed notification opens on the root stack only.
+    if (!Navigator::appNavigation()) {
         delete screen;
         return;
     }
-    app->bvAppNavigation()->pushViewController(screen, true);
+    Navigator::show(screen, nullptr);
 }
 
 void PushHandler::resetForTesting()

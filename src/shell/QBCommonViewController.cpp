@@ -30,35 +30,14 @@
 
 using namespace chromejson;
 
-namespace {
-
-KWNavigationController *rootNavigation()
-{
-    AppDelegate *app = AppDelegate::shared();
-    return app ? app->bvAppNavigation() : nullptr;
-}
-
-ui::Window *appWindow()
-{
-    AppDelegate *app = AppDelegate::shared();
-    return app ? app->window() : ui::Window::keyWindow();
-}
-
-} // namespace
-
 QBCommonViewController::QBCommonViewController() = default;
 
-QBCommonViewController::~QBCommonViewController()
-{
-    releaseShareView();
-}
+// The share entry deletes the screen's last panel as the screen goes.
+QBCommonViewController::~QBCommonViewController() = default;
 
-// The screen owns its last share panel: a hidden panel still observes the share results and
-// receives the callbacks of a road it started, until the screen makes its next panel or goes.
 void QBCommonViewController::releaseShareView()
 {
-    delete m_shareView.data();
-    m_shareView.clear();
+    m_share.release();
 }
 
 ui::Image QBCommonViewController::packagedImage(const QString &name)
@@ -68,7 +47,7 @@ ui::Image QBCommonViewController::packagedImage(const QString &name)
 
 bool QBCommonViewController::isRootScreen() const
 {
-    const ui::NavigationController *navigation = rootNavigation();
+    const ui::NavigationController *navigation = Navigator::appNavigation();
     if (!navigation)
         navigation = navigationController();
     return !navigation || navigation->viewControllers().size() == 1;
@@ -94,7 +73,7 @@ void QBCommonViewController::viewDidLoad()
     if (ui::NavigationController *navigation = navigationController())
         navigation->setInteractivePopEnabled(false);
     addNoticeHUD();
-    m_headerTitleMaxWidth = view()->width() - 110;
+    m_topBar.setTitleMaxWidth(view()->width() - 110);
     m_loginObserver = platform::NotificationCenter::defaultCenter().addObserver(
         MemberSession::kHasLoginNotification, [this](const platform::Notification &) { userDidLogin(); });
 }
@@ -102,11 +81,7 @@ void QBCommonViewController::viewDidLoad()
 void QBCommonViewController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
-    auto &center = platform::NotificationCenter::defaultCenter();
-    m_keyboardShowObserver = center.addObserver(ui::Keyboard::WillShowNotification,
-                                                [this](const platform::Notification &n) { keyboardWillShow(n); });
-    m_keyboardHideObserver = center.addObserver(ui::Keyboard::WillHideNotification,
-                                                [this](const platform::Notification &n) { keyboardWillHide(n); });
+    m_comments.startFollowingKeyboard();
     if (!isRootScreen() || isWeatherListScreen())
         return;
     if (leftKind() == LeftButtonKind::Weather) {
@@ -129,10 +104,8 @@ void QBCommonViewController::viewDidAppear(bool animated)
 void QBCommonViewController::viewWillDisappear(bool animated)
 {
     ui::ViewController::viewWillDisappear(animated);
-    if (m_shareView)
-        m_shareView->hideView();
-    m_keyboardShowObserver.reset();
-    m_keyboardHideObserver.reset();
+    m_share.hide();
+    m_comments.stopFollowingKeyboard();
 }
 
 // Top bar
@@ -153,80 +126,59 @@ void QBCommonViewController::applyChrome(const ModuleChrome &chrome)
 
 void QBCommonViewController::configureTopView()
 {
-    if (KWNavigationController *navigation = rootNavigation())
+    if (KWNavigationController *navigation = Navigator::appNavigation())
         navigation->setNavigationBarHidden(true);
     configureTopNavView();
 }
 
 void QBCommonViewController::configureTopNavView()
 {
-    buildTopView(TopBar::Kind::NavigationBar);
-    buildButtons(Placement::InTopView);
-    configureTitleLabel();
-    showButtonsByDepth();
+    m_topBar.configure(TopBar::Kind::NavigationBar, TopBar::ButtonPlace::InBar, topBarTaps(), noticeBelowBar(), isRootScreen());
 }
 
 void QBCommonViewController::configureTopViewWithOutNavContents()
 {
-    buildTopView(TopBar::Kind::NavigationBar);
-    buildButtons(Placement::InScreenView);
-    configureTitleLabel();
-    showButtonsByDepth();
+    m_topBar.configure(TopBar::Kind::NavigationBar, TopBar::ButtonPlace::InHost, topBarTaps(), noticeBelowBar(), isRootScreen());
 }
 
 void QBCommonViewController::configureTopViewWithDefaultView()
 {
-    buildTopView(TopBar::Kind::PlainView);
-    m_headerViewHeight = 64;
-    buildButtons(Placement::InTopView);
-    configureTitleLabel();
+    m_topBar.configure(TopBar::Kind::PlainView, TopBar::ButtonPlace::InBar, topBarTaps(), noticeBelowBar(), std::nullopt);
 }
 
 void QBCommonViewController::configureTopContents()
 {
-    buildButtons(Placement::InTopView);
+    m_topBar.addButtons(TopBar::ButtonPlace::InBar, topBarTaps());
 }
 
 void QBCommonViewController::configureTopContentsInView()
 {
-    buildButtons(Placement::InScreenView);
+    m_topBar.addButtons(TopBar::ButtonPlace::InHost, topBarTaps());
 }
 
-void QBCommonViewController::buildTopView(TopBar::Kind kind)
+TopBar::Taps QBCommonViewController::topBarTaps()
 {
-    m_headerContentsHeight = 44;
-    if (topView())
-        return;
-    m_headerViewHeight = 64;
     m_topBar.setHost(view());
-    ui::View *notice = (m_viewNoticeHUD && m_viewNoticeHUD->superview() == view()) ? m_viewNoticeHUD.data() : nullptr;
-    m_topBar.build(kind, m_headerViewHeight, notice);
+    return { [this](ui::Button *button) { didTopLeftButtonTouched(button); },
+             [this](ui::Button *button) { didTopRightButtonTouched(button); } };
 }
 
-void QBCommonViewController::buildButtons(Placement placement)
+// The bar goes below the notice, so a notice covers it.
+ui::View *QBCommonViewController::noticeBelowBar()
 {
-    ui::View *top = topView();
-    if (!top)
-        return;
-    ui::View *container = placement == Placement::InTopView ? top : view();
-    const double y = top->height() - m_headerContentsHeight;
-    m_topBar.addButton(TopBar::Side::Left, container, QRectF(0, y, 54, m_headerContentsHeight),
-                       [this](ui::Button *button) { didTopLeftButtonTouched(button); });
-    m_topBar.addButton(TopBar::Side::Right, container, QRectF(view()->width() - 50, y, 44, m_headerContentsHeight),
-                       [this](ui::Button *button) { didTopRightButtonTouched(button); });
+    ui::HUD *hud = m_notice.hud();
+    return (hud && hud->superview() == view()) ? hud : nullptr;
 }
 
 ui::Label *QBCommonViewController::configureTitleLabel()
 {
-    return m_topBar.titleLabel(m_headerContentsHeight);
+    return m_topBar.titleLabel(m_topBar.contentsHeight());
 }
 
 ui::Label *QBCommonViewController::configureTitleLabelInView()
 {
     m_topBar.setHost(view());
-    if (ui::View *slot = m_topBar.titleSlotInHost())
-        return qobject_cast<ui::Label *>(slot);
-    return m_topBar.addTitleLabel(view(), m_headerContentsHeight, m_headerViewHeight);
+    return m_topBar.titleLabelInHost();
 }
 
 ui::Button *QBCommonViewController::leftButton() const
@@ -239,46 +191,26 @@ ui::Button *QBCommonViewController::rightButton() const
     return m_topBar.button(TopBar::Side::Right);
 }
 
-void QBCommonViewController::showButtonsByDepth()
-{
-    const bool root = isRootScreen();
-    if (ui::Button *left = leftButton())
-        left->setHidden(root);
-    if (ui::Button *right = rightButton())
-        right->setHidden(!root);
-}
-
 // Title
 
 void QBCommonViewController::setHeaderTitle(const QString &title)
 {
-    m_topBar.setTitle(title, m_headerTitleMaxWidth, m_headerContentsHeight);
+    m_topBar.setTitle(title);
 }
 
 void QBCommonViewController::setHeaderTitle(const ui::Image &image)
 {
-    m_topBar.setTitle(image, m_headerContentsHeight);
+    m_topBar.setTitle(image, m_topBar.contentsHeight());
 }
 
 void QBCommonViewController::setHeaderTitle(ui::Button *button)
 {
-    if (!button || qobject_cast<ui::Button *>(m_topBar.titleSlot()))
-        return;
-    m_topBar.setTitleView(button, m_headerContentsHeight);
+    m_topBar.setTitleButton(button);
 }
 
 void QBCommonViewController::setHeaderTitle(ui::View *view)
 {
-    if (!view)
-        return;
-    if (auto *button = qobject_cast<ui::Button *>(view)) {
-        setHeaderTitle(button);
-        return;
-    }
-    ui::View *slot = m_topBar.titleSlot();
-    if (slot && !qobject_cast<ui::Label *>(slot))
-        return;
-    m_topBar.setTitleView(view, m_headerContentsHeight);
+    m_topBar.setTitleOwnView(view);
 }
 
 void QBCommonViewController::setHeaderTitle(const NavBarTitle &title)
@@ -292,15 +224,7 @@ void QBCommonViewController::setHeaderTitle(const NavBarTitle &title)
 void QBCommonViewController::setHeaderSubtitle(const QString &subtitle)
 {
     m_headerSubtitle = subtitle;
-    ui::Label *label = m_topBar.subtitleLabel();
-    if (!label)
-        return;
-    label->setText(subtitle);
-    const double width = ui::Label::measure(subtitle, label->font(), 100, 1).width();
-    QRectF frame = label->frame();
-    frame.setX(view()->width() - width - 20);
-    frame.setWidth(width);
-    label->setFrame(frame);
+    m_topBar.setSubtitle(subtitle);
 }
 
 QBCommonViewController::NavBarTitle QBCommonViewController::titleOf(const ModuleChrome::Title &title)
@@ -334,38 +258,26 @@ void QBCommonViewController::setNavBarBackgroundColorWithId(const QString &modul
 
 void QBCommonViewController::applyChromeColours(const ModuleChrome &chrome)
 {
-    if (chrome.hasOwnBarBackground())
-        setHeaderViewBgColor(chrome.barBackground, chrome.barBlur);
-    else
-        paintThemeBar(chrome);
+    m_topBar.paint(chrome);
+    takeNavColour(chrome);
+}
+
+void QBCommonViewController::takeNavColour(const ModuleChrome &chrome)
+{
     m_navColor = chrome.navColor;
     m_navColorString = chrome.navColorString;
 }
 
-void QBCommonViewController::paintThemeBar(const ModuleChrome &chrome)
-{
-    const QJsonObject &bg = chrome.themeBarBackground;
-    const bool themeBar = !(textOf(bg, QStringLiteral("color")).isEmpty() && textOf(bg, QStringLiteral("drawable")).isEmpty());
-    setHeaderViewBgColor(themeBar ? bg : chrome.themeMainColor, chrome.barBlur);
-}
-
-void QBCommonViewController::applyThemeColour(bool paint)
-{
-    const ModuleChrome theme = ModuleChrome::forModule(QString());
-    if (paint)
-        paintThemeBar(theme);
-    m_navColor = theme.navColor;
-    m_navColorString = theme.navColorString;
-}
-
 void QBCommonViewController::setDefaultNavColorAndString()
 {
-    applyThemeColour(true);
+    const ModuleChrome theme = ModuleChrome::forModule(QString());
+    m_topBar.paintTheme(theme);
+    takeNavColour(theme);
 }
 
 void QBCommonViewController::setDefaultNavColorAndStringNotSetNavColor()
 {
-    applyThemeColour(false);
+    takeNavColour(ModuleChrome::forModule(QString()));
 }
 
 void QBCommonViewController::setViewBackgroundColorWithId(const QString &moduleId)
@@ -411,14 +323,10 @@ void QBCommonViewController::resetTopRightButtonWithOutEdge(const ui::Image &nor
 void QBCommonViewController::didTopLeftButtonTouched(ui::Button *sender)
 {
     Q_UNUSED(sender);
-    KWNavigationController *navigation = rootNavigation();
     if (isRootScreen()) {
         switch (leftKind()) {
         case LeftButtonKind::Weather:
-            if (navigation) {
-                if (ui::ViewController *weather = Navigator::navigateToWeatherControlle())
-                    navigation->pushViewController(weather, true);
-            }
+            Navigator::show(Navigator::navigateToWeatherControlle(), this);
             return;
         case LeftButtonKind::Menu:
             platform::NotificationCenter::defaultCenter().post(QStringLiteral("showLeftDraw"));
@@ -427,8 +335,7 @@ void QBCommonViewController::didTopLeftButtonTouched(ui::Button *sender)
             break;
         }
     }
-    if (navigation)
-        navigation->popViewController(true);
+    Navigator::pop(this);
 }
 
 void QBCommonViewController::didTopRightButtonTouched(ui::Button *sender)
@@ -438,13 +345,9 @@ void QBCommonViewController::didTopRightButtonTouched(ui::Button *sender)
         platform::NotificationCenter::defaultCenter().post(QStringLiteral("showRightDraw"));
         return;
     }
-    KWNavigationController *navigation = rootNavigation();
-    if (!navigation)
-        return;
     const QString screen = rightKind() == RightButtonKind::UserCenter ? QStringLiteral("BVUserCenterViewController")
-                                            : QStringLiteral("SettingViewController");
-    if (ui::ViewController *controller = ScreenRegistry::shared().create(screen))
-        navigation->pushViewController(controller, true);
+                                                                       : QStringLiteral("SettingViewController");
+    Navigator::open(ScreenRoute(screen), this);
 }
 
 void QBCommonViewController::refreshAvatar()
@@ -495,26 +398,14 @@ void QBCommonViewController::userDidLogin()
 
 void QBCommonViewController::addNoticeHUD()
 {
-    if (m_viewNoticeHUD)
-        return;
     ui::NavigationController *navigation = navigationController();
-    ui::View *sizing = (navigation && navigation->isViewLoaded()) ? navigation->view() : view();
-    m_viewNoticeHUD = new ui::HUD(sizing);
-    m_viewNoticeHUD->setMode(ui::HUD::Mode::Text);
-    view()->addSubview(m_viewNoticeHUD);
+    m_notice.attach(view(), (navigation && navigation->isViewLoaded()) ? navigation->view() : view());
 }
 
 void QBCommonViewController::showNoticeWithTitle(const QString &title, const QString &subTitle)
 {
-    if (title.isEmpty() && subTitle.isEmpty())
-        return;
-    if (!m_viewNoticeHUD)
-        addNoticeHUD();
-    m_viewNoticeHUD->setLabelText(title);
-    m_viewNoticeHUD->setDetailsLabelText(subTitle);
-    m_viewNoticeHUD->show(true);
-    view()->bringSubviewToFront(m_viewNoticeHUD);
-    m_viewNoticeHUD->hide(true, kNoticeSeconds);
+    ui::NavigationController *navigation = navigationController();
+    m_notice.show(title, subTitle, view(), (navigation && navigation->isViewLoaded()) ? navigation->view() : view());
 }
 
 void QBCommonViewController::showAlert(const QVariant &title, const QString &message)
@@ -628,29 +519,17 @@ void QBCommonViewController::removeAllTipView()
 
 void QBCommonViewController::addHUDViewWithView(ui::View *host)
 {
-    if (!host)
-        return;
-    m_viewLoadingHUD = new ui::HUD(host);
-    m_viewLoadingHUD->setMargin(30);
-    host->addSubview(m_viewLoadingHUD);
+    m_loading.attach(host);
 }
 
 void QBCommonViewController::showLoadingHUD()
 {
-    m_loadingInterval = platform::Scheduler::instance().now();
-    if (m_viewLoadingHUD)
-        m_viewLoadingHUD->show(true);
+    m_loading.show();
 }
 
 void QBCommonViewController::hideLoadingHUD()
 {
-    if (!m_viewLoadingHUD)
-        return;
-    const double elapsed = platform::Scheduler::instance().now() - m_loadingInterval;
-    if (elapsed < 0.5)
-        m_viewLoadingHUD->hide(true, 0.5 - elapsed);
-    else
-        m_viewLoadingHUD->hide(true);
+    m_loading.hide();
 }
 
 // Share and comments
@@ -658,62 +537,12 @@ void QBCommonViewController::hideLoadingHUD()
 void QBCommonViewController::showShareViewWithShareInfo(const QString &title, const QString &brief,
                                                         const QString &url, const QVariant &image)
 {
-    releaseShareView();
-    auto &services = ShellServices::shared();
-    if (!services.makeSharePanel)
-        return;
-    SharePanel *panel = services.makeSharePanel(this, rootNavigation());
-    if (!panel)
-        return;
-    m_shareView = panel;
-    panel->setShareStatus(0);
-
-    quint8 mask = SharePanel::Mail | SharePanel::Sms;
-    const BVSharekey keys = BVSharekey::current();
-    if (keys.hasSinaWeibo())
-        mask |= SharePanel::SinaWeibo;
-    if (keys.hasWeChat() && services.isWXAppInstalled && services.isWXAppInstalled())
-        mask |= SharePanel::WeChatFriend | SharePanel::WeChatMoments;
-    if (keys.hasQQ() && services.isQQInstalled && services.isQQInstalled())
-        mask |= SharePanel::QZone | SharePanel::QQ;
-    panel->setShareModel(mask);
-    panel->setShareRow(4);
-    panel->configureUI();
-
-    panel->setShareTitle(title);
-    panel->setShareBrief(brief);
-    if (!url.isEmpty())
-        panel->setShareUrl(url);
-    if (image.typeId() == QMetaType::QString) {
-        AppDelegate *app = AppDelegate::shared();
-        if (app && app->imageDownloader()) {
-            QPointer<SharePanel> target(panel);
-            app->imageDownloader()->downloadImage(image.toString(), [target](const QImage &picture, HttpError *, bool) {
-                if (target && !picture.isNull())
-                    target->setShareImage(picture);
-            });
-        }
-    } else if (image.typeId() == QMetaType::QImage) {
-        panel->setShareImage(image.value<QImage>());
-    }
-    if (!panel->isShow())
-        panel->showView();
+    m_share.show(title, brief, url, image);
 }
 
 void QBCommonViewController::pushCommentViewControllerWithId(const QString &contentId, const QString &idString)
 {
-    KWNavigationController *navigation = rootNavigation();
-    ui::ViewController *controller = ScreenRegistry::shared().create(QStringLiteral("KWCommentOnViewController"));
-    if (!controller)
-        return;
-    if (auto *list = dynamic_cast<CommentListScreen *>(controller))
-        list->set_idStr(contentId);
-    if (auto *screen = qobject_cast<QBCommonViewController *>(controller))
-        screen->setIdString(idString);
-    if (navigation)
-        navigation->pushViewController(controller, true);
-    else
-        controller->deleteLater();
+    CommentEntry::pushList(contentId, idString, this);
 }
 
 void QBCommonViewController::pushCommentViewControllerWithId(const QString &contentId)
@@ -721,60 +550,23 @@ void QBCommonViewController::pushCommentViewControllerWithId(const QString &cont
     pushCommentViewControllerWithId(contentId, QString());
 }
 
-void QBCommonViewController::openCommentSheet(const std::function<void(CommentSheet *)> &configure)
-{
-    m_kwCommentOnView.clear();
-    const auto &make = ShellServices::shared().makeCommentSheet;
-    CommentSheet *sheet = make ? make() : nullptr;
-    if (!sheet)
-        return;
-    m_kwCommentOnView = sheet;
-    sheet->setCommentDelegate(this);
-    configure(sheet);
-    if (ui::Window *window = appWindow())
-        window->overlay(QStringLiteral("sheet"))->addSubview(sheet);
-    sheet->keyboardshow();
-}
-
 void QBCommonViewController::showCommentViewWithId(const QString &contentId, const QString &commentHostUrl,
                                                    const QString &commentTitle)
 {
-    openCommentSheet([&](CommentSheet *sheet) {
-        sheet->set_cIdStr(contentId);
-        if (!commentHostUrl.isNull())
-            sheet->set_commentHostUrl(commentHostUrl);
-        if (!commentTitle.isNull())
-            sheet->set_commentViewTitle(commentTitle);
-    });
+    m_comments.open({ contentId, commentHostUrl, commentTitle, std::nullopt, std::nullopt, std::nullopt });
 }
 
 void QBCommonViewController::showCommentViewWithId(const QString &contentId, const QString &commentHostUrl,
                                                    const QString &commentTitle, const QString &type)
 {
-    openCommentSheet([&](CommentSheet *sheet) {
-        sheet->set_cIdStr(contentId);
-        sheet->set_commentType(type);
-        if (!commentHostUrl.isNull())
-            sheet->set_commentHostUrl(commentHostUrl);
-        if (!commentTitle.isNull())
-            sheet->set_commentViewTitle(commentTitle);
-    });
+    m_comments.open({ contentId, commentHostUrl, commentTitle, type, std::nullopt, std::nullopt });
 }
 
 void QBCommonViewController::showCommentViewWithId(const QString &contentId, const QString &replyCommentId,
                                                    const QString &commentHostUrl, const QString &commentTitle,
                                                    const QString &type, const QString &commentType)
 {
-    openCommentSheet([&](CommentSheet *sheet) {
-        sheet->set_cIdStr(contentId);
-        sheet->set_commentType(type);
-        sheet->set_sqCommentType(commentType);
-        sheet->set_replyCommentId(replyCommentId);
-        if (!commentHostUrl.isNull())
-            sheet->set_commentHostUrl(commentHostUrl);
-        if (!commentTitle.isNull())
-            sheet->set_commentViewTitle(commentTitle);
-    });
+    m_comments.open({ contentId, commentHostUrl, commentTitle, type, commentType, replyCommentId });
 }
 
 void QBCommonViewController::commentOnViewShowMessage(const QVariant &title, const QString &message)
@@ -789,12 +581,10 @@ void QBCommonViewController::commentOnViewInitData()
 
 void QBCommonViewController::keyboardWillShow(const platform::Notification &notification)
 {
-    if (m_kwCommentOnView)
-        m_kwCommentOnView->ckeyboardWillShow(notification);
+    m_comments.keyboardWillShow(notification);
 }
 
 void QBCommonViewController::keyboardWillHide(const platform::Notification &notification)
 {
-    if (m_kwCommentOnView)
-        m_kwCommentOnView->cshowkeyboardWillHide(notification);
+    m_comments.keyboardWillHide(notification);
 }

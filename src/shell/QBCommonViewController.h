@@ -1,8 +1,12 @@
 #pragma once
 
+#include "shell/CommentEntry.h"
 #include "shell/KWCommentOnViewDelegate.h"
 #include "shell/LoadStateView.h"
+#include "shell/LoadingHUD.h"
 #include "shell/ModuleChrome.h"
+#include "shell/NoticeHUD.h"
+#include "shell/ShareEntry.h"
 #include "shell/TopBar.h"
 
 #include "platform/ActivityIndicator.h"
@@ -32,7 +36,9 @@ class Label;
 
 // The base of almost every screen: its own top bar (the root navigation controller's bar is
 // hidden; the parts are a TopBar) configured from the module of idString(), the loading logo and
-// the tips (LoadStateView cards), the two-second notice, and the share and comment entry points.
+// the tips (LoadStateView cards). The two HUDs (NoticeHUD, LoadingHUD) and the share and comment
+// entry points (ShareEntry, CommentEntry) are components the screen holds; the operations named
+// for the base screen are entries onto them.
 //
 // Module ids: a null QString means "no id" (nil); any other text, the empty one included, is
 // looked up and may name no module.
@@ -45,7 +51,7 @@ public:
     static constexpr int kLeftButtonTag = TopBar::kLeftButtonTag;
     static constexpr int kRightButtonTag = TopBar::kRightButtonTag;
     static constexpr int kTitleAnchorTag = TopBar::kTitleAnchorTag;
-    static constexpr double kNoticeSeconds = 2.0;
+    static constexpr double kNoticeSeconds = NoticeHUD::kSeconds;
 
     // A configured title: nothing, a text or a packaged image.
     using NavBarTitle = std::variant<std::monostate, QString, ui::Image>;
@@ -82,13 +88,15 @@ public:
     ui::Label *configureTitleLabel();
     ui::Label *configureTitleLabelInView();
     ui::View *topView() const;
-    // The top bar's parts, typed.
+    // The top bar's parts, typed: a screen reaches its bar, title and buttons here (or through
+    // topView(), leftButton(), rightButton()), never by searching for their tags.
     const TopBar &topBar() const { return m_topBar; }
+    TopBar &topBar() { return m_topBar; }
     // The top bar's buttons while they are in the screen's view.
     ui::Button *leftButton() const;
     ui::Button *rightButton() const;
-    double headerViewHeight() const { return m_headerViewHeight; }
-    double headerContentsHeight() const { return m_headerContentsHeight; }
+    double headerViewHeight() const { return m_topBar.height(); }
+    double headerContentsHeight() const { return m_topBar.contentsHeight(); }
 
     void setHeaderTitle(const QString &title);
     void setHeaderTitle(const ui::Image &image);
@@ -97,8 +105,8 @@ public:
     void setHeaderTitle(const NavBarTitle &title);
     QString headerSubtitle() const { return m_headerSubtitle; }
     void setHeaderSubtitle(const QString &subtitle);
-    double headerTitleMaxWidth() const { return m_headerTitleMaxWidth; }
-    void setHeaderTitleMaxWidth(double width) { m_headerTitleMaxWidth = width; }
+    double headerTitleMaxWidth() const { return m_topBar.titleMaxWidth(); }
+    void setHeaderTitleMaxWidth(double width) { m_topBar.setTitleMaxWidth(width); }
     NavBarTitle getNavBarTitle(const QString &moduleId) const;
     static NavBarTitle titleOf(const ModuleChrome::Title &title);
 
@@ -128,7 +136,7 @@ public:
 
     // Notices and tips.
     void addNoticeHUD();
-    ui::HUD *viewNoticeHUD() const { return m_viewNoticeHUD.data(); }
+    ui::HUD *viewNoticeHUD() const { return m_notice.hud(); }
     void showNoticeWithTitle(const QString &title, const QString &subTitle);
     // A title that is not text is shown as its text form.
     void showAlert(const QVariant &title, const QString &message);
@@ -148,7 +156,7 @@ public:
     void addHUDViewWithView(ui::View *host);
     void showLoadingHUD();
     void hideLoadingHUD();
-    ui::HUD *viewLoadingHUD() const { return m_viewLoadingHUD.data(); }
+    ui::HUD *viewLoadingHUD() const { return m_loading.hud(); }
     ui::ImageView *imgvLogo() const { return m_imgvLogo.data(); }
     ui::ActivityIndicator *activity() const { return m_activity.data(); }
     ui::View *nodataView() const { return m_nodataView.data(); }
@@ -159,7 +167,7 @@ public:
     // nothing.
     void showShareViewWithShareInfo(const QString &title, const QString &brief, const QString &url,
                                     const QVariant &image);
-    SharePanel *shareView() const { return m_shareView.data(); }
+    SharePanel *shareView() const { return m_share.panel(); }
     // Deletes the screen's share panel (its observers and road callbacks end with it).
     void releaseShareView();
     void pushCommentViewControllerWithId(const QString &contentId, const QString &idString);
@@ -171,7 +179,7 @@ public:
     void showCommentViewWithId(const QString &contentId, const QString &replyCommentId,
                                const QString &commentHostUrl, const QString &commentTitle,
                                const QString &type, const QString &commentType);
-    CommentSheet *kwCommentOnView() const { return m_kwCommentOnView.data(); }
+    CommentSheet *kwCommentOnView() const { return m_comments.sheet(); }
     void commentOnViewShowMessage(const QVariant &title, const QString &message) override;
     void commentOnViewInitData() override;
     void commentOnViewpushViewController(ui::ViewController *controller) override { Q_UNUSED(controller); }
@@ -188,40 +196,29 @@ protected:
     LeftButtonKind leftKind() const;
 
 private:
-    enum class Placement { InTopView, InScreenView };
-
-    void buildTopView(TopBar::Kind kind);
-    void buildButtons(Placement placement);
-    void showButtonsByDepth();
+    TopBar::Taps topBarTaps();
+    ui::View *noticeBelowBar();
+    void takeNavColour(const ModuleChrome &chrome);
     void refreshAvatar();
-    void applyThemeColour(bool paint);
-    void paintThemeBar(const ModuleChrome &chrome);
     // Makes the loading logo unless the screen has one; true when it made it.
     bool makeLoadingLogo();
     // Clears the tips and shows the look's tip (made on first use) on `host`.
     void showTip(QPointer<LoadStateView> &tip, LoadStateView::Look look, ui::View *host);
-    void openCommentSheet(const std::function<void(CommentSheet *)> &configure);
 
     TopBar m_topBar;
     QString m_idString;
     QString m_headerSubtitle;
-    double m_headerViewHeight { 64 };
-    double m_headerContentsHeight { 44 };
-    double m_headerTitleMaxWidth { 0 };
-    double m_loadingInterval { 0 };
     QColor m_navColor;
     QString m_navColorString;
-    QPointer<ui::HUD> m_viewNoticeHUD;
-    QPointer<ui::HUD> m_viewLoadingHUD;
+    NoticeHUD m_notice;
+    LoadingHUD m_loading;
     QPointer<ui::ImageView> m_imgvLogo;
     QPointer<ui::ActivityIndicator> m_activity;
     QPointer<LoadStateView> m_nodataView;
     QPointer<LoadStateView> m_failLoadDataView;
     QPointer<LoadStateView> m_noNetView;
     QPointer<ui::View> m_newMessageDot;
-    QPointer<SharePanel> m_shareView;
-    QPointer<CommentSheet> m_kwCommentOnView;
+    ShareEntry m_share { this };
+    CommentEntry m_comments { this };
     platform::ObserverToken m_loginObserver;
-    platform::ObserverToken m_keyboardShowObserver;
-    platform::ObserverToken m_keyboardHideObserver;
 };

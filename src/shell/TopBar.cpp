@@ -109,7 +109,39 @@ ui::NavigationBar *TopBar::navigationBar() const
     return qobject_cast<ui::NavigationBar *>(view());
 }
 
+void TopBar::configure(Kind kind, ButtonPlace place, const Taps &taps, ui::View *below, std::optional<bool> root)
+{
+    m_contentsHeight = 44;
+    if (!view()) {
+        m_height = 64;
+        build(kind, m_height, below);
+    }
+    addButtons(place, taps);
+    titleLabel(m_contentsHeight);
+    if (root)
+        showButtonsByDepth(*root);
+}
+
 // Buttons
+
+void TopBar::addButtons(ButtonPlace place, const Taps &taps)
+{
+    ui::View *bar = view();
+    if (!bar || !m_host)
+        return;
+    ui::View *container = place == ButtonPlace::InBar ? bar : m_host.data();
+    const double y = bar->height() - m_contentsHeight;
+    addButton(Side::Left, container, QRectF(0, y, 54, m_contentsHeight), taps.left);
+    addButton(Side::Right, container, QRectF(m_host->width() - 50, y, 44, m_contentsHeight), taps.right);
+}
+
+void TopBar::showButtonsByDepth(bool root)
+{
+    if (ui::Button *left = button(Side::Left))
+        left->setHidden(root);
+    if (ui::Button *right = button(Side::Right))
+        right->setHidden(!root);
+}
 
 void TopBar::addButton(Side side, ui::View *container, const QRectF &frame, std::function<void(ui::Button *)> onTap)
 {
@@ -230,6 +262,39 @@ ui::View *TopBar::titleSlot() const
     return (bar && m_titleSlot && m_titleSlot->isDescendantOfView(bar)) ? m_titleSlot.data() : nullptr;
 }
 
+ui::Label *TopBar::titleText() const
+{
+    return qobject_cast<ui::Label *>(titleSlot());
+}
+
+ui::Label *TopBar::titleLabelInHost()
+{
+    if (ui::View *slot = titleSlotInHost())
+        return qobject_cast<ui::Label *>(slot);
+    return m_host ? addTitleLabel(m_host, m_contentsHeight, m_height) : nullptr;
+}
+
+void TopBar::setTitleButton(ui::Button *button)
+{
+    if (!button || qobject_cast<ui::Button *>(titleSlot()))
+        return;
+    setTitleView(button, m_contentsHeight);
+}
+
+void TopBar::setTitleOwnView(ui::View *titleView)
+{
+    if (!titleView)
+        return;
+    if (auto *button = qobject_cast<ui::Button *>(titleView)) {
+        setTitleButton(button);
+        return;
+    }
+    ui::View *slot = titleSlot();
+    if (slot && !qobject_cast<ui::Label *>(slot))
+        return;
+    setTitleView(titleView, m_contentsHeight);
+}
+
 ui::View *TopBar::titleSlotInHost() const
 {
     return inHost(m_titleSlot) ? m_titleSlot.data() : nullptr;
@@ -322,7 +387,7 @@ void TopBar::setTitleView(ui::View *titleView, double contentsHeight)
     clearTitleSlot();
     titleView->setTag(kTitleTag);
     // The anchor is a view of the screen's that the title stays under.
-    ui::View *anchor = bar->viewWithTag(kTitleAnchorTag);
+    ui::View *anchor = m_titleAnchor.data();
     if (anchor && anchor->superview() == bar)
         bar->insertSubviewBelow(titleView, anchor);
     else
@@ -335,7 +400,26 @@ void TopBar::setTitleView(ui::View *titleView, double contentsHeight)
 ui::Label *TopBar::subtitleLabel() const
 {
     ui::View *bar = view();
-    return bar ? qobject_cast<ui::Label *>(bar->viewWithTag(kSubtitleTag)) : nullptr;
+    return (bar && m_subtitle && m_subtitle->isDescendantOfView(bar)) ? qobject_cast<ui::Label *>(m_subtitle.data()) : nullptr;
+}
+
+void TopBar::setSubtitleLabel(ui::Label *label)
+{
+    m_subtitle = label;
+}
+
+void TopBar::setSubtitle(const QString &subtitle)
+{
+    ui::Label *label = subtitleLabel();
+    if (!label || !m_host)
+        return;
+    label->setTag(kSubtitleTag);
+    label->setText(subtitle);
+    const double width = ui::Label::measure(subtitle, label->font(), 100, 1).width();
+    QRectF frame = label->frame();
+    frame.setX(m_host->width() - width - 20);
+    frame.setWidth(width);
+    label->setFrame(frame);
 }
 
 // Background
@@ -394,4 +478,19 @@ void TopBar::setBackground(const QString &hex, double alpha, bool isBlur)
         return;
     }
     bar->setBackgroundColor(UIColorExtend::hexChangeFloat(hex, alpha));
+}
+
+void TopBar::paint(const ModuleChrome &chrome)
+{
+    if (chrome.hasOwnBarBackground())
+        setBackground(chrome.barBackground, chrome.barBlur);
+    else
+        paintTheme(chrome);
+}
+
+void TopBar::paintTheme(const ModuleChrome &chrome)
+{
+    const QJsonObject &bg = chrome.themeBarBackground;
+    const bool themeBar = !(textOf(bg, QStringLiteral("color")).isEmpty() && textOf(bg, QStringLiteral("drawable")).isEmpty());
+    setBackground(themeBar ? bg : chrome.themeMainColor, chrome.barBlur);
 }

@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <optional>
 
 namespace ui {
 class Button;
@@ -21,12 +22,17 @@ class View;
 } // namespace ui
 
 // The top bar of a base screen as typed parts: the bar itself (a navigation bar, or a plain view),
-// its title slot (a label, a packaged picture or a view the screen hands in), and the left and
-// right buttons. The parts keep their tags (bar 2000, title 1003, subtitle 1004, buttons 11002
-// and 11003), so tree dumps and screens that search by tag still find them.
+// its title slot (a label, a packaged picture or a view the screen hands in), the left and right
+// buttons, and the subtitle label and title anchor a screen may hand in. A screen reaches a part
+// through its accessor, never by searching the tree; the parts keep their tags (bar 2000, title
+// 1003, subtitle 1004, buttons 11002 and 11003) for tree dumps only.
 //
 // The view tree owns the parts; the bar only watches them. A part counts while it is still in
 // the tree of the screen's view, so a screen may remove or replace any of them.
+//
+// The bar is 64 points high with 44 points of contents under the status bar; the base screen's
+// configure operations (configureTopView and its kin) are configure() with their kind and where
+// the buttons go.
 class TopBar {
 public:
     static constexpr int kBarTag = 2000;
@@ -39,9 +45,31 @@ public:
 
     enum class Kind { NavigationBar, PlainView };
     enum class Side { Left, Right };
+    // Where configure() puts the buttons: in the bar, or on the host beside it.
+    enum class ButtonPlace { InBar, InHost };
+    // What the buttons do when tapped.
+    struct Taps {
+        std::function<void(ui::Button *)> left;
+        std::function<void(ui::Button *)> right;
+    };
 
     // The screen's view, which holds the bar.
     void setHost(ui::View *host) { m_host = host; }
+
+    double height() const { return m_height; }
+    double contentsHeight() const { return m_contentsHeight; }
+    double titleMaxWidth() const { return m_titleMaxWidth; }
+    void setTitleMaxWidth(double width) { m_titleMaxWidth = width; }
+
+    // Builds the bar of `kind` unless the host has one (below `below` when that is the host's
+    // child), adds the buttons at `place` unless they are there, and the title label unless the
+    // bar has a title. With `root` given, the left button shows only below the root screen and
+    // the right one only on it.
+    void configure(Kind kind, ButtonPlace place, const Taps &taps, ui::View *below, std::optional<bool> root);
+    // The two buttons at `place`, as configure() adds them.
+    void addButtons(ButtonPlace place, const Taps &taps);
+    // The left button shows below the root screen, the right one on it.
+    void showButtonsByDepth(bool root);
 
     // Builds the bar across the top of the host unless it has one, below `below` when that is
     // the host's child. Returns whether it built one.
@@ -69,6 +97,8 @@ public:
 
     // The title slot while it is in the bar.
     ui::View *titleSlot() const;
+    // The title slot as a label (nullptr when the slot is a picture or a view, or there is none).
+    ui::Label *titleText() const;
     // The title slot while it is anywhere in the host's tree (a title label may stand on the host).
     ui::View *titleSlotInHost() const;
     // The title label in the bar: the slot (nullptr when the slot is no label), else a new one.
@@ -76,20 +106,37 @@ public:
     // A new title label on `container` (the bar or the screen's view), sized to the bar, or to
     // the host's width and `barHeight` without one.
     ui::Label *addTitleLabel(ui::View *container, double contentsHeight, double barHeight);
+    // A title label in the bar, else one on the host under the bar's height.
+    ui::Label *titleLabelInHost();
     // Text: measured on one unbounded line and centred, at most `maxWidth` wide; a slot that is no
     // label gives way to one. Nothing without a slot.
     void setTitle(const QString &title, double maxWidth, double contentsHeight);
+    void setTitle(const QString &title) { setTitle(title, m_titleMaxWidth, m_contentsHeight); }
+    // A button as the title, unless the title is a button already.
+    void setTitleButton(ui::Button *button);
+    // A view as the title, unless the title is a view of the screen's already (a label or a
+    // picture gives way); a button goes through setTitleButton.
+    void setTitleOwnView(ui::View *titleView);
     // A packaged picture, 132 x 34 in the middle of the bar's contents.
     void setTitle(const ui::Image &image, double contentsHeight);
     // A view of the screen's, centred, below the title anchor when the bar holds one.
     void setTitleView(ui::View *titleView, double contentsHeight);
     // The subtitle label the screen placed in the bar, or nullptr.
     ui::Label *subtitleLabel() const;
+    void setSubtitleLabel(ui::Label *label);
+    // Sets the subtitle label's text, its right edge 20 points in from the host's.
+    void setSubtitle(const QString &subtitle);
+    // A view of the screen's in the bar that a title view stays under.
+    void setTitleAnchor(ui::View *anchor) { m_titleAnchor = anchor; }
 
     // The bar's background from a configured colour dictionary ("color", "alpha", "drawable",
     // "isRepeat") or from a hex colour and alpha; a blurred navigation bar is translucent.
     void setBackground(const QJsonObject &colorDic, bool isBlur);
     void setBackground(const QString &hex, double alpha, bool isBlur);
+    // A module's bar colours: its own bar background, else the theme's (the theme bar background
+    // when it names a colour or a picture, else the theme's main colour).
+    void paint(const ModuleChrome &chrome);
+    void paintTheme(const ModuleChrome &chrome);
 
     // A packaged image at its point size (null when missing).
     static ui::Image packagedImage(const QString &name);
@@ -109,4 +156,9 @@ private:
     QPointer<ui::View> m_titleSlot;
     QPointer<ui::Button> m_left;
     QPointer<ui::Button> m_right;
+    QPointer<ui::View> m_subtitle;
+    QPointer<ui::View> m_titleAnchor;
+    double m_height { 64 };
+    double m_contentsHeight { 44 };
+    double m_titleMaxWidth { 0 };
 };

@@ -6,13 +6,11 @@
 
 BVButton::BVButton(const QRectF &frame) : ui::Button(frame) {}
 
+// The button's tap (onTouchUpInside) runs the click action.
 void BVButton::setClickAction(ClickAction action)
 {
     m_clickAction = std::move(action);
-    if (!m_registered) {
-        m_registered = true;
-        addAction(ui::ControlEvent::TouchUpInside, [this] { touchClick(); });
-    }
+    onTouchUpInside = [this] { touchClick(); };
 }
 
 void BVButton::touchClick()

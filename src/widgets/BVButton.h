@@ -14,7 +14,7 @@ public:
     explicit BVButton(const QRectF &frame = QRectF());
     QString className() const override { return QStringLiteral("BVButton"); }
 
-    // Replaces an earlier action.
+    // Replaces an earlier action (and whatever else the tap did: a tap is onTouchUpInside).
     void setClickAction(ClickAction action);
     void touchClick();
     void setBackgroundColor(const QString &normalHex, const QString &highlightHex);
@@ -22,5 +22,4 @@ public:
 
 private:
     ClickAction m_clickAction;
-    bool m_registered { false };
 };

@@ -57,7 +57,7 @@ ListView::ListView(const QStringList &titles) : m_titles(titles)
         button->setBackgroundImage(colourImage(QStringLiteral("F4F4F4")));
         button->setBackgroundImage(colourImage(QStringLiteral("E7E7E8")), ui::ControlStateHighlighted);
         button->setTag(ButtonTagBase + int(i));
-        button->addAction(ui::ControlEvent::TouchUpInside, [this, button] { listViewBtnClick(button); });
+        button->onTouchUpInside = [this, button] { listViewBtnClick(button); };
         // Hairlines part the stacked titles; the last two border the strip instead.
         if (i < count - 2) {
             auto *hairline = new ui::View(QRectF(0, RowHeight - 0.5, width, 0.5));

@@ -55,11 +55,8 @@ SUNSlideSwitchView::SUNSlideSwitchView(const QRectF &frame)
     insertSubviewBelow(m_rootScrollView, m_topScrollView);
 }
 
-SUNSlideSwitchView::~SUNSlideSwitchView()
-{
-    m_rootScrollView->setDelegate(nullptr);
-    m_topScrollView->setDelegate(nullptr);
-}
+// The two scroll views hold this view weakly as their delegate: it is forgotten before they go.
+SUNSlideSwitchView::~SUNSlideSwitchView() = default;
 
 void SUNSlideSwitchView::setColumnHeight(double height)
 {

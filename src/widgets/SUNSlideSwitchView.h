@@ -2,6 +2,7 @@
 
 #include "platform/ScrollView.h"
 #include "platform/View.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QList>
 #include <QtGui/QColor>
@@ -14,7 +15,7 @@ class ImageView;
 
 class SUNSlideSwitchView;
 
-class SUNSlideSwitchViewDelegate {
+class SUNSlideSwitchViewDelegate : public platform::WeakAnchor {
 public:
     virtual ~SUNSlideSwitchViewDelegate() = default;
     virtual unsigned numberOfTab(SUNSlideSwitchView *view) = 0;
@@ -96,7 +97,7 @@ private:
     double m_columnHeight { 0 };
     qint64 m_userSelectedChannelID { FirstButtonTag };
     QList<ui::View *> m_viewArray;
-    SUNSlideSwitchViewDelegate *m_delegate { nullptr };
+    platform::WeakSlot<SUNSlideSwitchViewDelegate> m_delegate;
     double m_userContentOffsetX { 0 };
     bool m_built { false };
     bool m_inAnimation { false };

@@ -24,12 +24,9 @@ TMQuiltView::TMQuiltView(const QRectF &frame) : ui::ScrollView(frame)
     resetView();
 }
 
-TMQuiltView::~TMQuiltView()
-{
-    // Nothing may call back into a half-destroyed grid.
-    m_dataSource = nullptr;
-    ui::ScrollView::setDelegate(nullptr);
-}
+// The data source and delegate are held weakly, and the scroll view tells its delegate nothing
+// while it goes.
+TMQuiltView::~TMQuiltView() = default;
 
 TMQuiltViewDelegate *TMQuiltView::delegate() const
 {

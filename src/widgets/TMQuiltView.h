@@ -2,6 +2,7 @@
 
 #include "platform/IndexPath.h"
 #include "platform/ScrollView.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -32,7 +33,7 @@ enum TMQuiltViewMarginType : qint32 {
 };
 
 // Where a grid's cells come from. Cells are addressed by IndexPath(0, i).
-class TMQuiltViewDataSource {
+class TMQuiltViewDataSource : public platform::WeakAnchor {
 public:
     virtual ~TMQuiltViewDataSource() = default;
     virtual qint64 quiltViewNumberOfCells(TMQuiltView *quiltView) = 0;
@@ -181,7 +182,7 @@ private:
     void handleTap();
     void endTouch();
 
-    TMQuiltViewDataSource *m_dataSource { nullptr };
+    platform::WeakSlot<TMQuiltViewDataSource> m_dataSource;
     qint64 m_numberOfColumms { TMQuiltViewDelegate::DefaultNumberOfColumns };
     QString m_titleStr;
     QList<ui::IndexPath> m_indexPaths;

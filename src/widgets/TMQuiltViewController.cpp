@@ -4,13 +4,9 @@
 
 TMQuiltViewController::TMQuiltViewController() = default;
 
-TMQuiltViewController::~TMQuiltViewController()
-{
-    if (m_quiltView) {
-        m_quiltView->setDataSource(nullptr);
-        m_quiltView->setDelegate(nullptr);
-    }
-}
+// The grid holds this screen weakly as its data source and delegate: both are forgotten before
+// the grid (the screen's view) goes.
+TMQuiltViewController::~TMQuiltViewController() = default;
 
 TMQuiltView *TMQuiltViewController::quiltView()
 {

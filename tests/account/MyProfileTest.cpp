@@ -3,7 +3,7 @@
 #include "account/BVAccountInputViewController.h"
 #include "account/BVModifyPasswordViewController.h"
 #include "account/BVMyInfoViewController.h"
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 #include "account/BVUserInfoEditViewController.h"
 
 #include "platform/AlertView.h"

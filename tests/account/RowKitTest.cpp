@@ -1,6 +1,6 @@
 #include "AccountScreenTest.h"
 
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 
 #include "platform/Button.h"
 #include "platform/ImageView.h"

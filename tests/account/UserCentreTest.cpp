@@ -2,7 +2,7 @@
 
 #include "account/AccountChatHooks.h"
 #include "account/BVMyInfoViewController.h"
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 #include "account/BVUserCenterViewController.h"
 #include "core/config/ConfigurationFiles.h"
 #include "shell/ScreenInterfaces.h"

@@ -8,6 +8,9 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
+
+#include <memory>
 
 #include "platform/Button.h"
 
@@ -47,6 +50,44 @@ TEST_F(Dialog, AlertCallsBackWithTheTappedButtonIndex)
     EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
     scheduler.advance(1);
     EXPECT_TRUE(window->overlay(QStringLiteral("alert"))->subviews().isEmpty());
+}
+
+TEST_F(Dialog, PresentShowsTheAlertConfiguredAndCallsBack)
+{
+    QList<int> indexes;
+    AlertView *alert = AlertView::present(QStringLiteral("修改备注"), QString(), QStringLiteral("取消"),
+                                          { QStringLiteral("修改") }, [&](int index) { indexes << index; },
+                                          [](AlertView &made) { made.setAlertViewStyle(AlertView::Style::PlainTextInput); });
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(AlertView::visibleAlerts(), QList<AlertView *> { alert });
+    EXPECT_NE(alert->textFieldAtIndex(0), nullptr);
+    EXPECT_TRUE(AlertView::tapButton(QStringLiteral("修改")));
+    EXPECT_EQ(indexes, QList<int> { 1 });
+}
+
+// Without a window nothing can show: present gives nothing back and the alert is gone, callback
+// and all (the callback's captures are released, so nothing it holds leaks).
+TEST(AlertPresent, WithoutAWindowTheAlertIsDeletedNotLeaked)
+{
+    platform::Scheduler::instance().reset();
+    ASSERT_EQ(Window::keyWindow(), nullptr);
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    bool configured = false;
+    AlertView *alert = AlertView::present(QStringLiteral("推送消息"), QStringLiteral("内容"), QStringLiteral("我知道了"),
+                                          { QStringLiteral("去看看") }, [held](int) { ++*held; },
+                                          [&configured](AlertView &) { configured = true; });
+    held.reset();
+    EXPECT_EQ(alert, nullptr);
+    EXPECT_TRUE(configured);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+
+    auto made = std::make_unique<AlertView>(QStringLiteral("t"), QString(), QStringLiteral("OK"));
+    QPointer<AlertView> tracked(made.get());
+    EXPECT_EQ(AlertView::present(std::move(made)), nullptr);
+    EXPECT_TRUE(tracked.isNull());
+    EXPECT_EQ(AlertView::present(std::unique_ptr<AlertView>()), nullptr);
 }
 
 TEST_F(Dialog, AlertShowsItsTextsInTheTree)

@@ -6,7 +6,7 @@
 #include "settings/BVSettingViewController.h"
 #include "settings/SettingViewController.h"
 
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 
 #include "shell/ScreenRegistry.h"
 

@@ -83,6 +83,18 @@ TEST(BVNavigationBar, ImageMenuWithoutHighlightShowsTheSameImagePressed)
     EXPECT_EQ(delegate.tags, QList<int>({ 5 }));
 }
 
+TEST(BVNavigationBar, AMenuTappedAfterItsDelegateWentTellsNobody)
+{
+    BVNavigationBar bar;
+    ui::Button *menu = bar.addLeftMenu(colourImage(Qt::green), ui::Image(), 5);
+    auto delegate = std::make_unique<RecordingDelegate>();
+    bar.setBvDelegate(delegate.get());
+    delegate.reset();
+    EXPECT_EQ(bar.bvDelegate(), nullptr);
+    layOut(bar);
+    ui::test::tap(menu);
+}
+
 TEST(BVNavigationBar, TitleAndTitleImageShareOneSlot)
 {
     BVNavigationBar bar;

@@ -1,4 +1,4 @@
-#include "account/BVSettingItemCell.h"
+#include "widgets/BVSettingItemCell.h"
 
 #include "core/Theme.h"
 #include "shell/AppDelegate.h"

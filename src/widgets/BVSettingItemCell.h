@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/BVSettingItemModel.h"
+#include "widgets/BVSettingItemModel.h"
 
 #include "widgets/BVBaseTableViewCell.h"
 
