@@ -1,6 +1,7 @@
 #include "community/CommunityRegistration.h"
 
 #include "community/HelpEachViewController2.h"
+#include "community/PostHelp2ViewController.h"
 
 #include "shell/ScreenRegistry.h"
 
@@ -8,4 +9,6 @@ void registerCommunityScreens()
 {
     ScreenRegistry &registry = ScreenRegistry::shared();
     registry.registerScreen(QStringLiteral("HelpEachViewController2"), [] { return new HelpEachViewController2; });
+    registry.registerScreen(QStringLiteral("PostHelp2ViewController"),
+                            [](const ScreenRoute &route) { return PostHelp2ViewController::carrierFor(route); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
 
@@ -81,4 +82,13 @@ struct MemberListScreen {
     MemberListScreen &setType(const QString &value) { type = value; return *this; }
     MemberListScreen &setUserId(const QString &value) { userId = value; return *this; }
     MemberListScreen &setDetailClassString(const QString &value) { detailClassString = value; return *this; }
+};
+
+// The post composer ("PostHelp2ViewController"; it comes inside its own navigation controller
+// with the bar hidden, to be presented): the module's sections as the section list sent them
+// (its objects, in order), and from a section feed that feed's section id ("" from the home
+// feed); the module id goes in the route's module.
+struct PostComposeScreen {
+    QJsonArray sections;
+    QString sectionId;
 };
