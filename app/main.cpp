@@ -1,4 +1,5 @@
 #include "AppRegistration.h"
+#include "ControlSocket.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/KWNavigationController.h"
@@ -17,6 +18,7 @@
 #include "platform/View.h"
 #include "platform/WebEngineSetup.h"
 #include "platform/Window.h"
+#include "platform/vendor/OtherAppStandIns.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QThreadPool>
@@ -113,8 +115,12 @@ int main(int argc, char **argv)
     const QCommandLineOption openOption(QStringLiteral("open"),
                                         QStringLiteral("Route a link (\"news#<id>#<module>\" or a web address) after launch."),
                                         QStringLiteral("LINK"));
+    const QCommandLineOption controlSocketOption(
+        QStringLiteral("control-socket"),
+        QStringLiteral("Answer \"screenshot FILE\", \"tree FILE\" and \"window\" on a local socket (for tests on a real display)."),
+        QStringLiteral("PATH"));
     parser.addOptions({ packageOption, homeOption, screenshotOption, dumpTreeOption, quitAfterOption, firstFrameOption,
-                        firstRowsOption, locationOption, openOption });
+                        firstRowsOption, locationOption, openOption, controlSocketOption });
     parser.process(app);
 
     platform::Paths::setHome(parser.isSet(homeOption) ? parser.value(homeOption) : platform::Paths::defaultHome());
@@ -149,6 +155,15 @@ int main(int argc, char **argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&application] { application.dispatchWillTerminate(); });
     ui::Window &window = *delegate.window();
     platform::RemoteControlKeys::install(&window);
+    platform::vendor::OtherAppStandIns::install(&window);
+    std::optional<ControlSocket> control;
+    if (parser.isSet(controlSocketOption)) {
+        control.emplace(window);
+        if (!control->listen(parser.value(controlSocketOption))) {
+            application.setDelegate(nullptr);
+            return 2;
+        }
+    }
     std::optional<FirstFrameWatcher> watcher;
     if (parser.isSet(firstFrameOption))
         watcher.emplace(window, QStringLiteral("first frame painted"), [] { return true; });

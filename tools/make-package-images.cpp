@@ -33,6 +33,9 @@ const QColor kWhite(Qt::white);
 const QColor kBlue(0x2d, 0x7c, 0xd6);
 const QColor kOrange(0xf5, 0x8a, 0x1f);
 const QColor kGreen(0x2e, 0xa0, 0x5a);
+// Dark enough for white text (contrast above 5:1).
+const QColor kBubbleBlue(0x2a, 0x6c, 0xc0);
+const QColor kHairline(0xe3, 0xe3, 0xe3);
 
 QString cjkFamily()
 {
@@ -510,6 +513,31 @@ Painter bubble(QColor color, bool right)
     };
 }
 
+// A settings row: white, a hairline along its top when it opens a group, and along its bottom
+// the group's closing line or, between rows, a line inset by 15 points.
+Painter settingsRow(bool groupTop, bool groupBottom)
+{
+    return [=](QPainter &p, const QSizeF &s) {
+        p.fillRect(QRectF(QPointF(0, 0), s), kWhite);
+        const qreal line = 0.5;
+        if (groupTop)
+            p.fillRect(QRectF(0, 0, s.width(), line), kHairline);
+        p.fillRect(QRectF(groupBottom ? 0 : 15, s.height() - line, s.width(), line), kHairline);
+    };
+}
+
+// The air-quality dial: a green ring around a faint disc, drawn at the dial's size.
+Painter airQualityDial()
+{
+    return [](QPainter &p, const QSizeF &s) {
+        const qreal side = qMin(s.width(), s.height());
+        const QRectF ring = QRectF((s.width() - side) / 2, (s.height() - side) / 2, side, side).adjusted(8, 8, -8, -8);
+        p.setPen(QPen(kGreen, 8));
+        p.setBrush(QColor(255, 255, 255, 40));
+        p.drawEllipse(ring);
+    };
+}
+
 Painter stack(std::initializer_list<Painter> painters)
 {
     std::vector<Painter> list(painters);
@@ -754,14 +782,23 @@ std::vector<Spec> specs()
         add(QString::fromLatin1(name), QSizeF(40, 40), disc(Glyph::Drop, kBlue));
     add(QStringLiteral("bv_weather_bg"), QSizeF(375, 667), guideBackground(QColor(0x3a, 0x7b, 0xc8)), Variants::Retina);
     add(QStringLiteral("bv_weather_bg_960"), QSizeF(320, 480), guideBackground(QColor(0x3a, 0x7b, 0xc8)), Variants::Retina);
-    add(QStringLiteral("weather_early_warning_bg"), QSizeF(20, 20), fillColour(kOrange, 4));
-    add(QStringLiteral("weather_pm25_bg"), QSizeF(20, 20), fillColour(kGreen, 4));
+    // The weather page stretches these over its 80 x 60 badges ("资讯", PM2.5) and its 250-point
+    // air-quality dial: drawn at those sizes, they are not scaled up.
+    add(QStringLiteral("weather_early_warning_bg"), QSizeF(80, 60), fillColour(kOrange, 6));
+    add(QStringLiteral("weather_pm25_bg"), QSizeF(250, 250), airQualityDial());
     add(QStringLiteral("weather_index_bg"), QSizeF(20, 20), fillColour(QColor(255, 255, 255, 60), 4));
     add(QStringLiteral("metro_default_bg"), QSizeF(100, 100), fillColour(QColor(0x5a, 0x8d, 0xc8)));
-    for (const char *name : { "table_bg", "table_bg_top", "table_bg_middle", "table_bg_bottom", "card_bg" })
-        add(QString::fromLatin1(name), QSizeF(20, 20), fillColour(kWhite, 4, QColor(0xe3, 0xe3, 0xe3)));
+    // The settings rows stretch these over each whole 45-point row, so they are drawn at a row's
+    // size: white with the hairlines of a group of rows (the group's top and bottom edge, an
+    // inset line between rows).
+    add(QStringLiteral("table_bg"), QSizeF(375, 45), settingsRow(true, true));
+    add(QStringLiteral("table_bg_top"), QSizeF(375, 45), settingsRow(true, false));
+    add(QStringLiteral("table_bg_middle"), QSizeF(375, 45), settingsRow(false, false));
+    add(QStringLiteral("table_bg_bottom"), QSizeF(375, 45), settingsRow(false, true));
+    add(QStringLiteral("card_bg"), QSizeF(20, 20), fillColour(kWhite, 4, QColor(0xe3, 0xe3, 0xe3)));
     add(QStringLiteral("chatto_bg_normal"), QSizeF(40, 30), bubble(QColor(0xa8, 0xe0, 0x6a), true));
-    add(QStringLiteral("chatfrom_bg_normal"), QSizeF(40, 30), bubble(kWhite, false));
+    // The feedback greeting is white text on this bubble, on a near-white page.
+    add(QStringLiteral("chatfrom_bg_normal"), QSizeF(40, 30), bubble(kBubbleBlue, false));
     add(QStringLiteral("Icon"), QSizeF(57, 57), label(kRed, QStringLiteral("柏"), kWhite, 12));
     add(QStringLiteral("Icon-60"), QSizeF(60, 60), label(kRed, QStringLiteral("柏"), kWhite, 13));
     // The movie player's controls (white on the dark bars).

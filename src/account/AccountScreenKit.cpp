@@ -1,7 +1,6 @@
 #include "account/AccountScreenKit.h"
 
 #include "core/Theme.h"
-#include "core/common/CommonFun.h"
 #include "core/session/MemberSession.h"
 #include "core/config/UIImageExtend.h"
 #include "widgets/BVButton.h"
@@ -11,7 +10,6 @@
 #include "platform/HUD.h"
 #include "platform/Image.h"
 #include "platform/ImageView.h"
-#include "platform/Json.h"
 #include "platform/NavigationController.h"
 #include "platform/TextField.h"
 #include "platform/ViewController.h"
@@ -127,21 +125,6 @@ MemberRequest::Done signingIn(MemberRequest::Done screen)
         if (screen)
             screen(reply);
     };
-}
-
-ListReply readListReply(const QJsonValue &reply)
-{
-    ListReply read;
-    const QJsonObject object = reply.toObject();
-    if (!reply.isObject() || !object.contains(QStringLiteral("code"))) {
-        read.alert = QStringLiteral("操作失败");
-    } else if (CommonFun::intValue(object.value(QStringLiteral("code")), -1) != 0) {
-        read.alert = platform::json::textOrEmpty(object.value(QStringLiteral("msg")));
-    } else {
-        read.accepted = true;
-        read.data = object.value(QStringLiteral("data"));
-    }
-    return read;
 }
 
 ui::HUD *showToast(ui::View *view, const QString &text)

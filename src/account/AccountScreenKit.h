@@ -62,15 +62,6 @@ ui::HUD *makeWindowHUD(ui::View *screenView);
 // way stays until then; a spinner hides now. Each goes from the window once hidden.
 void releaseWindowHUD(ui::HUD *hud);
 
-// A reply of the member lists (fans, address book, favourites) as they read it: accepted only as
-// an object whose "code" reads as the whole number 0, with its "data"; otherwise `alert` is
-// "操作失败" (no object, no code) or the refusal's "msg".
-struct ListReply {
-    bool accepted { false };
-    QJsonValue data;
-    QString alert;
-};
-ListReply readListReply(const QJsonValue &reply);
 // A toast: the text in a dark rounded box near the bottom of `view`, gone after 2 seconds; a new
 // toast on the same view replaces the one showing. Returns the toast's HUD.
 ui::HUD *showToast(ui::View *view, const QString &text);

@@ -11,7 +11,7 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/store/DataManage.h"
-#include "lists/CoveredTableRefresh.h"
+#include "widgets/CoveredTableRefresh.h"
 
 #include "platform/Device.h"
 #include "platform/Font.h"
@@ -146,9 +146,9 @@ void BVMyFansViewController::loadData(bool isRefresh)
         platform::guard(this,
                         [this, isRefresh, url, finish](const KWOperation &, const QJsonValue &reply) {
                             removeLoadingLogoView();
-                            const accountkit::ListReply read = accountkit::readListReply(reply);
-                            if (!read.accepted) {
-                                showAlert(QString(), read.alert);
+                            const ReplyEnvelope read = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
+                            if (!read.isSuccess()) {
+                                showAlert(QString(), read.hasVerdict() ? read.msg : MemberReply::kNoVerdictText);
                             } else {
                                 DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, url, read.data);
                                 if (isRefresh)

@@ -10,7 +10,7 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/store/DataManage.h"
-#include "lists/CoveredTableRefresh.h"
+#include "widgets/CoveredTableRefresh.h"
 #include "shell/Navigator.h"
 #include "widgets/KWCoveredTableView.h"
 
@@ -300,9 +300,9 @@ void BVMyFavouriteViewController::loadData(bool isRefresh)
         url, QStringLiteral("GET"), query, {},
         platform::guard(this,
                         [this, isRefresh](const KWOperation &, const QJsonValue &reply) {
-                            const accountkit::ListReply read = accountkit::readListReply(reply);
-                            if (!read.accepted) {
-                                showAlert(QString(), read.alert);
+                            const ReplyEnvelope read = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
+                            if (!read.isSuccess()) {
+                                showAlert(QString(), read.hasVerdict() ? read.msg : MemberReply::kNoVerdictText);
                             } else {
                                 const QJsonArray page = read.data.toArray();
                                 for (const QJsonValue &item : page) {
@@ -402,9 +402,9 @@ void BVMyFavouriteViewController::submitDeleteFavourite()
                         [this, ids](const KWOperation &, const QJsonValue &reply) {
                             if (m_loadingHUD)
                                 m_loadingHUD->hide(true);
-                            const accountkit::ListReply read = accountkit::readListReply(reply);
-                            if (!read.accepted) {
-                                showAlert(QString(), read.alert);
+                            const ReplyEnvelope read = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
+                            if (!read.isSuccess()) {
+                                showAlert(QString(), read.hasVerdict() ? read.msg : MemberReply::kNoVerdictText);
                                 return;
                             }
                             for (const QString &id : ids)

@@ -262,21 +262,20 @@ void BVMyFriendsViewController::viewDidAppear(bool animated)
     const QString key = listUrl() + QStringLiteral("?accessToken=") + token;
     const QJsonValue cached = DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, key);
     parseAndShowList(cached.isObject() ? cached : QJsonValue(QJsonObject { { QStringLiteral("followed"), QJsonArray() } }));
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
+    m_listRequest = KWRequest::sharedRequestInstance().request(
         listUrl(), QStringLiteral("POST"),
-        QJsonObject { { QStringLiteral("accessToken"), token }, { QStringLiteral("needChatGroup"), QStringLiteral("1") } }, {},
-        platform::guard(this,
-                        [this, key](const KWOperation &, const QJsonValue &reply) {
-                            removeLoadingLogoView();
-                            const accountkit::ListReply read = accountkit::readListReply(reply);
-                            if (!read.accepted) {
-                                showAlert(QString(), read.alert);
-                                return;
-                            }
-                            DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, key, read.data);
-                            parseAndShowList(read.data);
-                        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) { removeLoadingLogoView(); }));
+        QJsonObject { { QStringLiteral("accessToken"), token }, { QStringLiteral("needChatGroup"), QStringLiteral("1") } },
+        ReplyRule::CodeRequired, [this, key](const ReplyEnvelope &reply, const HttpError &error) {
+            removeLoadingLogoView();
+            if (error.isError())
+                return;
+            if (!reply.isSuccess()) {
+                showAlert(QString(), reply.hasVerdict() ? reply.msg : MemberReply::kNoVerdictText);
+                return;
+            }
+            DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, key, reply.data);
+            parseAndShowList(reply.data);
+        });
 }
 
 void BVMyFriendsViewController::parseAndShowList(const QJsonValue &value)
@@ -459,26 +458,22 @@ void BVMyFriendsViewController::openGroup(const QJsonObject &group)
     }
     m_loadingHUD->setLabelText(QStringLiteral("正在加入系统群组"));
     m_loadingHUD->show(true);
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
+    m_joinRequest = KWRequest::sharedRequestInstance().request(
         BVHttp::clientApiBase() + QStringLiteral("/group/join"), QStringLiteral("POST"),
         QJsonObject { { QStringLiteral("groupId"), groupId },
                       { QStringLiteral("groupName"), textOrEmpty(group.value(QStringLiteral("groupName"))) },
                       { QStringLiteral("accessToken"), stored(QStringLiteral("userTokenKey")) },
                       { QStringLiteral("app_id"), textOrEmpty(Json_Decoder::get_systemAppId()) },
                       { QStringLiteral("userId"), stored(QStringLiteral("memberId")) } },
-        {},
-        platform::guard(this,
-                        [this, groupId](const KWOperation &, const QJsonValue &reply) {
-                            m_loadingHUD->hide(true);
-                            if (accountkit::readListReply(reply).accepted)
-                                toConversationGroup(groupId);
-                            else
-                                showAlert(QString(), QStringLiteral("操作失败"));
-                        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+        ReplyRule::CodeRequired, [this, groupId](const ReplyEnvelope &reply, const HttpError &error) {
             m_loadingHUD->hide(true);
-            showAlert(QString(), QStringLiteral("网络异常"));
-        }));
+            if (error.isError())
+                showAlert(QString(), QStringLiteral("网络异常"));
+            else if (reply.isSuccess())
+                toConversationGroup(groupId);
+            else
+                showAlert(QString(), QStringLiteral("操作失败"));
+        });
 }
 
 void BVMyFriendsViewController::didTopRightButtonTouched(ui::Button *)

@@ -3,6 +3,8 @@
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVBaseTableViewCell.h"
 
+#include "core/net/RequestHandle.h"
+
 #include "platform/HUD.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
@@ -123,4 +125,6 @@ private:
     QStringList m_localKeys;
     QMap<QString, QJsonObject> m_selectedItems;
     QPointer<ui::HUD> m_loadingHUD;
+    RequestHandle m_listRequest;
+    RequestHandle m_joinRequest;
 };

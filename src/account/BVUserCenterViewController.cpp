@@ -305,40 +305,41 @@ void BVUserCenterViewController::loadMessage()
     const QString token = stored(QStringLiteral("userTokenKey"));
     platform::Log::addSecretValue(token);
     const QString base = BVHttp::clientApiBase();
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
+    m_countersRequest = KWRequest::sharedRequestInstance().request(
         QStringLiteral("%1/member/usercenter?accessToken=%2")
             .arg(base, QString::fromLatin1(QUrl::toPercentEncoding(token))),
-        QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) { applyCounters(reply); }),
-        [](const KWOperation &, const HttpError &) {});
+        QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeRequired,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (!error.isError())
+                applyCounters(reply);
+        });
     // The count of new related messages is the member's own: the token goes with the check.
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         base + QStringLiteral("/member/getmessage"), QStringLiteral("POST"),
         QJsonObject { { QStringLiteral("accessToken"), token } }, {},
-        [](const KWOperation &, const QJsonValue &reply) {
-            const QJsonObject object = reply.toObject();
-            if (!reply.isObject() || CommonFun::intValue(object.value(QStringLiteral("code")), -1) != 0) {
+        [](const KWOperation &, const QJsonValue &value) {
+            const ReplyEnvelope reply = ReplyEnvelope::read(value, ReplyRule::CodeRequired);
+            if (!reply.isSuccess()) {
                 platform::Log::line(QStringLiteral("检测失败"));
                 return;
             }
             platform::UserDefaults &defaults = platform::UserDefaults::standard();
             defaults.setValue(QStringLiteral("newMessage"),
-                              CommonFun::intValue(object.value(QStringLiteral("data")).toObject().value(QStringLiteral("relatemeNum"))));
+                              CommonFun::intValue(reply.data.toObject().value(QStringLiteral("relatemeNum"))));
             defaults.synchronize();
         },
         [](const KWOperation &, const HttpError &) { platform::Log::line(QStringLiteral("检测失败")); });
 }
 
-void BVUserCenterViewController::applyCounters(const QJsonValue &reply)
+void BVUserCenterViewController::applyCounters(const ReplyEnvelope &reply)
 {
-    if (reply.isNull() || reply.isUndefined() || (reply.isObject() && reply.toObject().isEmpty())) {
+    if (reply.kind == ReplyEnvelope::Kind::Absent || (reply.isObject() && reply.reply.toObject().isEmpty())) {
         showAlert(QString(), QStringLiteral("操作失败"));
         return;
     }
-    const QJsonObject object = reply.toObject();
-    if (!reply.isObject() || CommonFun::intValue(object.value(QStringLiteral("code")), -1) != 0)
+    if (!reply.isSuccess())
         return;
-    const QJsonValue cards = object.value(QStringLiteral("data")).toObject().value(QStringLiteral("cards_count"));
+    const QJsonValue cards = reply.data.toObject().value(QStringLiteral("cards_count"));
     if (!cards.isObject())
         return;
     const QJsonObject counts = cards.toObject();

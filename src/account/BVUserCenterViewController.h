@@ -5,6 +5,9 @@
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVBaseTableViewCell.h"
 
+#include "core/net/ReplyEnvelope.h"
+#include "core/net/RequestHandle.h"
+
 #include "platform/Button.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
@@ -141,7 +144,7 @@ private:
     void push(ui::ViewController *screen);
     void pushNamed(const QString &name);
     void openLists(const QString &type, bool withUser);
-    void applyCounters(const QJsonValue &reply);
+    void applyCounters(const ReplyEnvelope &reply);
 
     double m_headerHeight { kHeaderBase };
     QString m_detailClass;
@@ -154,4 +157,5 @@ private:
     BVSettingItem m_myComments;
     BVSettingItem m_myJoints;
     BVSettingItem m_myFavourite;
+    RequestHandle m_countersRequest;
 };

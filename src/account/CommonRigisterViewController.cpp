@@ -172,8 +172,7 @@ void CommonRigisterViewController::pareseRegistUserJsonData(const QJsonValue &re
         showNoticeWithTitle(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
         return;
     }
-    const QJsonObject object = reply.toObject();
-    // Without an integer "code" the reply says nothing a member could act on.
+    // Without a whole-number code the reply says nothing a member could act on.
     const MemberReply verdict = MemberReply::read(reply);
     if (verdict.kind == MemberReply::Kind::NoVerdict) {
         m_loadingHUD->hide(true);
@@ -182,12 +181,12 @@ void CommonRigisterViewController::pareseRegistUserJsonData(const QJsonValue &re
     }
     if (!verdict.accepted()) {
         m_loadingHUD->setMode(ui::HUD::Mode::Text);
-        m_loadingHUD->setLabelText(textOrEmpty(object.value(QStringLiteral("msg"))));
+        m_loadingHUD->setLabelText(verdict.msg);
         m_loadingHUD->hide(true, kRefusalHideDelay);
         return;
     }
     m_loadingHUD->hide(true);
-    const QJsonObject data = object.value(QStringLiteral("data")).toObject();
+    const QJsonObject data = verdict.data.toObject();
     m_userInfo.mdlId = textOrEmpty(data.value(QStringLiteral("memberId")));
     m_userInfo.mdlName = textOrEmpty(data.value(QStringLiteral("nickName")));
     m_userInfo.mdlAcount = textOrEmpty(data.value(QStringLiteral("memberName")));

@@ -431,11 +431,7 @@ void LoginViewController::sendRequestLogin(const LoginModel &model)
         QStringLiteral("login"), MemberForms::socialLogin(model),
         [screen = QPointer<LoginViewController>(this)](const MemberReply &reply) {
             if (screen) {
-                screen->parseLogin(reply.accepted() || reply.kind == MemberReply::Kind::Refused
-                                       ? QJsonValue(QJsonObject { { QStringLiteral("code"), reply.accepted() ? 0 : 1 },
-                                                                  { QStringLiteral("msg"), reply.msg },
-                                                                  { QStringLiteral("data"), reply.data } })
-                                       : QJsonValue());
+                screen->parseLogin(reply);
                 return;
             }
             // The member left the screen: the session is still written, once, and no screen moves.
@@ -454,9 +450,9 @@ void LoginViewController::sendRequestLogin(const LoginModel &model)
         showLoading();
 }
 
-void LoginViewController::parseLogin(const QJsonValue &reply)
+void LoginViewController::parseLogin(const MemberReply &reply)
 {
-    if (!reply.isObject()) {
+    if (reply.kind == MemberReply::Kind::NoVerdict) {
         if (m_loadingHUD) {
             if (showsLoadingFromServerPhase())
                 m_loadingHUD->hide(true);
@@ -468,14 +464,12 @@ void LoginViewController::parseLogin(const QJsonValue &reply)
     }
     if (m_loadingHUD)
         m_loadingHUD->hide(true, 0.8);
-    const QJsonObject object = reply.toObject();
-    if (object.value(QStringLiteral("code")).toInt() != 0) {
+    if (!reply.accepted()) {
         if (m_loadingHUD)
-            m_loadingHUD->setLabelText(platform::json::textOrEmpty(object.value(QStringLiteral("msg"))));
+            m_loadingHUD->setLabelText(reply.msg);
         return;
     }
-    const MemberReply member = MemberReply::read(object);
-    const std::optional<QJsonObject> record = member.memberRecord();
+    const std::optional<QJsonObject> record = reply.memberRecord();
     if (!record) {
         showAlert(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
         return;

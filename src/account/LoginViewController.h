@@ -86,7 +86,7 @@ protected:
     virtual QString sinaPlatformKey() const { return QStringLiteral("sinaweibo"); }
     virtual QString weChatPlatformKey() const { return QStringLiteral("wechat"); }
     void hudMessage(const QString &text);
-    void parseLogin(const QJsonValue &reply);
+    void parseLogin(const MemberReply &reply);
 
 private:
     void initView();

@@ -2,52 +2,24 @@
 
 #include "core/config/Json_Decoder.h"
 #include "core/net/KWRequest.h"
+#include "core/net/ReplyEnvelope.h"
 #include "core/session/MemberSession.h"
 #include "platform/UserDefaults.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 
-#include <cmath>
-
 const QString MemberReply::kNoVerdictText = QStringLiteral("操作失败");
-
-namespace {
-
-// "code" as an integer: a whole JSON number, or a text holding an integer. A fraction (0.5 is
-// not 0) or a number beyond what a double counts exactly is no code at all.
-std::optional<qint64> integerCode(const QJsonValue &code)
-{
-    if (code.isDouble()) {
-        constexpr double kExact = 9007199254740992.0; // 2^53
-        const double number = code.toDouble();
-        if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > kExact)
-            return std::nullopt;
-        return qint64(number);
-    }
-    if (code.isString()) {
-        bool ok = false;
-        const qint64 value = code.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            return value;
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 MemberReply MemberReply::read(const QJsonValue &reply)
 {
+    const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::WholeNumberCode);
     MemberReply read;
-    if (!reply.isObject())
+    if (!envelope.hasVerdict())
         return read;
-    const QJsonObject object = reply.toObject();
-    const std::optional<qint64> code = integerCode(object.value(QStringLiteral("code")));
-    if (!code)
-        return read;
-    read.kind = *code == 0 ? Kind::Accepted : Kind::Refused;
-    read.code = *code;
-    read.msg = platform::json::textOrEmpty(object.value(QStringLiteral("msg")));
-    read.data = object.value(QStringLiteral("data"));
+    read.kind = envelope.isSuccess() ? Kind::Accepted : Kind::Refused;
+    read.code = envelope.code;
+    read.msg = envelope.msg;
+    read.data = envelope.data;
     return read;
 }
 

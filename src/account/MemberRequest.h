@@ -10,12 +10,12 @@
 #include <functional>
 #include <optional>
 
-// What a member reply says, read the one way the account screens read it.
+// What a member reply says: the envelope read under ReplyRule::WholeNumberCode.
 struct MemberReply {
     enum class Kind {
-        NoVerdict, // absent, JSON null, not an object, or without an integer "code": "操作失败"
-        Refused,   // "code" other than 0: show "msg"
-        Accepted,  // "code" 0 (a number, or a text such as "0")
+        NoVerdict, // absent, JSON null, not an object, or without a whole-number code: "操作失败"
+        Refused,   // a code other than 0: show msg
+        Accepted,  // code 0 (a number, or a text such as "0")
     };
 
     static const QString kNoVerdictText; // "操作失败"
@@ -23,7 +23,7 @@ struct MemberReply {
     Kind kind { Kind::NoVerdict };
     QString msg;       // the reply's "msg" in its "%@" form; "" when absent or null
     QJsonValue data;
-    qint64 code { 0 }; // the integer "code" of a reply with a verdict
+    qint64 code { 0 }; // the code of a reply with a verdict
 
     static MemberReply read(const QJsonValue &reply);
 

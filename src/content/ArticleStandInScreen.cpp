@@ -5,7 +5,6 @@
 #include "core/net/KWRequest.h"
 
 #include "platform/Guard.h"
-#include "platform/Json.h"
 #include "platform/Log.h"
 
 #include <QtCore/QJsonDocument>
@@ -48,16 +47,15 @@ void ArticleStandInScreen::requestArticle()
     addLoadingLogo_OnView(view());
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         BVHttp::getHttpDetailUrl() + detailIdStr(), QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
+        platform::guard(this, [this](const KWOperation &, const QJsonValue &value) {
             removeAllTipView();
-            const QJsonObject envelope = reply.toObject();
-            if (platform::json::integerValue(envelope.value(QStringLiteral("code"))) != 0
-                || !envelope.value(QStringLiteral("data")).isObject()) {
-                showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
+            const ReplyEnvelope reply = ReplyEnvelope::read(value, ReplyRule::CodeOptional);
+            if (!reply.isSuccess() || !reply.data.isObject()) {
+                showAlert(reply.msg, QString());
                 addFailLogoOnView(view());
                 return;
             }
-            m_article->modelWithDict(envelope.value(QStringLiteral("data")));
+            m_article->modelWithDict(reply.data);
             if (m_textView)
                 m_textView->loadTextData(m_article);
         }),

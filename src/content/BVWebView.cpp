@@ -232,19 +232,19 @@ void BVWebView::check(const QString &checkAddress, const QString &method, bool d
     // record is stored for the address it was asked for.
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         checkAddress, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this, checkAddress, run, refused](const KWOperation &, const QJsonValue &reply) {
-            Log::line(QStringLiteral("request result:\n%1").arg(QString::fromUtf8(QJsonDocument(reply.toObject()).toJson())));
-            if (!reply.isObject()) {
+        platform::guard(this, [this, checkAddress, run, refused](const KWOperation &, const QJsonValue &value) {
+            Log::line(QStringLiteral("request result:\n%1").arg(QString::fromUtf8(QJsonDocument(value.toObject()).toJson())));
+            const ReplyEnvelope reply = ReplyEnvelope::read(value, ReplyRule::CodeOptional);
+            if (!reply.hasVerdict()) {
                 refused(10, QStringLiteral("数据异常"));
                 return;
             }
-            const QJsonObject envelope = reply.toObject();
-            if (platform::json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
+            if (reply.isServerError()) {
                 m_records.store(checkAddress, H5Authorization::refusedRecord(nowSeconds()));
                 refused(11, QStringLiteral("URL校验失败"));
                 return;
             }
-            const QJsonObject record = H5Authorization::acceptedRecord(envelope.value(QStringLiteral("data")), nowSeconds());
+            const QJsonObject record = H5Authorization::acceptedRecord(reply.data, nowSeconds());
             m_records.store(checkAddress, record);
             run(record);
         }),

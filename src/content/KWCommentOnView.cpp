@@ -306,15 +306,15 @@ void KWCommentOnView::sendQueueRequestWithType(const QString &type)
 
 void KWCommentOnView::handleArticleReply(const QJsonValue &reply)
 {
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+    // A reply without a code is no success.
+    const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
     if (envelope.kind == ReplyEnvelope::Kind::NotObject)
         return;
-    // A reply without a code is no success.
-    if (envelope.kind == ReplyEnvelope::Kind::Absent || !envelope.hasCode) {
+    if (!envelope.hasVerdict()) {
         cShowNoticeWithTitle(QStringLiteral("数据有错误"), QString());
         return;
     }
-    if (envelope.code != 0) {
+    if (envelope.isServerError()) {
         cShowNoticeWithTitle(envelope.msg, QString());
         return;
     }
@@ -330,22 +330,22 @@ void KWCommentOnView::handleArticleReply(const QJsonValue &reply)
 
 void KWCommentOnView::handleCommunityReply(const QJsonValue &reply)
 {
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+    // No code is no success: the post detail must not add an empty comment.
+    const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
     if (envelope.kind == ReplyEnvelope::Kind::NotObject)
         return;
     if (envelope.kind == ReplyEnvelope::Kind::Absent) {
         cShowNoticeWithTitle(QStringLiteral("数据有错误"), QString());
         return;
     }
-    // No code is no success: the post detail must not add an empty comment.
-    if (envelope.hasCode && envelope.code == 0) {
+    if (envelope.isSuccess()) {
         cShowNoticeWithTitle(QStringLiteral("评论成功"), QStringLiteral(""));
         cInitData();
         const QString name = m_sqCommentType == kMainComment ? kDetailCommentNotification : kReplyCommentNotification;
         platform::NotificationCenter::defaultCenter().post(name, nullptr, envelope.data.toObject().toVariantMap());
         return;
     }
-    if (envelope.hasCode && envelope.code == -1)
+    if (envelope.isServerError() && envelope.code == -1)
         cShowNoticeWithTitle(envelope.msg, QStringLiteral(""));
     else
         cShowNoticeWithTitle(QStringLiteral("评论失败"), QStringLiteral(""));

@@ -10,7 +10,7 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
-#include "lists/CoveredTableRefresh.h"
+#include "widgets/CoveredTableRefresh.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommentSheet.h"
 #include "shell/Navigator.h"
@@ -179,14 +179,14 @@ void KWCommentOnViewController::addData()
 
 bool KWCommentOnViewController::readPage(const QJsonValue &reply, bool addData)
 {
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+    const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
     if (envelope.kind == ReplyEnvelope::Kind::Absent)
         return false;
     if (envelope.isServerError()) {
         showNoticeWithTitle(envelope.msg, QString());
         return false;
     }
-    if (envelope.isSuccess() && envelope.hasCode && envelope.data.isArray()) {
+    if (envelope.isSuccess() && envelope.data.isArray()) {
         commentOnParestJson(envelope.data.toArray(), addData);
         return true;
     }
@@ -224,12 +224,12 @@ void KWCommentOnViewController::getArticleDate()
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         BVHttp::getHttpDetailUrl() + segment(m_idStr), QStringLiteral("GET"), QJsonObject(), {},
         platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
-            const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+            const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
             if (envelope.kind == ReplyEnvelope::Kind::Absent) {
                 addFailLogoOnView(view());
                 return;
             }
-            if (!envelope.isSuccess() || !envelope.hasCode)
+            if (!envelope.isSuccess())
                 return;
             removeAllTipView();
             auto article = std::make_shared<ContextModel>();

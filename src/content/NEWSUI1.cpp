@@ -161,18 +161,21 @@ void NEWSUI1::requestNewsContent()
 {
     m_tplId = templateIdForModule(moduleId());
     addLoadingLogo_OnView(view());
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        articleAddress(detailIdStr(), m_tplId), QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
-            if (!reply.isObject()) {
-                removeAllTipView();
+    m_contentRequest = KWRequest::sharedRequestInstance().request(
+        articleAddress(detailIdStr(), m_tplId), QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
+            removeAllTipView();
+            if (error.isError()) {
+                showNetworkErrorAlert();
                 addFailLogoOnView(view());
                 return;
             }
-            removeAllTipView();
-            const QJsonObject envelope = reply.toObject();
-            if (platform::json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
-                showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
+            if (!reply.isObject()) {
+                addFailLogoOnView(view());
+                return;
+            }
+            if (reply.isServerError()) {
+                showAlert(reply.msg, QString());
                 return;
             }
             if (!m_contextModel)
@@ -184,7 +187,7 @@ void NEWSUI1::requestNewsContent()
                 else
                     view()->addSubview(m_textView);
             }
-            m_contextModel->modelWithDict(envelope.value(QStringLiteral("data")));
+            m_contextModel->modelWithDict(reply.data);
             m_commentNumValue = int(platform::json::integerValue(m_contextModel->commNum));
             configureNavButtonView();
             refreshCollectButtonState();
@@ -194,12 +197,7 @@ void NEWSUI1::requestNewsContent()
             } else {
                 addNoDataOnView(view());
             }
-        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            removeAllTipView();
-            showNetworkErrorAlert();
-            addFailLogoOnView(view());
-        }));
+        });
 }
 
 bool NEWSUI1::commentsOpen() const

@@ -5,6 +5,8 @@
 
 #include "shell/DetailCommonViewController.h"
 
+#include "core/net/RequestHandle.h"
+
 #include "platform/Button.h"
 
 #include <QtCore/QPointer>
@@ -82,4 +84,5 @@ private:
     QPointer<ui::Button> m_commentButton;
     int m_commentNumValue { 0 };
     std::optional<QString> m_tplId;
+    RequestHandle m_contentRequest;
 };

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/layout/LayoutAnchor.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace ui;
@@ -78,6 +79,34 @@ double BVSupperScriptManager::shownDistance(BVSupperScriptView *view) const
     if (!previous)
         return leftSide ? view->marginLeft() : view->marginRight();
     return leftSide ? previous->marginRight() + view->marginLeft() : previous->marginLeft() + view->marginRight();
+}
+
+bool BVSupperScriptManager::isShown(BVSupperScriptView *view) const
+{
+    const auto found = m_rules.find(view);
+    return found != m_rules.end() && found->second.width->isActive();
+}
+
+BVSupperScriptManager::CornerExtent BVSupperScriptManager::cornerExtent(int parentNumber, int position,
+                                                                          double hostWidth) const
+{
+    CornerExtent extent;
+    // Where the previous badge of the corner ends, measured from the corner's side edge: a
+    // collapsed badge ends where it starts.
+    double chainEnd = 0;
+    for (BVSupperScriptView *view : m_supperScriptsDict.value(parentNumber).value(position)) {
+        const bool shown = isShown(view);
+        const double start = m_type == 1 ? 0 : chainEnd;
+        const double width = shown ? hostWidth * view->fatherScale() : 0;
+        const double end = start + (shown ? shownDistance(view) : 0) + width;
+        chainEnd = end;
+        if (!shown || width <= 0)
+            continue;
+        extent.reach = std::max(extent.reach, end);
+        if (position == 1 || position == 2)
+            extent.bottom = std::max(extent.bottom, view->marginTop() + width * view->hwScale());
+    }
+    return extent;
 }
 
 void BVSupperScriptManager::configureConstraintsAtOnce()

@@ -29,6 +29,17 @@ public:
     BVSupperScriptView *lastSuperScript(BVSupperScriptView *view) const;
     QRectF lastSupperScriptFrameInParent(ui::View *parent, quint64 position) const;
 
+    // Whether the badge shows for the current item (a collapsed badge has no width).
+    bool isShown(BVSupperScriptView *view) const;
+    // How far the shown badges of one corner of a host reach in from that corner's side edge and
+    // down from the host's top (for the top corners), for a host `hostWidth` wide, by the same
+    // rules as their placement; zero when none shows there.
+    struct CornerExtent {
+        double reach { 0 };
+        double bottom { 0 };
+    };
+    CornerExtent cornerExtent(int parentNumber, int position, double hostWidth) const;
+
     void supperScriptViewDidFillConstraintsConstant(BVSupperScriptView *view) override;
     void supperScriptViewDidClearConstraintsConstant(BVSupperScriptView *view) override;
 

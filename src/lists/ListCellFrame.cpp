@@ -11,6 +11,8 @@
 #include "platform/ImageView.h"
 #include "platform/layout/LayoutPriority.h"
 
+#include <tuple>
+
 using namespace ui;
 namespace st = lists::style;
 
@@ -167,9 +169,87 @@ void ListCellFrame::configureConstraintsAtOnce()
     m_extension->setMaxWidth(inner - extensionReserve());
     installInnerLayout(withTitle);
     m_extension->configureConstraintsAtOnce();
-    if (withTitle)
+    if (withTitle) {
         m_title->setPreferredMaxLayoutWidth(m_titleMaxWidth);
+        m_titleTop = findTitleTie(LayoutAttribute::Top);
+        m_titleLeft = findTitleTie(LayoutAttribute::Left);
+        m_titleRight = findTitleTie(LayoutAttribute::Right);
+    }
     m_didSetupConstraints = true;
+}
+
+double ListCellFrame::TitleTie::distance() const
+{
+    return constraint ? sign * constraint->constant() : 0;
+}
+
+void ListCellFrame::TitleTie::setDistance(double distance) const
+{
+    if (constraint && constraint->constant() != sign * distance)
+        constraint->setConstant(sign * distance);
+}
+
+ListCellFrame::TitleTie ListCellFrame::findTitleTie(LayoutAttribute edge) const
+{
+    auto sameEdge = [edge](LayoutAttribute attribute) {
+        if (edge == LayoutAttribute::Left)
+            return attribute == LayoutAttribute::Left || attribute == LayoutAttribute::Leading;
+        if (edge == LayoutAttribute::Right)
+            return attribute == LayoutAttribute::Right || attribute == LayoutAttribute::Trailing;
+        return attribute == edge;
+    };
+    for (const LayoutConstraintPtr &constraint : m_panel->constraints()) {
+        if (constraint->relation() != LayoutRelation::Equal || constraint->multiplier() != 1
+            || !sameEdge(constraint->firstAttribute()) || !sameEdge(constraint->secondAttribute()))
+            continue;
+        const bool titleFirst = constraint->firstItem() == m_title && constraint->secondItem() == m_panel;
+        const bool panelFirst = constraint->firstItem() == m_panel && constraint->secondItem() == m_title;
+        if (!titleFirst && !panelFirst)
+            continue;
+        // title.left = panel.left + d; panel.right = title.right + d (and the same turned round).
+        const double inward = edge == LayoutAttribute::Right ? -1 : 1;
+        TitleTie tie;
+        tie.constraint = constraint;
+        tie.sign = titleFirst ? inward : -inward;
+        tie.baseDistance = tie.distance();
+        return tie;
+    }
+    return {};
+}
+
+void ListCellFrame::keepTitleClearOfBadges()
+{
+    m_titleClearance = 0;
+    if (!m_style || !m_title->superview())
+        return;
+    const double marginLeft = m_style->itemMarginLeft;
+    const double marginRight = m_style->itemMarginRight;
+    const double panelWidth = st::screenWidth() - marginLeft - marginRight;
+    const double titleTop = m_titleTop.constraint ? m_titleTop.distance() : -1;
+    // The room a top corner's badges take from the panel's edge on that side: the panel's own
+    // badges (host 2) and those of the content view (host 3), whose edge lies the item margin out.
+    auto reach = [&](int position, double margin) {
+        double taken = 0;
+        const BVSupperScriptManager::CornerExtent own = m_ssManager.cornerExtent(2, position, panelWidth);
+        if (own.reach > 0 && own.bottom > titleTop)
+            taken = own.reach;
+        const BVSupperScriptManager::CornerExtent outer = m_ssManager.cornerExtent(3, position, st::screenWidth());
+        if (outer.reach > margin && outer.bottom > titleTop)
+            taken = std::max(taken, outer.reach - margin);
+        return taken;
+    };
+    for (const auto &[tie, position, margin] : { std::tuple(&m_titleLeft, 1, marginLeft), std::tuple(&m_titleRight, 2, marginRight) }) {
+        if (!tie->constraint)
+            continue;
+        double distance = tie->baseDistance;
+        if (titleTop >= 0) {
+            if (const double taken = reach(position, margin); taken > 0)
+                distance = std::max(distance, taken + VisualFormat::StandardSpacing);
+        }
+        tie->setDistance(distance);
+        m_titleClearance += distance - tie->baseDistance;
+    }
+    m_title->setPreferredMaxLayoutWidth(m_titleMaxWidth - m_titleClearance);
 }
 
 void ListCellFrame::loadListUIData(const NewsListModel *item)
@@ -179,6 +259,7 @@ void ListCellFrame::loadListUIData(const NewsListModel *item)
     m_title->setText(item->titleStr);
     m_extension->loadData(item->extenDic);
     m_ssManager.loadSupperScriptData(item->dataDict.value_or(QJsonObject()));
+    keepTitleClearOfBadges();
 }
 
 void ListCellFrame::fillPicture(ImageView *picture, const Image &image, bool animated)
@@ -221,7 +302,7 @@ void ListCellFrame::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
     if (m_title->superview())
-        m_title->setPreferredMaxLayoutWidth(m_titleMaxWidth);
+        m_title->setPreferredMaxLayoutWidth(m_titleMaxWidth - m_titleClearance);
     contentView()->setNeedsLayout();
     contentView()->layoutIfNeeded();
 }

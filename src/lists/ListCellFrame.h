@@ -6,6 +6,7 @@
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "platform/TableViewCell.h"
+#include "platform/layout/LayoutConstraint.h"
 #include "platform/layout/VisualFormat.h"
 
 #include <QtCore/QJsonObject>
@@ -60,6 +61,9 @@ public:
     const ListStyle *style() const { return m_style ? &*m_style : nullptr; }
     bool didSetupConstraints() const { return m_didSetupConstraints; }
     double titleMaxWidth() const { return m_titleMaxWidth; }
+    // How much narrower than titleMaxWidth() the title is for the current item: the room it
+    // leaves to the badges shown in the panel's top corners (see keepTitleClearOfBadges).
+    double titleBadgeClearance() const { return m_titleClearance; }
     bool hasTitle() const { return m_titleSize != 0; }
     // The single picture of a one-picture member, else nullptr.
     virtual ui::ImageView *imgvIndexPic() const { return nullptr; }
@@ -97,6 +101,23 @@ private:
     static PanelLook lookOf(const QJsonValue &dictionary);
     void showLook(const PanelLook &look);
 
+    // A rule tying one edge of the title to the same edge of the panel, with the title's
+    // distance from that edge (inward) as the member's layout set it.
+    struct TitleTie {
+        ui::LayoutConstraintPtr constraint;
+        double sign { 1 };
+        double baseDistance { 0 };
+        double distance() const;
+        void setDistance(double distance) const;
+    };
+    TitleTie findTitleTie(ui::LayoutAttribute edge) const;
+    // A title that starts at the panel's top and runs to its side edge would run under a badge
+    // shown in that top corner (of the panel, or of the content view over it): that side of
+    // the title then keeps the badge's reach plus the standard space from the edge, so the
+    // title wraps before it. Other titles, and items without such a badge, keep the member's
+    // layout.
+    void keepTitleClearOfBadges();
+
     Look m_look;
     ui::ImageView *m_panel;
     ui::Label *m_title;
@@ -109,4 +130,8 @@ private:
     PanelLook m_touched;
     double m_titleSize { 0 };
     bool m_didSetupConstraints { false };
+    TitleTie m_titleTop;
+    TitleTie m_titleLeft;
+    TitleTie m_titleRight;
+    double m_titleClearance { 0 };
 };

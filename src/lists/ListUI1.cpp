@@ -4,7 +4,7 @@
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/store/DataManage.h"
-#include "lists/CoveredTableRefresh.h"
+#include "widgets/CoveredTableRefresh.h"
 #include "lists/ListStyle.h"
 #include "lists/ListUI1Address.h"
 #include "platform/Guard.h"
@@ -157,7 +157,7 @@ void ListUI1::downloadColumnData()
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         url, QStringLiteral("GET"), QJsonObject(), {},
         platform::guard(this, [this, url](const KWOperation &, const QJsonValue &reply) {
-            const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
+            const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeOptional);
             if (!envelope.isObject()) {
                 platform::Log::line(QStringLiteral("返回了null对象"));
                 return;

@@ -9,7 +9,7 @@
 
 void registerListsScreens()
 {
-    ScreenRegistry::shared().registerScreen(QStringLiteral("ListUI1"), [] { return new ListUI1; });
+    ScreenRegistry::shared().registerScreen<ListUI1>(QStringLiteral("ListUI1"));
     registerListCells();
     GuidePageIndicator::setFactory([](const QRectF &frame) { return new BrimvalePageController(frame); });
 }

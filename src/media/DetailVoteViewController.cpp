@@ -151,9 +151,17 @@ void DetailVoteViewController::reloadLocalViewData()
 void DetailVoteViewController::downloadRecords()
 {
     const QString address = BVHttp::getHttpVoteUrl() + QString::fromLatin1(UrlCoding::encodeComponent(detailIdStr()));
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        address, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
+    m_recordsRequest = KWRequest::sharedRequestInstance().request(
+        address, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError()) {
+                showNetworkErrorAlert();
+                if (!m_vote) {
+                    removeAllTipView();
+                    addFailLogoOnView(view());
+                }
+                return;
+            }
             if (!reply.isObject()) {
                 // Nothing usable came back: with no vote on the screen the failure tip offers
                 // to load again, instead of a loading logo that never ends.
@@ -163,14 +171,13 @@ void DetailVoteViewController::downloadRecords()
                 }
                 return;
             }
-            const QJsonObject envelope = reply.toObject();
-            if (platform::json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
-                showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
+            if (reply.isServerError()) {
+                showAlert(reply.msg, QString());
                 if (!m_vote)
                     removeLoadingLogoView();
                 return;
             }
-            parestJson(envelope.value(QStringLiteral("data")));
+            parestJson(reply.data);
             if (m_voteTableView)
                 m_voteTableView->reloadTableView();
             if (m_voteBtn) {
@@ -179,14 +186,7 @@ void DetailVoteViewController::downloadRecords()
                     m_voteBtn->setHidden(true);
             }
             removeAllTipView();
-        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            showNetworkErrorAlert();
-            if (!m_vote) {
-                removeAllTipView();
-                addFailLogoOnView(view());
-            }
-        }));
+        });
 }
 
 void DetailVoteViewController::parestJson(const QJsonValue &data)
@@ -399,20 +399,25 @@ void DetailVoteViewController::voteTheQuestion()
     };
     if (const QString member = signedInMemberId(); !member.isEmpty())
         parameters.insert(QStringLiteral("userId"), member);
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        address, QStringLiteral("POST"), parameters, {},
-        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
+    m_voteRequest = KWRequest::sharedRequestInstance().request(
+        address, QStringLiteral("POST"), parameters, ReplyRule::CodeOptional,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError()) {
+                if (m_mbProgressView)
+                    m_mbProgressView->hide(true);
+                showNetworkErrorAlert();
+                return;
+            }
             if (!reply.isObject()) {
                 if (m_mbProgressView)
                     m_mbProgressView->hide(true);
                 showAlert(QStringLiteral("数据有错误"), QString());
                 return;
             }
-            const QJsonObject envelope = reply.toObject();
-            if (platform::json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
+            if (reply.isServerError()) {
                 if (m_mbProgressView)
                     m_mbProgressView->hide(true);
-                showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
+                showAlert(reply.msg, QString());
                 m_showVoteResults = true;
                 m_voteDidReturn = true;
             } else {
@@ -420,10 +425,5 @@ void DetailVoteViewController::voteTheQuestion()
                 m_showVoteResults = false;
             }
             downloadRecords();
-        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            if (m_mbProgressView)
-                m_mbProgressView->hide(true);
-            showNetworkErrorAlert();
-        }));
+        });
 }

@@ -2,6 +2,8 @@
 
 #include "shell/DetailCommonViewController.h"
 
+#include "core/net/RequestHandle.h"
+
 #include "widgets/KWCoveredTableView.h"
 
 #include "platform/Button.h"
@@ -91,4 +93,6 @@ private:
     bool m_isFromHomePage { false };
     int m_selectIndex { 9999 };
     QString m_naviTitle;
+    RequestHandle m_recordsRequest;
+    RequestHandle m_voteRequest;
 };

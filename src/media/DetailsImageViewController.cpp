@@ -283,36 +283,34 @@ void DetailsImageViewController::requestImageSet()
 {
     const QString address =
         QString::fromUtf8(QUrl(BVHttp::getHttpDetailUrl() + detailIdStr()).toEncoded());
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        address, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
+    m_request = KWRequest::sharedRequestInstance().request(
+        address, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
             removeFailLogoView();
-            if (reply.isNull() || reply.isUndefined())
+            if (error.isError()) {
+                showNetworkErrorAlert();
+                addFailLogoOnView(view());
                 return;
-            const QJsonObject envelope = reply.toObject();
-            if (!reply.isObject() || platform::json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
-                const QJsonValue msg = envelope.value(QStringLiteral("msg"));
-                showNoticeWithTitle(msg.isString() ? msg.toString() : QStringLiteral("网络连接错误"), QString());
+            }
+            if (reply.kind == ReplyEnvelope::Kind::Absent)
+                return;
+            if (!reply.isSuccess()) {
+                showNoticeWithTitle(reply.msgOr(QStringLiteral("网络连接错误")), QString());
                 if (!reply.isObject())
                     addFailLogoOnView(view());
                 return;
             }
-            if (!envelope.value(QStringLiteral("data")).isObject()) {
+            if (!reply.data.isObject()) {
                 showNoticeWithTitle(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
                 addFailLogoOnView(view());
                 return;
             }
             auto model = std::make_shared<DetailsImageModel>();
-            model->modelWithDic(envelope.value(QStringLiteral("data")).toObject());
+            model->modelWithDic(reply.data.toObject());
             m_detailsModel = model;
             showImage();
             refreshFavouriteButton();
-        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            removeFailLogoView();
-            showNetworkErrorAlert();
-            addFailLogoOnView(view());
-        }));
+        });
 }
 
 void DetailsImageViewController::showImage()

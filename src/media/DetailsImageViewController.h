@@ -5,6 +5,8 @@
 
 #include "shell/DetailCommonViewController.h"
 
+#include "core/net/RequestHandle.h"
+
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
@@ -142,4 +144,5 @@ private:
     platform::Device::Orientation m_lastStatusBarOrientation { platform::Device::Orientation::Portrait };
     std::optional<int> m_defaultStatusBarStyle; // the application's style found on appearing
     platform::ObserverToken m_orientationObserver;
+    RequestHandle m_request;
 };

@@ -127,38 +127,32 @@ void DetailsVodViewController::reloadLocalViewData()
 void DetailsVodViewController::requestNewsContent()
 {
     addLoadingLogo_OnView(view());
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        videoAddress(detailIdStr()), QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
+    m_contentRequest = KWRequest::sharedRequestInstance().request(
+        videoAddress(detailIdStr()), QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
             removeAllTipView();
-            if (reply.isNull() || reply.isUndefined()) {
-                addNoDataOnView(view());
-                return;
-            }
-            if (!reply.isObject()) {
-                // Not a reply object this screen can read: the same as a broken transport.
+            // A reply object this screen cannot read is the same as a broken transport.
+            if (error.isError() || reply.kind == ReplyEnvelope::Kind::NotObject) {
                 showNetworkErrorAlert();
                 addFailLogoOnView(view());
                 return;
             }
-            const QJsonObject envelope = reply.toObject();
-            if (platform::json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
-                showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
+            if (reply.kind == ReplyEnvelope::Kind::Absent) {
+                addNoDataOnView(view());
+                return;
+            }
+            if (reply.isServerError()) {
+                showAlert(reply.msg, QString());
                 return;
             }
             if (!m_detailMdl)
                 m_detailMdl = std::make_shared<DetailsVodModel>();
-            m_detailMdl->modelWithDic(envelope.value(QStringLiteral("data")).toObject());
+            m_detailMdl->modelWithDic(reply.data.toObject());
             m_commenNumValue = m_detailMdl->mdlCommenNum.toInt();
             configureNavButtonView();
             refreshCollectButtonState();
             configureInfoView();
-        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            removeAllTipView();
-            showNetworkErrorAlert();
-            addFailLogoOnView(view());
-        }));
+        });
 }
 
 bool DetailsVodViewController::commentsOpen() const

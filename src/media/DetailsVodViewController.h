@@ -5,6 +5,8 @@
 
 #include "shell/DetailCommonViewController.h"
 
+#include "core/net/RequestHandle.h"
+
 #include <QtCore/QPointer>
 
 #include <memory>
@@ -101,4 +103,5 @@ private:
     bool m_hasClickPlay { false };
     QString m_posterRequested;
     std::unique_ptr<KWImageDownloader> m_ownDownloader;
+    RequestHandle m_contentRequest;
 };

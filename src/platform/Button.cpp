@@ -148,16 +148,25 @@ void Button::refresh()
 QSizeF Button::contentSize() const
 {
     const QSizeF imageSize = currentImage().size();
-    const QSizeF titleSize = currentTitle().isEmpty() ? QSizeF() : m_titleLabel->textSize(0);
+    const QSizeF titleSize = currentTitle().isEmpty() ? QSizeF(0, 0) : m_titleLabel->textSize(0);
     return QSizeF(imageSize.width() + titleSize.width(), std::max(imageSize.height(), titleSize.height()));
 }
 
 void Button::layoutSubviews()
 {
     const QRectF content = insetRect(bounds(), m_contentInsets);
-    const QSizeF imageSize = currentImage().size();
-    QSizeF titleSize = currentTitle().isEmpty() ? QSizeF() : m_titleLabel->textSize(0);
-    titleSize.setWidth(std::min(titleSize.width(), std::max<qreal>(0, content.width() - imageSize.width())));
+    QSizeF imageSize = currentImage().size();
+    // An image larger than the content area shrinks to fit it, keeping its shape (a downloaded
+    // avatar shown in a small value button); a smaller one keeps its size.
+    if (!imageSize.isEmpty() && !content.isEmpty()
+        && (imageSize.width() > content.width() || imageSize.height() > content.height()))
+        imageSize = imageSize.scaled(content.size(), Qt::KeepAspectRatio);
+    const qreal titleRoom = std::max<qreal>(0, content.width() - imageSize.width());
+    QSizeF titleSize = currentTitle().isEmpty() ? QSizeF(0, 0) : m_titleLabel->textSize(0);
+    // A title that may wrap takes the height of its lines at the room it has.
+    if (titleSize.width() > titleRoom && m_titleLabel->numberOfLines() != 1)
+        titleSize = m_titleLabel->sizeThatFits(QSizeF(titleRoom, 0));
+    titleSize.setWidth(std::min(titleSize.width(), titleRoom));
     const qreal total = imageSize.width() + titleSize.width();
     qreal x = content.x() + (content.width() - total) / 2;
     switch (contentHorizontalAlignment()) {

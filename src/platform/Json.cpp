@@ -136,6 +136,12 @@ qint64 integerValue(const QJsonValue &value)
         const double d = value.toDouble();
         if (!std::isfinite(d))
             return 0;
+        // Beyond what an integer holds, the nearest end, as for a text (converting would be undefined).
+        constexpr double kLimit = 9223372036854775808.0; // 2^63
+        if (d >= kLimit)
+            return std::numeric_limits<qint64>::max();
+        if (d <= -kLimit)
+            return std::numeric_limits<qint64>::min();
         return qint64(std::trunc(d));
     }
     case QJsonValue::String:

@@ -185,6 +185,14 @@ public:
         Q_UNUSED(indexPath);
         return QStringLiteral("删除");
     }
+    // Whether an editing row's content keeps the editing control's room on the left even when
+    // the row shows no control (yes by default, as the platform has it).
+    virtual bool shouldIndentWhileEditingRow(TableView &tableView, const IndexPath &indexPath)
+    {
+        Q_UNUSED(tableView);
+        Q_UNUSED(indexPath);
+        return true;
+    }
 };
 
 // A vertical list of rows in sections, on a scroll view. Only the rows in view have cells;

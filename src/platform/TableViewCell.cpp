@@ -335,17 +335,20 @@ void TableViewCell::setSeparatorShown(bool shown, const QColor &color)
     m_separator->setBackgroundColor(color);
 }
 
-void TableViewCell::setEditingState(bool editing, TableViewCellEditingStyle style, bool reorder, bool animated)
+void TableViewCell::setEditingState(bool editing, TableViewCellEditingStyle style, bool reorder, bool indent,
+                                    bool animated)
 {
     if (!editing) {
         style = TableViewCellEditingStyle::None;
         reorder = false;
     }
-    if (editing == m_editing && style == m_editingStyle && reorder == m_showsReorderControl)
+    if (editing == m_editing && style == m_editingStyle && reorder == m_showsReorderControl
+        && indent == m_indentWhileEditing)
         return;
     m_editing = editing;
     m_editingStyle = style;
     m_showsReorderControl = reorder;
+    m_indentWhileEditing = indent;
     if (style != TableViewCellEditingStyle::None && !m_editingControl) {
         m_editingControl = new EditingControl(this);
         m_editingControl->setAlpha(0);
@@ -433,9 +436,9 @@ void TableViewCell::layoutSubviews()
     if (m_editingControl) {
         m_editingControl->setFrame(QRectF(withControl ? 0 : -EditingIndent, 0, EditingIndent, b.height()));
         m_editingControl->setAlpha(withControl ? 1 : 0);
-        if (withControl)
-            contentLeft = EditingIndent;
     }
+    if (withControl || (m_editing && m_indentWhileEditing))
+        contentLeft = EditingIndent;
     qreal deleteWidth = 0;
     if (m_deleteButton) {
         const qreal wanted = std::max<qreal>(74, m_deleteButton->sizeThatFits(b.size()).width() + 30);

@@ -73,11 +73,13 @@ public:
 
     // Editing, as the table sets it for each row: the editing control on the left (when the
     // style is not None), the reorder control on the right, and the delete button that a
-    // swipe or the delete control reveals. The content moves aside for them.
+    // swipe or the delete control reveals. The content moves aside for them; an editing row
+    // without a control keeps the control's room too unless its indentation is turned off.
     bool isEditing() const { return m_editing; }
     TableViewCellEditingStyle editingStyle() const { return m_editingStyle; }
     bool showsReorderControl() const { return m_showsReorderControl; }
     bool isShowingDeleteConfirmation() const { return m_showingDeleteConfirmation; }
+    bool shouldIndentWhileEditing() const { return m_indentWhileEditing; }
     View *editingControl() const { return m_editingControl; }
     View *reorderControl() const { return m_reorderControl; }
     Button *deleteConfirmationButton() const { return m_deleteButton; }
@@ -92,7 +94,7 @@ public:
 
 private:
     friend class TableView;
-    void setEditingState(bool editing, TableViewCellEditingStyle style, bool reorder, bool animated);
+    void setEditingState(bool editing, TableViewCellEditingStyle style, bool reorder, bool indent, bool animated);
     void setDeleteConfirmation(bool shown, const QString &title, bool animated);
     void ensureDeleteButton(const QString &title);
     // Moves the content with a swipe in progress (0 or less: to the left).
@@ -121,6 +123,7 @@ private:
     bool m_editing { false };
     TableViewCellEditingStyle m_editingStyle { TableViewCellEditingStyle::None };
     bool m_showsReorderControl { false };
+    bool m_indentWhileEditing { true };
     bool m_showingDeleteConfirmation { false };
     qreal m_swipeOffset { 0 };
     View *m_editingControl { nullptr };

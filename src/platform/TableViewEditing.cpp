@@ -290,11 +290,14 @@ void TableView::configureEditing(TableViewCell *cell, const IndexPath &path, boo
     const bool editing = m_editing && editable;
     TableViewCellEditingStyle style = TableViewCellEditingStyle::None;
     bool reorder = false;
+    bool indent = true;
     if (editing) {
         style = editingStyleFor(path);
         reorder = dataSource()->canMoveRow(*this, path);
+        if (TableViewDelegate *tableDelegate = delegate())
+            indent = tableDelegate->shouldIndentWhileEditingRow(*this, path);
     }
-    cell->setEditingState(editing, style, reorder, animated);
+    cell->setEditingState(editing, style, reorder, indent, animated);
     const bool confirming = m_confirmationRow && *m_confirmationRow == path;
     QString title;
     if (confirming)

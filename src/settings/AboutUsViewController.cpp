@@ -72,30 +72,24 @@ void AboutUsViewController::requestPage()
 {
     const QString address = QStringLiteral("%1%2/aboutus")
                                 .arg(BVHttp::getHttpAppkUrl(), platform::json::textOrEmpty(Json_Decoder::get_systemAppId()));
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        address, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this,
-                        [this](const KWOperation &, const QJsonValue &reply) {
-                            if (reply.isUndefined() || reply.isNull() || !reply.isObject()) {
-                                showAlert(QStringLiteral("数据有错误"), QString());
-                                return;
-                            }
-                            const QJsonObject envelope = reply.toObject();
-                            if (platform::json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
-                                showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
-                                return;
-                            }
-                            const QJsonValue data = envelope.value(QStringLiteral("data"));
-                            if (!data.isString()) {
-                                showAlert(QStringLiteral("数据有错误"), QString());
-                                return;
-                            }
-                            if (m_webView) {
-                                m_expectingPage = true;
-                                m_webView->loadHTMLString(data.toString(), QUrl());
-                            }
-                        }),
-        [](const KWOperation &, const HttpError &) {});
+    m_request = KWRequest::sharedRequestInstance().request(
+        address, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError())
+                return;
+            if (reply.isServerError()) {
+                showAlert(reply.msg, QString());
+                return;
+            }
+            if (!reply.isSuccess() || !reply.data.isString()) {
+                showAlert(QStringLiteral("数据有错误"), QString());
+                return;
+            }
+            if (m_webView) {
+                m_expectingPage = true;
+                m_webView->loadHTMLString(reply.data.toString(), QUrl());
+            }
+        });
 }
 
 bool AboutUsViewController::webViewShouldStartLoad(ui::WebView &, const QString &urlText, ui::WebNavigationType,

@@ -3,6 +3,7 @@
 #include "shell/QBCommonViewController.h"
 
 #include "core/config/PlistModuleListModel.h"
+#include "core/net/RequestHandle.h"
 
 #include "platform/WebView.h"
 
@@ -35,4 +36,5 @@ private:
     QPointer<ui::WebView> m_webView;
     std::optional<PlistModuleListModel> m_itemModel;
     bool m_expectingPage { false };
+    RequestHandle m_request;
 };

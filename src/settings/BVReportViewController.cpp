@@ -345,29 +345,16 @@ void BVReportViewController::buttonAction()
     if (m_reportButton)
         m_reportButton->setEnabled(false);
     addLoadingLogo_OnView(view());
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        BVHttp::getHttpAppkUrl() + QStringLiteral("report"), QStringLiteral("POST"), parameters, {},
-        platform::guard(this,
-                        [this](const KWOperation &, const QJsonValue &reply) {
-                            platform::log(QStringLiteral("%1").arg(
-                                reply.isObject() ? QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact))
-                                                 : QStringLiteral("(not an object)")));
-                            removeAllTipView();
-                            // A reply without a code is no acceptance.
-                            const QJsonValue code = reply.toObject().value(QStringLiteral("code"));
-                            bool accepted = false;
-                            if (code.isDouble())
-                                accepted = code.toDouble() == 0;
-                            else if (code.isString()) {
-                                bool ok = false;
-                                accepted = code.toString().trimmed().toLongLong(&ok) == 0 && ok;
-                            }
-                            finishReport(accepted, false);
-                        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+    m_request = KWRequest::sharedRequestInstance().request(
+        BVHttp::getHttpAppkUrl() + QStringLiteral("report"), QStringLiteral("POST"), parameters,
+        ReplyRule::WholeNumberCode, [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (!error.isError())
+                platform::log(QStringLiteral("%1").arg(
+                    reply.isObject() ? QString::fromUtf8(QJsonDocument(reply.reply.toObject()).toJson(QJsonDocument::Compact))
+                                     : QStringLiteral("(not an object)")));
             removeAllTipView();
-            finishReport(false, true);
-        }));
+            finishReport(reply.isSuccess(), error.isError());
+        });
 }
 
 void BVReportViewController::finishReport(bool succeeded, bool transport)

@@ -4,6 +4,8 @@
 
 #include "shell/QBCommonViewController.h"
 
+#include "core/net/RequestHandle.h"
+
 #include "platform/TextView.h"
 
 #include <QtCore/QJsonObject>
@@ -103,4 +105,5 @@ private:
     QList<QPointer<report::QRadioButton>> m_radios;
     QPointer<ui::HUD> m_hud;
     platform::ObserverToken m_keyboardObserver;
+    RequestHandle m_request;
 };

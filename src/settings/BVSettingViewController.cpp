@@ -398,19 +398,17 @@ void BVSettingViewController::sendJuBaoToService()
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         settingskit::statementReportAddress(), QStringLiteral("POST"), settingskit::statementReportParameters(content), {},
         platform::guard(this,
-                        [this, hud](const KWOperation &, const QJsonValue &reply) {
+                        [this, hud](const KWOperation &, const QJsonValue &value) {
                             if (hud)
                                 hud->hide(true);
+                            const ReplyEnvelope reply = ReplyEnvelope::read(value, ReplyRule::CodeRequired);
                             if (!reply.isObject())
                                 return;
-                            const QJsonObject envelope = reply.toObject();
-                            if (envelope.contains(QStringLiteral("code"))
-                                && platform::json::integerValue(envelope.value(QStringLiteral("code"))) == 0) {
+                            if (reply.isSuccess()) {
                                 platform::log(QStringLiteral("举报成功"));
                                 showAlert(QStringLiteral(""), QStringLiteral("举报成功~"));
                             } else {
-                                platform::log(QStringLiteral("举报失败 %1")
-                                                  .arg(platform::json::text(envelope.value(QStringLiteral("msg")))));
+                                platform::log(QStringLiteral("举报失败 %1").arg(reply.msg));
                             }
                         }),
         [hud](const KWOperation &, const HttpError &) {

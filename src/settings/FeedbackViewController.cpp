@@ -159,26 +159,19 @@ void FeedbackViewController::requestMessageData()
     const QString address = QStringLiteral("%1%2/feedbacks?deviceToken=%3")
                                 .arg(BVHttp::getHttpAppkUrl(), appIdText(),
                                      QString::fromUtf8(QUrl::toPercentEncoding(DeviceRegistration::perInstallIdentifier())));
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        address, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this,
-                        [this](const KWOperation &, const QJsonValue &reply) {
-                            if (!reply.isObject()) {
-                                endPull();
-                                return;
-                            }
-                            const QJsonObject envelope = reply.toObject();
-                            if (json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
-                                showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
-                                endPull();
-                                return;
-                            }
-                            pareserData(envelope.value(QStringLiteral("data")));
-                        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            showNetworkErrorAlert();
-            endPull();
-        }));
+    m_listRequest = KWRequest::sharedRequestInstance().request(
+        address, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError())
+                showNetworkErrorAlert();
+            else if (reply.isServerError())
+                showAlert(reply.msg, QString());
+            if (!reply.isSuccess()) {
+                endPull();
+                return;
+            }
+            pareserData(reply.data);
+        });
 }
 
 void FeedbackViewController::appendRow(const Message &message)
@@ -288,27 +281,26 @@ void FeedbackViewController::feedBackClick()
         { QStringLiteral("contact"), QStringLiteral("") },
         { QStringLiteral("deviceToken"), DeviceRegistration::perInstallIdentifier() },
     };
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        QStringLiteral("%1%2/feedback").arg(BVHttp::getHttpAppkUrl(), appIdText()), QStringLiteral("POST"), parameters, {},
-        platform::guard(this,
-                        [this](const KWOperation &, const QJsonValue &reply) {
-                            m_isCommitting = false;
-                            if (m_messageField)
-                                m_messageField->resignFirstResponder();
-                            if (!reply.isObject()) {
-                                showNoticeWithTitle(QStringLiteral("发送失败"), QString());
-                                return;
-                            }
-                            const QJsonObject envelope = reply.toObject();
-                            if (json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
-                                showNoticeWithTitle(json::textOrEmpty(envelope.value(QStringLiteral("msg"))), QString());
-                                return;
-                            }
-                            if (m_messageField)
-                                m_messageField->setText(QString());
-                            requestMessageData();
-                        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) { m_isCommitting = false; }));
+    m_sendRequest = KWRequest::sharedRequestInstance().request(
+        QStringLiteral("%1%2/feedback").arg(BVHttp::getHttpAppkUrl(), appIdText()), QStringLiteral("POST"), parameters,
+        ReplyRule::CodeOptional, [this](const ReplyEnvelope &reply, const HttpError &error) {
+            m_isCommitting = false;
+            if (error.isError())
+                return;
+            if (m_messageField)
+                m_messageField->resignFirstResponder();
+            if (!reply.isObject()) {
+                showNoticeWithTitle(QStringLiteral("发送失败"), QString());
+                return;
+            }
+            if (reply.isServerError()) {
+                showNoticeWithTitle(reply.msg, QString());
+                return;
+            }
+            if (m_messageField)
+                m_messageField->setText(QString());
+            requestMessageData();
+        });
 }
 
 bool FeedbackViewController::textFieldShouldReturn(ui::TextField &)

@@ -4,6 +4,8 @@
 
 #include "shell/QBCommonViewController.h"
 
+#include "core/net/RequestHandle.h"
+
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/KWRefreshTableHeaderView.h"
 
@@ -78,4 +80,6 @@ private:
     bool m_isCommitting { false };
     platform::ObserverToken m_showObserver;
     platform::ObserverToken m_hideObserver;
+    RequestHandle m_listRequest;
+    RequestHandle m_sendRequest;
 };

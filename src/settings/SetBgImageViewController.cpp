@@ -120,23 +120,19 @@ void SetBgImageViewController::requestMessageData()
 {
     const QString address = QStringLiteral("%1?app_id=%2")
                                 .arg(BVHttp::getHttpBgImageUrl(), json::textOrEmpty(Json_Decoder::get_systemAppId()));
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        address, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this,
-                        [this](const KWOperation &, const QJsonValue &reply) {
-                            if (!reply.isObject())
-                                return;
-                            const QJsonObject envelope = reply.toObject();
-                            if (json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
-                                showAlert(envelope.value(QStringLiteral("msg")).toVariant(), QString());
-                                return;
-                            }
-                            pareserData(envelope.value(QStringLiteral("data")), m_imageDataArray, false);
-                        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            showNetworkErrorAlert();
-            loadLocalImageBgData();
-        }));
+    m_request = KWRequest::sharedRequestInstance().request(
+        address, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError()) {
+                showNetworkErrorAlert();
+                loadLocalImageBgData();
+                return;
+            }
+            if (reply.isServerError())
+                showAlert(reply.msg, QString());
+            else if (reply.isSuccess())
+                pareserData(reply.data, m_imageDataArray, false);
+        });
 }
 
 void SetBgImageViewController::pareserData(const QJsonValue &data, QList<imageModele> &target, bool localTag)

@@ -4,6 +4,8 @@
 
 #include "shell/QBCommonViewController.h"
 
+#include "core/net/RequestHandle.h"
+
 #include "platform/Button.h"
 #include "platform/TableView.h"
 
@@ -76,4 +78,5 @@ private:
     QPointer<ui::ImageView> m_bgSelectImageTag;
     QPointer<ui::HUD> m_loadingHUD;
     double m_itemSize { 0 };
+    RequestHandle m_request;
 };

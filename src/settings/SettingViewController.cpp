@@ -649,36 +649,36 @@ void SettingViewController::checkVersion()
     const auto text = [hud](const QString &label, const QString &details = QString()) {
         settingskit::showText(hud, label, kHintSeconds, details);
     };
+    // Not held: each check shows its own HUD, which its reply hides.
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         address, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this,
-                        [text](const KWOperation &, const QJsonValue &reply) {
-                            if (reply.isUndefined() || reply.isNull() || !reply.isObject()) {
-                                text(QStringLiteral("数据有错误"));
-                                return;
-                            }
-                            const QJsonObject envelope = reply.toObject();
-                            if (json::integerValue(envelope.value(QStringLiteral("code"))) != 0) {
-                                const QString message = json::textOrEmpty(envelope.value(QStringLiteral("msg")));
-                                platform::Scheduler::instance().after(kVersionDelay, [text, message] { text(message); });
-                                return;
-                            }
-                            const QJsonObject data = envelope.value(QStringLiteral("data")).toObject();
-                            if (data.contains(QStringLiteral("isLastVersion"))) {
-                                text(QStringLiteral("当前为最新版本"));
-                                return;
-                            }
-                            const QString url = json::textOrEmpty(data.value(QStringLiteral("downloadUrl")));
-                            platform::Scheduler::instance().after(kVersionDelay, [text, url] {
-                                platform::Scheduler::instance().after(kVersionDelay, [text, url] {
-                                    text(QStringLiteral("检查结束"), QStringLiteral("有新版本,正在前往下载"));
-                                    const QUrl target(url);
-                                    const QString scheme = target.scheme().toLower();
-                                    if (target.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-                                        platform::Application::shared().openURL(target);
-                                });
-                            });
-                        }),
+        platform::guard(this, [text](const KWOperation &, const QJsonValue &value) {
+            const ReplyEnvelope reply = ReplyEnvelope::read(value, ReplyRule::CodeOptional);
+            if (!reply.isObject()) {
+                text(QStringLiteral("数据有错误"));
+                return;
+            }
+            if (reply.isServerError()) {
+                const QString message = reply.msg;
+                platform::Scheduler::instance().after(kVersionDelay, [text, message] { text(message); });
+                return;
+            }
+            const QJsonObject data = reply.data.toObject();
+            if (data.contains(QStringLiteral("isLastVersion"))) {
+                text(QStringLiteral("当前为最新版本"));
+                return;
+            }
+            const QString url = json::textOrEmpty(data.value(QStringLiteral("downloadUrl")));
+            platform::Scheduler::instance().after(kVersionDelay, [text, url] {
+                platform::Scheduler::instance().after(kVersionDelay, [text, url] {
+                    text(QStringLiteral("检查结束"), QStringLiteral("有新版本,正在前往下载"));
+                    const QUrl target(url);
+                    const QString scheme = target.scheme().toLower();
+                    if (target.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+                        platform::Application::shared().openURL(target);
+                });
+            });
+        }),
         platform::guard(this, [this, hud](const KWOperation &, const HttpError &) {
             if (hud)
                 hud->hide(true);
@@ -768,20 +768,15 @@ void SettingViewController::sendJuBaoToService()
         return;
     }
     const QJsonObject parameters = settingskit::statementReportParameters(content);
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        settingskit::statementReportAddress(), QStringLiteral("POST"), parameters, {},
-        platform::guard(this,
-                        [this](const KWOperation &, const QJsonValue &reply) {
-                            const QJsonObject envelope = reply.toObject();
-                            const bool accepted = reply.isObject() && envelope.contains(QStringLiteral("code"))
-                                                  && json::integerValue(envelope.value(QStringLiteral("code"))) == 0;
-                            m_buttonClick = accepted;
-                            if (!accepted && reply.isObject())
-                                platform::log(QStringLiteral("举报失败 %1").arg(json::text(envelope.value(QStringLiteral("msg")))));
-                            else if (accepted)
-                                platform::log(QStringLiteral("举报成功"));
-                        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) { m_buttonClick = false; }));
+    m_reportRequest = KWRequest::sharedRequestInstance().request(
+        settingskit::statementReportAddress(), QStringLiteral("POST"), parameters, ReplyRule::CodeRequired,
+        [this](const ReplyEnvelope &reply, const HttpError &) {
+            m_buttonClick = reply.isSuccess();
+            if (reply.isSuccess())
+                platform::log(QStringLiteral("举报成功"));
+            else if (reply.isObject())
+                platform::log(QStringLiteral("举报失败 %1").arg(reply.msg));
+        });
 }
 
 void SettingViewController::boxKeyboardWillShow(const platform::Notification &notification)

@@ -4,6 +4,8 @@
 
 #include "shell/QBCommonViewController.h"
 
+#include "core/net/RequestHandle.h"
+
 #include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TableView.h"
@@ -147,4 +149,5 @@ private:
     platform::ObserverToken m_weatherObserver;
     platform::ObserverToken m_boxShowObserver;
     platform::ObserverToken m_boxHideObserver;
+    RequestHandle m_reportRequest;
 };

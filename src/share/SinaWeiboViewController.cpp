@@ -8,8 +8,7 @@
 
 #include "shell/AppDelegate.h"
 #include "shell/KWNavigationController.h"
-
-#include "core/config/UIImageExtend.h"
+#include "shell/QBCommonViewController.h"
 
 #include "platform/ActivityIndicator.h"
 #include "platform/Button.h"
@@ -99,8 +98,8 @@ void SinaWeiboViewController::viewDidLoad()
     m_titleLabel = title;
 
     auto *back = new ui::Button(QRectF(1, kHeaderHeight - kHeaderContentsHeight, 45, kHeaderContentsHeight));
-    back->setImage(ui::Image(UIImageExtend::imageFromContentWithFileName(QStringLiteral("navbar-icon-back.png"))));
-    back->setImage(ui::Image(UIImageExtend::imageFromContentWithFileName(QStringLiteral("navbar-icon-back-active.png"))),
+    back->setImage(QBCommonViewController::packagedImage(QStringLiteral("navbar-icon-back.png")));
+    back->setImage(QBCommonViewController::packagedImage(QStringLiteral("navbar-icon-back-active.png")),
                    ui::ControlStateHighlighted);
     back->addAction(ui::ControlEvent::TouchUpInside, platform::guard(this, [this] { didTopLeftButtonTouched(); }));
     header->addSubview(back);

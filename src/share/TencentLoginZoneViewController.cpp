@@ -5,7 +5,7 @@
 #include "share/SinaWeibo.h"
 #include "share/SinaWeiboRequest.h"
 
-#include "core/config/UIImageExtend.h"
+#include "shell/QBCommonViewController.h"
 
 #include "platform/Device.h"
 #include "platform/Font.h"
@@ -94,8 +94,8 @@ void TencentLoginZoneViewController::viewDidLoad()
     placeTitle(kTitle);
 
     auto *back = new ui::Button(QRectF(1, kHeaderHeight - kHeaderContentsHeight, 45, kHeaderContentsHeight));
-    back->setImage(ui::Image(UIImageExtend::imageFromContentWithFileName(QStringLiteral("navbar-icon-back.png"))));
-    back->setImage(ui::Image(UIImageExtend::imageFromContentWithFileName(QStringLiteral("navbar-icon-back-active.png"))),
+    back->setImage(QBCommonViewController::packagedImage(QStringLiteral("navbar-icon-back.png")));
+    back->setImage(QBCommonViewController::packagedImage(QStringLiteral("navbar-icon-back-active.png")),
                    ui::ControlStateHighlighted);
     back->addAction(ui::ControlEvent::TouchUpInside, platform::guard(this, [this] { didTopLeftButtonTouched(); }));
     header->addSubview(back);

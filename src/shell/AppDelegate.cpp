@@ -147,6 +147,7 @@ void AppDelegate::showPackageProblem()
     backdrop->setUserInteractionEnabled(true);
     layer->addSubview(backdrop);
     auto *state = new LoadStateView(LoadStateView::Look::Failed);
+    state->setMessage(packageProblemHeading());
     state->setDetail(problem);
     state->placeOn(backdrop);
     m_packageProblemView = state;

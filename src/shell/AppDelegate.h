@@ -151,6 +151,8 @@ public:
     // What keeps the package from being used (a configuration file missing or not valid JSON,
     // no module), one line per problem naming the file; "" when the package is sound.
     static QString packageProblem();
+    // The heading over that problem: the package, not the network, is at fault.
+    static QString packageProblemHeading() { return QStringLiteral("配置文件有误,无法启动!"); }
     // The failure look shown over the window when the package has a problem, else nullptr.
     LoadStateView *packageProblemView() const { return m_packageProblemView.data(); }
 

@@ -1,5 +1,7 @@
 #include "shell/BVSimpleViewController.h"
 
+#include "shell/Navigator.h"
+
 #include "core/config/BVColor.h"
 #include "core/config/BVConfig.h"
 #include "core/config/UIImageExtend.h"
@@ -30,6 +32,6 @@ void BVSimpleViewController::didNavbarMenuClick(ui::View *menu)
 {
     if (!menu || menu->tag() != kBackMenuTag)
         return;
-    if (ui::NavigationController *navigation = navigationController())
-        navigation->popViewController(true);
+    if (navigationController())
+        Navigator::pop(this);
 }

@@ -35,8 +35,7 @@ platform::UserDefaults &defaults()
 // A reply that is present, not null, and carries code 0.
 bool isSuccess(const QJsonValue &reply)
 {
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
-    return envelope.isObject() && envelope.hasCode && int(envelope.code) == 0;
+    return ReplyEnvelope::read(reply, ReplyRule::CodeRequired).isSuccess();
 }
 
 QString debugFlag()
@@ -184,9 +183,10 @@ void DeviceRegistration::checkVersion()
 
 void DeviceRegistration::handleVersionReply(const QJsonValue &reply)
 {
-    if (!isSuccess(reply))
+    const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
+    if (!envelope.isSuccess())
         return;
-    const QJsonValue data = ReplyEnvelope::read(reply).data;
+    const QJsonValue data = envelope.data;
     // The key's presence alone says the installed version is current, whatever its value.
     if (data.isObject() && data.toObject().contains(QStringLiteral("isLastVersion"))) {
         platform::Log::line(QStringLiteral("最新版本"));

@@ -162,12 +162,7 @@ void MoreMenuViewController::didTopLeftButtonTouched(ui::Button *sender)
     Q_UNUSED(sender);
     if (moreLeftKind() != LeftButtonKind::Weather || !isRootScreen())
         return;
-    ui::NavigationController *navigation = Navigator::navigationFor(this);
-    ui::ViewController *weather = Navigator::navigateToWeatherControlle();
-    if (navigation && weather)
-        navigation->pushViewController(weather, true);
-    else
-        delete weather;
+    Navigator::show(Navigator::navigateToWeatherControlle(), this);
 }
 
 int MoreMenuViewController::numberOfRows(ui::TableView &tableView, int section)
@@ -222,9 +217,5 @@ void MoreMenuViewController::didSelectRow(ui::TableView &tableView, const ui::In
     tableView.deselectRow(indexPath, true);
     if (indexPath.row < 0 || indexPath.row >= m_moreArray.size())
         return;
-    ui::ViewController *screen = Navigator::viewControllerWithModuleId(m_moreArray.at(indexPath.row).moduleIdStr());
-    if (ui::NavigationController *navigation = Navigator::navigationFor(this))
-        navigation->pushViewController(screen, true);
-    else
-        delete screen;
+    Navigator::show(Navigator::viewControllerWithModuleId(m_moreArray.at(indexPath.row).moduleIdStr()), this);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/UserDefaults.h"
 
+#include <QtCore/QList>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
@@ -32,6 +33,16 @@ ui::ViewController *create(const QString &className)
     return create(ScreenRoute(className));
 }
 
+// The stack `from` is on: its own navigation controller, else where it would push.
+ui::NavigationController *stackOf(const ui::ViewController *from)
+{
+    if (from) {
+        if (ui::NavigationController *own = from->navigationController())
+            return own;
+    }
+    return Navigator::navigationFor(from);
+}
+
 ui::ViewController *detailScreen(const QString &type, const QString &detailsId, const QString &moduleId)
 {
     ScreenRoute route(Navigator::detailScreenClass(type, moduleId));
@@ -42,11 +53,16 @@ ui::ViewController *detailScreen(const QString &type, const QString &detailsId, 
 
 } // namespace
 
-ui::NavigationController *Navigator::navigationFor(const ui::ViewController *from)
+KWNavigationController *Navigator::appNavigation()
 {
     AppDelegate *app = AppDelegate::shared();
-    if (app && app->bvAppNavigation())
-        return app->bvAppNavigation();
+    return app ? app->bvAppNavigation() : nullptr;
+}
+
+ui::NavigationController *Navigator::navigationFor(const ui::ViewController *from)
+{
+    if (KWNavigationController *root = appNavigation())
+        return root;
     if (from) {
         if (ui::NavigationController *own = from->navigationController())
             return own;
@@ -81,6 +97,82 @@ ui::ViewController *Navigator::open(const ScreenRoute &route, ui::ViewController
 {
     ui::ViewController *screen = create(route);
     return show(screen, from, route.presentation) ? screen : nullptr;
+}
+
+QList<ui::ViewController *> Navigator::stack(const ui::ViewController *from)
+{
+    const ui::NavigationController *navigation = stackOf(from);
+    return navigation ? navigation->viewControllers() : QList<ui::ViewController *>();
+}
+
+bool Navigator::isOnStack(const ui::ViewController *screen)
+{
+    const ui::NavigationController *navigation = screen ? screen->navigationController() : nullptr;
+    return navigation && navigation->viewControllers().contains(const_cast<ui::ViewController *>(screen));
+}
+
+bool Navigator::isScreen(const ui::ViewController *screen, const QString &name)
+{
+    if (!screen || name.isEmpty())
+        return false;
+    const QString registered = ScreenRegistry::screenName(*screen);
+    if (!registered.isEmpty())
+        return registered == name;
+    return QLatin1String(screen->metaObject()->className()) == name;
+}
+
+ui::ViewController *Navigator::findOnStack(const QString &name, const ui::ViewController *from)
+{
+    for (ui::ViewController *screen : stack(from)) {
+        if (isScreen(screen, name))
+            return screen;
+    }
+    return nullptr;
+}
+
+ui::ViewController *Navigator::screenBelow(const ui::ViewController *screen)
+{
+    if (!isOnStack(screen))
+        return nullptr;
+    const QList<ui::ViewController *> screens = screen->navigationController()->viewControllers();
+    const qsizetype index = screens.indexOf(const_cast<ui::ViewController *>(screen));
+    return index > 0 ? screens.at(index - 1) : nullptr;
+}
+
+void Navigator::pop(const ui::ViewController *from, bool animated)
+{
+    if (ui::NavigationController *navigation = stackOf(from))
+        navigation->popViewController(animated);
+}
+
+bool Navigator::popTo(ui::ViewController *screen, bool animated)
+{
+    if (!isOnStack(screen))
+        return false;
+    screen->navigationController()->popToViewController(screen, animated);
+    return true;
+}
+
+void Navigator::popToRoot(const ui::ViewController *from, bool animated)
+{
+    if (ui::NavigationController *navigation = stackOf(from))
+        navigation->popToRootViewController(animated);
+}
+
+bool Navigator::remove(ui::ViewController *screen, bool animated)
+{
+    ui::ViewController *below = screenBelow(screen);
+    if (!below)
+        return false;
+    ui::NavigationController *navigation = screen->navigationController();
+    QList<ui::ViewController *> screens = navigation->viewControllers();
+    const qsizetype index = screens.indexOf(screen);
+    if (index < screens.size() - 1) {
+        // What lies above the screen goes with it, at once (the stack deletes what it drops).
+        navigation->setViewControllers(screens.mid(0, index + 1), false);
+    }
+    navigation->popToViewController(below, animated);
+    return true;
 }
 
 bool Navigator::isWebLink(const QString &link)

@@ -58,10 +58,26 @@ QStringList ScreenRegistry::classNames() const
     return names;
 }
 
+namespace {
+
+const char *const kScreenNameProperty = "bvScreenName";
+
+} // namespace
+
+QString ScreenRegistry::screenName(const ui::ViewController &screen)
+{
+    return screen.property(kScreenNameProperty).toString();
+}
+
 std::unique_ptr<ui::ViewController> ScreenRegistry::create(const ScreenRoute &route) const
 {
     const auto found = m_factories.find(route.screen);
-    return found == m_factories.end() ? nullptr : found->second(route);
+    if (found == m_factories.end())
+        return nullptr;
+    std::unique_ptr<ui::ViewController> screen = found->second(route);
+    if (screen)
+        screen->setProperty(kScreenNameProperty, route.screen);
+    return screen;
 }
 
 ui::ViewController *ScreenRegistry::create(const QString &className) const

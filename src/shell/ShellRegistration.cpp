@@ -7,6 +7,6 @@
 void registerShellScreens()
 {
     ScreenRegistry &registry = ScreenRegistry::shared();
-    registry.registerScreen(QStringLiteral("MainViewController"), [] { return new MainViewController; });
-    registry.registerScreen(QStringLiteral("GuidanceViewController"), [] { return new GuidanceViewController; });
+    registry.registerScreen<MainViewController>(QStringLiteral("MainViewController"));
+    registry.registerScreen<GuidanceViewController>(QStringLiteral("GuidanceViewController"));
 }

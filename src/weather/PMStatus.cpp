@@ -2,14 +2,14 @@
 
 #include "weather/WeatherViewKit.h"
 
-#include "core/config/UIImageExtend.h"
+#include "shell/QBCommonViewController.h"
 
 #include "platform/Image.h"
 
 PMStatus::PMStatus(const QRectF &frame) : ui::Button(frame)
 {
     setBackgroundColor(Qt::transparent);
-    setBackgroundImage(ui::Image(UIImageExtend::imageFromContentWithFileName(QStringLiteral("weather_early_warning_bg.png"))));
+    setBackgroundImage(QBCommonViewController::packagedImage(QStringLiteral("weather_early_warning_bg.png")));
     const double width = frame.width();
     m_title = weather::makeLabel(QRectF(0, 9, width, 12), 12, ui::TextAlignment::Center, QStringLiteral("PM2.5"));
     addSubview(m_title);

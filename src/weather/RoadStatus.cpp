@@ -1,13 +1,13 @@
 #include "weather/RoadStatus.h"
 
-#include "core/config/UIImageExtend.h"
+#include "shell/QBCommonViewController.h"
 
 #include "platform/Font.h"
 #include "platform/Image.h"
 
 RoadStatus::RoadStatus(const QRectF &frame) : ui::Button(frame)
 {
-    setBackgroundImage(ui::Image(UIImageExtend::imageFromContentWithFileName(QStringLiteral("weather_early_warning_bg.png"))));
+    setBackgroundImage(QBCommonViewController::packagedImage(QStringLiteral("weather_early_warning_bg.png")));
     setTitle(QStringLiteral("资讯"));
     setFont(ui::Font::systemFont(36));
     setTitleColor(Qt::white);

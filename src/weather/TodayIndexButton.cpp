@@ -2,13 +2,13 @@
 
 #include "weather/WeatherViewKit.h"
 
-#include "core/config/UIImageExtend.h"
+#include "shell/QBCommonViewController.h"
 
 #include "platform/Image.h"
 
 TodayIndexButton::TodayIndexButton(const QRectF &frame) : ui::Button(frame)
 {
-    setBackgroundImage(ui::Image(UIImageExtend::imageFromContentWithFileName(QStringLiteral("weather_index_bg.png"))));
+    setBackgroundImage(QBCommonViewController::packagedImage(QStringLiteral("weather_index_bg.png")));
     m_imageView = new ui::ImageView(QRectF(0, 0, 51, 64));
     m_imageView->setBackgroundColor(Qt::transparent);
     m_imageView->setUserInteractionEnabled(false);

@@ -3,7 +3,7 @@
 #include "weather/WeatherData.h"
 #include "weather/WeatherViewKit.h"
 
-#include "core/config/UIImageExtend.h"
+#include "shell/QBCommonViewController.h"
 
 #include "platform/Animation.h"
 #include "platform/Guard.h"
@@ -17,12 +17,12 @@
 WeatherCircleView::WeatherCircleView(const QRectF &frame) : ui::View(frame)
 {
     m_circelmageView = new ui::ImageView(QRectF((frame.width() - 250) / 2, 0, 250, 250));
-    m_circelmageView->setImage(ui::Image(UIImageExtend::imageFromContentWithFileName(QStringLiteral("weather_pm25_bg.png"))));
+    m_circelmageView->setImage(QBCommonViewController::packagedImage(QStringLiteral("weather_pm25_bg.png")));
     m_circelmageView->setUserInteractionEnabled(false);
     addSubview(m_circelmageView);
     m_circleView = new ui::ImageView(QRectF(20, 20, 210, 210));
     m_circleView->setBackgroundColor(Qt::transparent);
-    m_circleView->setImage(ui::Image(UIImageExtend::imageFromContentWithFileName(QStringLiteral("pointView.png"))));
+    m_circleView->setImage(QBCommonViewController::packagedImage(QStringLiteral("pointView.png")));
     m_circelmageView->addSubview(m_circleView);
     m_circleNum = weather::makeLabel(QRectF(20, 60, 210, 63), 62, ui::TextAlignment::Center);
     m_circelmageView->addSubview(m_circleNum);

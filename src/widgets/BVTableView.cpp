@@ -29,11 +29,9 @@ BVTableView::BVTableView(const QRectF &frame, const QColor &themeColor)
     m_header = ui::RefreshHeader::attach(this, [this] { onHeaderRefreshing(); });
 }
 
-BVTableView::~BVTableView()
-{
-    setDelegate(nullptr);
-    setDataSource(nullptr);
-}
+// The table is its own data source and delegate, held weakly: both are forgotten before the
+// table's own part goes.
+BVTableView::~BVTableView() = default;
 
 void BVTableView::registerClass(const ui::TableView::CellFactory &factory)
 {

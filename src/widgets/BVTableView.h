@@ -2,6 +2,7 @@
 
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QVariant>
 #include <QtCore/QVariantList>
@@ -22,7 +23,7 @@ class BVTableView;
 
 // Loads the pages of a BVTableView and hands them back through resetData()/appendData(), or
 // reports a failure through showFail().
-class BVTableViewDataDelegate {
+class BVTableViewDataDelegate : public platform::WeakAnchor {
 public:
     virtual ~BVTableViewDataDelegate() = default;
     virtual void bvTableViewDataLoad(BVTableView *tableView, bool isRefresh) = 0;
@@ -112,7 +113,7 @@ private:
     LoginAction m_loginAction;
     QVariant m_tagData;
     qint64 m_pageSize { 20 };
-    BVTableViewDataDelegate *m_dataDelegate { nullptr };
+    platform::WeakSlot<BVTableViewDataDelegate> m_dataDelegate;
     bool m_contentHidden { false };
     std::unique_ptr<ui::TemplateCellHeightCache> m_heights;
 };

@@ -75,16 +75,12 @@ KWRefreshTableHeaderView::~KWRefreshTableHeaderView()
 
 KWRefreshTableHeaderDelegate *KWRefreshTableHeaderView::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
     return m_delegate;
 }
 
 void KWRefreshTableHeaderView::setDelegate(KWRefreshTableHeaderDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
 }
 
 void KWRefreshTableHeaderView::setIsHorizontalTable(bool horizontal)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/View.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QPointer>
@@ -20,7 +21,7 @@ class KWRefreshTableHeaderView;
 // The screen that hosts a refresh view. Each answer is optional: a delegate that does not
 // answer returns std::nullopt (is-loading then counts as false, last-updated leaves the line
 // empty).
-class KWRefreshTableHeaderDelegate {
+class KWRefreshTableHeaderDelegate : public platform::WeakAnchor {
 public:
     virtual ~KWRefreshTableHeaderDelegate() = default;
     virtual void refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view) { Q_UNUSED(view); }
@@ -55,7 +56,7 @@ public:
 
     QString className() const override { return QStringLiteral("KWRefreshTableHeaderView"); }
 
-    // Held weakly: a delegate that is a QObject and goes away is no longer asked.
+    // Held weakly: a delegate that goes away is no longer asked.
     KWRefreshTableHeaderDelegate *delegate() const;
     void setDelegate(KWRefreshTableHeaderDelegate *delegate);
 
@@ -111,9 +112,7 @@ private:
     bool m_rotating { false };
     double m_arcEndDegrees { 0 };
     double m_rotationDegrees { 0 };
-    KWRefreshTableHeaderDelegate *m_delegate { nullptr };
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject { false };
+    platform::WeakSlot<KWRefreshTableHeaderDelegate> m_delegate;
     ui::Label *m_statusLabel { nullptr };
     ui::Label *m_lastUpdatedLabel { nullptr };
     ui::ShapeLayer *m_circleLayer { nullptr };

@@ -9,7 +9,38 @@
 
 #include <QtCore/QJsonObject>
 
-PagedLoader::PagedLoader(Address address, Apply apply) : m_address(std::move(address)), m_apply(std::move(apply)) {}
+PagedLoader::PagedLoader(Address address, Apply apply)
+    : PagedLoader(RequestFor([address = std::move(address)](int from) {
+                      Request request;
+                      if (address)
+                          request.address = address(from);
+                      return request;
+                  }),
+                  std::move(apply))
+{
+}
+
+PagedLoader::PagedLoader(RequestFor request, Apply apply) : m_request(std::move(request)), m_apply(std::move(apply)) {}
+
+PagedLoader::Request PagedLoader::requestFor(int from) const
+{
+    Request request = m_request ? m_request(from) : Request();
+    if (request.cacheKey.isEmpty())
+        request.cacheKey = request.address;
+    return request;
+}
+
+QString PagedLoader::cacheKey() const
+{
+    return requestFor(0).cacheKey;
+}
+
+void PagedLoader::updateHasMore(int items, bool nextPage)
+{
+    m_hasMore = pageSize ? items >= *pageSize : !(nextPage && items == 0);
+    if (!m_hasMore && onNoMore)
+        onNoMore();
+}
 
 PagedLoader::~PagedLoader()
 {
@@ -59,13 +90,15 @@ void PagedLoader::drop(bool report)
 void PagedLoader::load(bool evenWhenFresh)
 {
     drop(true);
-    const QString address = m_address ? m_address(0) : QString();
-    if (address.isEmpty()) {
+    const Request request = requestFor(0);
+    if (request.address.isEmpty()) {
         failFirstPage();
         end(Page::First, Outcome::NoAddress);
         return;
     }
-    const QJsonValue stored = DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, address);
+    const bool readsCache = cache == Cache::ReadAndWrite;
+    const QJsonValue stored =
+        readsCache ? DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, request.cacheKey) : QJsonValue();
     if (platform::json::hasValue(stored)) {
         if (const std::optional<int> items = m_apply(stored, Source::Cache)) {
             m_itemCount = *items;
@@ -83,45 +116,54 @@ void PagedLoader::load(bool evenWhenFresh)
         setState(State::Loading);
     } else {
         setState(State::Content);
-        if (!evenWhenFresh && !DataManage::shareDataManage().canRefreshWithNetworkApi(address)) {
+        if (readsCache && !evenWhenFresh && !DataManage::shareDataManage().canRefreshWithNetworkApi(request.cacheKey)) {
             end(Page::First, Outcome::Fresh);
             return;
         }
     }
-    requestFirstPage(address);
+    requestFirstPage(request);
 }
 
 void PagedLoader::refresh()
 {
     drop(true);
-    const QString address = m_address ? m_address(0) : QString();
-    if (address.isEmpty()) {
+    const Request request = requestFor(0);
+    if (request.address.isEmpty()) {
         failFirstPage();
         end(Page::First, Outcome::NoAddress);
         return;
     }
     setState(hasContent() ? State::Content : State::Loading);
-    requestFirstPage(address);
+    requestFirstPage(request);
 }
 
-void PagedLoader::requestFirstPage(const QString &address)
+RequestHandle PagedLoader::send(const Request &request, bool first)
 {
     std::weak_ptr<bool> alive = m_alive;
-    m_firstPage = KWRequest::sharedRequestInstance().request(
-        address, QStringLiteral("GET"), QJsonObject(),
-        [this, alive, address](const KWOperation &, const QJsonValue &reply) {
-            if (alive.lock())
-                onFirstPage(address, reply);
-        },
-        [this, alive](const KWOperation &, const HttpError &error) {
+    return KWRequest::sharedRequestInstance().request(
+        request.address, request.method, request.parameters, rule,
+        [this, alive, request, first](const ReplyEnvelope &reply, const HttpError &error) {
             if (!alive.lock())
                 return;
-            m_firstPage.release();
+            if (!error.isError()) {
+                if (first)
+                    onFirstPage(request, reply);
+                else
+                    onNextPage(request, reply);
+                return;
+            }
+            (first ? m_firstPage : m_nextPage).release();
             if (onTransportError)
                 onTransportError(error);
-            failFirstPage();
-            end(Page::First, Outcome::TransportError);
+            if (first)
+                failFirstPage();
+            end(first ? Page::First : Page::Next, Outcome::TransportError);
         });
+}
+
+void PagedLoader::requestFirstPage(const Request &request)
+{
+    m_firstPage = send(request, true);
 }
 
 void PagedLoader::failFirstPage()
@@ -129,10 +171,9 @@ void PagedLoader::failFirstPage()
     setState(hasContent() ? State::Content : State::Failed);
 }
 
-void PagedLoader::onFirstPage(const QString &address, const QJsonValue &reply)
+void PagedLoader::onFirstPage(const Request &request, const ReplyEnvelope &envelope)
 {
     m_firstPage.release();
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
     if (envelope.kind == ReplyEnvelope::Kind::Absent) {
         failFirstPage();
         end(Page::First, Outcome::NoReply);
@@ -148,16 +189,17 @@ void PagedLoader::onFirstPage(const QString &address, const QJsonValue &reply)
     const std::optional<int> items = envelope.isSuccess() ? m_apply(envelope.data, Source::Server) : std::nullopt;
     if (!items) {
         if (onMalformed)
-            onMalformed(address);
+            onMalformed(request.address);
         failFirstPage();
         end(Page::First, Outcome::NotAPage);
         return;
     }
-    DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, address, envelope.data);
+    if (cache != Cache::None)
+        DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, request.cacheKey, envelope.data);
     m_itemCount = *items;
-    m_hasMore = true;
     if (onPageApplied)
         onPageApplied(Source::Server, *items);
+    updateHasMore(*items, false);
     setState(hasContent() ? State::Content : State::Empty);
     end(Page::First, Outcome::Applied);
 }
@@ -166,31 +208,16 @@ bool PagedLoader::loadNext()
 {
     if (m_firstPage.isActive() || m_nextPage.isActive() || !m_hasMore || !hasContent())
         return false;
-    const QString address = m_address ? m_address(m_itemCount) : QString();
-    if (address.isEmpty())
+    const Request request = requestFor(m_itemCount);
+    if (request.address.isEmpty())
         return false;
-    std::weak_ptr<bool> alive = m_alive;
-    m_nextPage = KWRequest::sharedRequestInstance().request(
-        address, QStringLiteral("GET"), QJsonObject(),
-        [this, alive, address](const KWOperation &, const QJsonValue &reply) {
-            if (alive.lock())
-                onNextPage(address, reply);
-        },
-        [this, alive](const KWOperation &, const HttpError &error) {
-            if (!alive.lock())
-                return;
-            m_nextPage.release();
-            if (onTransportError)
-                onTransportError(error);
-            end(Page::Next, Outcome::TransportError);
-        });
+    m_nextPage = send(request, false);
     return true;
 }
 
-void PagedLoader::onNextPage(const QString &address, const QJsonValue &reply)
+void PagedLoader::onNextPage(const Request &request, const ReplyEnvelope &envelope)
 {
     m_nextPage.release();
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
     if (envelope.kind == ReplyEnvelope::Kind::Absent) {
         end(Page::Next, Outcome::NoReply);
         return;
@@ -204,17 +231,13 @@ void PagedLoader::onNextPage(const QString &address, const QJsonValue &reply)
     const std::optional<int> items = envelope.isSuccess() ? m_apply(envelope.data, Source::NextPage) : std::nullopt;
     if (!items) {
         if (onMalformed)
-            onMalformed(address);
+            onMalformed(request.address);
         end(Page::Next, Outcome::NotAPage);
         return;
     }
     m_itemCount += *items;
     if (onPageApplied)
         onPageApplied(Source::NextPage, *items);
-    if (*items == 0) {
-        m_hasMore = false;
-        if (onNoMore)
-            onNoMore();
-    }
+    updateHasMore(*items, true);
     end(Page::Next, Outcome::Applied);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/net/HttpTransfer.h"
+#include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestHandle.h"
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
 
@@ -22,6 +24,11 @@
 //         });
 //     loader.onStateChanged = [this](PagedLoader::State state) { showState(state); };
 //     loader.load();
+//
+// A screen shows it through a PagedTable (PagedTable.h), which owns one and binds it to a table.
+// A list whose pages are not plain GETs of an address, or whose first page is kept under
+// another key, gives a Request per page; the options below cover the lists that keep their
+// first page elsewhere, end on a short page, or read their reply by another rule.
 class PagedLoader {
 public:
     enum class State {
@@ -53,11 +60,25 @@ public:
     // The address of the page whose first item is `from` (0 for the first page); "" when no
     // address can be made.
     using Address = std::function<QString(int from)>;
+    // One page's request: a GET of the address unless said otherwise; the first page is kept in
+    // the reply cache under `cacheKey` ("" keeps it under the address).
+    struct Request {
+        QString address;
+        QString method { QStringLiteral("GET") };
+        QJsonObject parameters;
+        QString cacheKey;
+    };
+    // The request of the page whose first item is `from`; an empty address when none can be made.
+    using RequestFor = std::function<Request(int from)>;
+    // Whether the first page is read from the reply cache before the server is asked, and
+    // whether the server's first page is stored there.
+    enum class Cache { ReadAndWrite, WriteOnly, None };
     // Applies a page's data (the envelope's "data"): the number of items it brings, or nullopt
     // when the data is not a page (nothing applied).
     using Apply = std::function<std::optional<int>(const QJsonValue &data, Source source)>;
 
     PagedLoader(Address address, Apply apply);
+    PagedLoader(RequestFor request, Apply apply);
     ~PagedLoader();
     PagedLoader(const PagedLoader &) = delete;
     PagedLoader &operator=(const PagedLoader &) = delete;
@@ -80,8 +101,20 @@ public:
     bool isLoadingFirstPage() const { return m_firstPage.isActive(); }
     bool isLoadingNextPage() const { return m_nextPage.isActive(); }
     bool hasMore() const { return m_hasMore; }
-    // The address the first page was asked at (also its reply-cache key).
-    QString firstPageAddress() const { return m_address ? m_address(0) : QString(); }
+    // Whether anything is shown (showsContent when set, else whether there are items).
+    bool hasContent() const;
+    // The address the first page is asked at.
+    QString firstPageAddress() const { return requestFor(0).address; }
+    // Where the first page is kept in the reply cache.
+    QString cacheKey() const;
+
+    // Options, set before the first load.
+    Cache cache { Cache::ReadAndWrite };
+    // A page of fewer items than this is the last one (the first page included); unset, only an
+    // empty next page ends the paging.
+    std::optional<int> pageSize;
+    // How a reply's envelope is read.
+    ReplyRule rule { ReplyRule::CodeOptional };
 
     std::function<void(State state)> onStateChanged;
     // Whether anything is shown; unset, whether there are items. A screen that shows more than
@@ -100,22 +133,26 @@ public:
     // A reply that is not an envelope or whose data is not a page: the address it came from.
     // (An empty reply is not malformed: it ends as NoReply and nothing else is said.)
     std::function<void(const QString &address)> onMalformed;
-    // A next page without items: there is no more.
+    // The paging has ended: a next page without items (or, with pageSize, any page shorter than
+    // it). A first page of the server that may be followed again starts it anew.
     std::function<void()> onNoMore;
 
 private:
     void setState(State state);
-    bool hasContent() const;
     void end(Page page, Outcome outcome);
     // Drops the requests in flight; `report` tells their ends as Cancelled.
     void drop(bool report);
-    void requestFirstPage(const QString &address);
-    void onFirstPage(const QString &address, const QJsonValue &reply);
-    void onNextPage(const QString &address, const QJsonValue &reply);
+    Request requestFor(int from) const;
+    RequestHandle send(const Request &request, bool first);
+    void requestFirstPage(const Request &request);
+    void onFirstPage(const Request &request, const ReplyEnvelope &envelope);
+    void onNextPage(const Request &request, const ReplyEnvelope &envelope);
+    // After a server page of `items`: whether more may follow, told through onNoMore when not.
+    void updateHasMore(int items, bool nextPage);
     // The state a first page that could not be had leaves.
     void failFirstPage();
 
-    Address m_address;
+    RequestFor m_request;
     Apply m_apply;
     State m_state { State::Idle };
     int m_itemCount { 0 };

@@ -81,15 +81,16 @@ TEST_F(CommentListTest, PullingUpPagesOnUntilAnEmptyPageThenOnlyAPullDownStartsA
 
 TEST_F(CommentListTest, NoCommentsShowsTheEmptyTipWhoseButtonLoadsAgain)
 {
-    KWCommentOnViewController *screen = openComments(kModerated);
+    m_server->setEmptyData(commentsPath(kArticle), server::EmptyData::EmptyArray);
+    KWCommentOnViewController *screen = openComments(kArticle);
     ASSERT_TRUE(waitFor([&] { return !tipText(screen->tipView()).isEmpty(); }));
     EXPECT_EQ(tipText(screen->tipView()), QStringLiteral("暂时没有数据,请稍候重试"));
     EXPECT_EQ(screen->tipView()->btnOperation()->title(), QStringLiteral("刷新看看"));
     EXPECT_EQ(screen->tipView()->superview(), screen->commentTableView()->superview());
     advance(3);
-    const qsizetype asked = sent(commentsPath(kModerated));
+    const qsizetype asked = sent(commentsPath(kArticle));
     ASSERT_TRUE(tapText(QStringLiteral("刷新看看")));
-    ASSERT_TRUE(waitFor([&] { return sent(commentsPath(kModerated)) == asked + 1; }));
+    ASSERT_TRUE(waitFor([&] { return sent(commentsPath(kArticle)) == asked + 1; }));
     ASSERT_TRUE(waitFor([&] { return !tipText(screen->tipView()).isEmpty(); }));
 }
 

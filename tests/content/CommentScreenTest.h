@@ -24,7 +24,7 @@ namespace commenttest {
 class CommentScreenTest : public settingstest::SettingsScreenTest {
 protected:
     static constexpr const char *kArticle = "101001"; // 45 comments
-    static constexpr const char *kModerated = "101002"; // none, and posts wait for review
+    static constexpr const char *kModerated = "101002"; // 248, and posts wait for review
 
     void SetUp() override
     {

@@ -184,14 +184,17 @@ TEST_F(CommentSheetTest, ArticleRoadRepliesShowTheirTexts)
 TEST_F(CommentSheetTest, ModeratedItemsAcceptForReviewWithoutListingIt)
 {
     KWCommentOnViewController *screen = openComments(kModerated);
-    ASSERT_TRUE(waitFor([&] { return screen->tipView() && screen->tipView()->superview(); }));
+    ASSERT_TRUE(waitForLoaded(screen, 20));
     advance(3);
     KWCommentOnView *sheet = openSheet(screen);
     ASSERT_NE(sheet, nullptr);
     type(sheet, QStringLiteral("等待审核的评论"));
     submit(sheet);
     ASSERT_TRUE(waitFor([&] { return hudText() == QStringLiteral("评论成功，等待审核"); }));
-    EXPECT_TRUE(screen->commentDataArray().isEmpty());
+    settle();
+    advance(1);
+    for (const auto &comment : screen->commentDataArray())
+        EXPECT_NE(comment->content, QStringLiteral("等待审核的评论"));
 }
 
 TEST_F(CommentSheetTest, CommunityRoadSendsItsFieldsAndPostsTheNotificationOfItsKind)

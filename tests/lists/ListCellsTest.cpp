@@ -3,6 +3,7 @@
 #include "ListTestSupport.h"
 
 #include "lists/BVExtensionView.h"
+#include "lists/BVSupperScriptView.h"
 #include "widgets/KWHighlightedLabel.h"
 #include "lists/ListUI1BasedCell.h"
 #include "lists/ListUI2BasedCell.h"
@@ -11,6 +12,9 @@
 #include "platform/Animation.h"
 #include "platform/ImageView.h"
 #include "platform/Scheduler.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
 
 #include <memory>
 
@@ -240,4 +244,56 @@ TEST_F(ListCells, AnimatedPictureFadesInOverHalfASecond)
     cell->fillImage(Image::fromColor(Qt::blue, QSizeF(8, 8)), false);
     EXPECT_FALSE(AnimationEngine::instance().isAnimating(picture));
     EXPECT_FALSE(picture->image().isNull());
+}
+
+// The sample news list's "要闻" component puts the item's tag in a badge at the panel's top
+// right, over where a one-picture row's title runs. A title that would run under the shown
+// badge wraps before it (the title keeps the badge's reach and the standard space from the
+// panel's edge); without the badge it keeps its whole width.
+TEST_F(ListCells, ATitleWrapsBeforeABadgeInThePanelsTopCorner)
+{
+    QFile file(QStringLiteral(BV_PACKAGE_DIR "/ConfigureFiles/module_1_style.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject component;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(file.readAll()).object().value("components").toArray()) {
+        if (entry.toObject().value("itemName").toString() == QLatin1String("ListUI7"))
+            component = entry.toObject();
+    }
+    ASSERT_FALSE(component.isEmpty());
+    auto cell = makeCell<ListUI7BasedCell3>(component);
+    BVSupperScriptView *badge = nullptr;
+    for (BVSupperScriptView *view : cell->ssManager().supperScripts()) {
+        if (view->ssId() == QLatin1String("32"))
+            badge = view;
+    }
+    ASSERT_NE(badge, nullptr);
+    ASSERT_EQ(badge->superview(), cell->viewContentBackground());
+
+    struct Case {
+        const char *ids;
+        bool badgeShown;
+    };
+    for (const Case &c : { Case { "32", true }, Case { "", false }, Case { "32", true } }) {
+        SCOPED_TRACE(c.ids);
+        const NewsListModel model = NewsListModel::fromDic(QJsonObject {
+            { "title", QStringLiteral("全省重点项目集中开工 总投资超两千亿元") }, { "styleType", 3 },
+            { "superscript_ids", c.ids }, { "tag", QStringLiteral("要闻") } });
+        cell->loadListUIData(&model);
+        const double height = layOut(*cell);
+        const QRectF title = cell->lblTitle()->frame();
+        if (c.badgeShown) {
+            ASSERT_GT(badge->frame().width(), 0);
+            EXPECT_TRUE(badge->frame().bottom() > title.top());
+            EXPECT_LE(title.right() + 8, badge->frame().left() + 0.01);
+            EXPECT_GT(cell->titleBadgeClearance(), 0);
+        } else {
+            EXPECT_NEAR(badge->frame().width(), 0, 0.01);
+            EXPECT_NEAR(title.width(), cell->titleMaxWidth(), 0.01);
+            EXPECT_EQ(cell->titleBadgeClearance(), 0);
+        }
+        // The narrower title still shows whole in its two lines, and the row grows with it.
+        EXPECT_NEAR(title.width() + cell->titleBadgeClearance(), cell->titleMaxWidth(), 0.01);
+        EXPECT_NEAR(title.height(), cell->lblTitle()->sizeThatFits(QSizeF(title.width(), 0)).height(), 0.01);
+        EXPECT_GE(height, title.bottom());
+    }
 }

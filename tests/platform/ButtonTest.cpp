@@ -83,3 +83,41 @@ TEST_F(ButtonTest, ImageSitsLeftOfTitleAndInsetsMoveThem)
     button->layoutIfNeeded();
     EXPECT_NEAR(button->imageView()->frame().left(), image.left() - 5, 0.01);
 }
+
+// A title that may wrap (a chat bubble's text) gets the height of its lines at the width it
+// has, so every line shows whole; a one-line title stays one line high.
+TEST_F(ButtonTest, AWrappingTitleIsAsHighAsItsLines)
+{
+    const QString text = QStringLiteral("我是产品经理，有什么建议请发送给我");
+    button->setFrame(QRectF(10, 10, 140, 80));
+    button->setContentEdgeInsets(EdgeInsets(10, 25, 10, 10));
+    button->setTitle(text);
+    button->titleLabel()->setNumberOfLines(0);
+    button->titleLabel()->setLineBreakMode(LineBreakMode::WordWrapping);
+    button->layoutIfNeeded();
+    const QRectF title = button->titleLabel()->frame();
+    const QSizeF lines = Label::measure(text, button->font(), 105);
+    EXPECT_NEAR(title.width(), 105, 0.01);
+    EXPECT_NEAR(title.height(), lines.height(), 0.01);
+    EXPECT_GT(title.height(), button->titleLabel()->textSize(0).height() * 1.5);
+    EXPECT_FALSE(button->titleLabel()->isTruncated());
+
+    button->titleLabel()->setNumberOfLines(1);
+    button->setNeedsLayout();
+    button->layoutIfNeeded();
+    EXPECT_NEAR(button->titleLabel()->frame().height(), button->titleLabel()->textSize(0).height(), 0.01);
+}
+
+// An image larger than the button (a downloaded picture in a small value button) shrinks to fit
+// inside it, keeping its shape; a smaller one keeps its size.
+TEST_F(ButtonTest, ALargeImageShrinksToFitTheButton)
+{
+    button->setFrame(QRectF(10, 10, 30, 30));
+    button->setImage(Image(QImage(1200, 600, QImage::Format_ARGB32)));
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), QRectF(0, 7.5, 30, 15));
+    button->setImage(Image::fromColor(Qt::blue, QSizeF(20, 20)));
+    button->setNeedsLayout();
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), QRectF(5, 5, 20, 20));
+}

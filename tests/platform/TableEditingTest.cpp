@@ -30,6 +30,7 @@ public:
     QSet<QString> fixed; // rows that cannot be edited
     TableViewCellEditingStyle style { TableViewCellEditingStyle::Delete };
     bool movable { false };
+    bool indent { true };
     QStringList indexTitles;
     QHash<QString, int> indexSections;
     QStringList events;
@@ -50,6 +51,7 @@ public:
     }
     bool canMoveRow(TableView &, const IndexPath &) override { return movable; }
     TableViewCellEditingStyle editingStyleForRow(TableView &, const IndexPath &) override { return style; }
+    bool shouldIndentWhileEditingRow(TableView &, const IndexPath &) override { return indent; }
     void commitEditingStyle(TableView &table, TableViewCellEditingStyle editing, const IndexPath &path) override
     {
         events << QStringLiteral("commit %1 %2-%3").arg(int(editing)).arg(path.section).arg(path.row);
@@ -167,6 +169,33 @@ TEST_F(TableEditingTest, TheDeleteControlRevealsTheButtonWhileEditing)
     ui::test::tap(cell->deleteConfirmationButton());
     EXPECT_EQ(names.events, QStringList { "commit 1 0-1" });
     EXPECT_TRUE(table->isEditing());
+}
+
+// An editing row without a control keeps the control's room (content drawn left of it, as a
+// screen may place a label at a negative x there, stays on screen), unless the delegate says no.
+TEST_F(TableEditingTest, AnEditingRowWithoutAControlKeepsItsIndentUnlessTheDelegateSaysNo)
+{
+    names.style = TableViewCellEditingStyle::None;
+    names.movable = true;
+    show();
+    table->setEditing(true, true);
+    advance(0.35);
+    TableViewCell *cell = table->cellForRowAtIndexPath(IndexPath(0, 0));
+    ASSERT_TRUE(cell->isEditing());
+    EXPECT_TRUE(!cell->editingControl() || cell->editingControl()->alpha() == 0);
+    EXPECT_EQ(cell->contentView()->frame().x(), TableViewCell::EditingIndent);
+    EXPECT_EQ(cell->contentView()->frame().right(), table->width() - TableViewCell::ReorderControlWidth);
+
+    names.indent = false;
+    table->reloadData();
+    advance(0);
+    cell = table->cellForRowAtIndexPath(IndexPath(0, 0));
+    EXPECT_EQ(cell->contentView()->frame().x(), 0);
+    table->setEditing(false);
+    names.indent = true;
+    table->reloadData();
+    advance(0);
+    EXPECT_EQ(table->cellForRowAtIndexPath(IndexPath(0, 0))->contentView()->frame().x(), 0);
 }
 
 TEST_F(TableEditingTest, TheInsertControlCommitsAnInsert)

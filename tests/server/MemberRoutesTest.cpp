@@ -2,8 +2,13 @@
 #include "SampleServer.h"
 #include "ServerState.h"
 
+#include "support/TestSupport.h"
+
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QImage>
 #include <QtCore/QJsonArray>
@@ -475,3 +480,43 @@ TEST_F(MemberRoutesTest, Detail_AnotherMemberPublicRecordAndRelations)
 }
 
 } // namespace
+
+// The social sign-in admits the content API's app as the server's data folder names it (the
+// package's own content_api.json holds the same pair); a wrong pair, or a data folder without
+// the file, admits none.
+TEST_F(MemberRoutesTest, SocialSignIn_AdmitsTheAppOfTheDataFolderOnly)
+{
+    QFile file(QStringLiteral(BV_PACKAGE_DIR "/content_api.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject app = QJsonDocument::fromJson(file.readAll()).object();
+    const std::string id = app.value("appid").toString().toStdString();
+    const std::string key = app.value("appkey").toString().toStdString();
+    ASSERT_FALSE(key.empty());
+    // Like a password, the key never reaches the console or the request log.
+    m_passwords << QString::fromStdString(key);
+    const auto social = [&](const std::string &appId, const std::string &appKey) {
+        return post("/member/login", { { "platformType", "qq" }, { "platformReturnId", "OPEN-1" }, { "userName", "QQ友" },
+                                       { "avatarUrl", "" }, { "appid", appId }, { "appkey", appKey } });
+    };
+    EXPECT_EQ(codeOf(social(id, key)), 0);
+    EXPECT_EQ(codeOf(social(id, key + "x")), MemberStore::BadParameters);
+    EXPECT_EQ(codeOf(social("6", key)), MemberStore::BadParameters);
+
+    // The same server over a copy of its data without the file.
+    const QString data = testsupport::makeTempDir();
+    const QDir source(QStringLiteral(BV_SERVER_DATA_DIR));
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = source.relativeFilePath(path);
+        if (relative == QLatin1String("member/content_api.json"))
+            continue;
+        QDir().mkpath(QFileInfo(data + u'/' + relative).path());
+        ASSERT_TRUE(QFile::copy(path, data + u'/' + relative));
+    }
+    m_server->stop();
+    m_server = std::make_unique<SampleServer>(data);
+    ASSERT_GT(m_server->start(0), 0);
+    m_client = std::make_unique<httplib::Client>("127.0.0.1", m_server->port());
+    EXPECT_EQ(codeOf(social(id, key)), MemberStore::BadParameters);
+}

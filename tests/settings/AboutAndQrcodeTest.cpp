@@ -11,6 +11,7 @@
 #include "shell/ScreenRegistry.h"
 
 #include "core/config/UIImageExtend.h"
+#include "core/net/KWRequest.h"
 
 #include "platform/Device.h"
 #include "platform/FakeWebPage.h"
@@ -22,6 +23,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtGui/QImage>
+
+#include <condition_variable>
+#include <mutex>
 
 #ifdef BV_HAVE_QRENCODE
 #include <qrencode.h>
@@ -117,6 +121,49 @@ TEST_F(AboutPageTest, FailedRepliesShowTheirNotice)
     ASSERT_TRUE(waitFor([&] { return sent(path) == 4; }));
     settle();
     advance(0.1);
+    EXPECT_EQ(hudText(), QString());
+    EXPECT_EQ(m_page->htmlLoadCount(), 0);
+}
+
+// The page is closed while its reply is on the way: the reply reaches nobody, so no notice shows
+// over the screen below.
+TEST_F(AboutPageTest, ClosedWhileItsReplyIsOnTheWay_NothingHearsIt)
+{
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open { false };
+        void release()
+        {
+            {
+                std::lock_guard lock(mutex);
+                open = true;
+            }
+            changed.notify_all();
+        }
+    };
+    auto gate = std::make_shared<Gate>();
+    const std::unique_ptr<Gate, void (*)(Gate *)> releaseAtEnd(gate.get(), [](Gate *g) { g->release(); });
+    const QString path = QStringLiteral("/app/1001/aboutus");
+    m_server->addRoute(QStringLiteral("GET"), path, [gate](server::ServerRequest &, server::ServerState &) {
+        std::unique_lock lock(gate->mutex);
+        gate->changed.wait(lock, [&] { return gate->open; });
+        return server::ServerReply::envelope(4, QStringLiteral("页面不存在"), QJsonValue());
+    });
+    QPointer<AboutUsViewController> about = push<AboutUsViewController>(new AboutUsViewController);
+    ASSERT_TRUE(waitFor([&] { return sent(path) == 1; }));
+    navigation()->popViewController(false);
+    advance(1);
+    ASSERT_TRUE(about.isNull());
+
+    gate->release();
+    // A later request to the same server has its answer, so the closed page's is in too.
+    bool drained = false;
+    RequestHandle probe = KWRequest::sharedRequestInstance().request(
+        url(QStringLiteral("/health")), QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
+        [&](const ReplyEnvelope &, const HttpError &) { drained = true; });
+    ASSERT_TRUE(waitFor([&] { return drained; }));
+    advance(3);
     EXPECT_EQ(hudText(), QString());
     EXPECT_EQ(m_page->htmlLoadCount(), 0);
 }

@@ -11,10 +11,15 @@
 #include "core/TextMeasure.h"
 
 #include "platform/Device.h"
+#include "platform/Button.h"
 #include "platform/Font.h"
+#include "platform/Label.h"
 #include "platform/TextField.h"
 
 #include <QtCore/QJsonArray>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -50,6 +55,40 @@ TEST_F(FeedbackTest, WithoutFeedbackOnlyTheGreetingShowsOnTheLeft)
     EXPECT_EQ(lastSent(kListPath).query.value(QStringLiteral("deviceToken")), DeviceRegistration::perInstallIdentifier());
     EXPECT_NE(findText(FeedbackViewController::kGreeting), nullptr);
     EXPECT_EQ(screen->allMessagesFrame().first().iconF().x(), 10);
+}
+
+// The contrast ratio of two colours (relative luminance, as accessibility guidelines measure it).
+double contrast(const QColor &a, const QColor &b)
+{
+    auto luminance = [](const QColor &colour) {
+        auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The greeting is white text on the package's bubble of the other side: where the text lies
+// the bubble is dark enough for it to read, on the page's light background.
+TEST_F(FeedbackTest, TheGreetingsWhiteTextReadsOnItsBubble)
+{
+    FeedbackViewController *screen = openFeedback();
+    auto *bubble = qobject_cast<ui::Button *>(findText(FeedbackViewController::kGreeting));
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->currentTitleColor(), QColor(Qt::white));
+    const QImage picture = bubble->currentBackgroundImage().image().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(picture.isNull());
+    const QColor fill = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    EXPECT_EQ(fill.alpha(), 255);
+    EXPECT_GE(contrast(fill, bubble->currentTitleColor()), 4.5) << fill.name().toStdString();
+    EXPECT_GE(contrast(fill, screen->view()->backgroundColor()), 3.0) << "the bubble stands out from the page";
+    // Both of its lines show whole inside the bubble.
+    ui::Label *text = bubble->titleLabel();
+    const QSizeF lines = ui::Label::measure(text->text(), text->font(), text->frame().width());
+    EXPECT_GT(lines.height(), text->textSize(0).height() * 1.5);
+    EXPECT_NEAR(text->frame().height(), lines.height(), 0.5);
+    EXPECT_TRUE(bubble->bounds().contains(text->frame()));
 }
 
 TEST_F(FeedbackTest, AFeedbackWithTwoRepliesGivesThreeRowsAfterTheGreeting)

@@ -20,6 +20,7 @@
 #include "platform/AppInfo.h"
 #include "platform/Application.h"
 #include "platform/Button.h"
+#include "platform/ImageView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "platform/TextView.h"
@@ -150,6 +151,24 @@ TEST_F(SettingScreenTest, BuildKindsChooseTheRows)
         EXPECT_EQ(findText(QStringLiteral("检查更新")) != nullptr, !c.debug.isDouble() || c.debug.toInt() != 0);
         EXPECT_EQ(findText(QStringLiteral("我的二维码")) != nullptr, !c.debug.isDouble() || c.debug.toInt() != 0);
     }
+}
+
+// Each row shows its part of its group's background stretched over the whole row: the package's
+// pictures are drawn at a row's size, so nothing of them is stretched out of shape.
+TEST_F(SettingScreenTest, RowBackgroundsAreDrawnAtTheRowsSize)
+{
+    openSettings();
+    const QList<ui::View *> backgrounds = findViews([](ui::View *view) {
+        auto *picture = qobject_cast<ui::ImageView *>(view);
+        return picture && view->objectName().startsWith(QLatin1String("table_bg")) && !picture->image().isNull();
+    });
+    QSet<QString> names;
+    for (ui::View *view : backgrounds) {
+        auto *picture = qobject_cast<ui::ImageView *>(view);
+        names << view->objectName();
+        EXPECT_EQ(picture->image().size(), view->frame().size()) << view->objectName().toStdString();
+    }
+    EXPECT_EQ(names, (QSet<QString> { "table_bg_top.png", "table_bg_middle.png", "table_bg_bottom.png" }));
 }
 
 TEST_F(SettingScreenTest, TheNarrowLayoutShowsTheUserHeaderInsteadOfTheTopBar)

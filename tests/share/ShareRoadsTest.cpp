@@ -4,6 +4,7 @@
 #include "share/ShareButtonView.h"
 #include "share/ShareRegistration.h"
 #include "share/ShareView.h"
+#include "share/SinaWeiboViewController.h"
 #include "share/sdkCall.h"
 
 #include "shell/IncomingURLDispatcher.h"
@@ -16,7 +17,10 @@
 #include "platform/HUD.h"
 #include "platform/Label.h"
 #include "platform/UserDefaults.h"
+#include "platform/FakeWebPage.h"
+#include "platform/WebView.h"
 #include "platform/Window.h"
+#include "platform/vendor/OtherAppStandIns.h"
 #include "platform/vendor/TencentApi.h"
 #include "platform/vendor/WeChatApi.h"
 
@@ -388,3 +392,84 @@ TEST_F(ShareRoadsTest, TencentWeiboOnlyHidesThePanel)
 }
 
 } // namespace
+
+namespace {
+
+// The shown view inside `root` whose text is `text`.
+ui::View *textIn(ui::View *root, const QString &text)
+{
+    if (!root || root->isHidden())
+        return nullptr;
+    if (const std::optional<QString> shown = root->shownText(); shown && *shown == text)
+        return root;
+    for (ui::View *child : root->subviews()) {
+        if (ui::View *found = textIn(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Every road as a person meets it in the running program, whose stand-ins of the other apps
+// answer on screen: Sina Weibo shows its authorisation page (no Sina Weibo app takes the
+// sign-on), WeChat and QQ show their screen with what is shared and their answer comes back
+// as the panel's notice, and the text-message composer shows the text it will send.
+TEST_F(ShareRoadsTest, InTheProgramEachRoadShowsItsNextStep)
+{
+    platform::vendor::OtherAppStandIns::install(window());
+    IncomingURLDispatcher::shared().initSinaWeibo();
+    ui::WebView::setPageFactory([] { return std::make_unique<ui::FakeWebPage>(); });
+    const QString link = QStringLiteral("http://127.0.0.1/a");
+
+    makePanel(QStringLiteral("标题"), QStringLiteral("简介"), link, QImage());
+    ASSERT_TRUE(tapPlatform(QStringLiteral("新浪微博")));
+    advance(1);
+    EXPECT_TRUE(qobject_cast<SinaWeiboViewController *>(navigation()->topViewController()));
+    EXPECT_FALSE(platform::vendor::OtherAppStandIns::currentScreen());
+    navigation()->popToRootViewController(false);
+    advance(1);
+
+    struct Case {
+        QString platform;
+        QStringList shown;
+        QString answer;
+        QString notice;
+    };
+    const QList<Case> cases {
+        { "微信好友", { "微信", "发送给朋友", "标题", "简介\n" + link }, "发送", "微信分享成功" },
+        { "微信朋友圈", { "微信", "分享到朋友圈", "简介", "简介\n" + link }, "取消", "微信分享取消" },
+        // QQ signs the person in first, then takes the share.
+        { "QQ分享", { "QQ", "QQ授权登录" }, "授权并登录", QString() },
+        // Without a picture QQ gets the brief and the link as text.
+        { QString(), { "QQ", "发送到QQ好友", "简介 " + link }, "发送", "QQ分享成功" },
+        { "QQ空间", { "QQ", "发送到QQ好友", "简介 " + link }, "取消", "QQ分享失败" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.platform + c.answer).toStdString());
+        if (!c.platform.isEmpty()) {
+            makePanel(QStringLiteral("标题"), QStringLiteral("简介"), link, QImage());
+            ASSERT_TRUE(tapPlatform(c.platform));
+        }
+        advance(0.4);
+        ui::View *app = platform::vendor::OtherAppStandIns::currentScreen();
+        ASSERT_TRUE(app);
+        EXPECT_TRUE(shownViews().contains(app));
+        for (const QString &text : c.shown)
+            EXPECT_TRUE(textIn(app, text)) << text.toStdString();
+        ASSERT_TRUE(tap(textIn(app, c.answer)));
+        EXPECT_FALSE(platform::vendor::OtherAppStandIns::currentScreen());
+        if (!c.notice.isEmpty()) {
+            advance(0.1);
+            EXPECT_EQ(noticeText(), c.notice);
+            advance(2.5);
+        }
+    }
+
+    makePanel(QStringLiteral("标题"), QStringLiteral("简介"), link, QImage());
+    ASSERT_TRUE(tapPlatform(QStringLiteral("短信分享")));
+    advance(0.5);
+    ASSERT_TRUE(qobject_cast<platform::vendor::MessageComposeViewController *>(navigation()->presentedViewController()));
+    EXPECT_TRUE(findText(QStringLiteral("简介 ") + link));
+    ui::WebView::setPageFactory(nullptr);
+}

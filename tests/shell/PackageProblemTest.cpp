@@ -41,7 +41,8 @@ TEST_F(PackageProblemTest, UnusablePackageShowsTheFileAndTheReason)
         LoadStateView *problem = app.packageProblemView();
         ASSERT_NE(problem, nullptr);
         EXPECT_TRUE(problem->detail().contains(QString::fromLatin1(c.reason))) << problem->detail().toStdString();
-        EXPECT_EQ(problem->message(), LoadStateView::messageOf(LoadStateView::Look::Failed));
+        // The heading blames the package: nothing about the network.
+        EXPECT_EQ(problem->message(), QStringLiteral("配置文件有误,无法启动!"));
         // Shown above the splash and the screens.
         EXPECT_EQ(app.window()->hitTest(QPointF(20, 20)), problem->superview());
         EXPECT_EQ(QFile::exists(path), c.contents != nullptr);

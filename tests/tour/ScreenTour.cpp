@@ -15,6 +15,7 @@
 #include "core/session/MemberSession.h"
 #include "account/LoginViewController.h"
 
+#include "share/SendFullScreenWeiboViewController.h"
 #include "share/SendWeiboViewController.h"
 #include "share/ShareButton.h"
 #include "share/ShareButtonView.h"
@@ -26,6 +27,7 @@
 #include "content/KWWebView.h"
 #include "content/NEWSUI1.h"
 #include "content/NEWSUI2.h"
+#include "content/RichTextDetailViewController.h"
 #include "content/ShowView.h"
 #include "community/MHImagePickerMutilSelector.h"
 #include "community/PostHelp2ViewController.h"
@@ -57,6 +59,11 @@
 #include "shell/StandInScreen.h"
 
 #include "widgets/KWCoveredTableView.h"
+#include "widgets/ListView.h"
+#include "community/ParallaxHeaderView.h"
+#include "weather/CellForWeather.h"
+#include "weather/WeatherCircleView.h"
+#include "weather/WeatherView.h"
 #include "lists/ListUI1.h"
 #include "widgets/SUNSlideSwitchView.h"
 
@@ -96,6 +103,7 @@
 #include "platform/TestInput.h"
 
 
+#include "SampleImages.h"
 #include "ServerState.h"
 
 #include <QtCore/QDateTime>
@@ -365,6 +373,15 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
 
         // The weather tab's add button opens the saved cities, and their add button the picker.
         if (auto *weather = qobject_cast<QBCommonViewController *>(screen); weather && weather->isWeatherListScreen()) {
+            // The air-quality gauge, its row brought to the middle by the title's PM button.
+            auto *city = findView<WeatherView>([&](WeatherView *page) { return page->isDescendantOfView(weather->view()); });
+            ASSERT_NE(city, nullptr);
+            ASSERT_TRUE(tap(city->titleCell()->weatherTitleview()->pMButton()));
+            advance(1 + WeatherCircleView::kCountSeconds);
+            EXPECT_TRUE(shownViews().contains(city->airQualityInfoCell()->weatherAirQualityInfo()->weatherCircleView()));
+            capture(QStringLiteral("WeatherCircleView"));
+            city->weatherTbList()->setContentOffset(QPointF(0, 0));
+            advance(1);
             QBCommonViewController *from = weather;
             for (const char *step : { "manager", "picker" }) {
                 ASSERT_NE(from, nullptr) << step;
@@ -649,6 +666,21 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
         panel->sendWeiboView()->didCloseButtonClick();
         advance(1);
 
+        // The panel's full-screen road: the same post as a whole screen presented over the list.
+        panel->setShareStatus(1);
+        panel->goToShareView();
+        advance(1);
+        auto *presented = qobject_cast<ui::NavigationController *>(navigation()->presentedViewController());
+        ASSERT_NE(presented, nullptr);
+        auto *fullScreen = qobject_cast<SendFullScreenWeiboViewController *>(presented->topViewController());
+        ASSERT_NE(fullScreen, nullptr);
+        expectContent(fullScreen, className(fullScreen));
+        capture(className(fullScreen));
+        fullScreen->back();
+        advance(1);
+        EXPECT_EQ(navigation()->presentedViewController(), nullptr);
+        panel->setShareStatus(0);
+
         // A landed detail screen's share button opens the panel with its picture set.
         ScreenRoute route(QStringLiteral("DetailsImageViewController"));
         route.itemId = QStringLiteral("801001");
@@ -714,6 +746,17 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
         capture(QStringLiteral("KWCommentOnView"));
         ASSERT_TRUE(tap(sheet->offBtn()));
         advance(1);
+
+        // A comment's row opens the action list with its report button.
+        ui::TableViewCell *row = comments->commentTableView()->cellForRowAtIndexPath(ui::IndexPath(0, 1));
+        ASSERT_TRUE(row && tap(row));
+        advance(1);
+        auto *actions = findView<ListView>();
+        ASSERT_NE(actions, nullptr);
+        EXPECT_TRUE(findText(QStringLiteral("举报")));
+        capture(QStringLiteral("ListView"));
+        ASSERT_TRUE(tapText(QStringLiteral("取消")));
+        advance(1);
         navigation()->popToRootViewController(false);
         advance(1);
     }
@@ -747,6 +790,13 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
         ASSERT_TRUE(tap(rowOf(findText(QStringLiteral("密码")))));
         advance(1);
         expectContent(topScreen(), QStringLiteral("BVModifyPasswordViewController"));
+        capture(className(topScreen()));
+        navigation()->popViewController(false);
+        advance(1);
+        ASSERT_TRUE(tap(rowOf(findText(QStringLiteral("签名")))));
+        advance(1);
+        ASSERT_EQ(className(topScreen()), QStringLiteral("BVUserInfoEditViewController"));
+        expectContent(topScreen(), QStringLiteral("BVUserInfoEditViewController"));
         capture(className(topScreen()));
         navigation()->popToRootViewController(false);
         advance(1);
@@ -959,6 +1009,27 @@ TEST_F(ScreenTour, AnArticleWithItsPicturesAndAVoteWithItsResults)
     expectContent(article, QStringLiteral("NEWSUI1-pictures"));
     EXPECT_EQ(article->commentButton()->title(), QStringLiteral("211 评论"));
     capture(QStringLiteral("NEWSUI1-pictures"));
+
+    // The page's "相关阅读" link opens the whole text on a rich-text page of its own.
+    bool clicked = false;
+    web->evaluateJavaScript(QStringLiteral("document.getElementById('related-link').click(); true"),
+                            [&](std::optional<QVariant>) { clicked = true; });
+    ASSERT_TRUE(waitFor([&] { return clicked; }));
+    RichTextDetailViewController *rich = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        advance(0.1);
+        rich = qobject_cast<RichTextDetailViewController *>(topScreen());
+        return rich != nullptr;
+    }, 30000));
+    ASSERT_TRUE(waitFor([&] {
+        advance(0.1);
+        return rich->textView() && rich->textView()->contentWeb() && !rich->textView()->contentWeb()->isLoading();
+    }, 30000));
+    waitForContent(rich);
+    expectContent(rich, className(rich));
+    capture(className(rich));
+    navigation()->popViewController(false);
+    advance(1);
     navigation()->popToRootViewController(false);
     advance(1);
 
@@ -993,6 +1064,15 @@ TEST_F(ScreenTour, UserCentreAndTheMembersLists)
     advance(1);
     expectContent(centre, className(centre));
     capture(className(centre) + QStringLiteral("-signedout"));
+    navigation()->popToRootViewController(false);
+    advance(1);
+
+    // The older registration by name and password, by its registered name.
+    ui::ViewController *registration = open(ScreenRoute(QStringLiteral("CommonRigisterViewController")));
+    ASSERT_NE(registration, nullptr);
+    advance(1);
+    expectContent(registration, className(registration));
+    capture(className(registration));
     navigation()->popToRootViewController(false);
     advance(1);
 
@@ -1187,6 +1267,36 @@ TEST_F(ScreenTour, ComposingAPostWithPicturesItsSectionAndTheUpload)
     EXPECT_TRUE(findText(QStringLiteral("提交中...")));
     capture(QStringLiteral("MainViewController-uploading"));
     m_server->stop();
+}
+
+} // namespace
+
+namespace {
+
+// The community's picture header over a feed, filled as the home feed fills it (the community's
+// avatar, name and topic count); no screen of the program shows it yet.
+TEST_F(ScreenTour, CommunityPictureHeader)
+{
+    const auto picture = [](const QString &name) {
+        const std::optional<server::SampleImages::Image> image = server::SampleImages::image(name);
+        return image ? ui::Image(QImage::fromData(image->bytes), 2) : ui::Image();
+    };
+    auto *screen = show(new StandInScreen(QStringLiteral("社区")));
+    // As in the program, the screen's own top bar is the only one.
+    navigation()->setNavigationBarHidden(true);
+    auto *table = new ui::TableView(QRectF(0, kTopBarHeight, 375, 667 - kTopBarHeight));
+    screen->view()->addSubview(table);
+    ParallaxHeaderView *header = ParallaxHeaderView::parallaxHeaderViewWithCGSize(QSizeF(375, 213));
+    header->aboutMeBtn()->setHidden(true);
+    header->sqView()->setImage(picture(QStringLiteral("generated/avatar-120x120-3.png")));
+    header->sqNameLabel()->setText(QStringLiteral("柏谷社区"));
+    header->sqTextLabel()->setText(QStringLiteral("45"));
+    header->setHeaderImage(picture(QStringLiteral("generated/photo-750x426-2.jpg")));
+    table->setTableHeaderView(header);
+    advance(1);
+    ASSERT_TRUE(shownViews().contains(header));
+    EXPECT_TRUE(findText(QStringLiteral("柏谷社区")));
+    capture(QStringLiteral("ParallaxHeaderView"));
 }
 
 } // namespace

@@ -244,6 +244,14 @@ protected:
         return std::nullopt;
     }
 
+    // Where a manager row's name starts on the screen.
+    static double nameLeftOnScreen(CitiesManageViewController *manager, int row)
+    {
+        ui::TableViewCell *cell = manager->cityTableView()->cellForRowAtIndexPath(ui::IndexPath(0, row));
+        ui::View *name = cell ? cell->contentView()->viewWithTag(1001) : nullptr;
+        return name ? name->convertRectTo(name->bounds(), manager->view()).left() : qQNaN();
+    }
+
     SearchViewController *openPickerFromManager()
     {
         auto *picker = qobject_cast<SearchViewController *>(tapAdd());
@@ -295,6 +303,8 @@ TEST_F(CitiesScreensTest, Manager_OneCityHasNoDeleteControlAndMovingItOntoItself
     EXPECT_FALSE(offersDelete(cell));
     ASSERT_NE(manager->firstLabel(), nullptr);
     EXPECT_EQ(manager->firstLabel()->frame().x(), -20);
+    // The row keeps the delete control's room, into which the name moves: all of it shows.
+    EXPECT_EQ(nameLeftOnScreen(manager, 0), ui::TableViewCell::EditingIndent - 20);
     dragRow(manager, 0, 0);
     EXPECT_EQ(manager->currentCityArray(), QStringList { "杭州" });
     EXPECT_EQ(savedCities(), QStringList { "杭州" });
@@ -316,6 +326,7 @@ TEST_F(CitiesScreensTest, Manager_DeletingTheFirstCityMakesTheNextTheHomeCityAnd
     ui::TableViewCell *first = manager->cityTableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0));
     EXPECT_TRUE(offersDelete(first));
     EXPECT_EQ(manager->firstLabel()->frame().x(), 0);
+    EXPECT_EQ(nameLeftOnScreen(manager, 0), ui::TableViewCell::EditingIndent);
 
     m_server->clearLog();
     deleteRow(manager, 0);
@@ -325,6 +336,7 @@ TEST_F(CitiesScreensTest, Manager_DeletingTheFirstCityMakesTheNextTheHomeCityAnd
     ASSERT_NE(remaining, nullptr);
     EXPECT_FALSE(offersDelete(remaining));
     EXPECT_EQ(remaining->contentView()->viewWithTag(1001)->frame().x(), -20);
+    EXPECT_EQ(nameLeftOnScreen(manager, 0), ui::TableViewCell::EditingIndent - 20);
     EXPECT_EQ(savedCities(), QStringList { "上海" });
     answer();
     EXPECT_EQ(app.appWeatherCity(), QStringLiteral("上海")) << "the new first city is the home city";

@@ -10,6 +10,7 @@
 #include "weather/WeatherWeekScrollView.h"
 
 #include "platform/Device.h"
+#include "platform/ImageView.h"
 #include "platform/TestInput.h"
 #include "platform/Window.h"
 
@@ -95,6 +96,37 @@ TEST_F(WeatherViewsTest, Header_FieldsAndTheirPlaces)
     EXPECT_GT(shortWind.x(), longWind.x());
     EXPECT_DOUBLE_EQ(shortWind.right(), 320 - 16);
     EXPECT_EQ(header.weatherLabel()->text(), QStringLiteral("--"));
+}
+
+// The "资讯" and PM2.5 badges and the air-quality dial stretch their package pictures over
+// themselves: the platform picks the picture for the screen's scale (@2x up to a 667-point-high
+// screen, @3x above), and the picture is as large as the view in points, so it is never scaled
+// up on the screen.
+TEST_F(WeatherViewsTest, BadgesAndDialPicturesSuitTheScreensScale)
+{
+    struct Case {
+        QSizeF screen;
+        qreal scale;
+    };
+    for (const Case &c : { Case { QSizeF(375, 667), 2 }, Case { QSizeF(414, 736), 3 } }) {
+        SCOPED_TRACE(c.scale);
+        platform::Device::current().setScreenSize(c.screen);
+        WeatherSubView header(QRectF(0, 0, c.screen.width(), 225));
+        WeatherAirQualityInfo block(QRectF(0, 0, c.screen.width(), 400));
+        const QList<std::pair<ui::Image, QSizeF>> pictures {
+            { header.roadButton()->backgroundImage(), header.roadButton()->frame().size() },
+            { header.pMButton()->backgroundImage(), header.pMButton()->frame().size() },
+            { block.weatherCircleView()->circelmageView()->image(),
+              block.weatherCircleView()->circelmageView()->frame().size() },
+        };
+        for (const auto &[picture, viewSize] : pictures) {
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_EQ(picture.scale(), c.scale);
+            EXPECT_EQ(picture.image().width(), qRound(picture.size().width() * c.scale));
+            EXPECT_GE(picture.size().width(), viewSize.width());
+            EXPECT_GE(picture.size().height(), viewSize.height());
+        }
+    }
 }
 
 TEST_F(WeatherViewsTest, Gauge_CountsAndTurnsOnTheClock)

@@ -1,6 +1,8 @@
-// A new screen as docs/architecture.md ("Adding a screen") shows it: a factory registration, a
-// chrome call and a paged loader wired to a table and the load-state view.
-#include "widgets/PagedLoader.h"
+// A new screen as docs/architecture.md ("Adding a screen") shows it: registered by name, its
+// chrome from the module, and a PagedTable that joins its loader, its covered table and the
+// looks of its load states.
+#include "widgets/KWCoveredTableView.h"
+#include "widgets/PagedTable.h"
 
 #include "shell/LoadStateView.h"
 #include "shell/QBCommonViewController.h"
@@ -19,27 +21,30 @@
 namespace {
 
 // The titles of a list of items at the route's address, under the top bar of the route's module.
-class ItemListScreen : public QBCommonViewController, public ui::TableViewDataSource {
+class ItemListScreen : public QBCommonViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
     explicit ItemListScreen(const ScreenRoute &route)
-        : m_loader([address = route.address.value_or(QString())](int from) {
-                       return from == 0 ? address : address + QStringLiteral("?from=%1").arg(from);
-                   },
-                   [this](const QJsonValue &data, PagedLoader::Source source) { return apply(data, source); })
+        : m_list([address = route.address.value_or(QString())](int from) {
+                     return from == 0 ? address : address + QStringLiteral("?from=%1").arg(from);
+                 },
+                 [this](const QJsonValue &data, PagedLoader::Source source) { return apply(data, source); })
     {
-        setIdString(route.moduleId.value_or(QString()));
     }
 
     void viewDidLoad() override
     {
         QBCommonViewController::viewDidLoad();
         applyChrome(ModuleChrome::forModule(idString()));
-        const double top = headerViewHeight();
-        m_table = new ui::TableView(QRectF(0, top, view()->width(), view()->height() - top));
-        m_table->setDataSource(this);
-        view()->addSubview(m_table);
-        m_loader.onStateChanged = [this](PagedLoader::State state) { showState(state); };
-        m_loader.load();
+        auto *table = new KWCoveredTableView(view()->bounds());
+        table->setTopCoverHeight(headerViewHeight());
+        table->setShowTop(true);
+        table->setShowBottom(true);
+        table->setDataSource(this);
+        table->setDelegate(this);
+        view()->insertSubviewBelow(table, topView());
+        m_list.themeColor = navColor();
+        m_list.attach(table);
+        m_list.load();
     }
 
     int numberOfRows(ui::TableView &, int) override { return int(m_titles.size()); }
@@ -51,9 +56,15 @@ public:
         cell->textLabel()->setText(m_titles.at(indexPath.row));
         return cell;
     }
+    double heightForHeader(ui::TableView &, int) override { return headerViewHeight(); }
 
-    PagedLoader &loader() { return m_loader; }
-    LoadStateView *stateView() const { return m_stateView.data(); }
+    PagedLoader &loader() { return m_list.loader(); }
+    // Whether a load-state card stands on the list.
+    bool showsStateCard() const
+    {
+        return m_list.look() == PagedTable::Look::Empty || m_list.look() == PagedTable::Look::Failed
+            || m_list.look() == PagedTable::Look::Offline;
+    }
 
 private:
     std::optional<int> apply(const QJsonValue &data, PagedLoader::Source source)
@@ -65,29 +76,10 @@ private:
             m_titles.clear();
         for (const QJsonValue &item : list.toArray())
             m_titles << item.toObject().value(QStringLiteral("title")).toString();
-        if (m_table)
-            m_table->reloadData();
         return int(list.toArray().size());
     }
 
-    void showState(PagedLoader::State state)
-    {
-        if (m_stateView)
-            m_stateView->deleteLater();
-        const auto look = state == PagedLoader::State::Empty ? LoadStateView::Look::Empty
-            : state == PagedLoader::State::Offline           ? LoadStateView::Look::Offline
-                                                              : LoadStateView::Look::Failed;
-        if (state == PagedLoader::State::Empty || state == PagedLoader::State::Failed
-            || state == PagedLoader::State::Offline) {
-            m_stateView = new LoadStateView(look, navColor());
-            m_stateView->setAction(QStringLiteral("点击重试"), [this] { m_loader.refresh(); });
-            m_stateView->placeOn(m_table);
-        }
-    }
-
-    PagedLoader m_loader;
-    QPointer<ui::TableView> m_table;
-    QPointer<LoadStateView> m_stateView;
+    PagedTable m_list;
     QStringList m_titles;
 };
 
@@ -98,9 +90,7 @@ protected:
     void registerScreens() override
     {
         ScreenTest::registerScreens();
-        ScreenRegistry::shared().registerScreen(QStringLiteral("ItemListScreen"), [](const ScreenRoute &route) {
-            return std::unique_ptr<ui::ViewController>(std::make_unique<ItemListScreen>(route));
-        });
+        ScreenRegistry::shared().registerScreen<ItemListScreen>(QStringLiteral("ItemListScreen"));
     }
 
     ItemListScreen *openList()
@@ -118,7 +108,7 @@ TEST_F(ExampleScreenTest, ListOfItemsUnderItsModulesTopBar)
     ASSERT_TRUE(waitFor([&] { return screen->loader().state() == PagedLoader::State::Content; }));
     EXPECT_NE(findText(QStringLiteral("视频")), nullptr); // the module's title
     EXPECT_EQ(screen->loader().itemCount(), 20);
-    EXPECT_EQ(screen->stateView(), nullptr);
+    EXPECT_FALSE(screen->showsStateCard());
     EXPECT_GT(findViews([](ui::View *view) { return qobject_cast<ui::TableViewCell *>(view) != nullptr; }).size(), 3);
 }
 
@@ -128,12 +118,13 @@ TEST_F(ExampleScreenTest, FailureShowsTheLoadStateViewAndItsButtonRetries)
     ItemListScreen *screen = openList();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(waitFor([&] { return screen->loader().state() == PagedLoader::State::Failed; }));
-    ASSERT_NE(screen->stateView(), nullptr);
+    ASSERT_TRUE(screen->showsStateCard());
     EXPECT_NE(findText(LoadStateView::messageOf(LoadStateView::Look::Failed)), nullptr);
     ASSERT_TRUE(tapText(QStringLiteral("点击重试")));
     ASSERT_TRUE(waitFor([&] { return screen->loader().state() == PagedLoader::State::Content; }));
     advance(0);
-    EXPECT_EQ(screen->stateView(), nullptr);
+    EXPECT_FALSE(screen->showsStateCard());
+    EXPECT_EQ(findText(LoadStateView::messageOf(LoadStateView::Look::Failed)), nullptr);
 }
 
 } // namespace

@@ -4,10 +4,15 @@
 
 #include "platform/View.h"
 
+#include "platform/Json.h"
 #include "platform/Reachability.h"
 #include "platform/Scheduler.h"
 
 #include "support/screen/ScreenTest.h"
+
+#include "SampleServer.h"
+#include "ServerReply.h"
+#include "ServerRequest.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -363,6 +368,84 @@ TEST_F(PagedLoaderTest, WhatIsShownBesidesTheItemsCountsAsContent)
     EXPECT_EQ(m_ended, (QList<Ended> { { Page::First, Outcome::Fresh } }));
     settle();
     EXPECT_EQ(requests(), 0);
+}
+
+
+// A list asked by POST with its paging in the form, kept under a key of its own, ending on a
+// short page and read by a rule of its own.
+TEST_F(PagedLoaderTest, RequestsMethodsCacheKeysShortPagesAndTheirOwnReplyRule)
+{
+    const QString path = QStringLiteral("/paged/members");
+    m_server->addRoute("POST", path, [](server::ServerRequest &request, server::ServerState &) {
+        const int start = request.param(QStringLiteral("start")).toInt();
+        const int count = request.param(QStringLiteral("count")).toInt();
+        QJsonArray items;
+        for (int i = start; i < std::min(start + count, 25); ++i)
+            items.append(QJsonObject { { "id", i } });
+        // A bare list, which the default rule does not take as a page.
+        return server::ServerReply::json(items);
+    });
+    const QString key = QStringLiteral("members-of-1001");
+    QList<int> pages;
+    PagedLoader loader(
+        [this, path, key](int from) {
+            PagedLoader::Request request;
+            request.address = url(path);
+            request.method = QStringLiteral("POST");
+            request.parameters = QJsonObject { { "start", QString::number(from) }, { "count", "10" } };
+            request.cacheKey = key;
+            return request;
+        },
+        [&pages](const QJsonValue &data, Source) -> std::optional<int> {
+            if (!data.isArray())
+                return std::nullopt;
+            pages << int(data.toArray().size());
+            return int(data.toArray().size());
+        });
+    loader.pageSize = 10;
+    loader.rule = ReplyRule::RequestTool;
+    int noMore = 0;
+    loader.onNoMore = [&noMore] { ++noMore; };
+    loader.load();
+    ASSERT_TRUE(waitFor([&] { return !loader.isLoadingFirstPage(); }));
+    EXPECT_EQ(loader.state(), State::Content);
+    while (loader.loadNext())
+        ASSERT_TRUE(waitFor([&] { return !loader.isLoadingNextPage(); }));
+    // 10, 10, then a page of 5 is the last: no empty page is asked.
+    EXPECT_EQ(pages, (QList<int> { 10, 10, 5 }));
+    EXPECT_EQ(noMore, 1);
+    EXPECT_EQ(m_server->requests(path).size(), 3);
+    EXPECT_EQ(loader.cacheKey(), key);
+    EXPECT_TRUE(DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, key).isArray());
+    EXPECT_FALSE(platform::json::hasValue(DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, url(path))));
+}
+
+TEST_F(PagedLoaderTest, CachePolicyDecidesWhatIsReadAndStored)
+{
+    struct Case {
+        PagedLoader::Cache cache;
+        bool readsStored;
+        bool stores;
+    };
+    const Case cases[] = {
+        { PagedLoader::Cache::ReadAndWrite, true, true },
+        { PagedLoader::Cache::WriteOnly, false, true },
+        { PagedLoader::Cache::None, false, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.cache));
+        DataManage::shareDataManage().deleteData(DataManage::kReplyCacheTable, url(kPath));
+        store(10);
+        m_applied.clear();
+        m_loader->cache = c.cache;
+        m_loader->load();
+        EXPECT_EQ(!m_applied.isEmpty() && m_applied.first().source == Source::Cache, c.readsStored);
+        ASSERT_TRUE(idle());
+        const QJsonValue stored = DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, url(kPath));
+        // The stored page had 2 items; the server's has 20.
+        const int storedItems = int(stored.toObject().value(QStringLiteral("listData")).toArray().size());
+        EXPECT_EQ(storedItems, c.stores ? 20 : 2);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "MemberStore.h"
 #include "RouteRegistry.h"
+#include "SampleContent.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonArray>
@@ -10,9 +11,13 @@ namespace {
 
 // Comments of content items, keyed by the item's detail id: data/comments/<id>.json holds
 // {"moderated": bool, "comments": [...]} where each comment's "ageSeconds" becomes its
-// "publishTime" on the server's clock (local time). Comments posted here lead the first page,
-// newest first; on a moderated item they wait for review and are never listed.
+// "publishTime" on the server's clock (local time). An item without "comments" there (or
+// without a file) has as many made-up comments as its article fixture or list item counts
+// (SampleContent::generatedComments). Comments posted here lead the first page, newest first;
+// on a moderated item they wait for review and are never listed.
 constexpr int kDefaultPageSize = 20;
+// The made-up comments of one item; ids are <item id> * 1000 + n.
+constexpr int kMaxGenerated = 999;
 constexpr int kMaxPageSize = 100;
 constexpr int kMaxCommentLength = 2000;
 
@@ -41,17 +46,26 @@ BV_ROUTE("GET", "/content/(\\d{1,9})/comments")(ServerRequest &request, ServerSt
     const int from = std::max(0, intParam(request, QStringLiteral("from"), 0));
     const int size = std::clamp(intParam(request, QStringLiteral("size"), kDefaultPageSize), 0, kMaxPageSize);
 
-    QJsonArray all = state.value(QStringLiteral("comments"), contentId).toArray();
+    const QJsonArray posted = state.value(QStringLiteral("comments"), contentId).toArray();
+    const QJsonValue fixed = fixtureFor(request, contentId).value(QStringLiteral("comments"));
+    // The page's share of the posted comments, then of the fixture's or the made-up ones.
+    QJsonArray page;
+    for (qsizetype i = from; i < posted.size() && i < qsizetype(from) + size; ++i)
+        page.append(posted.at(i));
+    const int restFrom = int(std::max<qsizetype>(0, from - posted.size()));
+    const int restCount = size - int(page.size());
+    const QJsonArray rest = fixed.isArray()
+        ? fixed.toArray()
+        : SampleContent::generatedComments(contentId, std::min(kMaxGenerated, SampleContent::commentCount(request, contentId)),
+                                           restFrom, restCount, request.baseUrl);
+    const int restOffset = fixed.isArray() ? restFrom : 0;
     const qint64 now = state.now();
-    for (const QJsonValue &value : fixtureFor(request, contentId).value(QStringLiteral("comments")).toArray()) {
-        QJsonObject comment = value.toObject();
+    for (int i = restOffset; i < rest.size() && page.size() < size; ++i) {
+        QJsonObject comment = rest.at(i).toObject();
         const qint64 age = comment.take(QStringLiteral("ageSeconds")).toInteger();
         comment.insert(QStringLiteral("publishTime"), timeText(now - age * 1000));
-        all.append(comment);
+        page.append(comment);
     }
-    QJsonArray page;
-    for (int i = from; i < all.size() && i < from + size; ++i)
-        page.append(all.at(i));
     return ok(page);
 }
 

@@ -1,4 +1,5 @@
 #include "RouteRegistry.h"
+#include "SampleContent.h"
 #include "SampleImages.h"
 
 #include <QtCore/QDir>
@@ -13,25 +14,6 @@ namespace {
 // kind, links, an outside picture, an editor block and a long body), otherwise an article made
 // from the list item of that id. A fixture's "bodyRepeat" {"text", "bytes"} is expanded into its
 // pageContent, so a body of megabytes needs no big file.
-QJsonObject listItem(const ServerRequest &request, const QString &id)
-{
-    const QDir lists(request.dataDir + QStringLiteral("/lists"));
-    for (const QString &name : lists.entryList({ QStringLiteral("module_*.json") }, QDir::Files, QDir::Name)) {
-        const QJsonObject file = request.fixture(QStringLiteral("lists/") + name).toObject();
-        QJsonArray items = file.value(QStringLiteral("listData")).toArray();
-        const QJsonObject components = file.value(QStringLiteral("compData")).toObject();
-        for (auto it = components.begin(); it != components.end(); ++it) {
-            for (const QJsonValue &item : it.value().toArray())
-                items.append(item);
-        }
-        for (const QJsonValue &item : items) {
-            if (QString::number(item.toObject().value(QStringLiteral("id")).toInteger()) == id)
-                return item.toObject();
-        }
-    }
-    return {};
-}
-
 QJsonObject articleFromItem(const QJsonObject &item, const QString &id)
 {
     const QString title = item.value(QStringLiteral("title")).toString();
@@ -144,7 +126,7 @@ BV_ROUTE("GET", "/content/(\\d{1,9})")(ServerRequest &request, ServerState &)
     const QString id = request.pathParam(1);
     QJsonObject article = request.fixture(QStringLiteral("content/%1.json").arg(id)).toObject();
     if (article.isEmpty()) {
-        const QJsonObject item = listItem(request, id);
+        const QJsonObject item = SampleContent::listItem(request, id);
         if (item.isEmpty())
             return error(404, QStringLiteral("内容不存在"));
         if (item.value(QStringLiteral("contentType")).toString() == QStringLiteral("tuji"))

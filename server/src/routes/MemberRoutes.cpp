@@ -49,6 +49,18 @@ bool fromAnApp(const ServerRequest &request)
     return !request.param(QStringLiteral("identifier")).isEmpty();
 }
 
+// The content API's app as the member service knows it (data/member/content_api.json, the
+// counterpart of the package's own file): its "appid" and "appkey" must both match. A missing or
+// unreadable file admits no app.
+bool fromTheContentApp(const ServerRequest &request)
+{
+    const QJsonObject app = request.fixture(QStringLiteral("member/content_api.json")).toObject();
+    const QString id = app.value(QStringLiteral("appid")).toString();
+    const QString key = app.value(QStringLiteral("appkey")).toString();
+    return !id.isEmpty() && !key.isEmpty() && request.param(QStringLiteral("appid")) == id
+        && request.param(QStringLiteral("appkey")) == key;
+}
+
 ServerReply badParameters()
 {
     return error(MemberStore::BadParameters, QStringLiteral("参数错误"));
@@ -239,9 +251,7 @@ BV_ROUTE("POST", "/member/login")(ServerRequest &request, ServerState &state)
     const QString platformType = request.param(QStringLiteral("platformType"));
     if (request.hasParam(QStringLiteral("platformReturnId")) && platformType != QLatin1String("z3q")) {
         // The social form: only the content API's own app may sign members in this way.
-        if (request.param(QStringLiteral("appid")) != QLatin1String("5")
-            || request.param(QStringLiteral("appkey")) != QLatin1String("Qk7rTz2PwXm9LbVn4HsYc8DjEa6GuFt3")
-            || request.hasParam(QStringLiteral("password")))
+        if (!fromTheContentApp(request) || request.hasParam(QStringLiteral("password")))
             return badParameters();
         return reply(store(request, state).socialSignIn(platformType, request.param(QStringLiteral("platformReturnId")),
                                                         request.param(QStringLiteral("userName")),

@@ -3,6 +3,7 @@
 #include "core/config/Json_Decoder.h"
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
+#include "core/net/ReplyEnvelope.h"
 #include "core/store/DataManage.h"
 #include "platform/Json.h"
 #include "platform/UserDefaults.h"
@@ -105,25 +106,22 @@ void CommonFun::sendFavourite(const QJsonObject &fields, ResultBlock resultBlock
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         BVHttp::clientApiBase() + QStringLiteral("/member/collect/create"), QStringLiteral("POST"),
         fields, {},
-        [resultBlock](const KWOperation &, const QJsonValue &reply) {
-            const QJsonObject object = reply.toObject();
-            const QJsonValue code = object.value(QStringLiteral("code"));
+        [resultBlock](const KWOperation &, const QJsonValue &value) {
             // A reply without a code says nothing was stored on the server.
-            if (!reply.isObject() || !platform::json::hasValue(code)) {
+            const ReplyEnvelope reply = ReplyEnvelope::read(value, ReplyRule::CodeRequired);
+            if (!reply.hasVerdict()) {
                 resultBlock(Failed, QStringLiteral("操作失败"));
                 return;
             }
-            const int value = platform::json::intValue(code);
-            const QJsonValue data = object.value(QStringLiteral("data"));
-            if (value != 0) {
-                resultBlock(Failed, platform::json::textOrEmpty(object.value(QStringLiteral("msg"))));
+            if (reply.isServerError()) {
+                resultBlock(Failed, reply.msg);
                 // 5: already a favourite on the server; its record is mirrored locally.
-                if (value == 5 && data.isObject())
-                    DataManage::shareDataManage().saveFavouriteData(data.toObject());
+                if (reply.code == 5 && reply.data.isObject())
+                    DataManage::shareDataManage().saveFavouriteData(reply.data.toObject());
                 return;
             }
-            if (data.isObject())
-                DataManage::shareDataManage().saveFavouriteData(data.toObject());
+            if (reply.data.isObject())
+                DataManage::shareDataManage().saveFavouriteData(reply.data.toObject());
             resultBlock(Succeeded, QStringLiteral("已收藏"));
         },
         [resultBlock](const KWOperation &, const HttpError &) {
@@ -144,15 +142,14 @@ void CommonFun::removeFavourite(const QString &relationId, const QString &type,
     KWRequest::sharedRequestInstance().sendRequestWithFile(
         BVHttp::clientApiBase() + QStringLiteral("/member/collect/delete"), QStringLiteral("POST"),
         fields, {},
-        [resultBlock, favouriteId](const KWOperation &, const QJsonValue &reply) {
-            const QJsonObject object = reply.toObject();
-            const QJsonValue code = object.value(QStringLiteral("code"));
-            if (!reply.isObject() || !platform::json::hasValue(code)) {
+        [resultBlock, favouriteId](const KWOperation &, const QJsonValue &value) {
+            const ReplyEnvelope reply = ReplyEnvelope::read(value, ReplyRule::CodeRequired);
+            if (!reply.hasVerdict()) {
                 resultBlock(Failed, QStringLiteral("操作失败"));
                 return;
             }
-            if (platform::json::intValue(code) != 0) {
-                resultBlock(Failed, platform::json::textOrEmpty(object.value(QStringLiteral("msg"))));
+            if (reply.isServerError()) {
+                resultBlock(Failed, reply.msg);
                 return;
             }
             if (!favouriteId.isEmpty())

@@ -9,7 +9,9 @@
 #include <QtCore/QUuid>
 #include <QtNetwork/QHttpMultiPart>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -54,6 +56,16 @@ BVHttpTool::RawFailure classified(const BVHttpTool::Failure &failure)
     };
 }
 
+// The JSON reply of a finished transfer, or the error that ended it.
+QJsonValue replyOf(const HttpResponse &response, const HttpError &transportError, HttpError *error)
+{
+    if (transportError.isError()) {
+        *error = transportError;
+        return {};
+    }
+    return HttpTransfer::parseJson(response, HttpTransfer::jsonMediaTypes(), error);
+}
+
 } // namespace
 
 void BVFormData::addFormDataWithData(const QByteArray &data, const QString &name,
@@ -66,21 +78,30 @@ void BVHttpTool::send(HttpCall call, RawSuccess success, RawFailure failure)
 {
     HttpTransfer::shared().send(std::move(call), [success, failure](const HttpResponse &response,
                                                                     const HttpError &transportError) {
-        if (transportError.isError()) {
-            if (failure)
-                failure(transportError);
-            return;
-        }
         HttpError error;
-        const QJsonValue reply = HttpTransfer::parseJson(response, HttpTransfer::jsonMediaTypes(), &error);
+        const QJsonValue reply = replyOf(response, transportError, &error);
         if (error.isError()) {
             if (failure)
                 failure(error);
-            return;
-        }
-        if (success)
+        } else if (success) {
             success(reply);
+        }
     });
+}
+
+RequestHandle BVHttpTool::request(const QString &method, const QString &url, const QJsonObject &parameters,
+                                  ReplyRule rule, ReplyHandler handler)
+{
+    const QByteArray verb = method == QLatin1String("GET") ? QByteArrayLiteral("GET") : QByteArrayLiteral("POST");
+    return HttpTransfer::shared().start(makeCall(verb, url, parameters),
+                                        [rule, handler = std::move(handler)](const HttpResponse &response,
+                                                                             const HttpError &transportError) {
+                                            HttpError error;
+                                            const QJsonValue reply = replyOf(response, transportError, &error);
+                                            if (handler)
+                                                handler(error.isError() ? ReplyEnvelope() : ReplyEnvelope::read(reply, rule),
+                                                        error);
+                                        });
 }
 
 void BVHttpTool::get(const QString &url, Success success, Failure failure)
@@ -209,38 +230,33 @@ void BVHttpTool::download(const QString &url, Destination destinationPath, Downl
 void BVHttpTool::handleSuccessResultWithSuccessBlock(const Success &success, const Failure &failure,
                                                      const QJsonValue &data)
 {
-    if (!data.isObject()) {
-        if (success)
-            success(0, QString(), data);
-        return;
-    }
-    const QJsonObject reply = data.toObject();
-    const QJsonValue code = reply.value(QStringLiteral("code"));
-    const QJsonValue msg = reply.value(QStringLiteral("msg"));
-    if (code.isNull() || msg.isNull()) {
-        if (success)
-            success(0, QString(), reply);
-        return;
-    }
-    const int value = platform::json::intValue(code);
-    if (value != 0) {
+    const ReplyEnvelope reply = ReplyEnvelope::read(data, ReplyRule::RequestTool);
+    if (reply.isServerError()) {
+        // A code beyond what an int holds stays a refusal: the nearest int end is passed on.
         if (failure)
-            failure(value, platform::json::textOrEmpty(msg));
+            failure(int(std::clamp<qint64>(reply.code, std::numeric_limits<int>::min(),
+                                           std::numeric_limits<int>::max())),
+                    reply.msg);
         return;
     }
     if (success)
-        success(0, platform::json::textOrEmpty(msg), reply.value(QStringLiteral("data")));
+        success(0, reply.msg, reply.data);
 }
 
 void BVHttpTool::handleFailureResultWithFailureBlock(const Failure &failure, const HttpError &error)
 {
-    int type = NetworkError;
-    if (error.isHttpStatus())
-        type = typeOfCode(error.code);
-    else if (error.code == HttpError::kTimedOut)
-        type = TimeoutError;
+    const int type = typeOfError(error);
     if (failure)
         failure(type, messageOfType(type));
+}
+
+int BVHttpTool::typeOfError(const HttpError &error)
+{
+    if (error.isHttpStatus())
+        return typeOfCode(error.code);
+    if (error.code == HttpError::kTimedOut)
+        return TimeoutError;
+    return NetworkError;
 }
 
 int BVHttpTool::typeOfCode(int code)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/net/HttpTransfer.h"
+#include "core/net/ReplyEnvelope.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QJsonObject>
@@ -32,9 +33,9 @@ private:
     QList<BVDataModel> m_dataModels;
 };
 
-// The request tool of the newer screens: each call sends one request and interprets the reply
-// envelope itself. Server failures reach the failure callback with the server's code and
-// message; transport failures with an error type and a fixed message:
+// The request tool of the newer screens: each call sends one request and reads the reply
+// envelope under ReplyRule::RequestTool. Server failures reach the failure callback with the
+// server's code and message; transport failures with an error type and a fixed message:
 //   1 "请求失败(0x1)" (HTTP status 400-505), 2 "请求超时(0x2)", 4 "无法访问网络,请打开网络连接(0x4)".
 class BVHttpTool {
 public:
@@ -50,6 +51,13 @@ public:
     using Destination = std::function<QString(const QString &temporaryFile, const HttpResponse &)>;
 
     enum ErrorType { HttpStatusError = 1, TimeoutError = 2, NetworkError = 4 };
+
+    // A GET or a form POST ("GET" exactly, else POST) held by the returned handle: cancelling or
+    // destroying it aborts the transfer and `handler` never runs. The handler hears the reply
+    // read under `rule`, or the error (typeOfError and messageOfType give the tool's texts).
+    [[nodiscard]] static RequestHandle request(const QString &method, const QString &url,
+                                               const QJsonObject &parameters, ReplyRule rule,
+                                               ReplyHandler handler);
 
     static void get(const QString &url, Success success, Failure failure);
     static void get(const QString &url, const QJsonObject &parameters, Success success,
@@ -72,6 +80,7 @@ public:
                                                     const QJsonValue &data);
     static void handleFailureResultWithFailureBlock(const Failure &failure, const HttpError &error);
     static int typeOfCode(int code);
+    static int typeOfError(const HttpError &error);
     static QString messageOfType(int type);
 
     // The host with the dictionary appended as a query ("?" or "&"), values unescaped.

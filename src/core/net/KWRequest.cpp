@@ -148,17 +148,28 @@ void KWRequest::sendRequestWithFile(const QString &file, const QString &method,
                                     const QJsonObject &parameters, Progress progress,
                                     Success success, Failure failure)
 {
-    start(file, method, parameters, std::move(progress), std::move(success), std::move(failure)).release();
+    HttpCall call = requestCall(file, method, parameters, std::move(progress));
+    HttpTransfer::Completion completion = untouched(call, std::move(success), std::move(failure));
+    HttpTransfer::shared().send(std::move(call), std::move(completion));
 }
 
-RequestHandle KWRequest::request(const QString &file, const QString &method, const QJsonObject &parameters,
-                                 Success success, Failure failure)
+RequestHandle KWRequest::request(const QString &file, const QString &method,
+                                 const QJsonObject &parameters, ReplyRule rule, ReplyHandler handler)
 {
-    return start(file, method, parameters, {}, std::move(success), std::move(failure));
+    return HttpTransfer::shared().start(requestCall(file, method, parameters, {}),
+                                        readUnder(rule, std::move(handler)));
 }
 
-RequestHandle KWRequest::start(const QString &file, const QString &method, const QJsonObject &parameters,
-                               Progress progress, Success success, Failure failure)
+RequestHandle KWRequest::upload(const QString &file, const QJsonObject &parameters,
+                                const QVariantMap &medias, MediaMode mode, Progress progress,
+                                ReplyRule rule, ReplyHandler handler)
+{
+    return HttpTransfer::shared().start(uploadCall(file, parameters, medias, mode, std::move(progress)),
+                                        readUnder(rule, std::move(handler)));
+}
+
+HttpCall KWRequest::requestCall(const QString &file, const QString &method,
+                                const QJsonObject &parameters, Progress progress) const
 {
     const QString text = urlText(file);
     const QString global = parametersStringForGetMethod(m_globalParam);
@@ -186,19 +197,21 @@ RequestHandle KWRequest::start(const QString &file, const QString &method, const
         call.body = UrlCoding::formEncode(merged);
         call.contentType = "application/x-www-form-urlencoded; charset=utf-8";
     }
-    call.downloadProgress = progress;
-
-    const KWOperation operation { QString::fromLatin1(call.method), call.url, 0 };
-    return HttpTransfer::shared().start(std::move(call),
-                                        [operation, success, failure](const HttpResponse &response,
-                                                                      const HttpError &error) {
-                                            deliver(operation, response, error, success, failure);
-                                        });
+    call.downloadProgress = std::move(progress);
+    return call;
 }
 
 void KWRequest::postWithFile(const QString &file, const QJsonObject &parameters,
                              const QVariantMap &medias, MediaMode mode, Progress progress,
                              Success success, Failure failure)
+{
+    HttpCall call = uploadCall(file, parameters, medias, mode, std::move(progress));
+    HttpTransfer::Completion completion = untouched(call, std::move(success), std::move(failure));
+    HttpTransfer::shared().send(std::move(call), std::move(completion));
+}
+
+HttpCall KWRequest::uploadCall(const QString &file, const QJsonObject &parameters,
+                               const QVariantMap &medias, MediaMode mode, Progress progress) const
 {
     const QJsonObject merged = mergedParameters(parameters);
     auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
@@ -237,14 +250,8 @@ void KWRequest::postWithFile(const QString &file, const QJsonObject &parameters,
     call.headers.append({ QByteArrayLiteral("User-Agent"), m_userAgent.toUtf8() });
     call.headers.append({ QByteArrayLiteral("Accept"), acceptHeader() });
     call.multipart = multipart;
-    call.uploadProgress = progress;
-
-    const KWOperation operation { QStringLiteral("POST"), call.url, 0 };
-    HttpTransfer::shared().send(std::move(call),
-                                [operation, success, failure](const HttpResponse &response,
-                                                                    const HttpError &error) {
-                                    deliver(operation, response, error, success, failure);
-                                });
+    call.uploadProgress = std::move(progress);
+    return call;
 }
 
 void KWRequest::postMutableMediasWithFile(const QString &file, const QJsonObject &parameters,
@@ -263,24 +270,41 @@ void KWRequest::postSingleMediaWithFile(const QString &file, const QJsonObject &
                  std::move(success), std::move(failure));
 }
 
-void KWRequest::deliver(const KWOperation &operation, const HttpResponse &response,
-                        const HttpError &transportError, const Success &success,
-                        const Failure &failure)
+QJsonValue KWRequest::replyOf(const HttpResponse &response, const HttpError &transportError,
+                              HttpError *error)
 {
-    KWOperation finished = operation;
-    finished.statusCode = response.statusCode;
     if (transportError.isError()) {
-        if (failure)
-            failure(finished, transportError);
-        return;
+        *error = transportError;
+        return {};
     }
-    HttpError error;
-    const QJsonValue reply = HttpTransfer::parseJson(response, acceptedMediaTypes(), &error);
-    if (error.isError()) {
-        if (failure)
-            failure(finished, error);
-        return;
-    }
-    if (success)
-        success(finished, reply);
+    return HttpTransfer::parseJson(response, acceptedMediaTypes(), error);
+}
+
+HttpTransfer::Completion KWRequest::untouched(const HttpCall &call, Success success, Failure failure)
+{
+    const KWOperation operation { QString::fromLatin1(call.method), call.url, 0 };
+    return [operation, success = std::move(success), failure = std::move(failure)](
+               const HttpResponse &response, const HttpError &transportError) {
+        KWOperation finished = operation;
+        finished.statusCode = response.statusCode;
+        HttpError error;
+        const QJsonValue reply = replyOf(response, transportError, &error);
+        if (error.isError()) {
+            if (failure)
+                failure(finished, error);
+        } else if (success) {
+            success(finished, reply);
+        }
+    };
+}
+
+HttpTransfer::Completion KWRequest::readUnder(ReplyRule rule, ReplyHandler handler)
+{
+    return [rule, handler = std::move(handler)](const HttpResponse &response,
+                                                const HttpError &transportError) {
+        HttpError error;
+        const QJsonValue reply = replyOf(response, transportError, &error);
+        if (handler)
+            handler(error.isError() ? ReplyEnvelope() : ReplyEnvelope::read(reply, rule), error);
+    };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/net/HttpTransfer.h"
+#include "core/net/ReplyEnvelope.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
@@ -18,9 +19,11 @@ struct KWOperation {
     int statusCode { 0 };
 };
 
-// The shared HTTP client of the screens. It sends GET and POST requests and multipart uploads,
-// hands the parsed JSON reply to the caller untouched (the caller checks the {code, msg, data}
-// envelope) and reports exactly one of success or failure, once, on the main thread.
+// The shared HTTP client of the screens. It sends GET and POST requests and multipart uploads
+// and reports the end of each exactly once, on the main thread. A screen holds its request:
+// `request` and `upload` return a RequestHandle and hand the reply on already read as a
+// ReplyEnvelope under the rule the screen names. The senders with success and failure
+// callbacks are fire-and-forget and hand the parsed JSON reply on untouched.
 class KWRequest {
 public:
     using Success = std::function<void(const KWOperation &, const QJsonValue &reply)>;
@@ -49,13 +52,19 @@ public:
     QString userAgent() const { return m_userAgent; }
 
     // "GET" (exactly) sends a GET with the parameters in the query; anything else a form POST.
+    // Cancelling or destroying the returned handle aborts the transfer and `handler` never runs.
+    [[nodiscard]] RequestHandle request(const QString &file, const QString &method,
+                                        const QJsonObject &parameters, ReplyRule rule,
+                                        ReplyHandler handler);
+    // The multipart upload of postWithFile, held and read the same way.
+    [[nodiscard]] RequestHandle upload(const QString &file, const QJsonObject &parameters,
+                                       const QVariantMap &medias, MediaMode mode, Progress progress,
+                                       ReplyRule rule, ReplyHandler handler);
+
+    // The same GET or POST, not held, with the reply untouched.
     void sendRequestWithFile(const QString &file, const QString &method,
                              const QJsonObject &parameters, Progress progress, Success success,
                              Failure failure);
-    // The same request, held by the returned handle: cancelling or destroying it aborts the
-    // transfer and neither callback runs.
-    RequestHandle request(const QString &file, const QString &method, const QJsonObject &parameters,
-                          Success success, Failure failure);
 
     void postWithFile(const QString &file, const QJsonObject &parameters, const QVariantMap &medias,
                       MediaMode mode, Progress progress, Success success, Failure failure);
@@ -75,12 +84,17 @@ public:
     KWRequest();
 
 private:
-    RequestHandle start(const QString &file, const QString &method, const QJsonObject &parameters,
-                        Progress progress, Success success, Failure failure);
+    HttpCall requestCall(const QString &file, const QString &method, const QJsonObject &parameters,
+                         Progress progress) const;
+    HttpCall uploadCall(const QString &file, const QJsonObject &parameters, const QVariantMap &medias,
+                        MediaMode mode, Progress progress) const;
     QString urlText(const QString &file) const;
     QJsonObject mergedParameters(const QJsonObject &parameters) const;
-    static void deliver(const KWOperation &operation, const HttpResponse &response,
-                        const HttpError &error, const Success &success, const Failure &failure);
+    // The JSON reply of a finished transfer, or the error that ended it.
+    static QJsonValue replyOf(const HttpResponse &response, const HttpError &transportError,
+                              HttpError *error);
+    static HttpTransfer::Completion untouched(const HttpCall &call, Success success, Failure failure);
+    static HttpTransfer::Completion readUnder(ReplyRule rule, ReplyHandler handler);
 
     QString m_globalHost;
     QJsonObject m_globalParam;

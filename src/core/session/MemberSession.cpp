@@ -147,15 +147,13 @@ void MemberSession::autoLogin()
 
 void MemberSession::handleAutoLoginReply(const QJsonValue &reply)
 {
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
-    const QJsonValue data = envelope.data;
-    const int value = envelope.hasCode ? int(envelope.code) : 0;
-    if (value != 0) {
+    const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeOptional);
+    if (envelope.isServerError()) {
         m_hasLogined = false;
         clearAllUserInfo();
-    } else if (data.isObject()) {
+    } else if (envelope.data.isObject()) {
         m_hasLogined = true;
-        updateUserInfo(data.toObject());
+        updateUserInfo(envelope.data.toObject());
     } else {
         // Neither a verdict nor a member: the stored session stays as it is.
         platform::Log::line(QStringLiteral("自动登录失败"));
@@ -170,13 +168,12 @@ void MemberSession::getUserMessage()
         BVHttp::clientApiBase() + QStringLiteral("/member/getmessage"), QStringLiteral("POST"),
         QJsonObject(), {},
         [](const KWOperation &, const QJsonValue &reply) {
-            const ReplyEnvelope envelope = ReplyEnvelope::read(reply);
-            if (!envelope.isObject() || int(envelope.code) != 0)
+            const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeOptional);
+            if (!envelope.isSuccess())
                 return;
-            const QJsonObject object = reply.toObject();
             defaults().setValue(QStringLiteral("newMessage"),
                                 platform::json::integerValue(platform::json::valueForKeyPath(
-                                    object, QStringLiteral("data.relatemeNum"))));
+                                    envelope.data, QStringLiteral("relatemeNum"))));
             defaults().synchronize();
         },
         [](const KWOperation &, const HttpError &) {

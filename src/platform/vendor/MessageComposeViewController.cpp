@@ -32,6 +32,26 @@ void MessageComposeViewController::resetForTesting()
     s_serial = 0;
 }
 
+void MessageComposeViewController::setRecipients(const QStringList &recipients)
+{
+    m_recipients = recipients;
+    showFields();
+}
+
+void MessageComposeViewController::setBody(const QString &body)
+{
+    m_body = body;
+    showFields();
+}
+
+void MessageComposeViewController::showFields()
+{
+    if (m_toLabel)
+        m_toLabel->setText(QStringLiteral("收件人：") + m_recipients.join(QStringLiteral(", ")));
+    if (m_bodyLabel)
+        m_bodyLabel->setText(m_body);
+}
+
 void MessageComposeViewController::send()
 {
     const QString folder = outboxPath();
@@ -81,15 +101,14 @@ void MessageComposeViewController::loadView()
     title->setTextAlignment(ui::TextAlignment::Center);
     title->setFont(ui::Font::systemFont(17, QFont::DemiBold));
     bar->addSubview(title);
-    auto *to = new ui::Label(QRectF(12, 72, width - 24, 22));
-    to->setText(QStringLiteral("收件人：") + m_recipients.join(QStringLiteral(", ")));
-    to->setFont(ui::Font::systemFont(15));
-    root->addSubview(to);
-    auto *body = new ui::Label(QRectF(12, 102, width - 80, 180));
-    body->setNumberOfLines(8);
-    body->setFont(ui::Font::systemFont(15));
-    body->setText(m_body);
-    root->addSubview(body);
+    m_toLabel = new ui::Label(QRectF(12, 72, width - 24, 22));
+    m_toLabel->setFont(ui::Font::systemFont(15));
+    root->addSubview(m_toLabel);
+    m_bodyLabel = new ui::Label(QRectF(12, 102, width - 80, 180));
+    m_bodyLabel->setNumberOfLines(8);
+    m_bodyLabel->setFont(ui::Font::systemFont(15));
+    root->addSubview(m_bodyLabel);
+    showFields();
     auto *sendButton = new ui::Button(QRectF(width - 64, 102, 56, 32));
     sendButton->setTitle(QStringLiteral("发送"));
     sendButton->setTitleColor(ui::systemColor::blue());

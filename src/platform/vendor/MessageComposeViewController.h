@@ -3,7 +3,12 @@
 #include "platform/ViewController.h"
 #include "platform/WeakSlot.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
+
+namespace ui {
+class Label;
+}
 
 namespace platform::vendor {
 
@@ -37,9 +42,10 @@ public:
     MessageComposeViewControllerDelegate *messageComposeDelegate() const { return m_delegate.get(); }
     void setMessageComposeDelegate(MessageComposeViewControllerDelegate *delegate) { m_delegate = delegate; }
 
-    void setRecipients(const QStringList &recipients) { m_recipients = recipients; }
+    // Both show on the composer whenever they are set, before or after its view is made.
+    void setRecipients(const QStringList &recipients);
     QStringList recipients() const { return m_recipients; }
-    void setBody(const QString &body) { m_body = body; }
+    void setBody(const QString &body);
     QString body() const { return m_body; }
 
     void send();
@@ -50,11 +56,14 @@ public:
 
 private:
     void finish(MessageComposeResult result);
+    void showFields();
 
     platform::WeakSlot<MessageComposeViewControllerDelegate> m_delegate;
     QStringList m_recipients;
     QString m_body;
     QString m_lastFile;
+    QPointer<ui::Label> m_toLabel;
+    QPointer<ui::Label> m_bodyLabel;
 };
 
 } // namespace platform::vendor

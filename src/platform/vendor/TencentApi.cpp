@@ -49,6 +49,7 @@ bool TencentOAuth::authorize(const QStringList &permissions, bool inSafari)
         return false;
     }
     QQApp::shared().m_pendingAuthorisation = m_appId;
+    QQApp::shared().tellPending();
     return true;
 }
 
@@ -61,6 +62,7 @@ bool TencentOAuth::incrAuthWithPermissions(const QStringList &permissions)
             m_permissions.append(permission);
     }
     QQApp::shared().m_pendingAuthorisation = m_appId;
+    QQApp::shared().tellPending();
     return true;
 }
 
@@ -163,6 +165,7 @@ int QQApiInterface::sendReq(const QQApiMessage &message)
         return MessageContentNull;
     qq.m_sent.append(message);
     qq.m_pendingMessage = message;
+    qq.tellPending();
     return Sent;
 }
 

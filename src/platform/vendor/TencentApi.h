@@ -9,6 +9,7 @@
 
 #include "platform/WeakSlot.h"
 
+#include <functional>
 #include <optional>
 
 namespace platform::vendor {
@@ -198,6 +199,9 @@ public:
     // (nullopt: take it as the app does).
     void setSendResult(std::optional<int> code) { m_sendResult = code; }
     std::optional<int> sendResult() const { return m_sendResult; }
+    // Called when an authorisation or a share starts waiting for the QQ app (the running
+    // program's stand-in of the QQ app shows it there; tests read the pending values instead).
+    void setPendingListener(std::function<void()> listener) { m_pendingListener = std::move(listener); }
     // The user information the next getUserInfo() answers with.
     void setUserInfo(const QJsonObject &info) { m_userInfo = info; }
     QJsonObject userInfo() const { return m_userInfo; }
@@ -208,6 +212,11 @@ private:
     friend class TencentOAuth;
     friend class QQApiInterface;
     QQApp() = default;
+    void tellPending() const
+    {
+        if (m_pendingListener)
+            m_pendingListener();
+    }
 
     bool m_installed { true };
     bool m_apiSupported { true };
@@ -221,6 +230,7 @@ private:
     std::optional<QQApiMessage> m_pendingMessage;
     std::optional<int> m_sendResult;
     QList<QQApiMessage> m_sent;
+    std::function<void()> m_pendingListener;
     QJsonObject m_userInfo { { QStringLiteral("ret"), 0 }, { QStringLiteral("nickname"), QStringLiteral("QQ用户") },
                              { QStringLiteral("figureurl_2"), QString() } };
 };

@@ -42,6 +42,8 @@ bool WXApi::sendReq(const WXRequest &request)
         return false;
     m_sent.append(request);
     m_pending = request;
+    if (m_requestListener)
+        m_requestListener();
     return true;
 }
 

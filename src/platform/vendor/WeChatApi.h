@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace platform::vendor {
@@ -77,6 +78,9 @@ public:
     void setSupportsApi(bool supports) { m_supportsApi = supports; }
     std::optional<WXRequest> pendingRequest() const { return m_pending; }
     QList<WXRequest> sentRequests() const { return m_sent; }
+    // Called when a request starts waiting for WeChat (the running program's stand-in of the
+    // WeChat app shows it there; tests read pendingRequest() instead).
+    void setRequestListener(std::function<void()> listener) { m_requestListener = std::move(listener); }
     // Replies to the pending request (the code only for a sign-in); returns the dispatch's answer.
     bool answer(int errCode, const QString &code = QString());
     bool sendShowMessage(const WXMediaMessage &message);
@@ -95,6 +99,7 @@ private:
     bool m_supportsApi { true };
     std::optional<WXRequest> m_pending;
     QList<WXRequest> m_sent;
+    std::function<void()> m_requestListener;
 };
 
 } // namespace platform::vendor

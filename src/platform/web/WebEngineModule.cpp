@@ -3,6 +3,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtQuick/QQuickWindow>
 #include <QtNetwork/QNetworkCookie>
 #include <QtWebEngineCore/QWebEngineCookieStore>
 #include <QtWebEngineCore/QWebEngineProfile>
@@ -23,6 +24,23 @@ public:
             info.block(true);
     }
 };
+
+// The web view is a Qt Quick widget whose pixels reach the window's scene through a proxy
+// widget, that is as an image either way. Qt Quick's default OpenGL scene graph adds a GL
+// context per view and, on an X server without hardware OpenGL (Xvfb, Mesa llvmpipe), stops the
+// whole window from repainting once the engine starts; the software scene graph draws the same
+// image and keeps the window painting everywhere. Chosen before the engine or any Qt Quick window
+// exists (the choice is process-wide and read once); a backend named in QT_QUICK_BACKEND stays
+// the person's choice.
+void chooseSceneGraph()
+{
+    static bool chosen = false;
+    if (chosen)
+        return;
+    chosen = true;
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
 
 struct Engine {
     QWebEngineProfile *profile { nullptr };
@@ -58,6 +76,7 @@ Engine &engine(const ui::WebEngineSettings *settings)
     Engine &e = engineState();
     if (e.profile)
         return e;
+    chooseSceneGraph();
     registerSchemes();
     const QString storage = settings && !settings->storageDir.isEmpty() ? settings->storageDir
                                                                          : QDir::temp().filePath(QStringLiteral("bv-web"));
@@ -111,6 +130,7 @@ extern "C" Q_DECL_EXPORT void bvWebDeleteCookies(const QString *host)
 extern "C" Q_DECL_EXPORT void bvWebEngineDefaultUserAgent(QString *out)
 {
     // An off-the-record profile has the engine's own default and leaves the settings alone.
+    web::chooseSceneGraph();
     web::registerSchemes();
     QWebEngineProfile probe;
     *out = probe.httpUserAgent();

@@ -1,4 +1,4 @@
-#include "lists/CoveredTableRefresh.h"
+#include "widgets/CoveredTableRefresh.h"
 
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/KWRefreshTableHeaderView.h"
