@@ -4,10 +4,12 @@
 // PNG-encoding the same ten pictures with bare QImage in the same run (the goal: within 1.3x).
 // No hub is installed, so the submitted form starts no request; making the picture itself is
 // not timed.
+#include "community/CommunityRegistration.h"
 #include "community/PostHelp2ViewController.h"
 
 #include "shell/KWNavigationController.h"
 #include "shell/ScreenInterfaces.h"
+#include "shell/ScreenRegistry.h"
 
 #include "platform/Device.h"
 #include "platform/Log.h"
@@ -44,11 +46,12 @@ qint64 composeAndSubmit()
 {
     ScreenRoute route(QStringLiteral("PostHelp2ViewController"));
     route.withModule(QStringLiteral("3")).withParameters(PostComposeScreen {});
-    std::unique_ptr<ui::ViewController> carrier = PostHelp2ViewController::carrierFor(route);
-    auto *composer = qobject_cast<PostHelp2ViewController *>(
-        static_cast<KWNavigationController *>(carrier.get())->topViewController());
+    std::unique_ptr<ui::ViewController> made = ScreenRegistry::shared().create(route);
+    auto *composer = qobject_cast<PostHelp2ViewController *>(made.get());
+    auto *carrier = new KWNavigationController(made.release());
+    carrier->setNavigationBarHidden(true);
     auto window = std::make_unique<ui::Window>(QSizeF(375, 667));
-    ui::setRootViewController(window.get(), carrier.release());
+    ui::setRootViewController(window.get(), carrier);
     composer->view();
     QElapsedTimer timer;
     timer.start();
@@ -118,6 +121,7 @@ int main(int argc, char **argv)
     platform::Scheduler::instance().useVirtualClock();
     platform::Device::current().setScreenSize(QSizeF(375, 667));
     platform::Log::setSink([](const QString &) {});
+    registerCommunityScreens();
     cameraPicture();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

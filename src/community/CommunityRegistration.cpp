@@ -9,6 +9,5 @@ void registerCommunityScreens()
 {
     ScreenRegistry &registry = ScreenRegistry::shared();
     registry.registerScreen(QStringLiteral("HelpEachViewController2"), [] { return new HelpEachViewController2; });
-    registry.registerScreen(QStringLiteral("PostHelp2ViewController"),
-                            [](const ScreenRoute &route) { return PostHelp2ViewController::carrierFor(route); });
+    registry.registerScreen<PostHelp2ViewController, PostComposeScreen>(QStringLiteral("PostHelp2ViewController"));
 }

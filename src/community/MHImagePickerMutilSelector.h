@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/Button.h"
 #include "platform/HorizontalListView.h"
 #include "platform/Image.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/ViewController.h"
 #include "platform/WeakSlot.h"
@@ -9,11 +11,6 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
-
-namespace ui {
-class Button;
-class Label;
-} // namespace ui
 
 class MHImagePickerMutilSelector;
 

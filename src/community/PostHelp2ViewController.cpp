@@ -7,6 +7,8 @@
 #include "shell/AppDelegate.h"
 #include "shell/HomeWeatherService.h"
 #include "shell/KWNavigationController.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/ScreenInterfaces.h"
 #include "shell/UnsentPostStore.h"
 #include "shell/WXExplosiveModel.h"
@@ -69,30 +71,37 @@ PostHelp2ViewController::~PostHelp2ViewController()
     m_locationTextReset.cancel();
 }
 
-std::unique_ptr<ui::ViewController> PostHelp2ViewController::carrierFor(const ScreenRoute &route)
+PostHelp2ViewController::PostHelp2ViewController(const PostComposeScreen &parameters, const ScreenRoute &route)
 {
-    auto *composer = new PostHelp2ViewController;
-    composer->setModuleId(route.moduleId.value_or(QString()));
-    if (const PostComposeScreen *parameters = route.parametersAs<PostComposeScreen>()) {
-        QList<sectionModel> sections;
-        for (const QJsonValue &value : parameters->sections) {
-            if (!value.isObject())
-                continue;
-            sectionModel section;
-            section.modelWithDic(value.toObject());
-            sections.append(section);
-        }
-        composer->setSectionArray(sections);
-        if (!parameters->sectionId.isEmpty())
-            composer->setSectionId(parameters->sectionId);
+    m_moduleId = route.moduleId.value_or(QString());
+    for (const QJsonValue &value : parameters.sections) {
+        if (!value.isObject())
+            continue;
+        sectionModel section;
+        section.modelWithDic(value.toObject());
+        m_sectionArray.append(section);
     }
-    auto carrier = std::make_unique<KWNavigationController>(composer);
+    if (!parameters.sectionId.isEmpty())
+        m_sectionId = parameters.sectionId;
+}
+
+KWNavigationController *PostHelp2ViewController::present(const ScreenRoute &route, ui::ViewController *from)
+{
+    std::unique_ptr<ui::ViewController> composer = ScreenRegistry::shared().create(route);
+    if (!composer)
+        return nullptr;
+    auto *carrier = new KWNavigationController(composer.release());
     carrier->setNavigationBarHidden(true);
+    if (!Navigator::show(carrier, from, ScreenRoute::Presentation::Present))
+        return nullptr;
     return carrier;
 }
 
 void PostHelp2ViewController::viewDidLoad()
 {
+    // The composer keeps its module in moduleId (for the bar's colour) and takes none of the
+    // module's top-bar buttons, which the base screen would add for the root of a navigation.
+    setIdString(QString());
     QBCommonViewController::viewDidLoad();
     ui::View *root = view();
     root->setBackgroundColor(Qt::white);
@@ -253,6 +262,7 @@ void PostHelp2ViewController::buildSectionPanel()
     panel->addSubview(m_selectImageView);
 
     m_sectionPictures = std::make_unique<community::cells::CellPictures>(this);
+    QList<ui::Label *> names;
     const ui::Image placeholder = community::cells::packaged(QStringLiteral("100x100.png"));
     for (int i = 0; i < m_sectionArray.size(); ++i) {
         const sectionModel &section = m_sectionArray.at(i);
@@ -281,7 +291,12 @@ void PostHelp2ViewController::buildSectionPanel()
         name->setBackgroundColor(Qt::transparent);
         name->setText(section.mdlSectionName);
         panel->addSubview(name);
+        names.append(name);
     }
+    // A name reaches into the row below (rows are 60 points apart, names 40 below a button's
+    // centre): the names lie above every button so that each stays readable.
+    for (ui::Label *name : std::as_const(names))
+        panel->bringSubviewToFront(name);
     // The ring starts on the first section, whatever section is chosen.
     m_selectImageView->setCenter(postcompose::sectionButtonFrame(0, width).center());
     m_selectImageView->setHidden(m_sectionArray.isEmpty());

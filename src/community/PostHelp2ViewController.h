@@ -4,10 +4,14 @@
 #include "community/sectionModel.h"
 
 #include "shell/QBCommonViewController.h"
+#include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRoute.h"
 
 #include "widgets/ListView.h"
 
+#include "platform/Button.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RichTextView.h"
 #include "platform/Scheduler.h"
@@ -19,11 +23,7 @@
 
 #include <memory>
 
-namespace ui {
-class Button;
-class ImageView;
-class Label;
-} // namespace ui
+class KWNavigationController;
 
 namespace community::cells {
 class CellPictures;
@@ -52,11 +52,14 @@ public:
     static constexpr double kDragCloseDistance = 30;
 
     PostHelp2ViewController();
+    // As registered: the route's module, the sections and section of its parameter set.
+    PostHelp2ViewController(const PostComposeScreen &parameters, const ScreenRoute &route);
     ~PostHelp2ViewController() override;
 
-    // The registered factory's screen: the composer of the route's module and parameters
-    // (PostComposeScreen) as the root of a navigation controller with its bar hidden.
-    static std::unique_ptr<ui::ViewController> carrierFor(const ScreenRoute &route);
+    // How a feed opens the composer: made by the registry from `route` ("PostHelp2ViewController"
+    // with a PostComposeScreen), as the root of a navigation controller with its bar hidden,
+    // presented by `from`. The carrier, or nullptr when the composer is not registered.
+    static KWNavigationController *present(const ScreenRoute &route, ui::ViewController *from);
 
     QString moduleId() const { return m_moduleId; }
     void setModuleId(const QString &moduleId) { m_moduleId = moduleId; }

@@ -11,6 +11,7 @@
 #include <QtCore/QJsonObject>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -84,7 +85,8 @@ std::optional<WXExplosiveModel> UnsentPostStore::load(const QString &moduleId)
     form.mdlLocationgString = post.value(QStringLiteral("location")).toString();
     form.mdlCoordinate = QPointF(post.value(QStringLiteral("latitude")).toDouble(WXExplosiveModel::kNoCoordinate.x()),
                                  post.value(QStringLiteral("longitude")).toDouble(WXExplosiveModel::kNoCoordinate.y()));
-    const int pictures = std::clamp(post.value(QStringLiteral("pictures")).toInt(), 0, kMaxPictures);
+    const double count = post.value(QStringLiteral("pictures")).toDouble();
+    const int pictures = std::isfinite(count) ? int(std::clamp(count, 0.0, double(kMaxPictures))) : 0;
     for (int i = 0; i < pictures; ++i) {
         QFile picture(folder + u'/' + pictureName(i));
         if (!picture.open(QIODevice::ReadOnly)) {

@@ -171,14 +171,15 @@ void UploadHub::uploadNewExplosive(const WXExplosiveModel &form)
         m_lblUpload->setText(kUploadingText);
     }
     const quint64 id = m_nextUpload++;
-    m_running[id] = Upload { form };
-    // The hub lives as long as the program; the guard only keeps a reply arriving during
-    // shutdown from reaching a hub that is gone.
-    KWRequest::sharedRequestInstance().postMutableMediasWithFile(
-        url, uploadParameters(form), uploadMedias(form),
-        platform::guard(this, [this, id](qint64 sent, qint64 total) { progressed(id, sent, total); }),
-        platform::guard(this, [this, id](const KWOperation &, const QJsonValue &reply) { finished(id, reply, false); }),
-        platform::guard(this, [this, id](const KWOperation &, const HttpError &) { finished(id, QJsonValue(), true); }));
+    m_running[id].form = form;
+    // The hub lives as long as the program and holds each upload until its strip run is over; a
+    // reply without a code has no verdict (the post may not have been made).
+    RequestHandle request = KWRequest::sharedRequestInstance().upload(
+        url, uploadParameters(form), uploadMedias(form), KWRequest::MediaMode::Multiple,
+        platform::guard(this, [this, id](qint64 sent, qint64 total) { progressed(id, sent, total); }), ReplyRule::CodeRequired,
+        platform::guard(this, [this, id](const ReplyEnvelope &reply, const HttpError &) { finished(id, reply); }));
+    if (const auto it = m_running.find(id); it != m_running.end())
+        it->second.request = std::move(request);
     showProgressView();
 }
 
@@ -204,7 +205,7 @@ void UploadHub::updateBar()
         m_pgsUpload->setProgress(float(double(sent) / double(total)), true);
 }
 
-void UploadHub::finished(quint64 id, const QJsonValue &reply, bool transportFailed)
+void UploadHub::finished(quint64 id, const ReplyEnvelope &reply)
 {
     const auto it = m_running.find(id);
     if (it == m_running.end() || it->second.finished)
@@ -216,16 +217,14 @@ void UploadHub::finished(quint64 id, const QJsonValue &reply, bool transportFail
         platform::Application::shared().setIdleTimerDisabled(false);
     updateBar();
 
-    // A reply without a code is no verdict: the post may not have been made.
-    const ReplyEnvelope envelope = ReplyEnvelope::read(transportFailed ? QJsonValue() : reply);
-    const bool hasVerdict = envelope.isObject() && envelope.hasCode;
-    if (hasVerdict && envelope.code == 0) {
+    if (reply.isSuccess()) {
         showResult(kSuccessText);
         platform::NotificationCenter::defaultCenter().post(kPostTieSuccessNotification);
         return;
     }
     UnsentPostStore::save(upload.form);
-    showResult(hasVerdict ? envelope.msg : kFailureText);
+    // Refused: the server's own words, unchanged; anything else is a plain failure.
+    showResult(reply.isServerError() ? reply.msg : kFailureText);
 }
 
 void UploadHub::showResult(const QString &text)

@@ -2,6 +2,9 @@
 
 #include "shell/WXExplosiveModel.h"
 
+#include "core/net/ReplyEnvelope.h"
+#include "core/net/RequestHandle.h"
+
 #include "platform/Scheduler.h"
 
 #include <QtCore/QJsonObject>
@@ -14,7 +17,6 @@
 #include <map>
 
 class AppDelegate;
-struct HttpError;
 
 namespace ui {
 class ActivityIndicator;
@@ -70,13 +72,14 @@ public:
 private:
     struct Upload {
         WXExplosiveModel form;
+        RequestHandle request;
         qint64 sent { 0 };
         qint64 total { 0 };
         bool finished { false };
     };
 
     void progressed(quint64 id, qint64 sent, qint64 total);
-    void finished(quint64 id, const QJsonValue &reply, bool transportFailed);
+    void finished(quint64 id, const ReplyEnvelope &reply);
     void showResult(const QString &text);
     void updateBar();
 

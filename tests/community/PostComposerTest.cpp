@@ -1,5 +1,6 @@
 #include "ComposerTestSupport.h"
 
+#include "community/CommunityCellKit.h"
 #include "community/PostComposeRules.h"
 #include "community/PostText.h"
 
@@ -23,7 +24,7 @@ namespace {
 const QChar kPicture(0xFFFC);
 
 class PostComposerTest : public ComposerScreenTest {
-protected:
+public:
     void SetUp() override
     {
         ComposerScreenTest::SetUp();
@@ -101,6 +102,8 @@ TEST_F(PostComposerTest, TheLeadingLineBreakAloneIsNoPost)
     EXPECT_TRUE(tapSubmit());
     advance(0.1);
     EXPECT_TRUE(findText(QStringLiteral("请输入内容")));
+    // The notice takes the touches while it shows.
+    advance(2.1);
     settle();
     EXPECT_TRUE(createRequests().isEmpty());
     // An edit at 0 is refused: nothing goes before the break, the break stays.
@@ -305,8 +308,10 @@ TEST_F(PostComposerTest, VoiceAndVideoAreNotOpenYet)
         EXPECT_TRUE(findText(QStringLiteral("该功能暂未开放")));
         EXPECT_FALSE(editor()->isFirstResponder());
         EXPECT_EQ(editor()->text(), QStringLiteral("\n"));
+        // The notice takes the touches while it shows.
+        advance(2.1);
         ASSERT_TRUE(tap(m_composer->leftButton()));
-        advance(2.5);
+        advance(0.6);
     }
 }
 

@@ -35,7 +35,7 @@ WXExplosiveModel form(const QString &content)
 }
 
 class PostUploadTest : public ComposerScreenTest {
-protected:
+public:
     void SetUp() override
     {
         ComposerScreenTest::SetUp();
@@ -140,8 +140,8 @@ TEST_F(PostUploadTest, EachResultShowsItsTextAndOnlyCodeZeroIsASuccess)
         { "a list", [](PostUploadTest &t) { t.answerCreate(R"([{"id":1}])"); }, "发帖失败", false },
         { "null", [](PostUploadTest &t) { t.answerCreate("null"); }, "发帖失败", false },
         { "not JSON", [](PostUploadTest &t) { t.answerCreate("<html>busy</html>", "text/html"); }, "发帖失败", false },
-        { "server error", [](PostUploadTest &t) { t.m_server->setFailureStatus(QStringLiteral("/seekhelp/create"), 500); }, "发帖失败", false },
-        { "dropped", [](PostUploadTest &t) { t.m_server->setDropConnection(QStringLiteral("/seekhelp/create")); }, "发帖失败", false },
+        { "server error", [](PostUploadTest &t) { t.server().setFailureStatus(QStringLiteral("/seekhelp/create"), 500); }, "发帖失败", false },
+        { "dropped", [](PostUploadTest &t) { t.server().setDropConnection(QStringLiteral("/seekhelp/create")); }, "发帖失败", false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

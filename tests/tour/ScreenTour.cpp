@@ -1203,6 +1203,8 @@ TEST_F(ScreenTour, ComposingAPostWithPicturesItsSectionAndTheUpload)
     launchApp();
     advance(AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds + 0.1);
     waitForContent(tabs()->selectedViewController());
+    // The community tab, whose compose button presents the composer.
+    ASSERT_NE(openTab(2), nullptr);
 
     QFile sections(m_server->dataDir() + QStringLiteral("/community/sections.json"));
     ASSERT_TRUE(sections.open(QIODevice::ReadOnly));
@@ -1210,8 +1212,7 @@ TEST_F(ScreenTour, ComposingAPostWithPicturesItsSectionAndTheUpload)
     sectionText.replace("{{base}}", m_server->baseUrl().toUtf8());
     ScreenRoute route(QStringLiteral("PostHelp2ViewController"));
     route.withModule(QStringLiteral("3")).withParameters(PostComposeScreen { QJsonDocument::fromJson(sectionText).array(), QString() });
-    route.presentation = ScreenRoute::Presentation::Present;
-    auto *carrier = qobject_cast<KWNavigationController *>(open(route));
+    KWNavigationController *carrier = PostHelp2ViewController::present(route, topScreen());
     ASSERT_NE(carrier, nullptr);
     advance(0.6);
     auto *composer = qobject_cast<PostHelp2ViewController *>(carrier->topViewController());
@@ -1265,7 +1266,7 @@ TEST_F(ScreenTour, ComposingAPostWithPicturesItsSectionAndTheUpload)
     ASSERT_NE(app()->viewUpload(), nullptr);
     EXPECT_NE(app()->viewUpload()->superview(), nullptr);
     EXPECT_TRUE(findText(QStringLiteral("提交中...")));
-    capture(QStringLiteral("MainViewController-uploading"));
+    capture(QStringLiteral("HelpEachViewController2-uploading"));
     m_server->stop();
 }
 
