@@ -23,6 +23,7 @@
 #include "platform/Paths.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
+#include "platform/TestInput.h"
 #include "platform/ThreadHandoff.h"
 #include "platform/UserDefaults.h"
 #include "platform/vendor/ImagePickerController.h"
@@ -62,7 +63,7 @@ inline QColor centreColour(const QImage &image)
 // The application as a signed-in member starts it (no guide, the splash over), with the
 // community's screens, and the composer opened over it as the feeds open it.
 class ComposerScreenTest : public screentest::ScreenTest {
-protected:
+public:
     void registerScreens() override { registerAllLibraries(); }
 
     void TearDown() override
@@ -108,14 +109,15 @@ protected:
     {
         ScreenRoute route(QStringLiteral("PostHelp2ViewController"));
         route.withModule(kCommunityModule).withParameters(PostComposeScreen { sections.value_or(sampleSections()), sectionId });
-        route.presentation = ScreenRoute::Presentation::Present;
-        auto *carrier = qobject_cast<KWNavigationController *>(open(route));
+        KWNavigationController *carrier = PostHelp2ViewController::present(route, topScreen());
         if (!carrier)
             return nullptr;
         advance(0.6);
         m_composer = qobject_cast<PostHelp2ViewController *>(carrier->topViewController());
         return m_composer;
     }
+
+    server::SampleServer &server() { return *m_server; }
 
     ui::RichTextView *editor() const { return m_composer ? m_composer->richTextView() : nullptr; }
 
@@ -149,23 +151,42 @@ protected:
     // Opens the album of that row in the presented album picker.
     bool openAlbum(int row)
     {
-        ui::ImagePickerController *picker = presentedPicker();
-        auto *albums = picker ? qobject_cast<ui::TableView *>(picker->topViewController()->view()) : nullptr;
-        if (!albums)
-            return false;
-        ui::TableViewCell *cell = albums->cellForRowAtIndexPath(ui::IndexPath(row, 0));
+        ui::TableViewCell *cell = nullptr;
+        waitFor([&] {
+            ui::ImagePickerController *picker = presentedPicker();
+            auto *albums = picker ? qobject_cast<ui::TableView *>(picker->topViewController()->view()) : nullptr;
+            cell = albums && albums->numberOfRows(0) > row ? albums->cellForRowAtIndexPath(ui::IndexPath(row, 0)) : nullptr;
+            return cell != nullptr;
+        });
         if (!cell || !tap(cell))
             return false;
         advance(0.5);
         return true;
     }
 
+    // Taps a photo of the open album as a finger does: the album's grid takes the touch at the
+    // photo's place.
     bool tapTile(int index)
     {
         ui::ImagePickerController *picker = presentedPicker();
         ui::View *grid = picker ? picker->topViewController()->view()->subviews().value(0) : nullptr;
         ui::View *tile = grid ? grid->viewWithTag(index + 1) : nullptr;
-        return tile && tap(tile);
+        return tile && tapInside(grid, tile);
+    }
+
+    // Touches `target`'s centre, which `taker` (or one of its subviews) must take.
+    bool tapInside(ui::View *taker, ui::View *target)
+    {
+        ui::Window *shown = window();
+        const QPointF point = target->convertRectTo(target->bounds(), nullptr).center();
+        for (ui::View *hit = shown ? shown->hitTest(point) : nullptr; hit; hit = hit->superview()) {
+            if (hit == taker) {
+                ui::test::press(shown, point);
+                ui::test::release(shown, point);
+                return true;
+            }
+        }
+        return false;
     }
 
     PostHelp2ViewController *m_composer { nullptr };
