@@ -19,7 +19,7 @@ public:
 // The picker over a temporary photo library: "旅行" with six pictures and "家" with two, each
 // of its own colour, shown from a bare screen.
 class MultiImagePickerTest : public ComposerScreenTest {
-protected:
+public:
     void SetUp() override
     {
         ComposerScreenTest::SetUp();
@@ -44,25 +44,28 @@ protected:
     // The album list shows the albums by name order of the folder; find a row by its name.
     bool open(const QString &album)
     {
-        auto *albums = qobject_cast<ui::TableView *>(m_picker->topViewController()->view());
-        if (!albums)
-            return false;
-        for (int row = 0; row < albums->numberOfRows(0); ++row) {
-            ui::TableViewCell *cell = albums->cellForRowAtIndexPath(ui::IndexPath(row, 0));
-            if (cell && cell->textLabel()->text() == album) {
-                tap(cell);
-                advance(0.6);
-                return true;
+        ui::TableViewCell *found = nullptr;
+        // The library is read off the main thread: the rows come when it has been.
+        waitFor([&] {
+            auto *albums = qobject_cast<ui::TableView *>(m_picker->topViewController()->view());
+            for (int row = 0; albums && row < albums->numberOfRows(0); ++row) {
+                ui::TableViewCell *cell = albums->cellForRowAtIndexPath(ui::IndexPath(row, 0));
+                if (cell && cell->textLabel()->text() == album)
+                    found = cell;
             }
-        }
-        return false;
+            return found != nullptr;
+        });
+        if (!found || !tap(found))
+            return false;
+        advance(0.6);
+        return true;
     }
 
     bool tapTile(int index)
     {
         ui::View *grid = m_picker->topViewController()->view()->subviews().value(0);
         ui::View *tile = grid ? grid->viewWithTag(index + 1) : nullptr;
-        return tile && tap(tile);
+        return tile && tapInside(grid, tile);
     }
 
     QList<QColor> colours(const QList<ui::Image> &images)
