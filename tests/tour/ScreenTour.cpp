@@ -1247,8 +1247,14 @@ TEST_F(ScreenTour, ComposingAPostWithPicturesItsSectionAndTheUpload)
     advance(0.6);
     ui::View *grid = picker->topViewController()->view()->subviews().value(0);
     ASSERT_NE(grid, nullptr);
-    for (int tile = 1; tile <= 2; ++tile)
-        ASSERT_TRUE(tap(grid->viewWithTag(tile)));
+    // The grid takes a finger's touch at the photo's place.
+    for (int tile = 1; tile <= 2; ++tile) {
+        ui::View *photo = grid->viewWithTag(tile);
+        ASSERT_NE(photo, nullptr);
+        const QPointF point = photo->convertRectTo(photo->bounds(), nullptr).center();
+        ui::test::press(window(), point);
+        ui::test::release(window(), point);
+    }
     ASSERT_TRUE(waitFor([&] { return composer->mutilSelector()->pics().size() == 2; }));
     waitFor([&] { return false; }, 300); // the grid's thumbnails
     advance(0.5);
