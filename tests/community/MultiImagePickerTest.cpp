@@ -16,7 +16,7 @@ public:
     QList<QList<ui::Image>> handed;
 };
 
-// The picker over a temporary photo library: "旅行" with six pictures and "家" with two, each
+// The picker over a temporary photo library: "旅行" with six pictures and "自家" with two, each
 // of its own colour, shown from a bare screen.
 class MultiImagePickerTest : public ComposerScreenTest {
 public:
@@ -27,8 +27,8 @@ public:
             return;
         for (int i = 0; i < m_travel.size(); ++i)
             writeLibraryPicture(QStringLiteral("旅行"), QStringLiteral("T%1.png").arg(i), QSize(60, 40), m_travel[i]);
-        writeLibraryPicture(QStringLiteral("家"), QStringLiteral("H0.png"), QSize(40, 60), Qt::darkRed);
-        writeLibraryPicture(QStringLiteral("家"), QStringLiteral("H1.png"), QSize(40, 60), Qt::darkBlue);
+        writeLibraryPicture(QStringLiteral("自家"), QStringLiteral("H0.png"), QSize(40, 60), Qt::darkRed);
+        writeLibraryPicture(QStringLiteral("自家"), QStringLiteral("H1.png"), QSize(40, 60), Qt::darkBlue);
         m_root = show(new ui::ViewController);
         m_selector.reset(MHImagePickerMutilSelector::standardSelector());
         m_selector->setMaxSelectedImageNumber(5);
@@ -160,7 +160,7 @@ TEST_F(MultiImagePickerTest, BackOnTheAlbumListThePicksAreDropped)
     m_picker->popViewController(true);
     advance(0.6);
     EXPECT_TRUE(m_selector->pics().isEmpty());
-    ASSERT_TRUE(open(QStringLiteral("家")));
+    ASSERT_TRUE(open(QStringLiteral("自家")));
     EXPECT_EQ(m_selector->textlabel()->text(), QStringLiteral("当前选中0张(最多5张)"));
     ASSERT_TRUE(tapTile(1));
     drainPicks();
