@@ -174,9 +174,10 @@ RichTextView::~RichTextView()
 {
     if (m_firstResponder)
         Keyboard::didResignFirstResponder(this);
-    // The input views are ours wherever the keyboard left them.
-    delete m_inputView.data();
-    delete m_inputAccessoryView.data();
+    // The input views are ours wherever the keyboard left them, the ones swapped out too (a
+    // screen switches its panel in and out and gets the same one back).
+    for (const QPointer<View> &view : std::as_const(m_ownedInputViews))
+        delete view.data();
 }
 
 QTextDocument *RichTextView::document() const { return m_edit->document(); }
@@ -211,7 +212,6 @@ void RichTextView::setText(const QString &text)
     plain.remove(QChar(QChar::ObjectReplacementCharacter));
     cursor.insertText(plain, format);
     applyBlockFormat();
-    changed();
 }
 
 void RichTextView::applyLook()
@@ -244,11 +244,13 @@ void RichTextView::applyLook()
     applyBlockFormat();
 }
 
-void RichTextView::applyBlockFormat()
+void RichTextView::applyBlockFormat() { applyBlockFormat(document()); }
+
+void RichTextView::applyBlockFormat(QTextDocument *target) const
 {
     QTextBlockFormat format;
     format.setLineHeight(m_lineSpacing, QTextBlockFormat::LineDistanceHeight);
-    QTextCursor cursor(document());
+    QTextCursor cursor(target);
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(format);
 }
@@ -404,6 +406,9 @@ QSizeF RichTextView::sizeThatFits(const QSizeF &size) const
         // Measured on a copy, so the shown document keeps its own width.
         std::unique_ptr<QTextDocument> copy(document()->clone());
         copy->setDocumentMargin(0);
+        // A clone leaves out the first block's format; without its line spacing the copy
+        // measures one spacing shorter than the shown document.
+        applyBlockFormat(copy.get());
         copy->setTextWidth(textWidth);
         height = copy->documentLayout()->documentSize().height();
     }
@@ -421,10 +426,17 @@ void RichTextView::beginEditing()
     }));
 }
 
+void RichTextView::keepInputView(View *view)
+{
+    if (view && !m_ownedInputViews.contains(view))
+        m_ownedInputViews.append(view);
+}
+
 void RichTextView::setInputView(View *view)
 {
     if (m_inputView == view)
         return;
+    keepInputView(view);
     m_inputView = view;
 }
 
@@ -432,6 +444,7 @@ void RichTextView::setInputAccessoryView(View *view)
 {
     if (m_inputAccessoryView == view)
         return;
+    keepInputView(view);
     m_inputAccessoryView = view;
 }
 

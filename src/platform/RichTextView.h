@@ -61,7 +61,8 @@ public:
 // and dropping are off for the same reason.
 //
 // As first responder it hands the keyboard its input view and input accessory view (see
-// Keyboard); it keeps them and deletes them with itself.
+// Keyboard); it keeps every view it was given (a swapped-out one too) and deletes them with
+// itself.
 class RichTextView : public View, public KeyboardInputViews {
     Q_OBJECT
 public:
@@ -76,7 +77,8 @@ public:
 
     // The plain text, U+FFFC for each picture.
     QString text() const;
-    // Replaces everything (pictures included) with plain text, without asking the delegate.
+    // Replaces everything (pictures included) with plain text, without asking or telling the
+    // delegate.
     void setText(const QString &text);
     QFont font() const { return m_font; }
     void setFont(const QFont &font);
@@ -149,6 +151,8 @@ private:
 
     void replaceRange(TextRange range, const QString &replacement);
     void applyBlockFormat();
+    void applyBlockFormat(QTextDocument *target) const;
+    void keepInputView(View *view);
     void applyLook();
     void changed();
     int length() const;
@@ -165,6 +169,8 @@ private:
     QHash<QString, Image> m_images;
     QPointer<View> m_inputView;
     QPointer<View> m_inputAccessoryView;
+    // Every view ever set as input or accessory view, deleted with this view.
+    QList<QPointer<View>> m_ownedInputViews;
     platform::WeakSlot<RichTextViewDelegate> m_delegate;
 };
 

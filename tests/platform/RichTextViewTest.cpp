@@ -188,9 +188,17 @@ TEST_F(RichTextViewTest, FittingHeightAndCaretFollowLinesAndPictures)
     const QSizeF fitted = editor->sizeThatFits(QSizeF(355, 300));
     EXPECT_EQ(fitted.width(), 355);
     EXPECT_GT(fitted.height(), fourLines + 400 - 30) << "the picture's line is as tall as the picture";
-    // Measuring at another width leaves the shown document as it is.
-    EXPECT_GT(editor->sizeThatFits(QSizeF(100, 300)).height(), fitted.height());
+    // Another width is measured on a copy: where no line wraps differently (the picture keeps
+    // its size) the copy gives the shown height, spacing included; the shown document is left
+    // as it is.
+    EXPECT_EQ(editor->sizeThatFits(QSizeF(100, 300)).height(), fitted.height());
     EXPECT_EQ(editor->sizeThatFits(QSizeF(355, 300)), fitted);
+    // A line that wraps at the narrower width makes it taller.
+    editor->setSelectedRange({ 1, 0 });
+    editor->insertText(QStringLiteral("some words that wrap "));
+    const QSizeF wide = editor->sizeThatFits(QSizeF(355, 300));
+    EXPECT_GT(editor->sizeThatFits(QSizeF(100, 300)).height(), wide.height() + 18);
+    EXPECT_EQ(editor->sizeThatFits(QSizeF(355, 300)), wide);
 }
 
 TEST_F(RichTextViewTest, BeginEditingFocusesAfterTheDelayWithTheCaretAfterTheLeadingBreak)
