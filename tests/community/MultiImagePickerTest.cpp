@@ -122,9 +122,11 @@ TEST_F(MultiImagePickerTest, AnAlbumGetsThePanelAndTheSixthOfFiveChangesNothing)
     EXPECT_EQ(colours(m_selector->pics()), m_travel.mid(0, 5));
     EXPECT_EQ(m_selector->textlabel()->text(), QStringLiteral("当前选中5张(最多5张)"));
     EXPECT_EQ(navigation()->presentedViewController(), m_picker) << "the picker stays open";
-    // From the fourth on the strip follows the last ones.
+    // From the fourth on the strip follows the last ones, scrolling there in its animation.
+    advance(0.3);
     EXPECT_EQ(m_selector->tbv()->contentOffset().x(), 5 * 100 - 100 - (375 - 90));
-    EXPECT_EQ(thumbnails().mid(0, 3), m_travel.mid(0, 3));
+    // The first has scrolled out of sight (its cell is let go); the others show in order.
+    EXPECT_EQ(thumbnails(), (QList<QColor> { QColor() } + m_travel.mid(1, 4)));
 }
 
 TEST_F(MultiImagePickerTest, RemovingTheSecondOfThreeKeepsTheFirstAndThird)
