@@ -155,7 +155,7 @@ public:
         waitFor([&] {
             ui::ImagePickerController *picker = presentedPicker();
             auto *albums = picker ? qobject_cast<ui::TableView *>(picker->topViewController()->view()) : nullptr;
-            cell = albums && albums->numberOfRows(0) > row ? albums->cellForRowAtIndexPath(ui::IndexPath(row, 0)) : nullptr;
+            cell = albums && albums->numberOfRows(0) > row ? albums->cellForRowAtIndexPath(ui::IndexPath(0, row)) : nullptr;
             return cell != nullptr;
         });
         if (!cell || !tap(cell))

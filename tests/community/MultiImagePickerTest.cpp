@@ -49,7 +49,7 @@ public:
         waitFor([&] {
             auto *albums = qobject_cast<ui::TableView *>(m_picker->topViewController()->view());
             for (int row = 0; albums && row < albums->numberOfRows(0); ++row) {
-                ui::TableViewCell *cell = albums->cellForRowAtIndexPath(ui::IndexPath(row, 0));
+                ui::TableViewCell *cell = albums->cellForRowAtIndexPath(ui::IndexPath(0, row));
                 if (cell && cell->textLabel()->text() == album)
                     found = cell;
             }
