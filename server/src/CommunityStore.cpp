@@ -2,7 +2,9 @@
 
 #include "ServerRequest.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
+#include <QtGui/QImageReader>
 
 #include <algorithm>
 
@@ -46,6 +48,7 @@ void CommunityStore::clear()
     m_posts.clear();
     m_nextId = 1;
     m_nextActivity = 1;
+    m_nextCreated = 1;
 }
 
 void CommunityStore::seed(const ServerRequest &request)
@@ -187,6 +190,9 @@ QList<const CommunityStore::Post *> CommunityStore::ordered(Order order, std::op
     std::stable_sort(posts.begin(), posts.end(), [order](const Post *a, const Post *b) {
         if (order == Order::LastReply)
             return a->activity > b->activity;
+        // Posts created here are newer than the fixtures, whatever the fixtures' times say.
+        if (a->created != b->created)
+            return a->created > b->created;
         if (a->createTime != b->createTime)
             return a->createTime > b->createTime;
         return a->id > b->id;
@@ -267,6 +273,10 @@ QJsonObject CommunityStore::postObject(const Post &post, qsizetype commentCount,
     object.insert(QStringLiteral("is_joint"), likedBy(post.likes, viewer) ? 1 : 0);
     object.insert(QStringLiteral("shareNum"), post.shareNum);
     object.insert(QStringLiteral("contentImage"), post.pictures);
+    if (post.longitude && post.latitude) {
+        object.insert(QStringLiteral("GPS_longitude"), *post.longitude);
+        object.insert(QStringLiteral("GPS_latitude"), *post.latitude);
+    }
     QJsonArray comments;
     for (qsizetype i = 0; i < post.comments.size() && i < commentCount; ++i)
         comments.append(commentObject(post.comments.at(i), post.id, viewer));
@@ -403,6 +413,60 @@ CommunityStore::Outcome CommunityStore::deletePost(const Member &member, qint64 
         return { 3, QStringLiteral("没有删除这篇帖子的权限"), {} };
     m_posts.removeIf([postId](const Post &candidate) { return candidate.id == postId; });
     return { 0, {}, QJsonObject() };
+}
+
+CommunityStore::Outcome CommunityStore::createPost(const Member &author, const NewPost &post, const QString &pictureBase)
+{
+    std::lock_guard lock(m_mutex);
+    if (post.content.trimmed().isEmpty())
+        return { 2, QStringLiteral("内容不能为空"), {} };
+    qint64 sectionId = 0;
+    if (!post.sectionId.isEmpty()) {
+        sectionId = post.sectionId.toLongLong();
+        const bool known = std::any_of(m_sections.begin(), m_sections.end(), [sectionId](const QJsonValue &section) {
+            return idOf(section.toObject().value(QStringLiteral("id"))) == sectionId;
+        });
+        if (!known)
+            return { 4, QStringLiteral("版块不存在"), {} };
+    }
+    Post created;
+    created.id = m_nextId++;
+    created.memberId = author.id;
+    created.sectionId = sectionId;
+    created.location = post.location;
+    created.createTime = now();
+    created.content = post.content;
+    created.longitude = post.longitude;
+    created.latitude = post.latitude;
+    for (qsizetype i = 0; i < post.pictures.size(); ++i) {
+        QBuffer buffer;
+        buffer.setData(post.pictures.at(i));
+        const QSize size = QImageReader(&buffer).size();
+        if (!size.isValid())
+            return { 5, QStringLiteral("图片无法识别"), {} };
+        created.pictureBytes.append(post.pictures.at(i));
+        created.pictures.append(QJsonObject {
+            { QStringLiteral("host"), pictureBase },
+            { QStringLiteral("dir"), QStringLiteral("picture/") },
+            { QStringLiteral("filepath"), QStringLiteral("%1/").arg(created.id) },
+            { QStringLiteral("filename"), QStringLiteral("%1.png").arg(i) },
+            { QStringLiteral("width"), QString::number(size.width()) },
+            { QStringLiteral("height"), QString::number(size.height()) },
+        });
+    }
+    created.activity = m_nextActivity++;
+    created.created = m_nextCreated++;
+    m_posts.append(created);
+    return { 0, {}, postObject(created, 3, author.id) };
+}
+
+std::optional<QByteArray> CommunityStore::picture(qint64 postId, qsizetype index) const
+{
+    std::lock_guard lock(m_mutex);
+    const Post *post = findPost(postId);
+    if (!post || index < 0 || index >= post->pictureBytes.size())
+        return std::nullopt;
+    return post->pictureBytes.at(index);
 }
 
 } // namespace server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -66,6 +67,23 @@ public:
     // Only the author or a member who may delete any post.
     Outcome deletePost(const Member &member, qint64 postId);
 
+    // What a member sends to create a post; pictures are the PNG (or other picture) bytes in
+    // the order of their parts.
+    struct NewPost {
+        QString content;
+        QString sectionId; // "" for no section
+        QString location;
+        std::optional<double> longitude;
+        std::optional<double> latitude;
+        QList<QByteArray> pictures;
+    };
+    // The new post leads both feed orders and its section; answers it as the feeds show it.
+    // Its pictures are served at `pictureBase` + "<post id>/<n>.png" (a size segment before the
+    // post id is allowed, as the cells write it).
+    Outcome createPost(const Member &author, const NewPost &post, const QString &pictureBase);
+    // The stored bytes of a post's picture; none for an unknown post or index.
+    std::optional<QByteArray> picture(qint64 postId, qsizetype index) const;
+
 private:
     struct Like {
         qint64 id { 0 };
@@ -96,9 +114,13 @@ private:
         QString content;
         qint64 shareNum { 0 };
         QJsonArray pictures;
+        QList<QByteArray> pictureBytes; // of a post created here, in the order of "pictures"
         QList<Comment> comments;
         QList<Like> likes;
         qint64 activity { 0 }; // larger is a later comment or reply
+        qint64 created { 0 };  // larger is a later post created here; 0 for the fixtures'
+        std::optional<double> longitude;
+        std::optional<double> latitude;
     };
 
     void seed(const ServerRequest &request);
@@ -124,6 +146,7 @@ private:
     QList<Post> m_posts;
     qint64 m_nextId { 1 };
     qint64 m_nextActivity { 1 };
+    qint64 m_nextCreated { 1 };
 };
 
 } // namespace server

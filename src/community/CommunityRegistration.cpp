@@ -4,6 +4,7 @@
 #include "community/HelpEachViewController2.h"
 #include "community/ModeListViewController.h"
 #include "community/MoreReplyViewController.h"
+#include "community/PostHelp2ViewController.h"
 
 #include "shell/ScreenRegistry.h"
 #include "shell/StandInScreen.h"
@@ -18,4 +19,5 @@ void registerCommunityScreens()
     // A member's community page is a stand-in until its screen is built.
     registry.registerScreen(QStringLiteral("SqUserCenterViewController"),
                             [] { return new StandInScreen(QStringLiteral("SqUserCenterViewController")); });
+    registry.registerScreen<PostHelp2ViewController, PostComposeScreen>(QStringLiteral("PostHelp2ViewController"));
 }

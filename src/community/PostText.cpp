@@ -98,9 +98,16 @@ QString PostText::joinedText(const QString &text)
     return joined;
 }
 
+// A typed "<div z3q_mark=" goes with its "<" as "＜", so no typed text can start a marker and
+// shift the pictures of a reader.
 QString PostText::fromEditorText(const QString &editorText)
 {
-    const QStringList parts = editorText.split(QChar(0xFFFC));
+    // Every marker a reader finds begins with this; a typed one is defused.
+    static const QString s_markerStart = QStringLiteral("<div z3q_mark=");
+    static const QString s_defused = QStringLiteral("＜div z3q_mark=");
+    QStringList parts = editorText.split(QChar(0xFFFC));
+    for (QString &part : parts)
+        part.replace(s_markerStart, s_defused);
     QString content = parts.first();
     for (qsizetype k = 1; k < parts.size(); ++k)
         content += marker(int(k - 1)) + parts.at(k);

@@ -1,5 +1,6 @@
 #include "platform/Keyboard.h"
 
+#include "platform/Animation.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/View.h"
@@ -13,12 +14,21 @@ namespace {
 
 QPointer<View> s_firstResponder;
 bool s_visible = false;
+// The input views hosted now, and the frame they cover.
+QPointer<View> s_hostedInput;
+QPointer<View> s_hostedAccessory;
+QRectF s_frame;
+
+Window *windowFor(View *view)
+{
+    if (view && view->window())
+        return view->window();
+    return Window::keyWindow();
+}
 
 QSizeF screenSize()
 {
-    if (s_firstResponder && s_firstResponder->window())
-        return s_firstResponder->window()->screenSize();
-    if (Window *window = Window::keyWindow())
+    if (Window *window = windowFor(s_firstResponder.data()))
         return window->screenSize();
     return Window::defaultScreenSize();
 }
@@ -32,10 +42,96 @@ void post(const QString &name, const QRectF &begin, const QRectF &end)
     platform::NotificationCenter::defaultCenter().post(name, nullptr, info);
 }
 
-QRectF hiddenFrame()
+View *inputViewOf(const View *responder)
+{
+    const auto *views = dynamic_cast<const KeyboardInputViews *>(responder);
+    return views ? views->inputView() : nullptr;
+}
+
+View *accessoryViewOf(const View *responder)
+{
+    const auto *views = dynamic_cast<const KeyboardInputViews *>(responder);
+    return views ? views->inputAccessoryView() : nullptr;
+}
+
+qreal inputHeight(const View *view)
+{
+    const View *input = inputViewOf(view);
+    return input ? input->height() : Keyboard::Height;
+}
+
+qreal accessoryHeight(const View *view)
+{
+    const View *accessory = accessoryViewOf(view);
+    return accessory ? accessory->height() : 0;
+}
+
+QRectF frameFor(const View *view)
 {
     const QSizeF screen = screenSize();
-    return QRectF(0, screen.height(), screen.width(), Keyboard::Height);
+    const qreal height = inputHeight(view) + accessoryHeight(view);
+    return QRectF(0, screen.height() - height, screen.width(), height);
+}
+
+QRectF hiddenFrame(const QRectF &shown)
+{
+    return QRectF(0, screenSize().height(), shown.width() > 0 ? shown.width() : screenSize().width(),
+                  shown.height() > 0 ? shown.height() : Keyboard::Height);
+}
+
+// Slides a hosted view down out of the screen and takes it out of the overlay, unless it is
+// shown again meanwhile.
+void putAway(View *view)
+{
+    if (!view || !view->superview())
+        return;
+    QPointer<View> guarded(view);
+    const QRectF frame = view->frame();
+    animate(Keyboard::AnimationDuration,
+            [&] { view->setFrame(QRectF(frame.x(), screenSize().height() + frame.y() - s_frame.y(), frame.width(), frame.height())); },
+            [guarded](bool) {
+                if (guarded && guarded != s_hostedInput && guarded != s_hostedAccessory)
+                    guarded->removeFromSuperview();
+            });
+}
+
+// Hosts the first responder's input views in the window's keyboard overlay at `frame`, sliding
+// in from where they stand (below the screen when they were not shown).
+void host(View *responder, const QRectF &frame)
+{
+    View *input = inputViewOf(responder);
+    View *accessory = accessoryViewOf(responder);
+    if (s_hostedInput && s_hostedInput != input)
+        putAway(s_hostedInput);
+    if (s_hostedAccessory && s_hostedAccessory != accessory)
+        putAway(s_hostedAccessory);
+    s_hostedInput = input;
+    s_hostedAccessory = accessory;
+    Window *window = windowFor(responder);
+    if (!window || (!input && !accessory))
+        return;
+    View *overlay = window->overlay(Keyboard::OverlayName);
+    const qreal below = screenSize().height();
+    const QRectF accessoryFrame(0, frame.y(), frame.width(), accessoryHeight(responder));
+    const QRectF inputFrame(0, frame.y() + accessoryFrame.height(), frame.width(), inputHeight(responder));
+    for (auto [view, target] : { std::pair { accessory, accessoryFrame }, std::pair { input, inputFrame } }) {
+        if (!view)
+            continue;
+        if (view->superview() != overlay) {
+            overlay->addSubview(view);
+            view->setFrame(QRectF(0, below + target.y() - frame.y(), target.width(), target.height()));
+        }
+        overlay->bringSubviewToFront(view);
+        animate(Keyboard::AnimationDuration, [&] { view->setFrame(target); });
+    }
+}
+
+void postDidShow()
+{
+    platform::Scheduler::instance().after(Keyboard::AnimationDuration, [] {
+        if (s_visible)
+            post(Keyboard::DidShowNotification, hiddenFrame(s_frame), s_frame);
+    });
 }
 
 } // namespace
@@ -45,8 +141,7 @@ bool Keyboard::isVisible() { return s_visible; }
 
 QRectF Keyboard::shownFrame()
 {
-    const QSizeF screen = screenSize();
-    return QRectF(0, screen.height() - Height, screen.width(), Height);
+    return frameFor(s_firstResponder.data());
 }
 
 void Keyboard::didBecomeFirstResponder(View *view)
@@ -56,13 +151,14 @@ void Keyboard::didBecomeFirstResponder(View *view)
     if (previous && previous != view)
         previous->resignFirstResponder();
     s_firstResponder = view;
+    const QRectF end = frameFor(view);
     // Moving focus between inputs shows the keyboard again without hiding it in between.
-    post(WillShowNotification, s_visible ? shownFrame() : hiddenFrame(), shownFrame());
+    const QRectF begin = s_visible ? s_frame : hiddenFrame(end);
+    s_frame = end;
+    host(view, end);
+    post(WillShowNotification, begin, end);
     s_visible = true;
-    platform::Scheduler::instance().after(AnimationDuration, [] {
-        if (s_visible)
-            post(DidShowNotification, hiddenFrame(), shownFrame());
-    });
+    postDidShow();
 }
 
 void Keyboard::didResignFirstResponder(View *view)
@@ -73,11 +169,25 @@ void Keyboard::didResignFirstResponder(View *view)
     if (!s_visible)
         return;
     s_visible = false;
-    post(WillHideNotification, shownFrame(), hiddenFrame());
-    platform::Scheduler::instance().after(AnimationDuration, [] {
+    const QRectF shown = s_frame;
+    host(nullptr, QRectF());
+    post(WillHideNotification, shown, hiddenFrame(shown));
+    platform::Scheduler::instance().after(AnimationDuration, [shown] {
         if (!s_visible)
-            post(DidHideNotification, shownFrame(), hiddenFrame());
+            post(DidHideNotification, shown, hiddenFrame(shown));
     });
+}
+
+void Keyboard::reloadInputViews(View *view)
+{
+    if (!view || s_firstResponder != view || !s_visible)
+        return;
+    const QRectF begin = s_frame;
+    const QRectF end = frameFor(view);
+    s_frame = end;
+    host(view, end);
+    post(WillShowNotification, begin, end);
+    postDidShow();
 }
 
 } // namespace ui

@@ -49,10 +49,13 @@ double rounded(qreal value) { return std::round(value * 100.0) / 100.0; }
 
 } // namespace
 
+// "keyboard" holds the first responder's input views just above the screens; "statusbar" lies
+// over everything at the screen's top edge.
 const QStringList &Window::standardOverlays()
 {
-    static const QStringList names { QStringLiteral("sheet"), QStringLiteral("share"), QStringLiteral("hud"),
-                                     QStringLiteral("alert"), QStringLiteral("guide"), QStringLiteral("splash") };
+    static const QStringList names { QStringLiteral("keyboard"), QStringLiteral("sheet"), QStringLiteral("share"),
+                                     QStringLiteral("hud"),      QStringLiteral("alert"), QStringLiteral("guide"),
+                                     QStringLiteral("splash"),   QStringLiteral("statusbar") };
     return names;
 }
 

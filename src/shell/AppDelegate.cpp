@@ -7,6 +7,7 @@
 #include "shell/ScreenRegistry.h"
 #include "shell/HomeWeatherService.h"
 #include "shell/ShellServices.h"
+#include "shell/UploadHub.h"
 
 #include "core/config/ConfigurationFiles.h"
 #include "core/config/Json_Decoder.h"
@@ -45,12 +46,7 @@ constexpr int kMaxGuideImages = 6;
 
 AppDelegate::AppDelegate() = default;
 
-AppDelegate::~AppDelegate()
-{
-    // Shown, the upload overlay belongs to the window; put away, it is the delegate's.
-    if (m_viewUpload && !m_viewUpload->superview())
-        delete m_viewUpload.data();
-}
+AppDelegate::~AppDelegate() = default;
 
 AppDelegate *AppDelegate::shared()
 {
@@ -381,46 +377,6 @@ void AppDelegate::addGuidanceView()
     root->addChildViewController(guide);
     root->view()->addSubview(guide->view());
     guide->didMoveToParentViewController(root);
-}
-
-void AppDelegate::configureProgressView()
-{
-    if (m_viewUpload)
-        return;
-    const QSizeF screen = m_window ? m_window->screenSize() : ui::Window::defaultScreenSize();
-    m_viewUpload = new ui::View(QRectF(QPointF(0, 0), screen));
-    m_viewUpload->setBackgroundColor(QColor(0, 0, 0, 80));
-    auto *box = new ui::View(QRectF((screen.width() - 200) / 2, (screen.height() - 100) / 2, 200, 100));
-    box->setBackgroundColor(QColor(0, 0, 0, 200));
-    box->setCornerRadius(8);
-    m_viewUpload->addSubview(box);
-    m_actiUpload = new ui::ActivityIndicator(ui::ActivityIndicator::Style::White);
-    m_actiUpload->setFrame(QRectF(90, 14, 20, 20));
-    box->addSubview(m_actiUpload);
-    m_lblUpload = new ui::Label(QRectF(10, 40, 180, 20));
-    m_lblUpload->setText(QStringLiteral("提交中..."));
-    m_lblUpload->setTextColor(Qt::white);
-    m_lblUpload->setFont(ui::Font::systemFont(14));
-    m_lblUpload->setTextAlignment(ui::TextAlignment::Center);
-    box->addSubview(m_lblUpload);
-    m_pgsUpload = new ui::ProgressView(QRectF(20, 74, 160, 2));
-    box->addSubview(m_pgsUpload);
-}
-
-void AppDelegate::hideProgressView(const QString &text)
-{
-    if (!m_viewUpload)
-        return;
-    if (text.isEmpty()) {
-        m_viewUpload->removeFromSuperview();
-        return;
-    }
-    m_lblUpload->setText(text);
-    QPointer<ui::View> overlay = m_viewUpload;
-    platform::Scheduler::instance().after(2.0, [overlay] {
-        if (overlay)
-            overlay->removeFromSuperview();
-    });
 }
 
 void AppDelegate::didBecomeActive()

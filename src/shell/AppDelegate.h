@@ -24,6 +24,8 @@
 
 class HomeWeatherService;
 class KWImageDownloader;
+class UploadHub;
+class WXExplosiveModel;
 struct QMetaObject;
 
 namespace ui {
@@ -68,10 +70,16 @@ public:
     void startImage_end_callback();
     void addGuidanceView();
 
-    // The post-upload overlay.
+    // The background upload of community posts and its strip (UploadHub, AppDelegateUpload.cpp).
     void configureProgressView();
+    void showProgressView();
     // Empty text: the overlay goes at once; other text is shown, and the overlay goes 2 s later.
     void hideProgressView(const QString &text);
+    void letUploadViewInvisible(const QString &text);
+    void addNewUploadObject(const WXExplosiveModel &form);
+    void addUploadObject(const WXExplosiveModel &form);
+    void uploadNewExplosive(const WXExplosiveModel &form);
+    UploadHub &uploadHub();
 
     // Hub.
     ui::Window *window() const { return m_window.get(); }
@@ -116,10 +124,10 @@ public:
     QVariantList locationWeatherArray() const { return m_locationWeatherArray; }
     void setLocationWeatherArray(const QVariantList &list) { m_locationWeatherArray = list; }
 
-    ui::View *viewUpload() const { return m_viewUpload.data(); }
-    ui::ActivityIndicator *actiUpload() const { return m_actiUpload.data(); }
-    ui::Label *lblUpload() const { return m_lblUpload.data(); }
-    ui::ProgressView *pgsUpload() const { return m_pgsUpload.data(); }
+    ui::View *viewUpload() const;
+    ui::ActivityIndicator *actiUpload() const;
+    ui::Label *lblUpload() const;
+    ui::ProgressView *pgsUpload() const;
 
     // Pops the root stack to the lowest screen whose class is exactly one of `classes`.
     bool popToViewControllerIfContainss(const QList<const QMetaObject *> &classes, bool animated);
@@ -159,10 +167,7 @@ private:
     std::unique_ptr<KWImageDownloader> m_imageDownloader;
     QPointer<ui::ImageView> m_startImage;
     QPointer<ui::View> m_weatherView;
-    QPointer<ui::View> m_viewUpload;
-    QPointer<ui::ActivityIndicator> m_actiUpload;
-    QPointer<ui::Label> m_lblUpload;
-    QPointer<ui::ProgressView> m_pgsUpload;
+    std::unique_ptr<UploadHub> m_uploadHub;
     bool m_isWeatherDataOK { false };
     QPointF m_locationCoordinate { -200, -200 };
     QString m_locationName;

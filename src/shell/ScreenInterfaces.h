@@ -109,3 +109,12 @@ struct ConversationScreen {
     QString targetId;
     int conversationType { 1 };
 };
+
+// The post composer ("PostHelp2ViewController"; it comes inside its own navigation controller
+// with the bar hidden, to be presented): the module's sections as the section list sent them
+// (its objects, in order), and from a section feed that feed's section id ("" from the home
+// feed); the module id goes in the route's module.
+struct PostComposeScreen {
+    QJsonArray sections;
+    QString sectionId;
+};

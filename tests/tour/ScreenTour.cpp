@@ -30,6 +30,8 @@
 #include "content/NEWSUI2.h"
 #include "content/RichTextDetailViewController.h"
 #include "content/ShowView.h"
+#include "community/MHImagePickerMutilSelector.h"
+#include "community/PostHelp2ViewController.h"
 #include "media/DetailVoteViewController.h"
 #include "media/VoteResultCell.h"
 
@@ -73,7 +75,11 @@
 #include "core/text/Pinyin.h"
 
 #include "platform/ActionSheet.h"
+#include "platform/Paths.h"
+#include "platform/RichTextView.h"
 #include "platform/Application.h"
+#include "platform/vendor/ImagePickerController.h"
+#include "platform/vendor/PhotoLibrary.h"
 #include "platform/vendor/SinaWeiboApp.h"
 #include "platform/Button.h"
 #include "platform/UserDefaults.h"
@@ -106,7 +112,9 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtNetwork/QNetworkAccessManager>
@@ -1271,6 +1279,92 @@ TEST_F(ScreenTour, ArticleStylesTwoToFourAndAVideoPlaying)
     capture(QStringLiteral("DetailsVodViewController-playing"));
     navigation()->popToRootViewController(false);
     advance(1);
+}
+
+TEST_F(ScreenTour, ComposingAPostWithPicturesItsSectionAndTheUpload)
+{
+    // A signed-in member with pictures in the photo library; the feed's compose button opens the
+    // composer this way.
+    platform::vendor::PhotoLibrary::fillWithSamples(platform::Paths::home() + QStringLiteral("/PhotoLibrary"));
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setValue(QStringLiteral("APP_VERSION"), platform::AppInfo::current().buildVersion());
+    defaults.setValue(QStringLiteral("memberId"), QStringLiteral("1001"));
+    defaults.setValue(QStringLiteral("userTokenKey"), QStringLiteral("tok-1001-6f1c9a7e2b4d"));
+    MemberSession::shared().setHasLogined(true);
+    launchApp();
+    advance(AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds + 0.1);
+    waitForContent(tabs()->selectedViewController());
+    // The community tab, whose compose button presents the composer.
+    ASSERT_NE(openTab(2), nullptr);
+
+    QFile sections(m_server->dataDir() + QStringLiteral("/community/sections.json"));
+    ASSERT_TRUE(sections.open(QIODevice::ReadOnly));
+    QByteArray sectionText = sections.readAll();
+    sectionText.replace("{{base}}", m_server->baseUrl().toUtf8());
+    ScreenRoute route(QStringLiteral("PostHelp2ViewController"));
+    route.withModule(QStringLiteral("3")).withParameters(PostComposeScreen { QJsonDocument::fromJson(sectionText).array(), QString() });
+    KWNavigationController *carrier = PostHelp2ViewController::present(route, topScreen());
+    ASSERT_NE(carrier, nullptr);
+    advance(0.6);
+    auto *composer = qobject_cast<PostHelp2ViewController *>(carrier->topViewController());
+    ASSERT_NE(composer, nullptr);
+    ui::RichTextView *editor = composer->richTextView();
+    editor->insertText(QStringLiteral("文三路的早市开张了，来逛逛吧！"));
+    composer->insertPicture(ui::Image(ui::ImagePickerController::cameraPicture()));
+    editor->insertText(QStringLiteral("\n卖菜的大爷说明天还有。"));
+    composer->insertPicture(ui::Image(ui::ImagePickerController::cameraPicture().scaled(800, 1000)));
+    advance(0.5);
+    EXPECT_TRUE(findText(QStringLiteral("发表话题")));
+    EXPECT_EQ(editor->attachments().size(), 2);
+    capture(QStringLiteral("PostHelp2ViewController"));
+
+    ASSERT_TRUE(tap(composer->showMoreActionButton()));
+    advance(0.5);
+    EXPECT_TRUE(findText(QStringLiteral("宠物天地")));
+    capture(QStringLiteral("PostHelp2ViewController-sections"));
+    ASSERT_TRUE(tap(composer->keyBoardMoreActionView()->viewWithTag(PostHelp2ViewController::kSectionButtonTagBase + 1)));
+    advance(0.5);
+
+    // The album with the panel and two picks.
+    ASSERT_TRUE(tap(composer->pictureButton()));
+    advance(0.6);
+    ASSERT_TRUE(tap(composer->pickerView()->buttonAt(1)));
+    advance(0.6);
+    auto *picker = qobject_cast<ui::ImagePickerController *>(carrier->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    auto *albums = qobject_cast<ui::TableView *>(picker->topViewController()->view());
+    ASSERT_NE(albums, nullptr);
+    ASSERT_TRUE(tap(albums->cellForRowAtIndexPath(ui::IndexPath(0, 0))));
+    advance(0.6);
+    ui::View *grid = picker->topViewController()->view()->subviews().value(0);
+    ASSERT_NE(grid, nullptr);
+    // The grid takes a finger's touch at the photo's place.
+    for (int tile = 1; tile <= 2; ++tile) {
+        ui::View *photo = grid->viewWithTag(tile);
+        ASSERT_NE(photo, nullptr);
+        const QPointF point = photo->convertRectTo(photo->bounds(), nullptr).center();
+        ui::test::press(window(), point);
+        ui::test::release(window(), point);
+    }
+    ASSERT_TRUE(waitFor([&] { return composer->mutilSelector()->pics().size() == 2; }));
+    waitFor([&] { return false; }, 300); // the grid's thumbnails
+    advance(0.5);
+    EXPECT_TRUE(findText(QStringLiteral("当前选中2张(最多5张)")));
+    capture(QStringLiteral("ImagePickerController-multi"));
+    ASSERT_TRUE(tapText(QStringLiteral("完成")));
+    advance(0.6);
+    EXPECT_EQ(editor->attachments().size(), 4);
+
+    // The upload runs on after the composer has gone: the strip over the screen below.
+    m_server->setDelay(QStringLiteral("/seekhelp/create"), 3);
+    ASSERT_TRUE(tap(composer->rightButton()));
+    advance(PostHelp2ViewController::kCloseDelay + 0.6);
+    EXPECT_EQ(navigation()->presentedViewController(), nullptr);
+    ASSERT_NE(app()->viewUpload(), nullptr);
+    EXPECT_NE(app()->viewUpload()->superview(), nullptr);
+    EXPECT_TRUE(findText(QStringLiteral("提交中...")));
+    capture(QStringLiteral("HelpEachViewController2-uploading"));
+    m_server->stop();
 }
 
 } // namespace

@@ -168,4 +168,49 @@ BV_ROUTE("GET", "/seekhelp/delete/([^/]+)/([^/]+)")(ServerRequest &request, Serv
     return answer(community.deletePost(*member, *postId));
 }
 
+// A new post, multipart: "accessToken", "sortId", "sectionId" ("" for none), "location",
+// "content", "GPS_longitude" and "GPS_latitude" (both or neither), and the pictures as the file
+// parts "photos[0]", "photos[1]", ... in that order; answers the new post.
+BV_ROUTE("POST", "/seekhelp/create")(ServerRequest &request, ServerState &state)
+{
+    CommunityStore &community = store(request, state);
+    const std::optional<CommunityStore::Member> member = community.memberByToken(request.param(QStringLiteral("accessToken")));
+    if (!member)
+        return error(1, QStringLiteral("请先登录"));
+    CommunityStore::NewPost post;
+    post.content = request.param(QStringLiteral("content"));
+    post.sectionId = request.param(QStringLiteral("sectionId"));
+    post.location = request.param(QStringLiteral("location"));
+    bool longitudeRead = false;
+    bool latitudeRead = false;
+    const double longitude = request.param(QStringLiteral("GPS_longitude")).toDouble(&longitudeRead);
+    const double latitude = request.param(QStringLiteral("GPS_latitude")).toDouble(&latitudeRead);
+    if (longitudeRead && latitudeRead) {
+        post.longitude = longitude;
+        post.latitude = latitude;
+    }
+    static const QRegularExpression s_photo(QStringLiteral("^photos\\[([0-9]{1,4})\\]$"));
+    QList<QPair<int, QByteArray>> photos;
+    for (const UploadedFile &file : request.files) {
+        const QRegularExpressionMatch match = s_photo.match(file.name);
+        if (match.hasMatch())
+            photos.append({ match.captured(1).toInt(), file.content });
+    }
+    std::sort(photos.begin(), photos.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[index, bytes] : std::as_const(photos))
+        post.pictures.append(bytes);
+    return answer(community.createPost(*member, post, request.baseUrl + QStringLiteral("/seekhelp/")));
+}
+
+// The pictures of posts created here, at any size segment the cells ask for:
+// /seekhelp/picture/[WxH/]{postId}/{n}.png.
+BV_ROUTE("GET", "/seekhelp/picture/(?:[0-9]*x[0-9]*/)?([0-9]{1,12})/([0-9]{1,4})\\.png")(ServerRequest &request, ServerState &state)
+{
+    const std::optional<QByteArray> picture = store(request, state).picture(request.pathParam(1).toLongLong(),
+                                                                             request.pathParam(2).toInt());
+    if (!picture)
+        return ServerReply::httpError(404, QStringLiteral("no picture"));
+    return ServerReply::raw(*picture, QStringLiteral("image/png"));
+}
+
 } // namespace server

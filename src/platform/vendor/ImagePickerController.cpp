@@ -487,21 +487,38 @@ void ImagePickerController::pickAsset(const PhotoAsset &asset)
         return;
     }
     const QUrl url = asset.url;
+    const quint64 pick = m_nextPick++;
     offMainThread<QImage>(
         this, [asset] { return PhotoLibrary::fullImage(asset); },
-        [this, url](const QImage &picture) {
-            if (picture.isNull())
-                return;
-            if (m_allowsEditing) {
-                showEditor(picture, url, false);
-                return;
-            }
-            ImagePickerMediaInfo info;
-            info.mediaType = MediaTypeImage;
-            info.originalImage = Image(picture);
-            info.referenceURL = url;
-            finishPicking(info);
+        [this, pick, url](const QImage &picture) {
+            m_decoded[pick] = { picture, url };
+            deliverDecoded();
         });
+}
+
+void ImagePickerController::deliverDecoded()
+{
+    // A small photo tapped after a large one decodes first; the delegate still hears the large
+    // one first.
+    for (auto it = m_decoded.find(m_nextDelivery); it != m_decoded.end(); it = m_decoded.find(m_nextDelivery)) {
+        const auto [picture, url] = it->second;
+        m_decoded.erase(it);
+        ++m_nextDelivery;
+        if (picture.isNull())
+            continue;
+        if (m_allowsEditing) {
+            showEditor(picture, url, false);
+            continue;
+        }
+        ImagePickerMediaInfo info;
+        info.mediaType = MediaTypeImage;
+        info.originalImage = Image(picture);
+        info.referenceURL = url;
+        QPointer<ImagePickerController> alive(this);
+        finishPicking(info);
+        if (!alive)
+            return;
+    }
 }
 
 void ImagePickerController::pickCameraPicture()

@@ -9,7 +9,11 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
+#include <QtGui/QImage>
+
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -116,6 +120,8 @@ public:
 private:
     void buildStack();
     void showEditor(const QImage &picture, const QUrl &referenceURL, bool fromCamera);
+    // Hands on the decoded photos in the order they were tapped, however their decoding ends.
+    void deliverDecoded();
 
     ImagePickerSourceType m_sourceType { ImagePickerSourceType::PhotoLibrary };
     QStringList m_mediaTypes { MediaTypeImage };
@@ -123,6 +129,9 @@ private:
     platform::WeakSlot<ImagePickerControllerDelegate> m_delegate;
     platform::vendor::PhotoLibrary m_library;
     bool m_stackBuilt { false };
+    quint64 m_nextPick { 0 };
+    quint64 m_nextDelivery { 0 };
+    std::map<quint64, std::pair<QImage, QUrl>> m_decoded;
 };
 
 } // namespace ui
