@@ -1,6 +1,7 @@
 #include "community/HelpEachViewController2.h"
 
 #include "community/ModeListViewController.h"
+#include "community/PostHelp2ViewController.h"
 #include "community/modeTableViewCell.h"
 #include "widgets/KWCoveredTableView.h"
 
@@ -776,7 +777,17 @@ void HelpEachViewController2::deleteText(const QString &textId)
 // The post actions
 
 void HelpEachViewController2::openPost(const helpData &) {}
-void HelpEachViewController2::openComposer() {}
+// Only a member composes: without one the gate signs in first, reloads the feed as the block
+// comes and opens the composer 0.5 s later.
+void HelpEachViewController2::openComposer()
+{
+    if (!m_gate.admit([this] { openComposer(); }, [this] { reloadFeedTable(); }))
+        return;
+    PostHelp2ViewController::present(ScreenRoute(QStringLiteral("PostHelp2ViewController"))
+                                         .withModule(idString())
+                                         .withParameters(PostComposeScreen { m_modeData, QString() }),
+                                     this);
+}
 void HelpEachViewController2::openMember() {}
 
 void HelpEachViewController2::seekHelpModeButtonClick(const ui::IndexPath &) {}

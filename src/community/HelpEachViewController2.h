@@ -5,6 +5,7 @@
 #include "community/CommunityFeed.h"
 #include "community/ParallaxHeaderView.h"
 #include "community/SeekHelpTableViewCell.h"
+#include "community/SignInGate.h"
 #include "community/sectionModel.h"
 
 #include "widgets/KWCoveredTableView.h"
@@ -185,6 +186,7 @@ private:
     // The section list's entries as the server sent them, handed on to a section's feed.
     QJsonArray m_modeData;
     RequestHandle m_sectionsRequest;
+    SignInGate m_gate { this };
     BarStyle m_barStyle { BarStyle::Unset };
     community::cells::CellPictures m_pictures { this };
 

@@ -5,6 +5,12 @@
 #include "CellTestSupport.h"
 #include "CommunityTestSupport.h"
 
+#include "community/PostHelp2ViewController.h"
+#include "community/SignInGate.h"
+#include "account/AccountRegistration.h"
+#include "account/AccountRouteScreens.h"
+#include "account/LoginViewController.h"
+#include "share/ShareRegistration.h"
 #include "community/CommunityAddress.h"
 #include "community/CommunityRegistration.h"
 #include "community/HelpEachViewController2.h"
@@ -564,6 +570,51 @@ TEST_F(FeedTest, NewPostsAndCommentsReloadTheFirstPageAndSections)
         EXPECT_EQ(m_server->requests(sectionsPath()).size(), 1);
         EXPECT_EQ(m_feed->newReplyArray().size(), 10);
     }
+}
+
+// Composing needs a member: the gate signs in first, then the composer comes over the feed with
+// the feed's sections.
+class FeedComposeTest : public FeedTest {
+protected:
+    void registerScreens() override
+    {
+        FeedTest::registerScreens();
+        registerAccountScreens();
+        registerAccountRouteScreens();
+        registerShareServices();
+    }
+
+    // The composer as the feed presents it: the root of its own navigation controller.
+    PostHelp2ViewController *presentedComposer() const
+    {
+        for (ui::ViewController *from : { static_cast<ui::ViewController *>(m_feed), static_cast<ui::ViewController *>(navigation()) }) {
+            auto *carrier = from ? qobject_cast<KWNavigationController *>(from->presentedViewController()) : nullptr;
+            if (carrier)
+                return qobject_cast<PostHelp2ViewController *>(carrier->topViewController());
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(FeedComposeTest, ComposeButtonSignsInFirstThenOpensTheComposerWithTheSections)
+{
+    ASSERT_NE(openLoaded(), nullptr);
+    ASSERT_TRUE(tap(m_feed->postButton()));
+    EXPECT_NE(findText(QStringLiteral("请先登录")), nullptr);
+    advance(SignInGate::kLoginDelay + 0.1);
+    auto *login = qobject_cast<LoginViewController *>(topScreen());
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(login->loginCompletedBlock());
+
+    signIn();
+    login->loginCompletedBlock()();
+    navigation()->popViewController(false);
+    advance(SignInGate::kRetryDelay + 0.1);
+    PostHelp2ViewController *composer = presentedComposer();
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->moduleId(), QStringLiteral("3"));
+    ASSERT_EQ(composer->sectionArray().size(), m_feed->modeArray().size());
+    EXPECT_EQ(composer->sectionArray().value(0).mdlSectionName, m_feed->modeArray().value(0).mdlSectionName);
 }
 
 // The member button with the program's picture downloader.

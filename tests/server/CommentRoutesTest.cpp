@@ -104,6 +104,19 @@ TEST_F(CommentRoutesTest, EverySampleArticleImageSetAndVideoHasAFirstPageOfComme
     EXPECT_EQ(types, (QSet<QString> { "news", "tuji", "livmedia" }));
 }
 
+// A page without its publish times, which the server writes from its clock at each request (a
+// second may tick between two requests).
+QJsonArray withoutTimes(const QJsonArray &comments)
+{
+    QJsonArray stripped;
+    for (const QJsonValue &value : comments) {
+        QJsonObject comment = value.toObject();
+        comment.remove(QStringLiteral("publishTime"));
+        stripped.append(comment);
+    }
+    return stripped;
+}
+
 // Pages of 20 up to the row's count, newest first, each comment once; the same pages on every
 // request; texts from a word to a paragraph.
 TEST_F(CommentRoutesTest, MadeUpCommentsPageUpToTheRowsCountAndStayTheSame)
@@ -120,7 +133,7 @@ TEST_F(CommentRoutesTest, MadeUpCommentsPageUpToTheRowsCountAndStayTheSame)
             const QJsonArray comments = page(item.id, from);
             if (comments.isEmpty())
                 break;
-            EXPECT_EQ(comments, page(item.id, from)) << "the same page twice";
+            EXPECT_EQ(withoutTimes(comments), withoutTimes(page(item.id, from))) << "the same page twice";
             for (const QJsonValue &value : comments) {
                 const QJsonObject comment = value.toObject();
                 ids.insert(comment.value("id").toString());
