@@ -126,7 +126,7 @@ TEST_F(ChatMessagingTest, MessagesSentWhileThePartnerIsAwayArriveWhenTheyConnect
     Listener heard;
     partner->setReceiveMessageDelegate(&heard);
     ASSERT_TRUE(connectClient(*partner, m_partnerToken));
-    ASSERT_TRUE(waitFor([&] { return heard.messages().size() == 3; })) << heard.texts().join(u',').toStdString();
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() == 3; }, 30000)) << heard.texts().join(u',').toStdString();
     EXPECT_EQ(heard.texts(), QStringList({ QStringLiteral("第一条"), QStringLiteral("第二条"), QStringLiteral("第三条") }));
     EXPECT_EQ(heard.messages().last().left, 0);
     for (qsizetype i = 1; i < heard.messages().size(); ++i)

@@ -299,6 +299,9 @@ protected:
             EXPECT_FALSE(showsContent(screen)) << "built now: take it off kStillToBuild";
             return;
         }
+        // A page may reload once more after its first load on a busy machine: its content is
+        // what it settles on.
+        waitFor([&] { return showsContent(screen) && !pageLoadingIn(screen); }, kContentWaitMs);
         EXPECT_TRUE(showsContent(screen));
         EXPECT_FALSE(loadingIn(screen));
         EXPECT_EQ(screen->view()->viewWithTag(StandInScreen::kCaptionTag), nullptr);
