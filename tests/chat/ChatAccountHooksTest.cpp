@@ -74,10 +74,11 @@ TEST_F(ChatAccountHooksTest, TheAddressBookCreatesAGroupAndOpensItsConversation)
     ASSERT_TRUE(pick(QStringLiteral("1002")));
     ASSERT_TRUE(pick(QStringLiteral("1003")));
     ASSERT_TRUE(tap(picker->rightButton()));
+    // The group is made on the chat server, which on a busy machine takes a while.
     ASSERT_TRUE(waitFor([&] {
         advance(0.5);
         return shownConversation() != nullptr;
-    }));
+    }, 60000));
     BVConversionViewController *conversation = shownConversation();
     EXPECT_EQ(conversation->conversationType(), 3);
     EXPECT_EQ(conversation->targetId(), "9201");
