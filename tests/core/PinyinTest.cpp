@@ -125,3 +125,29 @@ TEST(PinyinTest, KeysFromSeveralThreadsAgree)
         run.join();
     EXPECT_EQ(agreed, (std::array<bool, 4> { true, true, true, true }));
 }
+
+// County-level names whose characters have more than one reading: each rule of the table once,
+// with the suffix a list of places shows (县, 市, 区, 旗), and names ICU already reads right
+// that must stay right next to the entries.
+TEST(PinyinTest, CountyLevelPlaceNames)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        { "筠连县", "JUNLIANXIAN" },   { "繁峙县", "FANSHIXIAN" },     { "什邡市", "SHIFANGSHI" },
+        { "佛山", "FOSHAN" },          { "六合区", "LUHEQU" },         { "六盘水", "LIUPANSHUI" },
+        { "吴堡县", "WUBUXIAN" },      { "宕昌县", "TANCHANGXIAN" },   { "尉犁县", "YULIXIAN" },
+        { "尉氏县", "WEISHIXIAN" },    { "蔚县", "YUXIAN" },           { "费县", "BIXIAN" },
+        { "浚县", "XUNXIAN" },         { "犍为县", "QIANWEIXIAN" },    { "珲春市", "HUNCHUNSHI" },
+        { "荥经县", "YINGJINGXIAN" },  { "荥阳市", "XINGYANGSHI" },    { "莘县", "SHENXIAN" },
+        { "黄埔区", "HUANGPUQU" },     { "大埔县", "DABUXIAN" },       { "蚌山区", "BENGSHANQU" },
+        { "都匀市", "DUYUNSHI" },      { "乐都区", "LEDUQU" },         { "昆都仑区", "KUNDULUNQU" },
+        { "长丰县", "CHANGFENGXIAN" }, { "子长市", "ZICHANGSHI" },     { "长子县", "ZHANGZIXIAN" },
+        { "喀什市", "KASHISHI" },      { "克什克腾旗", "KESHIKETENGQI" }, { "库尔勒市", "KUERLESHI" },
+        { "弥勒市", "MILESHI" },       { "乐亭县", "LAOTINGXIAN" },    { "乐山", "LESHAN" },
+        { "新疆维吾尔自治区阿勒泰地区", "XINJIANGWEIWUERZIZHIQUALETAIDIQU" },
+        { "西藏自治区", "XIZANGZIZHIQU" }, { "黄南藏族自治州", "HUANGNANZANGZUZIZHIZHOU" },
+    };
+    for (const auto &[text, key] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Pinyin::key(QString::fromUtf8(text)), QString::fromUtf8(key));
+    }
+}
