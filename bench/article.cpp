@@ -9,6 +9,7 @@
 // Style 1: a tap on the article's row in the news list to its page painted in the default text
 // detail (NEWSUI1: the detail request to the in-process server, the page built with the pictures
 // already cached, the warm engine), against the bare view loading that page, in the same run.
+#include "BenchFigures.h"
 #include "content/ContentRouteScreens.h"
 #include "content/KWTextView.h"
 #include "content/KWWebView.h"
@@ -342,6 +343,7 @@ int main(int argc, char **argv)
         ours.push_back(bench.runOurs());
     }
     std::printf("first article (engine start included): %.1f ms\n", first);
+    benchfigures::report("article.warm", median(ours), median(bare));
     std::printf("warm: ours %.1f ms, bare QWebEngineView %.1f ms, ratio %.2f\n", median(ours), median(bare),
                 median(ours) / std::max(0.001, median(bare)));
 
@@ -365,6 +367,7 @@ int main(int argc, char **argv)
                 floor.push_back(bench.runBare(page));
                 tapped.push_back(styleOne.run(nullptr));
             }
+            benchfigures::report("article.row_tap", median(tapped), median(floor));
             std::printf("style 1, row tap to the painted article: ours %.1f ms, bare QWebEngineView %.1f ms, ratio %.2f\n",
                         median(tapped), median(floor), median(tapped) / std::max(0.001, median(floor)));
         } else {
@@ -389,6 +392,7 @@ int main(int argc, char **argv)
             (std::strcmp(which, "ours") == 0 ? coldOurs : coldBare).push_back(ms);
         }
     }
+    benchfigures::report("article.cold", median(coldOurs), median(coldBare));
     std::printf("cold: ours %.1f ms, bare QWebEngineView %.1f ms, ratio %.2f\n", median(coldOurs), median(coldBare),
                 median(coldOurs) / std::max(0.001, median(coldBare)));
     return 0;

@@ -4,7 +4,8 @@
 // text through the same ejabberd, in the same run. The chat server is the tests' helper
 // (tests/support/ChatServer): one ejabberd on free loopback ports with a temporary spool.
 // Prints the median and 90th percentile of each, from the send call to the receiver's handler,
-// and their ratio (goal: the stand-in within 1.5 times the bare clients).
+// and their ratio (its goal is in goals.tsv).
+#include "BenchFigures.h"
 #include "support/ChatServer.h"
 
 #include "ChatService.h"
@@ -284,10 +285,11 @@ int main(int argc, char **argv)
     b.logout();
     const double s = percentile(standIn, 0.5);
     const double r = percentile(reference, 0.5);
+    benchfigures::report("chat_message.delivery", s, r);
     std::printf("a text from A to B through ejabberd on loopback, %d runs each\n", kRuns);
     std::printf("  chat stand-in (RCIMClient):   median %6.3f ms  p90 %6.3f ms\n", s, percentile(standIn, 0.9));
     std::printf("  two bare libstrophe clients:  median %6.3f ms  p90 %6.3f ms\n", r, percentile(reference, 0.9));
-    std::printf("  ratio (goal <= 1.50):         %.2f\n", r > 0 ? s / r : 0.0);
+    std::printf("  ratio:                        %.2f\n", r > 0 ? s / r : 0.0);
     chat.stop();
     return 0;
 }

@@ -1,6 +1,6 @@
 // The city picker's list: 2,000 city names sorted into sections by the pinyin initial of each
 // name (the picker's own sort, with the place-name readings), against a bare ICU
-// transliteration of the same names in the same run (the goal: within 1.2 times).
+// transliteration of the same names in the same run (its goal is in goals.tsv).
 
 #include "weather/SearchViewController.h"
 
@@ -11,6 +11,8 @@
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
+
+#include "BenchFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,8 +86,8 @@ int main(int argc, char **argv)
     // Both made before timing: the first use is not what is measured.
     Pinyin::sectionLetter(QStringLiteral("长沙"));
     bareTransliterator();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchfigures::Collector times;
+    benchfigures::run(argc, argv, times);
+    benchfigures::reportPair(times, "city_sections.sort", "CityPickerSections", "BareIcuTransliteration");
     return 0;
 }

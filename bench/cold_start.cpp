@@ -6,6 +6,7 @@
 // in-process sample server (the splash still covers the rows for its fixed time; the rows are
 // painted under it).
 // Prints the medians and their ratios.
+#include "BenchFigures.h"
 #include "SampleServer.h"
 #include "support/PackageFiles.h"
 
@@ -92,8 +93,9 @@ double median(std::vector<double> values)
 }
 
 // Starts a bare window and `start` alternately, kRuns times, and prints both medians and their
-// ratio under `title`. False when a start gave no time.
-bool compareWithBareWindow(const char *title, const QString &self, const std::function<double()> &start)
+// ratio under `title` (and as `figure` for the bench script). False when a start gave no time.
+bool compareWithBareWindow(const char *figure, const char *title, const QString &self,
+                           const std::function<double()> &start)
 {
     std::vector<double> bare;
     std::vector<double> app;
@@ -107,6 +109,7 @@ bool compareWithBareWindow(const char *title, const QString &self, const std::fu
     }
     const double bareMedian = median(bare);
     const double appMedian = median(app);
+    benchfigures::report(figure, appMedian, bareMedian);
     std::printf("%s, median of %d runs\n", title, kRuns);
     std::printf("  bare Qt window: %.1f ms\n", bareMedian);
     std::printf("  application:    %.1f ms\n", appMedian);
@@ -128,7 +131,7 @@ int main(int argc, char **argv)
     const QString package = QStringLiteral(BV_PACKAGE_DIR);
 
     // Each run starts on a fresh home.
-    const bool firstFrameOk = compareWithBareWindow("cold start to first frame", self, [&] {
+    const bool firstFrameOk = compareWithBareWindow("cold_start.first_frame", "cold start to first frame", self, [&] {
         QTemporaryDir home;
         return timeToFirstFrame(appPath, { QStringLiteral("--package"), package, QStringLiteral("--home"), home.path(),
                                            QStringLiteral("--first-frame") });
@@ -153,7 +156,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the warming start failed: %s\n", warm.readAll().constData());
         return 1;
     }
-    const bool rowsOk = compareWithBareWindow("cold start to the first list rows painted from the cache", self, [&] {
+    const bool rowsOk = compareWithBareWindow("cold_start.first_rows", "cold start to the first list rows painted from the cache", self, [&] {
         return timeToLine(appPath, listArguments + QStringList { QStringLiteral("--first-rows") }, "first list rows painted");
     });
     server.stop();

@@ -1,6 +1,6 @@
 // Row heights of the comment list: 1,000 sample comments measured by the comment row's layout
 // against a bare QTextLayout laying out the same texts in the same font at the same width, in
-// the same run. The row's layout should stay within 1.5 times the bare layout.
+// the same run (its goal is in goals.tsv).
 #include "content/CellForCommentOn.h"
 #include "content/CommentPerson.h"
 
@@ -15,6 +15,8 @@
 #include <QtCore/QJsonObject>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QApplication>
+
+#include "BenchFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,7 +116,8 @@ void printRatio()
     };
     const double rows = best(rowHeights);
     const double bare = best(bareHeights);
-    std::printf("comment rows %.2f ms, bare QTextLayout %.2f ms for %d comments: %.2fx (goal: at most 1.5x)\n", rows,
+    benchfigures::report("comment_heights.rows", rows, bare);
+    std::printf("comment rows %.2f ms, bare QTextLayout %.2f ms for %d comments: %.2fx\n", rows,
                 bare, kComments, bare > 0 ? rows / bare : 0.0);
 }
 
@@ -126,8 +129,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     platform::Scheduler::instance().useVirtualClock();
     platform::Device::current().setScreenSize(QSizeF(kScreenWidth, 667));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchfigures::Collector times;
+    benchfigures::run(argc, argv, times);
     printRatio();
     return 0;
 }

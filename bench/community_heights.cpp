@@ -1,7 +1,7 @@
 // Row heights of the community feed: the sample server's first four feed pages (40 posts) laid
 // out by the post cell's height operation, against measuring the same texts (each post's text
 // and its comment previews) with ui::TextBlock alone, in the same run. The height operation
-// should stay within 1.5 times the bare measuring: one that built views would not.
+// should stay close to the bare measuring (goals.tsv): one that built views would not.
 #include "community/CommunityCellKit.h"
 #include "community/PostText.h"
 #include "community/SeekHelpTableViewCell.h"
@@ -19,6 +19,8 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtWidgets/QApplication>
+
+#include "BenchFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,7 +119,8 @@ void printRatio()
     };
     const double rows = best(rowHeights);
     const double bare = best(bareHeights);
-    std::printf("feed row heights %.3f ms, bare TextBlock %.3f ms for %lld posts: %.2fx (goal: at most 1.5x)\n", rows,
+    benchfigures::report("community_heights.rows", rows, bare);
+    std::printf("feed row heights %.3f ms, bare TextBlock %.3f ms for %lld posts: %.2fx\n", rows,
                 bare, static_cast<long long>(posts().size()), bare > 0 ? rows / bare : 0.0);
 }
 
@@ -132,8 +135,8 @@ int main(int argc, char **argv)
     if (posts().size() != kPages * server::CommunityStore::PageSize)
         std::fprintf(stderr, "expected %d fixture posts, got %lld\n", kPages * int(server::CommunityStore::PageSize),
                      static_cast<long long>(posts().size()));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchfigures::Collector times;
+    benchfigures::run(argc, argv, times);
     printRatio();
     return 0;
 }

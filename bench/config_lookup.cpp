@@ -15,6 +15,8 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 
+#include "BenchFigures.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -120,8 +122,8 @@ BENCHMARK(ScreenSetUp)->Arg(0)->Arg(1)->ArgName("cached");
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchfigures::Collector times;
+    benchfigures::run(argc, argv, times);
+    benchfigures::reportPair(times, "config_lookup.screen_setup", "ScreenSetUp/cached:1", "ScreenSetUp/cached:0");
     return 0;
 }

@@ -3,6 +3,7 @@
 // the JSON answer) against a bare echo handler on the same bridge, in the same page and run,
 // alternately. Each sample is the page's own time for a batch of sequential calls, measured with
 // performance.now(). Prints the medians per call and their ratio.
+#include "BenchFigures.h"
 #include "content/BVWebView.h"
 
 #include "core/config/BVConfig.h"
@@ -139,6 +140,7 @@ int main(int argc, char **argv)
         ours.push_back(batch(view, sdkCall));
     }
     std::printf("checks sent: %d\n", int(server.requests(QStringLiteral("/checkjssdkurl")).size()));
+    benchfigures::report("h5_bridge.call", median(ours), median(echo));
     std::printf("per call: webviewBridge from the cached record %.3f ms, bare echo %.3f ms, ratio %.2f\n", median(ours),
                 median(echo), median(ours) / std::max(0.0001, median(echo)));
     return 0;

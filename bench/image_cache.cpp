@@ -12,6 +12,8 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
+#include "BenchFigures.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -106,8 +108,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchfigures::Collector times;
+    benchfigures::run(argc, argv, times);
+    benchfigures::reportPair(times, "image_cache.cached_jpeg", "CachedJpegThroughDownloader", "BareQImageLoad");
     return 0;
 }

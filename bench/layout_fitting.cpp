@@ -12,6 +12,8 @@
 
 #include <QtWidgets/QApplication>
 
+#include "BenchFigures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -180,8 +182,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::Scheduler::instance().useVirtualClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchfigures::Collector times;
+    benchfigures::run(argc, argv, times);
+    benchfigures::report("layout_fitting.first_solve", times.ms("BM_FittingHeightFirstSolve") * 1e3, "us");
+    benchfigures::report("layout_fitting.later_solve", times.ms("BM_FittingHeightSubsequentNewTitle") * 1e3, "us");
     return 0;
 }

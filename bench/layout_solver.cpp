@@ -5,6 +5,8 @@
 // accepted constraint is taken out again untimed.
 #include "platform/layout/Solver.h"
 
+#include "BenchFigures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -106,4 +108,10 @@ BENCHMARK(BM_RequiredAddRefused40Views)->Apply(configure);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchfigures::Collector times;
+    benchfigures::run(argc, argv, times);
+    benchfigures::reportPair(times, "layout_solver.refused_add", "BM_RequiredAddRefused40Views", "BM_RequiredAddAccepted40Views");
+    return 0;
+}

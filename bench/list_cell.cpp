@@ -9,6 +9,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtWidgets/QApplication>
 
+#include "BenchFigures.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -58,7 +60,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::Scheduler::instance().useVirtualClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchfigures::Collector times;
+    benchfigures::run(argc, argv, times);
+    benchfigures::report("list_cell.load_and_measure", times.ms("BM_ListCellLoadAndMeasure") * 1e3, "us");
     return 0;
 }

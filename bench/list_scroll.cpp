@@ -2,6 +2,7 @@
 // carousel, component rows, pictures, badges and extension rows) against the in-process
 // sample server. Each frame moves the selected table's offset, lays the screen out and paints
 // the whole window offscreen at 2x. Prints the median, 90th percentile and worst frame.
+#include "BenchFigures.h"
 #include "SampleServer.h"
 #include "support/PackageFiles.h"
 
@@ -132,6 +133,9 @@ int main(int argc, char **argv)
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
 
+    benchfigures::report("list_scroll.median", percentile(times, 0.5));
+    benchfigures::report("list_scroll.p90", percentile(times, 0.9));
+    benchfigures::report("list_scroll.worst", percentile(times, 1.0));
     std::printf("news list screen, %d frames scrolling %d rows at 2x\n", kFrames, rows());
     std::printf("  median: %.2f ms\n", percentile(times, 0.5));
     std::printf("  p90:    %.2f ms\n", percentile(times, 0.9));

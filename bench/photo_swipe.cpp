@@ -2,7 +2,7 @@
 // frames paced at 60 Hz (between frames the decoding workers go on in real time), then the reader
 // stays on the page until its picture shows. Each frame moves the paging offset, takes in what the
 // workers finished, lays out and paints the screen offscreen. The worst frame across ten
-// 4000 x 3000 JPEGs against the same swipe across ten 750 x 1334 ones (goal: within 1.5 x):
+// 4000 x 3000 JPEGs against the same swipe across ten 750 x 1334 ones (goal in goals.tsv):
 // decoding runs on the photo workers, so big pictures arriving must not stall a frame.
 #include "media/ZVPhoto.h"
 #include "media/ZVPhotoBrowser.h"
@@ -16,6 +16,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsScene>
+
+#include "BenchFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -160,8 +162,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::Scheduler::instance().useVirtualClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchfigures::Collector times;
+    benchfigures::run(argc, argv, times);
+    const double small = times.counter("BM_PhotoSwipe_750x1334", "worst_frame_ms");
+    const double big = times.counter("BM_PhotoSwipe_4000x3000", "worst_frame_ms");
+    if (!std::isnan(small) && !std::isnan(big))
+        benchfigures::report("photo_swipe.worst_frame", big, small);
     return 0;
 }

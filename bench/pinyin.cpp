@@ -1,5 +1,5 @@
 // Sort keys for an address book of 2,000 names, against a bare ICU transliteration of the same
-// names in the same run (the goal: within 1.3 times). The first use, which makes the
+// names in the same run (its goal is in goals.tsv). The first use, which makes the
 // transliterator and reads the override table, is timed apart and printed first.
 
 #include "core/text/Pinyin.h"
@@ -10,6 +10,8 @@
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
+
+#include "BenchFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,8 +93,8 @@ int main(int argc, char **argv)
     first.restart();
     bareTransliterator();
     std::printf("first use of a bare ICU transliterator: %.1f ms\n", first.nsecsElapsed() / 1e6);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchfigures::Collector times;
+    benchfigures::run(argc, argv, times);
+    benchfigures::reportPair(times, "pinyin.keys", "PinyinKeys", "BareIcuTransliteration");
     return 0;
 }

@@ -1,7 +1,7 @@
 // Composing a post with ten camera pictures: each 3000 x 2000 picture inserted into the
 // composer (scaled to 1000 points, laid out in the editor) and the post submitted up to the
 // start of its request (the PNG of every picture and the post form), against scaling and
-// PNG-encoding the same ten pictures with bare QImage in the same run (the goal: within 1.3x).
+// PNG-encoding the same ten pictures with bare QImage in the same run (its goal is in goals.tsv).
 // No hub is installed, so the submitted form starts no request; making the picture itself is
 // not timed.
 #include "community/CommunityRegistration.h"
@@ -23,6 +23,8 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+
+#include "BenchFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,7 +107,8 @@ void printRatio()
         composed = std::min(composed, composeAndSubmit());
         bare = std::min(bare, bareScaleAndEncode());
     }
-    std::printf("ten camera pictures composed and submitted %.1f ms, bare QImage scale and PNG %.1f ms: %.2fx (goal: at most 1.3x)\n",
+    benchfigures::report("post_compose.ten_pictures", composed / 1e6, bare / 1e6);
+    std::printf("ten camera pictures composed and submitted %.1f ms, bare QImage scale and PNG %.1f ms: %.2fx\n",
                 composed / 1e6, bare / 1e6, bare > 0 ? double(composed) / double(bare) : 0.0);
 }
 
@@ -123,9 +126,8 @@ int main(int argc, char **argv)
     platform::Log::setSink([](const QString &) {});
     registerCommunityScreens();
     cameraPicture();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchfigures::Collector times;
+    benchfigures::run(argc, argv, times);
     printRatio();
-    benchmark::Shutdown();
     return 0;
 }

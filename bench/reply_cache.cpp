@@ -11,6 +11,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlQuery>
 
+#include "BenchFigures.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -111,8 +113,9 @@ BENCHMARK(BM_BareQueryRead);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchfigures::Collector times;
+    benchfigures::run(argc, argv, times);
+    benchfigures::reportPair(times, "reply_cache.read", "BM_ReplyCacheRead", "BM_BareQueryRead");
+    benchfigures::reportPair(times, "reply_cache.write", "BM_ReplyCacheWrite", "BM_BareQueryWrite");
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 
+#include "BenchFigures.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -85,8 +87,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchfigures::Collector times;
+    benchfigures::run(argc, argv, times);
+    benchfigures::reportPair(times, "settings_cache_size.walk", "CacheSizeOfTheSettingsScreen", "BareDirIteratorSum");
     return 0;
 }

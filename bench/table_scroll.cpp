@@ -11,6 +11,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsScene>
 
+#include "BenchFigures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -98,8 +100,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::Scheduler::instance().useVirtualClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchfigures::Collector times;
+    benchfigures::run(argc, argv, times);
+    benchfigures::report("table_scroll.frame", times.ms("BM_TableScrollFrame"));
     return 0;
 }

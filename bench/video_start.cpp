@@ -2,7 +2,8 @@
 // (the player builds its engine, asks it to play, and the frame reaches the player's picture),
 // against a bare QMediaPlayer with sound, drawing into a QGraphicsVideoItem, on the same address in the same
 // run. Both play sample-4s.mp4 from the in-process sample server. Prints the median and worst of
-// each and their ratio (the player should stay within 1.2 times the bare start).
+// each and their ratio (the goal is in goals.tsv).
+#include "BenchFigures.h"
 #include "SampleServer.h"
 
 #include "media/KWMoviePlayerViewController.h"
@@ -140,11 +141,12 @@ int main(int argc, char **argv)
     }
     const double p = median(player);
     const double b = median(reference);
+    benchfigures::report("video_start.first_frame", p, b);
     std::printf("video start to first frame, %d runs each\n", kRuns);
     std::printf("  movie player:           median %7.1f ms  worst %7.1f ms\n", p,
                 *std::max_element(player.begin(), player.end()));
     std::printf("  bare QMediaPlayer:      median %7.1f ms  worst %7.1f ms\n", b,
                 *std::max_element(reference.begin(), reference.end()));
-    std::printf("  ratio (goal <= 1.20):   %.2f\n", b > 0 ? p / b : 0.0);
+    std::printf("  ratio:                  %.2f\n", b > 0 ? p / b : 0.0);
     return 0;
 }

@@ -1,7 +1,7 @@
 // One frame of a swipe across the weather screen's three city pages: move the horizontal list,
 // lay out the pages in view (each a WeatherView with a week of the sample forecast), paint the
 // screen offscreen. The floor, in the same run: a bare ScrollView paging three image views that
-// show one static picture each (the goal: the median within 2 times).
+// show one static picture each (the goal for the median is in goals.tsv).
 
 #include "weather/WeatherColumn.h"
 #include "weather/WeatherView.h"
@@ -23,6 +23,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsScene>
+
+#include "BenchFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -150,8 +152,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     platform::Scheduler::instance().useVirtualClock();
     platform::Paths::setPackageDir(QStringLiteral(BV_PACKAGE_DIR));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchfigures::Collector times;
+    benchfigures::run(argc, argv, times);
+    benchfigures::reportPair(times, "weather_swipe.frame", "WeatherPagesSwipeFrame", "BarePagedPicturesFrame");
     return 0;
 }
