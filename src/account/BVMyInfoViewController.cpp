@@ -19,6 +19,7 @@
 #include "platform/NavigationController.h"
 #include "platform/Paths.h"
 #include "platform/PickerView.h"
+#include "platform/Scheduler.h"
 #include "platform/TextField.h"
 #include "platform/UserDefaults.h"
 #include "platform/Json.h"
@@ -332,7 +333,7 @@ void BVMyInfoViewController::birthday()
 {
     auto *picker = new ui::DatePicker(QRectF(0, 0, platform::Device::current().screenSize().width(), 216));
     picker->setDatePickerMode(ui::DatePicker::Mode::Date);
-    picker->setDate(QDate::currentDate());
+    picker->setDate(platform::Scheduler::instance().currentDateTime().date());
     m_datePicker = picker;
     auto *sheet = new ui::PickerSheet(picker, platform::guard(this, [this](int index) {
         if (index == ui::PickerSheet::kConfirmIndex)

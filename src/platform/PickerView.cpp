@@ -137,7 +137,8 @@ void PickerView::layoutSubviews()
     }
 }
 
-DatePicker::DatePicker(const QRectF &frame) : View(frame), m_date(QDate::currentDate())
+DatePicker::DatePicker(const QRectF &frame)
+    : View(frame), m_date(platform::Scheduler::instance().currentDateTime().date())
 {
     if (frame.height() <= 0)
         setFrame(QRectF(frame.topLeft(), QSizeF(frame.width(), kPickerHeight)));

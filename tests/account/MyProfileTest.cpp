@@ -8,6 +8,7 @@
 
 #include "platform/AlertView.h"
 #include "platform/PickerView.h"
+#include "platform/Scheduler.h"
 #include "platform/TableView.h"
 #include "platform/TextField.h"
 #include "platform/ThreadHandoff.h"
@@ -307,7 +308,7 @@ TEST_F(MyProfileTest, GenderAndBirthday)
 
     ASSERT_TRUE(tapRow(screen, "生日"));
     ASSERT_NE(screen->datePicker(), nullptr);
-    EXPECT_EQ(screen->datePicker()->date(), QDate::currentDate());
+    EXPECT_EQ(screen->datePicker()->date(), platform::Scheduler::instance().currentDateTime().date());
     ASSERT_EQ(ui::PickerSheet::visibleSheets().size(), 1);
     EXPECT_EQ(ui::PickerSheet::visibleSheets().first()->buttonTitleAtIndex(0), "确认");
     EXPECT_EQ(ui::PickerSheet::visibleSheets().first()->buttonTitleAtIndex(1), "取消");

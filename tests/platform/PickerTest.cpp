@@ -113,7 +113,8 @@ TEST_F(Picker, SheetConfirmsCancelsAndCountsATapOutsideAsCancel)
 TEST_F(Picker, DatePickerTurnsToADate)
 {
     DatePicker picker;
-    EXPECT_EQ(picker.date(), QDate::currentDate());
+    // Today is the scheduler's day (the virtual clock's in tests), not the wall clock's.
+    EXPECT_EQ(picker.date(), platform::Scheduler::instance().currentDateTime().date());
     QDate told;
     picker.dateChanged = [&](const QDate &date) { told = date; };
     picker.setDate(QDate(1999, 12, 31));
