@@ -274,13 +274,15 @@ TEST_F(BaseScreenTest, UserDidLogin_OneDotHoweverOftenTheNotificationComes)
 
 TEST_F(BaseScreenTest, DestroyedScreen_ReceivesNoNotification)
 {
-    {
-        auto *screen = new ModuleScreen("1");
-        screen->view();
-        delete screen;
-    }
-    platform::NotificationCenter::defaultCenter().post(MemberSession::kHasLoginNotification);
-    SUCCEED();
+    auto &center = platform::NotificationCenter::defaultCenter();
+    const std::size_t before = center.observerCount(MemberSession::kHasLoginNotification);
+    auto *screen = new ModuleScreen("1");
+    screen->view();
+    EXPECT_GT(center.observerCount(MemberSession::kHasLoginNotification), before) << "a loaded screen listens for sign-in";
+    delete screen;
+    // The screen's observations end with it: nothing is left to call into freed memory.
+    EXPECT_EQ(center.observerCount(MemberSession::kHasLoginNotification), before);
+    center.post(MemberSession::kHasLoginNotification);
 }
 
 TEST_F(BaseScreenTest, Tips_ReplaceEachOther)
