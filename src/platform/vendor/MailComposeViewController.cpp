@@ -1,5 +1,6 @@
 #include "platform/vendor/MailComposeViewController.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
 #include "platform/Label.h"
@@ -8,11 +9,9 @@
 #include "platform/Scheduler.h"
 #include "platform/SystemColors.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 #include <QtCore/QUuid>
 
 namespace platform::vendor {
@@ -143,17 +142,11 @@ QByteArray MailComposeViewController::rfc5322Message() const
 
 bool MailComposeViewController::write(const QString &folder)
 {
-    if (!QDir().mkpath(folder))
-        return false;
     const QString path = QStringLiteral("%1/mail-%2-%3.eml")
                              .arg(folder)
                              .arg(qint64(platform::Scheduler::instance().now() * 1000))
                              .arg(++s_serial);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(rfc5322Message());
-    if (!file.commit())
+    if (platform::AtomicFile::write(path, rfc5322Message()))
         return false;
     m_lastFile = path;
     return true;

@@ -1,5 +1,6 @@
 #include "platform/vendor/MessageComposeViewController.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
 #include "platform/Label.h"
@@ -7,8 +8,6 @@
 #include "platform/Scheduler.h"
 #include "platform/SystemColors.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QSaveFile>
 
 namespace platform::vendor {
 
@@ -59,12 +58,8 @@ void MessageComposeViewController::send()
                              .arg(folder)
                              .arg(qint64(platform::Scheduler::instance().now() * 1000))
                              .arg(++s_serial);
-    QSaveFile file(path);
-    bool written = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly);
-    if (written) {
-        file.write(QStringLiteral("To: %1\n\n%2\n").arg(m_recipients.join(QStringLiteral(", ")), m_body).toUtf8());
-        written = file.commit();
-    }
+    const bool written = !platform::AtomicFile::write(
+        path, QStringLiteral("To: %1\n\n%2\n").arg(m_recipients.join(QStringLiteral(", ")), m_body).toUtf8());
     if (written)
         m_lastFile = path;
     finish(written ? MessageComposeResult::Sent : MessageComposeResult::Failed);
