@@ -31,8 +31,8 @@ private:
     std::uint64_t m_id { 0 };
 };
 
-// The main run loop's clock and queue. Every delay, timer and animation of the program goes
-// through here. In the program it runs on Qt's event loop and the wall clock; in tests a virtual
+// The main run loop's clock and queue. Every delay, timer and animation on the main thread goes
+// through here (a worker's own waits, such as the chat connection's, stay on its thread). In the program it runs on Qt's event loop and the wall clock; in tests a virtual
 // clock replaces both and advance() fires what is due, in time order.
 //
 // Threads: everything but postFromAnyThread() belongs to the main thread (the thread of the
