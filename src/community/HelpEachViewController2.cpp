@@ -539,7 +539,8 @@ void HelpEachViewController2::applyBarStyle(BarStyle style, bool force)
         m_banKuaiButton->setImage(packaged(plain ? QStringLiteral("sq_nav_bankuai.png") : QStringLiteral("sq_nav_bankuai_shaow.png")));
     if (m_postButton)
         m_postButton->setImage(packaged(plain ? QStringLiteral("sq_nav_post.png") : QStringLiteral("sq_nav_post_shaow.png")));
-    applyLeftButton(plain);
+    if (followsModuleLeftButton())
+        applyLeftButton(plain);
 }
 
 void HelpEachViewController2::showMemberPicture(bool plain)
@@ -607,7 +608,8 @@ void HelpEachViewController2::setSqNameAndRefreshOrderViewFrame(const QString &n
         return;
     m_nameTitleLabel->setText(name);
     const TitlePlacement placement = TitlePlacement::place(community::cells::lineWidth(name, titleFont()),
-                                                           view()->width(), bar->height(), m_leftKind);
+                                                           view()->width(), bar->height(),
+                                                           followsModuleLeftButton() ? m_leftKind : LeftButtonKind::Other);
     m_nameTitleLabel->setFrame(QRectF(0, 0, placement.labelWidth, TitlePlacement::kHeight));
     m_selectOrderButton->setFrame(placement.button);
     const bool shown = !name.isEmpty();

@@ -189,6 +189,8 @@ protected:
     // The composer's section, and whether the feed is drawn again as the sign-in block comes.
     virtual QString composerSectionId() const { return QString(); }
     virtual bool reloadsBeforeComposing() const { return true; }
+    // Whether the top bar's left button is the module's (the root feed) or the pushed screen's own.
+    virtual bool followsModuleLeftButton() const { return true; }
     virtual QString reuseIdentifier(Order order) const { return order == Order::LastReply ? kReplyCellId : kNewTextCellId; }
 
     void setModes(const QJsonArray &sections);

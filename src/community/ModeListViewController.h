@@ -48,6 +48,8 @@ protected:
     void openSectionOfPost(const helpData &) override {}
     QString composerSectionId() const override { return m_sectionId; }
     bool reloadsBeforeComposing() const override { return false; }
+    // A pushed screen keeps its back button whatever the module's left button is.
+    bool followsModuleLeftButton() const override { return false; }
     QString reuseIdentifier(Order order) const override { return order == Order::LastReply ? kReplyCellId : kTextCellId; }
 
 private:

@@ -13,10 +13,20 @@
 
 #include "widgets/ListView.h"
 
+#include "share/SinaWeiboViewController.h"
+#include "share/sdkCall.h"
+
+#include "shell/IncomingURLDispatcher.h"
+
 #include "platform/AlertView.h"
+#include "platform/Application.h"
+#include "platform/FakeWebPage.h"
 #include "platform/HUD.h"
+#include "platform/vendor/SinaWeiboApp.h"
 
 #include <QtCore/QUrlQuery>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 
 namespace {
 
@@ -412,6 +422,102 @@ TEST_F(FeedActionsTest, PostsAuthorsAndCommentsOpenTheirScreens)
     m_feed->seekHelpCommentUserButtonClick(ui::IndexPath(2, 0), false, nullptr);
     advance(0.5);
     EXPECT_TRUE(Navigator::isScreen(topScreen(), QStringLiteral("SqUserCenterViewController")));
+}
+
+// The sign-in gate with the real sign-in screen and the Sina Weibo stand-in on the sample
+// server: the app is absent, so the member allows on the stand-in's page.
+class FeedSinaSignInTest : public FeedActionsTest {
+protected:
+    void SetUp() override
+    {
+        FeedActionsTest::SetUp();
+        platform::vendor::SinaWeiboApp::shared().resetForTesting();
+        platform::vendor::SinaWeiboApp::shared().setInstalled(false);
+        platform::Application::shared().resetForTesting();
+        platform::Application::shared().setOpener([](const QUrl &) { return false; });
+        sdkCall::resetSDK();
+        IncomingURLDispatcher::shared().initSinaWeibo();
+        ui::WebView::setPageFactory([this] {
+            auto page = std::make_unique<ui::FakeWebPage>();
+            m_fake = page.get();
+            return page;
+        });
+    }
+    void TearDown() override
+    {
+        FeedActionsTest::TearDown();
+        ui::WebView::setPageFactory(nullptr);
+        IncomingURLDispatcher::shared().resetForTesting();
+        sdkCall::resetSDK();
+        platform::Application::shared().resetForTesting();
+    }
+
+    // The member's browser allows on the stand-in's page; the answer is where it redirects.
+    QString allow(const QUrl &authorize)
+    {
+        QNetworkAccessManager manager;
+        manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        const QUrlQuery asked(authorize);
+        QUrlQuery form;
+        form.addQueryItem(QStringLiteral("client_id"), asked.queryItemValue(QStringLiteral("client_id"), QUrl::FullyDecoded));
+        form.addQueryItem(QStringLiteral("redirect_uri"),
+                          QString::fromLatin1(QUrl::toPercentEncoding(asked.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded))));
+        form.addQueryItem(QStringLiteral("action"), QStringLiteral("allow"));
+        QNetworkRequest post(authorize.adjusted(QUrl::RemoveQuery));
+        post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        QNetworkReply *answer = manager.post(post, form.toString(QUrl::FullyEncoded).toUtf8());
+        testsupport::waitUntil([&] { return answer->isFinished(); });
+        const QString location = QString::fromUtf8(answer->rawHeader("Location"));
+        answer->deleteLater();
+        return location;
+    }
+
+    ui::FakeWebPage *m_fake { nullptr };
+};
+
+TEST_F(FeedSinaSignInTest, SignedOutLikeLandsOnTheSamePostAfterASinaSignIn)
+{
+    ASSERT_NE(openLoaded(), nullptr);
+    const helpData tapped = m_feed->newReplyArray().at(1);
+    const qint64 count = tapped.sqTextZanCount.toLongLong();
+    ASSERT_TRUE(tap(cellAt(1)->zanBtn()));
+    EXPECT_NE(findText(QStringLiteral("请先登录")), nullptr);
+    advance(SignInGate::kLoginDelay + 0.5);
+    auto *login = qobject_cast<LoginViewController *>(topScreen());
+    ASSERT_NE(login, nullptr);
+
+    // The feed reloads meanwhile and a new post comes first.
+    server::CommunityStore::NewPost fresh;
+    fresh.content = QStringLiteral("新来的帖子");
+    ASSERT_EQ(store().createPost(*store().memberByToken(communitytest::kToken1001), fresh, m_server->url("/images/")).code, 0);
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("postTieSuccess"));
+    idle();
+    ASSERT_EQ(rowOf(tapped.sqTextId), 2);
+
+    BVButton *sina = nullptr;
+    const QList<QVariantMap> buttons = login->socialButtons();
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (buttons[i].value(QStringLiteral("platform")).toString() == QLatin1String("sinaweibo"))
+            sina = login->socialButtonViews().value(i);
+    }
+    ASSERT_NE(sina, nullptr);
+    ASSERT_TRUE(tap(sina));
+    advance(1);
+    auto *page = qobject_cast<SinaWeiboViewController *>(topScreen());
+    ASSERT_NE(page, nullptr);
+    m_server->clearLog();
+    m_fake->navigate(allow(page->authorizeURL()), ui::WebNavigationType::Other);
+    ASSERT_TRUE(waitFor([&] { return MemberSession::shared().hasLogined() && !m_server->requests(QStringLiteral("/member/login")).isEmpty(); }));
+    const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
+    ASSERT_FALSE(token.isEmpty());
+    ASSERT_TRUE(waitFor([&] {
+        advance(0.1);
+        return !likeRequests().isEmpty();
+    }));
+    EXPECT_EQ(likeRequests().first(), (QStringList { kLikeRoute, tapped.sqTextId, "main", token }));
+    EXPECT_EQ(post(tapped.sqTextId)->sqTextZanCount, QString::number(count + 1));
+    advance(2);
+    EXPECT_EQ(topScreen(), m_feed);
 }
 
 } // namespace
