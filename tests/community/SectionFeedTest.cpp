@@ -4,6 +4,7 @@
 
 #include "FeedTestSupport.h"
 
+#include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
 
 namespace {
@@ -177,6 +178,24 @@ TEST_F(SectionFeedTest, TheFeedCoversTheWholeView)
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(table()->frame().height(), section->view()->height());
     EXPECT_EQ(section->blackModeView()->frame().height(), section->view()->height());
+}
+
+TEST_F(SectionFeedTest, ComposerStartsInTheSectionWithTheHomeFeedsSections)
+{
+    signIn();
+    ModeListViewController *section = openSection(QStringLiteral("4"));
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(tap(section->postButton()));
+    advance(1);
+    PostHelp2ViewController *composer = nullptr;
+    for (ui::ViewController *from : { static_cast<ui::ViewController *>(section), static_cast<ui::ViewController *>(navigation()) }) {
+        if (auto *carrier = from ? qobject_cast<KWNavigationController *>(from->presentedViewController()) : nullptr)
+            composer = qobject_cast<PostHelp2ViewController *>(carrier->topViewController());
+    }
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->sectionId(), QStringLiteral("4"));
+    EXPECT_EQ(composer->moduleId(), QStringLiteral("3"));
+    EXPECT_EQ(composer->sectionArray().size(), 6);
 }
 
 } // namespace
