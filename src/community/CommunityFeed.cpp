@@ -51,6 +51,21 @@ std::optional<int> FeedPosts::apply(const QJsonValue &data, bool nextPage)
     return int(entries.size());
 }
 
+int FeedPosts::indexOf(const QString &postId) const
+{
+    for (qsizetype row = 0; row < m_posts.size(); ++row) {
+        if (m_posts.at(row).sqTextId == postId)
+            return int(row);
+    }
+    return -1;
+}
+
+helpData *FeedPosts::find(const QString &postId)
+{
+    const int row = indexOf(postId);
+    return row >= 0 ? &m_posts[row] : nullptr;
+}
+
 bool FeedPosts::removePost(const QString &postId)
 {
     const auto found = std::find_if(m_posts.begin(), m_posts.end(),

@@ -45,6 +45,9 @@ public:
     std::optional<int> apply(const QJsonValue &data, bool nextPage);
     // Removes the first post with that id; false when none has it.
     bool removePost(const QString &postId);
+    // The row of the first post with that id, or -1; and that post, to change in place.
+    int indexOf(const QString &postId) const;
+    helpData *find(const QString &postId);
 
 private:
     QList<helpData> m_posts;

@@ -1,7 +1,11 @@
 #include "community/HelpEachViewController2.h"
 
+#include "community/HelpEachDetaileViewController.h"
 #include "community/ModeListViewController.h"
+#include "community/PostDetailRules.h"
 #include "community/PostHelp2ViewController.h"
+#include "community/PostText.h"
+#include "community/SignInFacts.h"
 #include "community/modeTableViewCell.h"
 #include "widgets/KWCoveredTableView.h"
 
@@ -14,13 +18,17 @@
 #include "core/net/ReplyEnvelope.h"
 #include "core/session/MemberSession.h"
 
+#include "account/AccountScreenKit.h"
+
 #include "platform/Animation.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
 #include "platform/Guard.h"
 #include "platform/ImageView.h"
+#include "platform/Json.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
+#include "platform/NavigationController.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
@@ -62,7 +70,11 @@ HelpEachViewController2::HelpEachViewController2()
     m_feeds[index(Order::Newest)] = makeFeed(Order::Newest);
 }
 
-HelpEachViewController2::~HelpEachViewController2() = default;
+HelpEachViewController2::~HelpEachViewController2()
+{
+    // A message of the delete stays in the window for its time; a spinner goes with the screen.
+    accountkit::releaseWindowHUD(m_loadingHUD);
+}
 
 // Loading
 
@@ -79,8 +91,8 @@ std::unique_ptr<PagedTable> HelpEachViewController2::makeFeed(Order order)
         PagedLoader::Address([this, order](int from) -> QString {
             // A next page starts at the posts the list holds.
             const CommunityAddress::Result address = from == 0
-                ? CommunityAddress::feedFirstPage(order, QString(), signedInToken())
-                : CommunityAddress::feedNextPage(order, QString(), postsOf(order).size(), signedInToken());
+                ? CommunityAddress::feedFirstPage(order, requestSectionId(), signedInToken())
+                : CommunityAddress::feedNextPage(order, requestSectionId(), postsOf(order).size(), signedInToken());
             return address.isValid() ? address.url : QString();
         }),
         [this, order](const QJsonValue &data, PagedLoader::Source source) { return applyPage(order, data, source); });
@@ -155,8 +167,8 @@ void HelpEachViewController2::onFeedEnded(Order order, PagedLoader::Page page, P
     case Outcome::ServerError: {
         const auto refusal = m_refusal.value_or(std::pair<qint64, QString> { 0, QString() });
         m_refusal.reset();
-        if (firstPage && refusal.first == 1)
-            showBlackTipView();
+        if (firstPage)
+            firstPageRefused(refusal.first, refusal.second);
         else
             showAlert(refusal.second, QString());
         break;
@@ -172,6 +184,14 @@ void HelpEachViewController2::onFeedEnded(Order order, PagedLoader::Page page, P
     default:
         break;
     }
+}
+
+void HelpEachViewController2::firstPageRefused(qint64 code, const QString &msg)
+{
+    if (code == 1)
+        showBlackTipView();
+    else
+        showAlert(msg, QString());
 }
 
 void HelpEachViewController2::getModesData()
@@ -198,11 +218,28 @@ void HelpEachViewController2::getModesData()
                 showAlert(reply.msg, QString());
             } else {
                 configureBlackModeView();
-                m_modeData = communityfeed::sectionObjects(reply.data);
-                m_modeArray = communityfeed::sectionsFromData(m_modeData);
+                setModes(communityfeed::sectionObjects(reply.data));
             }
             sizeSectionsPanel();
         });
+}
+
+void HelpEachViewController2::setModes(const QJsonArray &sections)
+{
+    m_modeData = sections;
+    m_modeArray = communityfeed::sectionsFromData(m_modeData);
+}
+
+void HelpEachViewController2::clearPosts()
+{
+    m_posts[0].apply(QJsonObject(), false);
+    m_posts[1].apply(QJsonObject(), false);
+    reloadFeedTable();
+}
+
+double HelpEachViewController2::bottomPadding() const
+{
+    return m_itemModel ? m_itemModel->viewPaddingBottom() : 0;
 }
 
 // The feed table and its header
@@ -218,7 +255,7 @@ void HelpEachViewController2::createTableView()
         bar->setAlpha(0);
 
     const double W = view()->width();
-    const double padding = m_itemModel ? m_itemModel->viewPaddingBottom() : 0;
+    const double padding = bottomPadding();
     auto *table = new KWCoveredTableView(QRectF(0, 0, W, view()->height() - padding));
     table->setTopCoverHeight(bar ? bar->frame().bottom() : 0);
     table->setBottomCoverHeight(0);
@@ -252,9 +289,7 @@ void HelpEachViewController2::fillHeader(const FeedHeader &header)
     ParallaxHeaderView *shown = m_headerView;
     if (!shown)
         return;
-    shown->setHeaderImage(packaged(QStringLiteral("SqBg.png")));
-    m_pictures.request(shown->imageView(), community::cells::pictureAddress(header.background, shown->size()),
-                       [shown](const QImage &image, bool) { shown->setHeaderImage(ui::Image(image)); });
+    fillHeaderPicture(header.background);
 
     ui::ImageView *avatar = shown->sqView();
     avatar->setFrame(QRectF(10, 140, 50, 50));
@@ -272,6 +307,20 @@ void HelpEachViewController2::fillHeader(const FeedHeader &header)
     topics->setText(QStringLiteral("话题%1").arg(header.topicCount));
     topics->sizeToFit();
     topics->setOrigin(QPointF(name->frame().right() + 10, name->center().y() - topics->height() / 2));
+}
+
+void HelpEachViewController2::fillHeaderPicture(const QJsonValue &background)
+{
+    ParallaxHeaderView *shown = m_headerView;
+    shown->setHeaderImage(packaged(QStringLiteral("SqBg.png")));
+    m_pictures.request(shown->imageView(), community::cells::pictureAddress(background, shown->size()),
+                       [shown](const QImage &image, bool) { shown->setHeaderImage(ui::Image(image)); });
+}
+
+void HelpEachViewController2::layoutHeaderForOffset(const QPointF &offset)
+{
+    if (m_headerView)
+        m_headerView->layoutHeaderViewForScrollViewOffset(offset);
 }
 
 void HelpEachViewController2::reloadFeedTable()
@@ -296,7 +345,7 @@ ui::TableViewCell *HelpEachViewController2::cellForRow(ui::TableView &tableView,
         cell->loadSectionData(m_modeArray.at(indexPath.row));
         return cell;
     }
-    const QString reuse = m_order == Order::LastReply ? kReplyCellId : kNewTextCellId;
+    const QString reuse = reuseIdentifier(m_order);
     auto *cell = qobject_cast<SeekHelpTableViewCell *>(tableView.dequeueReusableCell(reuse));
     if (!cell) {
         cell = new SeekHelpTableViewCell(ui::TableViewCellStyle::Subtitle, reuse);
@@ -321,12 +370,16 @@ void HelpEachViewController2::didSelectRow(ui::TableView &tableView, const ui::I
 {
     if (&tableView != m_modeTableView) {
         if (indexPath.row >= 0 && indexPath.row < postsOf(m_order).size())
-            openPost(postsOf(m_order).at(indexPath.row));
+            openPost(postsOf(m_order).at(indexPath.row), false, rowTapCarriesModule());
         return;
     }
     if (indexPath.row < 0 || indexPath.row >= m_modeArray.size())
         return;
-    const sectionModel &section = m_modeArray.at(indexPath.row);
+    didPickSection(m_modeArray.at(indexPath.row));
+}
+
+void HelpEachViewController2::didPickSection(const sectionModel &section)
+{
     const SectionFeedScreen opened = SectionFeedScreen()
                                          .setSectionId(section.mdlSectionId)
                                          .setSectionName(section.mdlSectionName)
@@ -369,22 +422,23 @@ void HelpEachViewController2::viewDidLoad()
     m_commentToken = center.addObserver(kRefreshDetailTextComment,
                                         [this](const platform::Notification &) { commentCompleted(); });
     m_postToken = center.addObserver(kPostTieSuccess, [this](const platform::Notification &) { refreshData(); });
+    // A post deleted in its detail leaves this feed too.
+    m_deleteToken = center.addObserver(kDeleteSuccess, [this](const platform::Notification &notification) {
+        deleteText(notification.userInfo.value(QStringLiteral("textId")).toString());
+    });
 
     configureTopViewWithOutNavContents();
     configureNavContents();
     setNavBarBackgroundColorWithId(idString());
     view()->setBackgroundColor(theme::groupedBackground());
     platform::Scheduler::instance().after(kFirstLoadDelay, platform::guard(this, [this] { loadLocalData(); }));
+    m_loadingHUD = accountkit::makeWindowHUD(view());
 }
 
 void HelpEachViewController2::viewWillAppear(bool animated)
 {
     QBCommonViewController::viewWillAppear(animated);
     ChangeUserHeadImage();
-    m_deleteToken = platform::NotificationCenter::defaultCenter().addObserver(
-        kDeleteSuccess, [this](const platform::Notification &notification) {
-            deleteText(notification.userInfo.value(QStringLiteral("textId")).toString());
-        });
 }
 
 void HelpEachViewController2::userDidLogin()
@@ -485,7 +539,8 @@ void HelpEachViewController2::applyBarStyle(BarStyle style, bool force)
         m_banKuaiButton->setImage(packaged(plain ? QStringLiteral("sq_nav_bankuai.png") : QStringLiteral("sq_nav_bankuai_shaow.png")));
     if (m_postButton)
         m_postButton->setImage(packaged(plain ? QStringLiteral("sq_nav_post.png") : QStringLiteral("sq_nav_post_shaow.png")));
-    applyLeftButton(plain);
+    if (followsModuleLeftButton())
+        applyLeftButton(plain);
 }
 
 void HelpEachViewController2::showMemberPicture(bool plain)
@@ -553,7 +608,8 @@ void HelpEachViewController2::setSqNameAndRefreshOrderViewFrame(const QString &n
         return;
     m_nameTitleLabel->setText(name);
     const TitlePlacement placement = TitlePlacement::place(community::cells::lineWidth(name, titleFont()),
-                                                           view()->width(), bar->height(), m_leftKind);
+                                                           view()->width(), bar->height(),
+                                                           followsModuleLeftButton() ? m_leftKind : LeftButtonKind::Other);
     m_nameTitleLabel->setFrame(QRectF(0, 0, placement.labelWidth, TitlePlacement::kHeight));
     m_selectOrderButton->setFrame(placement.button);
     const bool shown = !name.isEmpty();
@@ -616,7 +672,30 @@ void HelpEachViewController2::selectOrder(Order order)
 
 void HelpEachViewController2::didTopRightButtonTouched(ui::Button *)
 {
-    openMember();
+    if (SignInFacts::current().signedIn) {
+        openOwnMemberPage();
+        return;
+    }
+    // The sign-in screen stays on the stack for the block, which opens the member's own page and
+    // then takes that sign-in screen (by identity) out from under it, so Back returns here.
+    auto login = std::make_shared<QPointer<ui::ViewController>>();
+    LoginScreen parameters;
+    parameters.onlyPush = true;
+    parameters.loginCompletedBlock = platform::guard(this, [this, login] {
+        reloadFeedTable();
+        openOwnMemberPage();
+        platform::Scheduler::instance().after(kLoginRemovalDelay, platform::guard(this, [login] {
+            ui::ViewController *shown = *login;
+            if (!shown || !Navigator::isOnStack(shown))
+                return;
+            // Only the sign-in screen leaves; the member page above it stays on top.
+            ui::NavigationController *navigation = shown->navigationController();
+            QList<ui::ViewController *> screens = navigation->viewControllers();
+            screens.removeAll(shown);
+            navigation->setViewControllers(screens, false);
+        }));
+    });
+    *login = Navigator::open(ScreenRoute(QStringLiteral("LoginViewController")).withParameters(parameters), this);
 }
 
 // The sections panel
@@ -626,7 +705,7 @@ void HelpEachViewController2::configureBlackModeView()
     if (m_blackModeView)
         return;
     const double W = view()->width();
-    const double padding = m_itemModel ? m_itemModel->viewPaddingBottom() : 0;
+    const double padding = bottomPadding();
     auto *overlay = new ui::Button(QRectF(0, 0, W, view()->height() - padding));
     overlay->setBackgroundColor(colour::dimmedArea());
     overlay->setAlpha(0);
@@ -651,6 +730,7 @@ void HelpEachViewController2::configureBlackModeView()
     m_blackModeView = overlay;
     m_modeBgView = panel;
     m_modeTableView = list;
+    sizeSectionsPanel();
 }
 
 void HelpEachViewController2::sizeSectionsPanel()
@@ -763,39 +843,322 @@ void HelpEachViewController2::commentCompleted()
 
 void HelpEachViewController2::deleteText(const QString &textId)
 {
+    deleteTextNotFromDetatilTextViewWithTextIdString(textId);
+}
+
+void HelpEachViewController2::deleteTextNotFromDetatilTextViewWithTextIdString(const QString &textId)
+{
     // Both lists lose the post; the row goes only from the list shown.
-    const QList<helpData> &posts = postsOf(m_order);
-    const auto found = std::find_if(posts.begin(), posts.end(), [&](const helpData &post) { return post.sqTextId == textId; });
-    const int row = found != posts.end() ? int(found - posts.begin()) : -1;
+    const int row = m_posts[index(m_order)].indexOf(textId);
     m_posts[0].removePost(textId);
     m_posts[1].removePost(textId);
     if (row >= 0 && m_hgTableView)
         m_hgTableView->deleteRows({ ui::IndexPath(0, row) }, ui::TableViewRowAnimation::Fade);
-    platform::Scheduler::instance().after(0.5, platform::guard(this, [this] { reloadFeedTable(); }));
+    platform::Scheduler::instance().after(kDeleteReloadDelay, platform::guard(this, [this] { reloadFeedTable(); }));
 }
 
 // The post actions
 
-void HelpEachViewController2::openPost(const helpData &) {}
+helpData *HelpEachViewController2::postAt(const ui::IndexPath &indexPath)
+{
+    const QList<helpData> &posts = postsOf(m_order);
+    if (indexPath.row < 0 || indexPath.row >= posts.size())
+        return nullptr;
+    return m_posts[index(m_order)].find(posts.at(indexPath.row).sqTextId);
+}
+
+void HelpEachViewController2::openPost(const helpData &post, bool checkComment, bool withModule)
+{
+    ScreenRoute route(HelpEachDetaileViewController::kScreenName);
+    route.withItem(post.sqTextId).withParameters(PostDetailScreen { checkComment });
+    if (withModule)
+        route.withModule(idString());
+    Navigator::open(route, this);
+}
+
 // Only a member composes: without one the gate signs in first, reloads the feed as the block
 // comes and opens the composer 0.5 s later.
 void HelpEachViewController2::openComposer()
 {
-    if (!m_gate.admit([this] { openComposer(); }, [this] { reloadFeedTable(); }))
+    std::function<void()> beforeWait;
+    if (reloadsBeforeComposing())
+        beforeWait = [this] { reloadFeedTable(); };
+    if (!m_gate.admit([this] { openComposer(); }, beforeWait))
         return;
     PostHelp2ViewController::present(ScreenRoute(QStringLiteral("PostHelp2ViewController"))
                                          .withModule(idString())
-                                         .withParameters(PostComposeScreen { m_modeData, QString() }),
+                                         .withParameters(PostComposeScreen { m_modeData, composerSectionId() }),
                                      this);
 }
-void HelpEachViewController2::openMember() {}
 
-void HelpEachViewController2::seekHelpModeButtonClick(const ui::IndexPath &) {}
-void HelpEachViewController2::seekHelpZanButtonClick(const ui::IndexPath &, ui::Button *) {}
-void HelpEachViewController2::seekHelpCommentButtonClick(const ui::IndexPath &) {}
-void HelpEachViewController2::seekHelpShareButtonClick(const ui::IndexPath &) {}
-void HelpEachViewController2::seekHelpCommentUserButtonClick(const ui::IndexPath &, bool, ui::Button *) {}
-void HelpEachViewController2::seekHelpCheckTextButtonClick(const ui::IndexPath &) {}
-void HelpEachViewController2::seekHelpCheckMoreCommentButtonClick(const ui::IndexPath &) {}
-void HelpEachViewController2::seekHelpDeleteButtonClick(const ui::IndexPath &) {}
+void HelpEachViewController2::openMemberPage(const MemberPageScreen &page)
+{
+    MemberPageScreen parameters = page;
+    parameters.setIdString(idString()).setDetailClassString(HelpEachDetaileViewController::kScreenName);
+    Navigator::open(ScreenRoute(QStringLiteral("SqUserCenterViewController")).withModule(idString()).withParameters(parameters),
+                    this);
+}
+
+void HelpEachViewController2::openOwnMemberPage()
+{
+    openMemberPage(MemberPageScreen().setUserId(SignInFacts::current().memberId));
+}
+
+void HelpEachViewController2::seekHelpModeButtonClick(const ui::IndexPath &indexPath)
+{
+    platform::Log::line(QStringLiteral("deleteBtn section:%1  row:%2").arg(indexPath.section).arg(indexPath.row));
+    if (const helpData *post = postAt(indexPath))
+        openSectionOfPost(*post);
+}
+
+void HelpEachViewController2::openSectionOfPost(const helpData &post)
+{
+    if (platform::json::integerValue(post.sqTextModuleId) == 0)
+        return;
+    const SectionFeedScreen opened =
+        SectionFeedScreen().setSectionId(post.sqTextModuleId).setSectionName(post.sqTextModule).setModeInfoArray(m_modeData);
+    Navigator::open(ScreenRoute(QStringLiteral("ModeListViewController")).withModule(idString()).withParameters(opened),
+                    this);
+}
+
+void HelpEachViewController2::seekHelpZanButtonClick(const ui::IndexPath &indexPath, ui::Button *button)
+{
+    platform::Log::line(QStringLiteral("sqZanBtn section:%1  row:%2").arg(indexPath.section).arg(indexPath.row));
+    const helpData *post = postAt(indexPath);
+    if (!post)
+        return;
+    const QString postId = post->sqTextId;
+    // After a sign-in the like lands on the same post wherever its row is by then.
+    if (!m_gate.admit([this, postId] { likePost(postId, nullptr); }, [this] { reloadFeedTable(); }))
+        return;
+    likePost(postId, button);
+}
+
+// Likes are optimistic: the count and the button change at the tap, whatever the server says.
+void HelpEachViewController2::likePost(const QString &postId, ui::Button *button)
+{
+    helpData *post = m_posts[index(m_order)].find(postId);
+    if (!post)
+        return;
+    const int row = m_posts[index(m_order)].indexOf(postId);
+    SeekHelpTableViewCell *cell = m_hgTableView
+        ? qobject_cast<SeekHelpTableViewCell *>(m_hgTableView->cellForRowAtIndexPath(ui::IndexPath(0, row)))
+        : nullptr;
+    if (!button && cell)
+        button = cell->zanBtn();
+    const bool liked = button ? button->isSelected() : platform::json::boolValue(post->sqIsJoint);
+    const community::detail::CommentLikeTap tap = community::detail::tapCommentLike(liked, post->sqTextZanCount);
+    post->sqTextZanCount = tap.count;
+    post->sqIsJoint = tap.selected ? QStringLiteral("1") : QStringLiteral("0");
+    // The other order's list holds its own copy of the post.
+    if (helpData *other = m_posts[1 - index(m_order)].find(postId)) {
+        other->sqTextZanCount = post->sqTextZanCount;
+        other->sqIsJoint = post->sqIsJoint;
+    }
+    if (cell && cell->zanBtn())
+        cell->zanBtn()->setTitle(tap.count);
+    if (button)
+        button->setSelected(tap.selected);
+    m_likeQueue.push_back({ tap.add, postId });
+    if (m_likeQueue.size() == 1)
+        sendNextLike();
+}
+
+// Like requests go one after another in the order of the taps, so the server sees a like and
+// its withdrawal in the order the member made them.
+void HelpEachViewController2::sendNextLike()
+{
+    while (!m_likeQueue.empty()) {
+        const LikeRequest request = m_likeQueue.front();
+        const CommunityAddress::Result address = request.add ? CommunityAddress::jointCreate() : CommunityAddress::jointDelete();
+        if (!address.isValid()) {
+            m_likeQueue.pop_front();
+            continue;
+        }
+        const QJsonObject parameters { { QStringLiteral("jointType"), QStringLiteral("main") },
+                                       { QStringLiteral("contentId"), request.contentId },
+                                       { QStringLiteral("accessToken"), platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")) } };
+        m_likeRequest = KWRequest::sharedRequestInstance().request(
+            address.url, QStringLiteral("POST"), parameters, ReplyRule::CodeOptional,
+            [this, add = request.add](const ReplyEnvelope &reply, const HttpError &error) {
+                m_likeRequest.release();
+                m_likeQueue.pop_front();
+                likeAnswered(add, reply, error);
+                sendNextLike();
+            });
+        return;
+    }
+}
+
+void HelpEachViewController2::likeAnswered(bool add, const ReplyEnvelope &reply, const HttpError &error)
+{
+    if (error.isError()) {
+        showNetworkErrorAlert();
+        return;
+    }
+    if (reply.kind == ReplyEnvelope::Kind::Absent) {
+        platform::Log::line(QStringLiteral("返回空数据"));
+        return;
+    }
+    if (!reply.hasVerdict()) {
+        platform::Log::line(QStringLiteral("返回数据格式错误"));
+        return;
+    }
+    if (reply.isServerError()) {
+        showAlert(reply.msg, QString());
+        return;
+    }
+    platform::Log::line(add ? QStringLiteral("赞成功") : QStringLiteral("取消赞成功"));
+}
+
+void HelpEachViewController2::seekHelpCommentButtonClick(const ui::IndexPath &indexPath)
+{
+    platform::Log::line(QStringLiteral("sqCommentBtn section:%1  row:%2").arg(indexPath.section).arg(indexPath.row));
+    const helpData *post = postAt(indexPath);
+    if (!post)
+        return;
+    const QString postId = post->sqTextId;
+    if (m_gate.admit([this, postId] { commentOnPost(postId); }, [this] { reloadFeedTable(); }))
+        commentOnPost(postId);
+}
+
+void HelpEachViewController2::commentOnPost(const QString &postId)
+{
+    if (m_posts[index(m_order)].indexOf(postId) < 0)
+        return;
+    showCommentViewWithId(postId, QString(), CommunityAddress::commentCreate().url, QStringLiteral("评论"),
+                          QStringLiteral("seekHelp2"), QStringLiteral("main"));
+}
+
+void HelpEachViewController2::seekHelpShareButtonClick(const ui::IndexPath &indexPath)
+{
+    platform::Log::line(QStringLiteral("sqShareBtn section:%1  row:%2").arg(indexPath.section).arg(indexPath.row));
+    const helpData *post = postAt(indexPath);
+    if (!post)
+        return;
+    showShareViewWithShareInfo(PostText::joinedText(post->sqUserPostBrief), community::detail::shareBrief(),
+                               platform::json::textOrEmpty(Json_Decoder::get_systemAppShareUrl()), QVariant());
+}
+
+void HelpEachViewController2::seekHelpCommentUserButtonClick(const ui::IndexPath &indexPath, bool isPostTextUser, ui::Button *)
+{
+    platform::Log::line(QStringLiteral("sqCommentUserBtn section:%1  row:%2").arg(indexPath.section).arg(indexPath.row));
+    const helpData *post = postAt(ui::IndexPath(0, indexPath.row));
+    if (!post)
+        return;
+    const QString postId = post->sqTextId;
+    const int commentIndex = indexPath.section;
+    if (m_gate.admit([this, postId, isPostTextUser, commentIndex] { openPostMember(postId, isPostTextUser, commentIndex); },
+                     [this] { reloadFeedTable(); }))
+        openPostMember(postId, isPostTextUser, commentIndex);
+}
+
+void HelpEachViewController2::openPostMember(const QString &postId, bool isPostTextUser, int commentIndex)
+{
+    const helpData *post = m_posts[index(m_order)].find(postId);
+    if (!post)
+        return;
+    if (isPostTextUser) {
+        platform::Log::line(QStringLiteral("textUser"));
+        openMemberPage(MemberPageScreen()
+                           .setUserId(post->sqUserIdString)
+                           .setOtherImage(post->sqUserImage)
+                           .setOtherName(post->sqUserNameString));
+        return;
+    }
+    platform::Log::line(QStringLiteral("commentUser"));
+    // A comment preview that is not an object, or names no member, opens no page.
+    if (commentIndex < 0 || commentIndex >= post->sqTextCommentArray.size())
+        return;
+    const QJsonValue entry = post->sqTextCommentArray.at(commentIndex);
+    if (!entry.isObject())
+        return;
+    const QJsonObject comment = entry.toObject();
+    const QString memberId = platform::json::textOrEmpty(comment.value(QStringLiteral("memberId")));
+    if (memberId.isEmpty())
+        return;
+    openMemberPage(MemberPageScreen()
+                       .setUserId(memberId)
+                       .setOtherImage(comment.value(QStringLiteral("memberAvatar")))
+                       .setOtherName(platform::json::textOrEmpty(comment.value(QStringLiteral("memberName")))));
+}
+
+void HelpEachViewController2::seekHelpCheckTextButtonClick(const ui::IndexPath &indexPath)
+{
+    platform::Log::line(QStringLiteral("deleteBtn section:%1  row:%2").arg(indexPath.section).arg(indexPath.row));
+    if (const helpData *post = postAt(indexPath))
+        openPost(*post, false, true);
+}
+
+void HelpEachViewController2::seekHelpCheckMoreCommentButtonClick(const ui::IndexPath &indexPath)
+{
+    platform::Log::line(QStringLiteral("deleteBtn section:%1  row:%2").arg(indexPath.section).arg(indexPath.row));
+    if (const helpData *post = postAt(indexPath))
+        openPost(*post, true, true);
+}
+
+// A tap on a post picture in a feed does nothing.
 void HelpEachViewController2::showImageWithIndexImagePath(const ui::IndexPath &) {}
+
+// Deleting a post
+
+void HelpEachViewController2::seekHelpDeleteButtonClick(const ui::IndexPath &indexPath)
+{
+    platform::Log::line(QStringLiteral("deleteBtn section:%1  row:%2").arg(indexPath.section).arg(indexPath.row));
+    const helpData *post = postAt(indexPath);
+    if (!post)
+        return;
+    m_deletaTextIdString = post->sqTextId;
+    auto *alert = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("确定要删除该帖子吗？"), QStringLiteral("取消"),
+                                    { QStringLiteral("确定") });
+    alert->setDelegate(this);
+    alert->show();
+}
+
+void HelpEachViewController2::alertViewClickedButtonAtIndex(ui::AlertView &, int buttonIndex)
+{
+    if (buttonIndex != 1) {
+        m_deletaTextIdString.clear();
+        return;
+    }
+    if (ui::HUD *hud = m_loadingHUD) {
+        hud->setLabelText(QStringLiteral("正在删除"));
+        hud->show(true);
+    }
+    const CommunityAddress::Result address = CommunityAddress::deletePost(
+        m_deletaTextIdString, platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")));
+    if (!address.isValid()) {
+        deleteAnswered(ReplyEnvelope(), HttpError { HttpError::networkDomain(), HttpError::kUnknown, address.missing });
+        return;
+    }
+    m_deleteRequest = KWRequest::sharedRequestInstance().request(
+        address.url, QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
+            m_deleteRequest.release();
+            deleteAnswered(reply, error);
+        });
+}
+
+// A reply that is not an object is no answer: the post may still be there, so it reads as a
+// failed transfer and the row stays.
+void HelpEachViewController2::deleteAnswered(const ReplyEnvelope &reply, const HttpError &error)
+{
+    ui::HUD *hud = m_loadingHUD;
+    const auto say = [hud](const QString &text) {
+        if (!hud)
+            return;
+        hud->setLabelText(text);
+        hud->hide(true, kDeleteMessageSeconds);
+    };
+    if (error.isError() || !reply.hasVerdict()) {
+        say(QStringLiteral("网络错误"));
+        platform::Log::line(QStringLiteral("删帖失败"));
+        return;
+    }
+    if (reply.isServerError()) {
+        say(reply.msg);
+        return;
+    }
+    say(QStringLiteral("删帖成功"));
+    deleteTextNotFromDetatilTextViewWithTextIdString(m_deletaTextIdString);
+}

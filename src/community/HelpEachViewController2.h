@@ -15,7 +15,11 @@
 
 #include "core/config/PlistModuleListModel.h"
 #include "core/net/RequestHandle.h"
+#include "core/net/ReplyEnvelope.h"
+#include "shell/ScreenInterfaces.h"
 
+#include "platform/AlertView.h"
+#include "platform/HUD.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TableView.h"
 
@@ -24,6 +28,7 @@
 #include <QtCore/QString>
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -45,7 +50,8 @@ class HelpEachViewController2 : public QBCommonViewController,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate,
                                 public SeekHelpTableViewCellDelegate,
-                                public ParallaxHeaderViewDelegate {
+                                public ParallaxHeaderViewDelegate,
+                                public ui::AlertViewDelegate {
     Q_OBJECT
 public:
     using Order = CommunityAddress::Order;
@@ -63,6 +69,12 @@ public:
     // Reuse identifiers of the feed rows by order, and of the section rows.
     static inline const QString kReplyCellId = QStringLiteral("replyCell");
     static inline const QString kNewTextCellId = QStringLiteral("newTextCell");
+    // A deleted post's row fades out; the table is drawn again this much later.
+    static constexpr double kDeleteReloadDelay = 0.5;
+    // The delete's outcome stays in its HUD this long.
+    static constexpr double kDeleteMessageSeconds = 0.8;
+    // The sign-in screen the member button opened leaves the stack this long after its block.
+    static constexpr double kLoginRemovalDelay = 0.5;
 
     HelpEachViewController2();
     ~HelpEachViewController2() override;
@@ -72,10 +84,10 @@ public:
 
     // Loading. The first page of the current order (and the sections with it), the next page of
     // the current order, the sections alone, and both again.
-    void loadLocalData();
+    virtual void loadLocalData();
     void loadMoreLocalData();
-    void getModesData();
-    void refreshData();
+    virtual void getModesData();
+    virtual void refreshData();
     void showBlackTipView();
 
     // The top bar.
@@ -146,16 +158,68 @@ public:
     void seekHelpDeleteButtonClick(const ui::IndexPath &indexPath) override;
     void showImageWithIndexImagePath(const ui::IndexPath &indexPath) override;
 
+    // ui::AlertViewDelegate: the delete confirmation.
+    void alertViewClickedButtonAtIndex(ui::AlertView &alertView, int buttonIndex) override;
+    // The post with that id leaves the lists (its row fading out when shown); the table is drawn
+    // again 0.5 s later, found or not.
+    void deleteTextNotFromDetatilTextViewWithTextIdString(const QString &textId);
+    QString deletaTextIdString() const { return m_deletaTextIdString; }
+    ui::HUD *loadingHUD() const { return m_loadingHUD.data(); }
+
     // The member's sign-in changed.
     void userDidLogin() override;
 
+protected:
+    // What a section's feed does differently. The section every feed request is narrowed to
+    // ("" for the whole community).
+    virtual QString requestSectionId() const { return QString(); }
+    // A first page refused with code 1: the community is sealed.
+    virtual void firstPageRefused(qint64 code, const QString &msg);
+    // The header picture of a first page: the packaged one, replaced by "background" once it
+    // arrives.
+    virtual void fillHeaderPicture(const QJsonValue &background);
+    // The height below the feed that the module keeps for itself.
+    virtual double bottomPadding() const;
+    // A row of the sections panel was picked.
+    virtual void didPickSection(const sectionModel &section);
+    // A post opened from a row tap, and whether its module id goes with it.
+    virtual bool rowTapCarriesModule() const { return true; }
+    // The section feed this post's section tag opens (the home feed only).
+    virtual void openSectionOfPost(const helpData &post);
+    // The composer's section, and whether the feed is drawn again as the sign-in block comes.
+    virtual QString composerSectionId() const { return QString(); }
+    virtual bool reloadsBeforeComposing() const { return true; }
+    // Whether the top bar's left button is the module's (the root feed) or the pushed screen's own.
+    virtual bool followsModuleLeftButton() const { return true; }
+    virtual QString reuseIdentifier(Order order) const { return order == Order::LastReply ? kReplyCellId : kNewTextCellId; }
+
+    void setModes(const QJsonArray &sections);
+    void sizeSectionsPanel();
+    void clearPosts();
+    void selectOrder(Order order);
+    void layoutHeaderForOffset(const QPointF &offset);
+
 private:
-    // What the post actions do; nothing yet: a row's post, the composer once the panel has gone,
-    // and the member button.
-    void openPost(const helpData &post);
-    void openComposer();
-    void openMember();
     enum class BarStyle { Unset, Shadow, Plain };
+
+    void openPost(const helpData &post, bool checkComment, bool withModule);
+    void openComposer();
+    void openOwnMemberPage();
+    void openMemberPage(const MemberPageScreen &page);
+    // Post actions that wait for a member name the post by id: the rows may have moved.
+    void likePost(const QString &postId, ui::Button *button);
+    void commentOnPost(const QString &postId);
+    void openPostMember(const QString &postId, bool isPostTextUser, int commentIndex);
+    // Likes go out one after another, in the order of the taps.
+    struct LikeRequest {
+        bool add { false };
+        QString contentId;
+    };
+    void sendNextLike();
+    void likeAnswered(bool add, const ReplyEnvelope &reply, const HttpError &error);
+    void deleteAnswered(const ReplyEnvelope &reply, const HttpError &error);
+    // The post at a row of the current list, or nullptr.
+    helpData *postAt(const ui::IndexPath &indexPath);
 
     static int index(Order order) { return order == Order::LastReply ? 0 : 1; }
     std::unique_ptr<PagedTable> makeFeed(Order order);
@@ -170,8 +234,6 @@ private:
     void applyBarStyle(BarStyle style, bool force = false);
     void showMemberPicture(bool plain);
     void applyLeftButton(bool plain);
-    void selectOrder(Order order);
-    void sizeSectionsPanel();
     void reloadFeedTable();
     const QList<helpData> &postsOf(Order order) const { return m_posts[index(order)].posts(); }
 
@@ -186,6 +248,11 @@ private:
     // The section list's entries as the server sent them, handed on to a section's feed.
     QJsonArray m_modeData;
     RequestHandle m_sectionsRequest;
+    std::deque<LikeRequest> m_likeQueue;
+    RequestHandle m_likeRequest;
+    RequestHandle m_deleteRequest;
+    QString m_deletaTextIdString;
+    QPointer<ui::HUD> m_loadingHUD;
     SignInGate m_gate { this };
     BarStyle m_barStyle { BarStyle::Unset };
     community::cells::CellPictures m_pictures { this };

@@ -62,6 +62,7 @@
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/ListView.h"
 #include "community/HelpEachViewController2.h"
+#include "community/ModeListViewController.h"
 #include "community/DetailCommentTabelViewCell.h"
 #include "community/HelpEachDetaileViewController.h"
 #include "community/ParallaxHeaderView.h"
@@ -428,8 +429,18 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
             waitForContent(community);
             EXPECT_EQ(community->blackModeView()->alpha(), 1);
             capture(QStringLiteral("HelpEachViewController2-sections"));
-            ASSERT_TRUE(tap(community->blackModeView()));
+            // A section of the panel opens that section's feed.
+            community->modeTableView()->layoutIfNeeded();
+            ASSERT_TRUE(tap(community->modeTableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0))));
             advance(HelpEachViewController2::kPanelSeconds + 0.1);
+            auto *section = qobject_cast<ModeListViewController *>(topScreen());
+            ASSERT_NE(section, nullptr);
+            advance(HelpEachViewController2::kFirstLoadDelay + 0.1);
+            waitForContent(section);
+            expectContent(section, className(section));
+            capture(QStringLiteral("ModeListViewController"));
+            Navigator::pop(section, false);
+            advance(0.5);
         }
 
         // The weather tab's add button opens the saved cities, and their add button the picker.
