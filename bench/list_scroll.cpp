@@ -1,18 +1,35 @@
-// Frames of the news list screen while it scrolls: module 1 of the sample package (columns,
-// carousel, component rows, pictures, badges and extension rows) against the in-process
-// sample server. Each frame moves the selected table's offset, lays the screen out and paints
-// the whole window offscreen at 2x. Prints the median, 90th percentile and worst frame.
+// Frames of two list screens while they scroll, in one run against the in-process sample
+// server: the news list (module 1 of the sample package: columns, carousel, component rows,
+// pictures, badges and extension rows) and the community feed (module 3: the first four pages,
+// 40 posts with their pictures, avatars and comment previews). Each frame moves the table's
+// offset, lays the screen out and paints the whole window offscreen at 2x; the screens take
+// turns frame by frame (ScrollFrames.h), so a slower spell of the machine falls on both. Prints
+// the median, 90th percentile and worst frame of each and the feed's ratios to the news list
+// (goals in goals.tsv).
+//
+// The feed's cells take their pictures from the application's downloader, so the application
+// is launched first (as the program starts); both screens are measured in windows of their own.
 #include "BenchFigures.h"
+#include "ScrollFrames.h"
+
 #include "SampleServer.h"
 #include "support/PackageFiles.h"
 
+#include "community/CommunityRegistration.h"
+#include "community/HelpEachViewController2.h"
 #include "core/config/ConfigurationFiles.h"
 #include "widgets/KWCoveredTableView.h"
+#include "widgets/PagedLoader.h"
+#include "widgets/PagedTable.h"
 #include "lists/ListCellRegistry.h"
 #include "lists/ListUI1.h"
 #include "lists/ListsRegistration.h"
+#include "shell/AppDelegate.h"
 #include "shell/KWNavigationController.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/ShellRegistration.h"
 
+#include "platform/Application.h"
 #include "platform/Device.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
@@ -30,36 +47,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-constexpr int kFrames = 600;
-constexpr double kStep = 23.5;
-
-// Spins the event loop (replies arrive in real time) and moves the virtual clock by the real time
-// that passed, so request time-outs mean what they say on a busy machine, until `done`.
-bool spinUntil(const std::function<bool()> &done, int limitMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    qint64 moved = 0;
-    while (timer.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        const qint64 now = timer.elapsed();
-        platform::Scheduler::instance().advance(double(now - moved) / 1000.0);
-        moved = now;
-        if (done())
-            return true;
-    }
-    return false;
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[std::min(values.size() - 1, size_t(p * double(values.size())))];
-}
-
-} // namespace
+using namespace benchscroll;
 
 int main(int argc, char **argv)
 {
@@ -84,65 +72,87 @@ int main(int argc, char **argv)
     platform::Paths::setPackageDir(package.path());
     ConfigurationFiles::clearCache();
     platform::Device::current().setScreenSize(QSizeF(375, 667));
+    registerShellScreens();
     registerListsScreens();
     registerListCells();
+    registerCommunityScreens();
 
-    auto window = std::make_unique<ui::Window>(QSizeF(375, 667));
-    auto *screen = new ListUI1;
-    screen->setIdString(QStringLiteral("1"));
-    ui::setRootViewController(window.get(), new KWNavigationController(screen));
-    screen->view();
+    // The application as the program launches it: the hub whose picture downloader the feed's
+    // cells use.
+    auto delegate = std::make_unique<AppDelegate>();
+    platform::Application::shared().setDelegate(delegate.get());
+    platform::Application::shared().dispatchDidFinishLaunching();
+    spinUntil([] { return false; }, 2000);
 
-    // The first column's first two pages, then the pictures they ask for.
-    auto rows = [screen] {
-        KWCoveredTableView *table = screen->currentTableView();
-        return table ? screen->numberOfRows(*table, int(screen->componentArray().size())) : 0;
+    // The news list: the first column's first two pages.
+    auto newsWindow = std::make_unique<ui::Window>(QSizeF(375, 667));
+    auto *news = new ListUI1;
+    news->setIdString(QStringLiteral("1"));
+    ui::setRootViewController(newsWindow.get(), new KWNavigationController(news));
+    news->view();
+    auto newsRows = [news] {
+        KWCoveredTableView *table = news->currentTableView();
+        return table ? news->numberOfRows(*table, int(news->componentArray().size())) : 0;
     };
-    if (!spinUntil([&] { return screen->isColumnMode() && rows() >= 20 && !screen->currentTableView()->topReloading(); })) {
+    if (!spinUntil([&] { return news->isColumnMode() && newsRows() >= 20 && !news->currentTableView()->topReloading(); })) {
         std::fprintf(stderr, "the list did not load: %d tables, column mode %d, %d rows\n",
-                     int(screen->tableViewArray().size()), int(screen->isColumnMode()), rows());
+                     int(news->tableViewArray().size()), int(news->isColumnMode()), newsRows());
         return 1;
     }
-    screen->refreshMoreData();
-    spinUntil([&] { return rows() >= 40 && !screen->currentTableView()->bottomReloading(); });
-    KWCoveredTableView *table = screen->currentTableView();
-    table->setContentOffset(QPointF(0, 0));
+    news->refreshMoreData();
+    spinUntil([&] { return newsRows() >= 40 && !news->currentTableView()->bottomReloading(); });
 
-    QImage image((window->screenSize() * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
-    auto frame = [&](double y) {
-        table->setContentOffset(QPointF(0, y));
-        window->renderInto(image);
-    };
-
-    // One pass down the list loads every picture; they arrive before the measured frames.
-    const double maxOffset = std::max(0.0, table->contentSize().height() - table->frame().height());
-    for (double y = 0; y <= maxOffset; y += kStep)
-        frame(y);
-    spinUntil([] { return false; }, 1500);
-
-    std::vector<double> times;
-    times.reserve(kFrames);
-    double y = 0;
-    QElapsedTimer timer;
-    for (int i = 0; i < kFrames; ++i) {
-        y += kStep;
-        if (y > maxOffset)
-            y = 0;
-        timer.start();
-        frame(y);
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    // The community feed: its first page, then three more (40 posts), in the last-reply order.
+    auto feedWindow = std::make_unique<ui::Window>(QSizeF(375, 667));
+    std::unique_ptr<ui::ViewController> made = ScreenRegistry::shared().create(
+        ScreenRoute(QStringLiteral("HelpEachViewController2")).withModule(QStringLiteral("3")));
+    auto *feed = qobject_cast<HelpEachViewController2 *>(made.get());
+    if (!feed) {
+        std::fprintf(stderr, "the community feed is not registered\n");
+        return 1;
     }
+    made.release();
+    auto *feedNavigation = new KWNavigationController(feed);
+    // As in the program, the feed's own top bar is the only one.
+    feedNavigation->setNavigationBarHidden(true);
+    ui::setRootViewController(feedWindow.get(), feedNavigation);
+    feed->view();
+    PagedLoader &feedLoader = feed->feed(HelpEachViewController2::Order::LastReply).loader();
+    auto feedIdle = [&] { return !feedLoader.isLoadingFirstPage() && !feedLoader.isLoadingNextPage(); };
+    auto feedRows = [feed] { return int(feed->newReplyArray().size()); };
+    if (!spinUntil([&] { return feedRows() >= 10 && feedIdle(); })) {
+        std::fprintf(stderr, "the feed did not load: %d posts\n", feedRows());
+        return 1;
+    }
+    for (int page = 1; page < 4; ++page) {
+        const int before = feedRows();
+        feed->loadMoreLocalData();
+        spinUntil([&] { return feedRows() > before && feedIdle(); });
+    }
+    if (feedRows() != 40)
+        std::fprintf(stderr, "the feed holds %d posts, not 40\n", feedRows());
+    const std::vector<Figures> figures = scrollFramesInTurn(
+        { { newsWindow.get(), news->currentTableView() }, { feedWindow.get(), feed->hgTableView() } });
+    const Figures &newsFigures = figures.at(0);
+    const Figures &feedFigures = figures.at(1);
+    print("news list screen", newsRows(), newsFigures);
+    print("community feed screen", feedRows(), feedFigures);
 
-    benchfigures::report("list_scroll.median", percentile(times, 0.5));
-    benchfigures::report("list_scroll.p90", percentile(times, 0.9));
-    benchfigures::report("list_scroll.worst", percentile(times, 1.0));
-    std::printf("news list screen, %d frames scrolling %d rows at 2x\n", kFrames, rows());
-    std::printf("  median: %.2f ms\n", percentile(times, 0.5));
-    std::printf("  p90:    %.2f ms\n", percentile(times, 0.9));
-    std::printf("  worst:  %.2f ms\n", percentile(times, 1.0));
+    const double medianRatio = newsFigures.median > 0 ? feedFigures.median / newsFigures.median : 0;
+    const double p90Ratio = newsFigures.p90 > 0 ? feedFigures.p90 / newsFigures.p90 : 0;
+    benchfigures::report("list_scroll.median", newsFigures.median);
+    benchfigures::report("list_scroll.p90", newsFigures.p90);
+    benchfigures::report("list_scroll.worst", newsFigures.worst);
+    benchfigures::report("list_scroll.feed_median", feedFigures.median, newsFigures.median);
+    benchfigures::report("list_scroll.feed_p90", feedFigures.p90, newsFigures.p90);
+    std::printf("feed / news list: median %.2fx, p90 %.2fx\n", medianRatio, p90Ratio);
 
-    ui::setRootViewController(window.get(), nullptr);
-    window.reset();
+    ui::setRootViewController(feedWindow.get(), nullptr);
+    feedWindow.reset();
+    ui::setRootViewController(newsWindow.get(), nullptr);
+    newsWindow.reset();
+    platform::Application::shared().setDelegate(nullptr);
+    delegate.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     server.stop();
     return 0;

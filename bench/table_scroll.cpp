@@ -1,9 +1,8 @@
 // One frame of a scrolling table: move the offset, lay the table and its cells out, paint the
 // screen offscreen into an image. 200 rows of two-label cells on a 375 x 667 point screen at 2x.
-#include "platform/Label.h"
+#include "TwoLabelTable.h"
+
 #include "platform/Scheduler.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
 #include "platform/View.h"
 
 #include <QtGui/QImage>
@@ -19,44 +18,12 @@
 
 namespace {
 
-class TwoLabelCell : public ui::TableViewCell {
-public:
-    explicit TwoLabelCell(const QString &identifier)
-        : ui::TableViewCell(ui::TableViewCellStyle::Default, identifier)
-    {
-        title = new ui::Label(QRectF(15, 10, 300, 22));
-        title->setFont(QFont(QString(), 16));
-        subtitle = new ui::Label(QRectF(15, 38, 300, 18));
-        subtitle->setFont(QFont(QString(), 12));
-        subtitle->setTextColor(QColor(0x99, 0x99, 0x99));
-        contentView()->addSubview(title);
-        contentView()->addSubview(subtitle);
-    }
-    ui::Label *title;
-    ui::Label *subtitle;
-};
-
-class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
-public:
-    int numberOfRows(ui::TableView &, int) override { return 200; }
-    ui::TableViewCell *cellForRow(ui::TableView &table, const ui::IndexPath &path) override
-    {
-        auto *cell = static_cast<TwoLabelCell *>(table.dequeueReusableCell(QStringLiteral("Row")));
-        if (!cell)
-            cell = new TwoLabelCell(QStringLiteral("Row"));
-        cell->title->setText(QStringLiteral("第 %1 条新闻标题 News headline %1").arg(path.row));
-        cell->subtitle->setText(QStringLiteral("2026-01-01 来源 · %1 评论").arg(path.row * 7));
-        return cell;
-    }
-    double heightForRow(ui::TableView &, const ui::IndexPath &) override { return 66; }
-};
-
 void BM_TableScrollFrame(benchmark::State &state)
 {
     const QSizeF screen(375, 667);
     QGraphicsScene scene(QRectF(QPointF(0, 0), screen));
     auto *table = new ui::TableView(QRectF(QPointF(0, 0), screen));
-    Rows rows;
+    benchtable::TwoLabelRows rows(200);
     table->setDataSource(&rows);
     table->setDelegate(&rows);
     scene.addItem(table);

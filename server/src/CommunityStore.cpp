@@ -155,6 +155,24 @@ std::optional<CommunityStore::Member> CommunityStore::memberByToken(const QStrin
     return m_members.value(it.value());
 }
 
+void CommunityStore::learnMember(const QString &token, const QJsonObject &record)
+{
+    const qint64 id = idOf(record.value(QStringLiteral("memberId")));
+    if (token.isEmpty() || id <= 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    if (!m_members.contains(id)) {
+        Member member;
+        member.id = id;
+        const QString nickName = record.value(QStringLiteral("nickName")).toString();
+        member.name = nickName.isEmpty() ? record.value(QStringLiteral("memberName")).toString() : nickName;
+        member.avatar = record.value(QStringLiteral("avatar")).toObject();
+        member.mayDeleteAnyPost = record.value(QStringLiteral("members_post_del")).toInt() == 1;
+        m_members.insert(id, member);
+    }
+    m_tokens.insert(token, id);
+}
+
 const CommunityStore::Post *CommunityStore::findPost(qint64 postId) const
 {
     for (const Post &post : m_posts) {

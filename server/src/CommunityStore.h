@@ -48,6 +48,9 @@ public:
 
     // The member a token belongs to; none for an empty or unknown token.
     std::optional<Member> memberByToken(const QString &token) const;
+    // A member the member store knows by `token` beyond the fixtures (signed up, or signed in
+    // through a social platform): known to the community by that token from now on.
+    void learnMember(const QString &token, const QJsonObject &record);
 
     // One feed page: {"background", "avatar", "name", "seekhelpTotal", "content": posts}.
     QJsonObject feedPage(Order order, std::optional<qint64> sectionId, qsizetype start,

@@ -24,32 +24,45 @@
 #include "settings/SettingsRegistration.h"
 #include "share/ShareRegistration.h"
 #include "share/ShareView.h"
+#include "share/SinaWeiboViewController.h"
+#include "share/sdkCall.h"
 
 #include "core/session/MemberSession.h"
 #include "shell/AppDelegate.h"
 #include "shell/KWNavigationController.h"
+#include "shell/IncomingURLDispatcher.h"
 #include "shell/QBCommonViewController.h"
+#include "shell/ScreenInterfaces.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/ShellRegistration.h"
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/KWRefreshTableHeaderView.h"
+#include "widgets/BVButton.h"
 #include "widgets/ListView.h"
 
 #include "platform/AlertView.h"
 #include "platform/AppInfo.h"
+#include "platform/Application.h"
+#include "platform/FakeWebPage.h"
 #include "platform/Button.h"
 #include "platform/HUD.h"
 #include "platform/Label.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextView.h"
 #include "platform/UserDefaults.h"
+#include "platform/WebView.h"
+#include "platform/vendor/SinaWeiboApp.h"
 
 #include "support/screen/ScreenTest.h"
 
 #include "CommunityStore.h"
+#include "ServerReply.h"
 #include "ServerState.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QUrlQuery>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 
 namespace communitytest {
 namespace {
@@ -63,6 +76,12 @@ const QString kDeleteRoute = QStringLiteral("/seekhelp/delete/([^/]+)/([^/]+)");
 class RootScreen : public QBCommonViewController {
 public:
     RootScreen() = default;
+};
+
+// Stands for a screen another library builds, opened by its registered name.
+class NamedScreen : public QBCommonViewController {
+public:
+    explicit NamedScreen(const QString &name) { setProperty("bvScreenName", name); }
 };
 
 class PostDetailTest : public screentest::ScreenTest {
@@ -93,6 +112,8 @@ protected:
         for (ui::AlertView *alert : ui::AlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
         closeWindow();
+        ui::WebView::setPageFactory(nullptr);
+        sdkCall::resetSDK();
         MemberSession::shared().setHasLogined(false);
         // No token reaches a console line.
         for (const QString &line : std::as_const(m_lines)) {
@@ -254,10 +275,76 @@ protected:
         return label ? label->text() : QString();
     }
 
+    // The Sina Weibo sign-in through the sample server's stand-in: the Sina app is absent, so the
+    // sign-in screen opens the stand-in's page (in a fake web view the test steers).
+    void useSinaStandIn()
+    {
+        platform::vendor::SinaWeiboApp::shared().setInstalled(false);
+        platform::Application::shared().setOpener([](const QUrl &) { return false; });
+        sdkCall::resetSDK();
+        IncomingURLDispatcher::shared().initSinaWeibo();
+        ui::WebView::setPageFactory([this] {
+            auto page = std::make_unique<ui::FakeWebPage>();
+            m_fakePage = page.get();
+            return page;
+        });
+    }
+
+    // On the sign-in screen: taps the Sina button, the member allows on the stand-in's page (as
+    // their browser would post it), and the page follows the stand-in's redirect. True once the
+    // member is signed in.
+    bool signInWithSina(LoginViewController *login)
+    {
+        const QList<QVariantMap> buttons = login->socialButtons();
+        const QList<BVButton *> views = login->socialButtonViews();
+        BVButton *sina = nullptr;
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            if (buttons.at(i).value(QStringLiteral("platform")).toString() == QLatin1String("sinaweibo"))
+                sina = views.value(i);
+        }
+        if (!sina || !tap(sina))
+            return false;
+        advance(1);
+        auto *page = qobject_cast<SinaWeiboViewController *>(topScreen());
+        if (!page || !m_fakePage)
+            return false;
+        QNetworkAccessManager manager;
+        manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        const QUrl authorize = page->authorizeURL();
+        const QUrlQuery asked(authorize);
+        QUrlQuery form;
+        form.addQueryItem(QStringLiteral("client_id"), asked.queryItemValue(QStringLiteral("client_id"), QUrl::FullyDecoded));
+        form.addQueryItem(QStringLiteral("redirect_uri"),
+                          QString::fromLatin1(QUrl::toPercentEncoding(asked.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded))));
+        form.addQueryItem(QStringLiteral("action"), QStringLiteral("allow"));
+        QNetworkRequest post(authorize.adjusted(QUrl::RemoveQuery));
+        post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        QNetworkReply *answer = manager.post(post, form.toString(QUrl::FullyEncoded).toUtf8());
+        const bool answered = testsupport::waitUntil([&] { return answer->isFinished(); });
+        const QString location = QString::fromUtf8(answer->rawHeader("Location"));
+        answer->deleteLater();
+        if (!answered || location.isEmpty())
+            return false;
+        m_fakePage->navigate(location, ui::WebNavigationType::Other);
+        return waitFor([] { return MemberSession::shared().hasLogined(); });
+    }
+
+    // The member page is recorded by the route it was opened with and stood in for.
+    void recordMemberPages()
+    {
+        ScreenRegistry::shared().registerScreen(
+            QStringLiteral("SqUserCenterViewController"), ScreenRegistry::RouteFactory([this](const ScreenRoute &route) {
+                m_memberRoutes << route;
+                return std::unique_ptr<ui::ViewController>(new NamedScreen(QStringLiteral("SqUserCenterViewController")));
+            }));
+    }
+
     server::CommunityStore &store() { return m_server->state().community(); }
     server::CommunityStore::Member member(const QString &token) { return *store().memberByToken(token); }
 
     QPointer<Screen> m_screen;
+    ui::FakeWebPage *m_fakePage { nullptr };
+    QList<ScreenRoute> m_memberRoutes;
 };
 
 TEST_F(PostDetailTest, OpensByRouteWithTheSectionAsTitleTheBodyLikesAndFirstComments)
@@ -614,12 +701,107 @@ TEST_F(PostDetailTest, LikingACommentCountsOnItsButtonAndNeverBelowZero)
     ASSERT_EQ(add.size(), 1);
     EXPECT_EQ(add.first().param(QStringLiteral("jointType")), QStringLiteral("vice"));
     EXPECT_EQ(add.first().param(QStringLiteral("contentId")), QStringLiteral("9002"));
+}
 
-    // The rule for a count of 0 on a selected button: it stays "0".
-    const community::detail::CommentLikeTap tap0 = community::detail::tapCommentLike(true, QStringLiteral("0"));
-    EXPECT_FALSE(tap0.selected);
-    EXPECT_EQ(tap0.count, QStringLiteral("0"));
-    EXPECT_FALSE(tap0.add);
+// The server counts a comment's likes at 0 though the member's like is on it: withdrawing the
+// like leaves "0", never "-1", and asks the server to remove it.
+TEST_F(PostDetailTest, ACommentAtZeroUnlikedStaysAtZero)
+{
+    signIn(QStringLiteral("1002"), kToken1002);
+    m_server->addRoute(QStringLiteral("GET"), kPostRoute, [](server::ServerRequest &request, server::ServerState &state) {
+        server::CommunityStore &community = state.community();
+        community.seedIfNeeded(request);
+        const std::optional<server::CommunityStore::Member> viewer =
+            community.memberByToken(request.param(QStringLiteral("accessToken")));
+        std::optional<QJsonObject> post =
+            community.postDetail(request.query.value(QStringLiteral("id")).toLongLong(),
+                                 viewer ? std::optional<qint64>(viewer->id) : std::nullopt);
+        if (!post)
+            return server::error(2, QStringLiteral("帖子不存在或已被删除"));
+        QJsonArray comments = post->value(QStringLiteral("comment")).toArray();
+        QJsonObject first = comments.at(0).toObject();
+        first.insert(QStringLiteral("jointNum"), 0);
+        first.insert(QStringLiteral("is_joint"), 1);
+        comments[0] = first;
+        post->insert(QStringLiteral("comment"), comments);
+        return server::ok(*post);
+    });
+    Screen *screen = loadPost(QStringLiteral("603"));
+    ASSERT_TRUE(screen && screen->showsPost());
+    DetailCommentTabelViewCell *cell = commentCell(0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->cUserZanButton()->isSelected());
+    EXPECT_EQ(cell->cUserZanButton()->title(), QStringLiteral("0"));
+
+    ASSERT_TRUE(tap(cell->cUserZanButton()));
+    EXPECT_FALSE(cell->cUserZanButton()->isSelected());
+    EXPECT_EQ(cell->cUserZanButton()->title(), QStringLiteral("0"));
+    drain([&] { return !m_server->requests(QStringLiteral("/seekhelp/joint/delete")).isEmpty(); });
+    const auto removal = m_server->requests(QStringLiteral("/seekhelp/joint/delete"));
+    ASSERT_EQ(removal.size(), 1);
+    EXPECT_EQ(removal.first().param(QStringLiteral("jointType")), QStringLiteral("vice"));
+    EXPECT_EQ(removal.first().param(QStringLiteral("contentId")), QStringLiteral("9002"));
+    EXPECT_TRUE(m_server->requests(QStringLiteral("/seekhelp/joint/create")).isEmpty());
+    // Drawn again, the row still shows it.
+    commentCell(9);
+    cell = commentCell(0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->cUserZanButton()->isSelected());
+    EXPECT_EQ(cell->cUserZanButton()->title(), QStringLiteral("0"));
+}
+
+// A liker's avatar and a commenter's or replier's name open that member's community page by
+// name, with the member and the detail screen in its parameters.
+TEST_F(PostDetailTest, ALikerACommenterAndAReplierOpenTheirMemberPages)
+{
+    recordMemberPages();
+    signIn(QStringLiteral("1002"), kToken1002);
+    Screen *screen = loadPost(QStringLiteral("603"));
+    ASSERT_TRUE(screen && screen->showsPost());
+
+    struct Case {
+        const char *name;
+        std::function<ui::View *()> find;
+        QString userId;
+        QString otherName;
+        QString avatarFile;
+    };
+    const std::vector<Case> cases {
+        { "first liker's avatar", [&]() -> ui::View * { ZanHeadViewListCell *strip = showStrip();
+                                                         return strip && !strip->avatars().isEmpty() ? strip->avatars().first() : nullptr; },
+          QStringLiteral("1012"), QStringLiteral("吴昊"), QStringLiteral("avatar-120x120-3.png") },
+        { "commenter of row 3", [&]() -> ui::View * { DetailCommentTabelViewCell *cell = commentCell(3);
+                                                      return cell ? cell->cUserButton() : nullptr; },
+          QStringLiteral("1018"), QStringLiteral("沈梅"), QStringLiteral("avatar-120x120-4.png") },
+        { "second replier on row 3", [&]() -> ui::View * { DetailCommentTabelViewCell *cell = commentCell(3);
+                                                           return cell ? cell->replyButton(1) : nullptr; },
+          QStringLiteral("1022"), QStringLiteral("秦川"), QStringLiteral("avatar-120x120-3.png") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_memberRoutes.clear();
+        ui::View *target = c.find();
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(tap(target));
+        advance(1);
+        ASSERT_EQ(m_memberRoutes.size(), 1);
+        const ScreenRoute &route = m_memberRoutes.first();
+        EXPECT_EQ(route.screen, QStringLiteral("SqUserCenterViewController"));
+        EXPECT_EQ(route.moduleId.value_or(QString()), QStringLiteral("2"));
+        const auto *page = route.parametersAs<MemberPageScreen>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->userId, c.userId);
+        EXPECT_EQ(page->otherName, c.otherName);
+        EXPECT_EQ(page->otherImage.toObject().value(QStringLiteral("filename")).toString(), c.avatarFile);
+        EXPECT_EQ(page->idString, QStringLiteral("2"));
+        EXPECT_EQ(page->detailClassString, QStringLiteral("HelpEachDetaileViewController"));
+        // Pushed over the detail, which stays for the way back.
+        ASSERT_NE(topScreen(), nullptr);
+        EXPECT_EQ(topScreen()->property("bvScreenName").toString(), QStringLiteral("SqUserCenterViewController"));
+        navigation()->popViewController(false);
+        advance(1);
+        ASSERT_EQ(topScreen(), screen);
+    }
 }
 
 TEST_F(PostDetailTest, ThePostMenuOffersDeleteToTheAuthorAndAManagerOnly)
@@ -770,8 +952,9 @@ TEST_F(PostDetailTest, ReportsNameTheAuthorAsTheReportedMember)
     EXPECT_EQ(report->reportedUid(), QStringLiteral("1006"));
 }
 
-TEST_F(PostDetailTest, SignedOutTheGateOpensTheSignInAndTheLikeLandsAfterTheBlock)
+TEST_F(PostDetailTest, SignedOutTheGateOpensTheSignInAndTheLikeLandsAfterASinaSignIn)
 {
+    useSinaStandIn();
     Screen *screen = loadPost(QStringLiteral("603"));
     ASSERT_TRUE(screen && screen->showsPost());
     ASSERT_TRUE(tap(screen->zanBtn()));
@@ -782,19 +965,34 @@ TEST_F(PostDetailTest, SignedOutTheGateOpensTheSignInAndTheLikeLandsAfterTheBloc
     advance(0.2);
     auto *login = qobject_cast<LoginViewController *>(topScreen());
     ASSERT_NE(login, nullptr);
-    ASSERT_TRUE(login->loginCompletedBlock());
+    // The push's slide ends before the member taps.
+    advance(1);
 
-    // The sign-in screen runs its block after a social sign-in, and pops.
-    signIn(QStringLiteral("1002"), kToken1002);
-    login->loginCompletedBlock()();
-    navigation()->popViewController(false);
+    // A social sign-in runs the sign-in screen's block and takes the screen (and the Sina page)
+    // away; the like is made again half a second after the block.
+    ASSERT_TRUE(signInWithSina(login));
+    const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_EQ(screen->zanCount(), 2);
+    EXPECT_TRUE(m_server->requests(QStringLiteral("/seekhelp/joint/create")).isEmpty());
     advance(0.4);
     EXPECT_EQ(screen->zanCount(), 2);
     advance(0.2);
     EXPECT_EQ(screen->zanCount(), 3);
     EXPECT_TRUE(screen->zanBtn()->isSelected());
-    drain([&] { return !m_server->requests(QStringLiteral("/seekhelp/joint/create")).isEmpty(); });
-    EXPECT_EQ(m_server->requests(QStringLiteral("/seekhelp/joint/create")).size(), 1);
+    advance(1);
+    EXPECT_EQ(topScreen(), screen);
+    drain([&] { return showStrip()->avatars().size() == 3; });
+    const auto likes = m_server->requests(QStringLiteral("/seekhelp/joint/create"));
+    ASSERT_EQ(likes.size(), 1);
+    EXPECT_EQ(likes.first().param(QStringLiteral("contentId")), QStringLiteral("603"));
+    EXPECT_EQ(likes.first().param(QStringLiteral("jointType")), QStringLiteral("main"));
+    EXPECT_EQ(likes.first().param(QStringLiteral("accessToken")), token);
+    // The server took the new member's like: it is the strip's last avatar.
+    EXPECT_EQ(showStrip()->avatars().size(), 3);
+    const QString memberId = platform::UserDefaults::standard().stringForKey(QStringLiteral("memberId"));
+    ASSERT_FALSE(memberId.isEmpty());
+    EXPECT_EQ(screen->detailData().mdlJointArray.last().mdlMemberId, memberId);
 }
 
 TEST_F(PostDetailTest, TheGateDoesNothingOnceTheScreenIsGone)

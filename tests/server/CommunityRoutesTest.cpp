@@ -1,6 +1,7 @@
 #include "SampleServer.h"
 #include "ServerState.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -221,6 +222,33 @@ TEST_F(CommunityRoutesTest, ALikeCountsForEveryoneAndShowsOnlyForItsMember)
                                           { "accessToken", kToken1002 } }));
     EXPECT_EQ(detail(postId).value("jointNum").toInt(), base);
     EXPECT_EQ(detail(postId, kToken1002).value("is_joint").toInt(), 0);
+}
+
+// A member who signed in after the community was seeded (here through a social platform)
+// likes with their token like a fixture member; an unknown token is still refused.
+TEST_F(CommunityRoutesTest, AMemberSignedInLaterLikesWithTheirToken)
+{
+    const qint64 postId = feedIds("/seekhelp/1001/seekhelp", "/seekhelp/1001/seekhelp?start=").first();
+    QFile file(QStringLiteral(BV_PACKAGE_DIR "/content_api.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject app = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject member = data(post("/member/login", { { "platformType", "sina" }, { "platformReturnId", "5500000077" },
+                                                            { "userName", "微博用户" }, { "avatarUrl", "" }, { "identifier", "5" },
+                                                            { "appid", app.value("appid").toString().toStdString() },
+                                                            { "appkey", app.value("appkey").toString().toStdString() } }))
+                                   .toObject();
+    const std::string token = member.value("accessToken").toString().toStdString();
+    ASSERT_FALSE(token.empty());
+    const int before = detail(postId).value("jointNum").toInt();
+
+    const QJsonObject like = data(post("/seekhelp/joint/create", { { "jointType", "main" }, { "contentId", std::to_string(postId) },
+                                                                    { "accessToken", token } })).toObject();
+    EXPECT_EQ(idOf(like.value("memberId")), idOf(member.value("memberId")));
+    EXPECT_EQ(like.value("memberName").toString(), "微博用户");
+    EXPECT_EQ(detail(postId).value("jointNum").toInt(), before + 1);
+    EXPECT_EQ(detail(postId, token).value("is_joint").toInt(), 1);
+    EXPECT_NE(post("/seekhelp/joint/create", { { "jointType", "main" }, { "contentId", std::to_string(postId) },
+                                               { "accessToken", token + "x" } }).value("code").toInt(0), 0);
 }
 
 TEST_F(CommunityRoutesTest, ACommentAndAReplyShowInTheDetail)

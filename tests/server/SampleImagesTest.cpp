@@ -84,6 +84,38 @@ TEST_F(SampleImagesTest, FilesOfTheDataFolderAreServedWithTheirType)
     EXPECT_EQ(dot.size(), QSize(3, 2));
 }
 
+TEST_F(SampleImagesTest, MembersAvatarsAreDrawnAtTheAskedSizeOneFacePerMember)
+{
+    struct Case {
+        const char *path;
+        QSize size;
+    };
+    // The addresses the member records give, bare and with the size segment of the image
+    // address rule (either side may be missing).
+    const Case cases[] = {
+        { "/images/avatar/2026/m1001.png", QSize(120, 120) },
+        { "/images/avatar/180x180/2026/m1001.png", QSize(180, 180) },
+        { "/images/avatar/160x160/2026/m1002.png", QSize(160, 160) },
+        { "/images/avatar/80x/2026/m1003.png", QSize(80, 80) },
+        { "/images/avatar/x64/m5000001.png", QSize(64, 64) },
+    };
+    for (const Case &avatarCase : cases) {
+        SCOPED_TRACE(avatarCase.path);
+        const QImage image = fetch(avatarCase.path, "image/png");
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), avatarCase.size);
+    }
+    EXPECT_EQ(fetch("/images/avatar/90x90/2026/m1001.png", "image/png"), fetch("/images/avatar/90x90/2026/m1001.png", "image/png"));
+    EXPECT_NE(fetch("/images/avatar/90x90/2026/m1001.png", "image/png"), fetch("/images/avatar/90x90/2026/m1002.png", "image/png"));
+    for (const char *path : { "/images/avatar/5000x5000/2026/m1001.png", "/images/avatar/2026/x1001.png",
+                              "/images/avatar/2026/m1001.jpg", "/images/avatar/../secret.json" }) {
+        SCOPED_TRACE(path);
+        const auto reply = m_client->Get(path);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 404);
+    }
+}
+
 TEST_F(SampleImagesTest, UnknownOversizedAndEscapingNamesAre404)
 {
     for (const char *path : { "/images/generated/photo-0x10.png", "/images/generated/photo-5000x10.png",

@@ -1,4 +1,5 @@
 #include "CommunityStore.h"
+#include "MemberStore.h"
 #include "RouteRegistry.h"
 
 #include <QtCore/QRegularExpression>
@@ -16,6 +17,12 @@ CommunityStore &store(const ServerRequest &request, ServerState &state)
 {
     CommunityStore &community = state.community();
     community.seedIfNeeded(request);
+    // A member who signed up or signed in through a social platform after the seeding.
+    const QString token = request.param(QStringLiteral("accessToken"));
+    if (!token.isEmpty() && !community.memberByToken(token)) {
+        if (const std::optional<QJsonObject> record = state.members().memberByToken(token))
+            community.learnMember(token, *record);
+    }
     return community;
 }
 

@@ -27,4 +27,25 @@ BV_ROUTE("GET", "/images/(.+)")(ServerRequest &request, ServerState &)
     return ServerReply::httpError(404, QStringLiteral("no image %1").arg(name));
 }
 
+// Members' avatars as their records name them ("avatar/", the year folder, "m<memberId>.png"),
+// with the "<w>x<h>/" segment the image address rule puts after "avatar/": a head-and-shoulders
+// drawing at that size (120 points a side without one, one missing side square), the member id
+// picking its colours, so each member keeps one face at every size.
+BV_ROUTE("GET", "/images/avatar/(?:(\\d{0,4})x(\\d{0,4})/)?(?:\\d{4}/)?m(\\d{1,12})\\.png")(ServerRequest &request, ServerState &)
+{
+    int width = request.pathParam(1).toInt();
+    int height = request.pathParam(2).toInt();
+    if (width <= 0 && height <= 0)
+        width = height = 120;
+    else if (width <= 0)
+        width = height;
+    else if (height <= 0)
+        height = width;
+    const int variant = int(request.pathParam(3).right(2).toInt() % 100);
+    const QString name = QStringLiteral("generated/avatar-%1x%2-%3.png").arg(width).arg(height).arg(variant);
+    if (const std::optional<SampleImages::Image> image = SampleImages::image(name))
+        return ServerReply::raw(image->bytes, image->contentType);
+    return ServerReply::httpError(404, QStringLiteral("no image %1").arg(request.path));
+}
+
 } // namespace server
