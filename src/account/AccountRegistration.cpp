@@ -26,8 +26,9 @@ void registerAccountScreens()
                                             [] { return new BVMyFriendsViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFansViewController"),
                                             [] { return new BVMyFansViewController; });
-    ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyBlackViewController"),
-                                            [] { return new BVMyBlackViewController; });
+    ScreenRegistry::shared().registerScreen<BVMyBlackViewController>(QStringLiteral("BVMyBlackViewController"));
+    ScreenRegistry::shared().registerScreen<BVUserInfoViewController, MemberProfileScreen>(
+        QStringLiteral("BVUserInfoViewController"));
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFavouriteViewController"),
                                             [] { return new BVMyFavouriteViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVModifyPasswordViewController"),

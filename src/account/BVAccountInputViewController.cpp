@@ -127,23 +127,31 @@ bool BVAccountInputViewController::send(const QString &operation, const QJsonObj
                                         std::function<void(const MemberReply &)> done,
                                         std::function<void(const MemberReply &)> stored)
 {
-    const bool sent = MemberRequest::post(
-        operation, form,
-        [stored = std::move(stored), screen = platform::guard(this, [this, done](const MemberReply &reply) {
-             requestEnded();
-             done(reply);
-         })](const MemberReply &reply) {
-            if (stored)
-                stored(reply);
-            screen(reply);
-        },
-        [screen = platform::guard(this, [this] {
-             requestEnded();
-             showNetworkErrorAlert();
-         })](const HttpError &error) {
-            platform::Log::line(QStringLiteral("%1 %2").arg(error.domain).arg(error.code));
-            screen();
-        });
+    // A binding that stores what the server accepted runs to its end for the session; the other
+    // requests are the screen's.
+    const bool forSession = bool(stored);
+    MemberRequest::Done replied = [stored = std::move(stored), screen = platform::guard(this, [this, done](const MemberReply &reply) {
+                                       requestEnded();
+                                       done(reply);
+                                   })](const MemberReply &reply) {
+        if (stored)
+            stored(reply);
+        screen(reply);
+    };
+    MemberRequest::Failed failed = [screen = platform::guard(this, [this] {
+                                        requestEnded();
+                                        showNetworkErrorAlert();
+                                    })](const HttpError &error) {
+        platform::Log::line(QStringLiteral("%1 %2").arg(error.domain).arg(error.code));
+        screen();
+    };
+    bool sent = false;
+    if (forSession) {
+        sent = MemberRequest::postForSession(operation, form, std::move(replied), std::move(failed));
+    } else {
+        m_request = MemberRequest::post(operation, form, std::move(replied), std::move(failed));
+        sent = m_request.isActive();
+    }
     if (sent) {
         m_commitButton->setEnabled(false);
         m_loadingHUD->show(true);

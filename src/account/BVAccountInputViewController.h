@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/net/RequestHandle.h"
+
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVButton.h"
 #include "platform/HUD.h"
@@ -53,4 +55,5 @@ private:
     QPointer<ui::TextField> m_tfAccount;
     QPointer<BVButton> m_commitButton;
     QPointer<ui::HUD> m_loadingHUD;
+    RequestHandle m_request;
 };

@@ -79,7 +79,7 @@ void BVModifyPasswordViewController::submit()
 
 void BVModifyPasswordViewController::updateUserInfo(const QJsonObject &fields, const QVariantMap &fileParams)
 {
-    const bool sent = MemberRequest::postEdit(
+    m_editRequest = MemberRequest::postEdit(
         fields, fileParams, platform::guard(this, [this](const MemberReply &reply) {
             removeLoadingLogoView();
             if (reply.kind == MemberReply::Kind::NoVerdict)
@@ -96,6 +96,6 @@ void BVModifyPasswordViewController::updateUserInfo(const QJsonObject &fields, c
             showAlert(QString(), QStringLiteral("更新失败"));
             removeLoadingLogoView();
         }));
-    if (sent)
+    if (m_editRequest.isActive())
         addLoadingLogo_OnView(view());
 }

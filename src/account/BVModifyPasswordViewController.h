@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/net/RequestHandle.h"
+
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVButton.h"
 #include "platform/TextField.h"
@@ -36,4 +38,5 @@ private:
     QPointer<ui::TextField> m_tfPassword;
     QPointer<ui::TextField> m_tfPassword2;
     QPointer<BVButton> m_button;
+    RequestHandle m_editRequest;
 };

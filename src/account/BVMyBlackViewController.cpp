@@ -1,7 +1,6 @@
 #include "account/BVMyBlackViewController.h"
 
 #include "account/AccountScreenKit.h"
-#include "account/BVUserInfoViewController.h"
 
 #include "core/Theme.h"
 #include "core/common/CommonFun.h"
@@ -9,15 +8,16 @@
 #include "core/image/BVImageLoader.h"
 #include "core/net/BVHttp.h"
 #include "core/net/BVHttpTool.h"
-#include "core/store/DataManage.h"
+#include "shell/Navigator.h"
 #include "shell/QBCommonViewController.h"
+#include "shell/ScreenInterfaces.h"
+#include "shell/ScreenRoute.h"
 
 #include "platform/Device.h"
 #include "platform/Guard.h"
 #include "platform/Json.h"
 #include "platform/HUD.h"
 #include "platform/Log.h"
-#include "platform/NavigationController.h"
 #include "platform/UserDefaults.h"
 #include "platform/layout/ConstraintMaker.h"
 
@@ -92,6 +92,69 @@ QString BVMyBlackViewController::listUrl()
     return BVHttp::clientApiBase() + QStringLiteral("/member/blacklist/getlist");
 }
 
+BVMyBlackViewController::BVMyBlackViewController()
+    : m_list(&BVMyBlackViewController::pageRequest,
+             [this](const QJsonValue &data, PagedLoader::Source source) { return applyPage(data, source); })
+{
+    PagedLoader &loader = m_list.loader();
+    loader.rule = ReplyRule::RequestTool;
+    loader.pageSize = kPageSize;
+    loader.onServerError = [this](qint64, const QString &msg) { showFailure(msg); };
+    loader.onTransportError = [this](const HttpError &error) {
+        showFailure(BVHttpTool::messageOfType(BVHttpTool::typeOfError(error)));
+    };
+    m_list.onEnded = [this](PagedLoader::Page, PagedLoader::Outcome outcome) {
+        // With nothing shown and no network nothing is asked; the toast is the one a failed
+        // request would have shown.
+        if (outcome == PagedLoader::Outcome::Offline)
+            showFailure(BVHttpTool::messageOfType(BVHttpTool::NetworkError));
+    };
+}
+
+PagedLoader::Request BVMyBlackViewController::pageRequest(int from)
+{
+    const QString memberToken = token();
+    platform::Log::addSecretValue(memberToken);
+    PagedLoader::Request request;
+    request.address = listUrl();
+    request.parameters = {
+        { QStringLiteral("accessToken"), memberToken },
+        { QStringLiteral("start"), QString::number(from) },
+        { QStringLiteral("count"), QString::number(kPageSize) },
+    };
+    request.cacheKey = cacheUrl();
+    return request;
+}
+
+std::optional<int> BVMyBlackViewController::applyPage(const QJsonValue &data, PagedLoader::Source source)
+{
+    if (!m_dataTableView)
+        return std::nullopt;
+    // A data that is not a list is an empty page; a stored page shows only when it has rows.
+    const QVariantList items = data.toArray().toVariantList();
+    switch (source) {
+    case PagedLoader::Source::Cache:
+        if (items.isEmpty())
+            return std::nullopt;
+        m_dataTableView->resetData(items, false);
+        break;
+    case PagedLoader::Source::Server:
+        m_dataTableView->resetData(items, true);
+        break;
+    case PagedLoader::Source::NextPage:
+        m_dataTableView->appendData(items, true);
+        break;
+    }
+    return int(items.size());
+}
+
+void BVMyBlackViewController::showFailure(const QString &text)
+{
+    m_toast = accountkit::showToast(view(), text);
+    if (m_dataTableView)
+        m_dataTableView->showFail();
+}
+
 void BVMyBlackViewController::initNavigationBar()
 {
     BVSimpleViewController::initNavigationBar();
@@ -107,10 +170,11 @@ void BVMyBlackViewController::viewDidLoad()
     const double barBottom = navigationBar() ? navigationBar()->frame().bottom() : 64;
     m_dataTableView->setContentInset(ui::EdgeInsets { barBottom, 0, 0, 0 });
     m_dataTableView->registerClass([] { return new BVMyBlackCell; });
-    m_dataTableView->setDataDelegate(this);
+    m_list.attach(m_dataTableView.data());
     m_dataTableView->setItemClickAction(platform::guard(this, [this](const QVariant &item, const ui::IndexPath &) {
-        if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-            navigation->pushViewController(new BVUserInfoViewController(item.toJsonObject()), true);
+        Navigator::open(ScreenRoute(QStringLiteral("BVUserInfoViewController"))
+                            .withParameters(MemberProfileScreen { item.toJsonObject() }),
+                        this);
     }));
     if (navigationBar())
         view()->insertSubviewBelow(m_dataTableView, navigationBar());
@@ -127,40 +191,5 @@ void BVMyBlackViewController::viewDidAppear(bool animated)
 
 void BVMyBlackViewController::bvTableViewDataLoad(BVTableView *tableView, bool isRefresh)
 {
-    if (isRefresh) {
-        const QJsonValue cached = DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, cacheUrl());
-        if (cached.isArray() && !cached.toArray().isEmpty())
-            tableView->resetData(cached.toArray().toVariantList(), false);
-    }
-    const QString memberToken = token();
-    platform::Log::addSecretValue(memberToken);
-    const QJsonObject parameters {
-        { QStringLiteral("accessToken"), memberToken },
-        { QStringLiteral("start"), QString::number(isRefresh ? 0 : tableView->getItemsConut()) },
-        { QStringLiteral("count"), QString::number(kPageSize) },
-    };
-    QPointer<BVMyBlackViewController> self(this);
-    QPointer<BVTableView> table(tableView);
-    const QString key = cacheUrl();
-    BVHttpTool::get(
-        listUrl(), parameters,
-        [self, table, isRefresh, key](int, const QString &, const QJsonValue &data) {
-            const QJsonArray items = data.toArray();
-            DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, key, items);
-            if (!self || !table)
-                return;
-            if (isRefresh)
-                table->resetData(items.toVariantList(), true);
-            else
-                table->appendData(items.toVariantList(), true);
-        },
-        [self, table](int, const QString &msg) {
-            if (!self || !table)
-                return;
-            self->m_toast = accountkit::showToast(self->view(), msg);
-            // A list that never loaded counts as empty, so the no-network tip covers it.
-            if (table->getItemsConut() < 0)
-                table->resetData({}, false);
-            table->showFail();
-        });
+    m_list.bvTableViewDataLoad(tableView, isRefresh);
 }

@@ -2,6 +2,8 @@
 
 #include "shell/BVSimpleViewController.h"
 #include "widgets/BVTableView.h"
+#include "widgets/KWCoveredTableView.h"
+#include "widgets/PagedTable.h"
 
 #include "platform/HUD.h"
 #include "platform/ImageView.h"
@@ -28,17 +30,20 @@ private:
 
 // "黑名单": the members the signed-in member has blacklisted, twenty at a time, reloaded every
 // time the screen shows. A row opens that member's profile, where the member can be taken off.
+// The list is a PagedTable on the paging table: the member's last first page shows at once, a
+// failure is a toast over the rows kept.
 class BVMyBlackViewController : public BVSimpleViewController, public BVTableViewDataDelegate {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 20;
 
-    BVMyBlackViewController() = default;
+    BVMyBlackViewController();
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void initNavigationBar() override;
 
+    // The paging table's load, forwarded to the list.
     void bvTableViewDataLoad(BVTableView *tableView, bool isRefresh) override;
 
     BVTableView *dataTableView() const { return m_dataTableView.data(); }
@@ -47,6 +52,12 @@ public:
     ui::HUD *toast() const { return m_toast.data(); }
 
 private:
+    // The page starting at `from`: the member's token, the start and the page size.
+    static PagedLoader::Request pageRequest(int from);
+    std::optional<int> applyPage(const QJsonValue &data, PagedLoader::Source source);
+    void showFailure(const QString &text);
+
+    PagedTable m_list;
     QPointer<BVTableView> m_dataTableView;
     QPointer<ui::HUD> m_toast;
 };

@@ -2,15 +2,15 @@
 
 #include "account/AccountScreenKit.h"
 #include "widgets/BVSettingItemCell.h"
-#include "account/BVUserInfoViewController.h"
 
 #include "core/Theme.h"
 #include "core/common/CommonFun.h"
 #include "core/config/UIColorExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/net/BVHttp.h"
-#include "core/net/KWRequest.h"
-#include "core/store/DataManage.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenInterfaces.h"
+#include "shell/ScreenRoute.h"
 #include "widgets/CoveredTableRefresh.h"
 
 #include "platform/Device.h"
@@ -92,6 +92,72 @@ void BVMyFansCell::setData(const QVariant &value)
 
 // The screen.
 
+BVMyFansViewController::BVMyFansViewController()
+    : m_list(&BVMyFansViewController::pageRequest,
+             [this](const QJsonValue &data, PagedLoader::Source source) { return applyPage(data, source); })
+{
+    PagedLoader &loader = m_list.loader();
+    loader.rule = ReplyRule::CodeRequired;
+    // Each page is stored under its address; nothing reads it back first.
+    loader.cache = PagedLoader::Cache::WriteOnly;
+    // The server marks no end: a pull-up always asks from the rows shown.
+    loader.endsOnEmptyPage = false;
+    loader.onServerError = [this](qint64, const QString &msg) { showAlert(QString(), msg); };
+    loader.onTransportError = [this](const HttpError &) { showAlert(QString(), QStringLiteral("网络异常")); };
+    // The screen's looks are its loading logo over the view and its alerts, nothing else.
+    m_list.presentLook = [](PagedTable::Look) {};
+    m_list.onPull = [this](bool head) {
+        if (head)
+            addLoadingLogo_OnView(view());
+    };
+    m_list.onEnded = [this](PagedLoader::Page, PagedLoader::Outcome outcome) {
+        using Outcome = PagedLoader::Outcome;
+        switch (outcome) {
+        case Outcome::Applied:
+        case Outcome::ServerError:
+            removeLoadingLogoView();
+            break;
+        case Outcome::NoReply:
+        case Outcome::NotAPage:
+            removeLoadingLogoView();
+            showAlert(QString(), MemberReply::kNoVerdictText);
+            break;
+        case Outcome::Offline:
+            showAlert(QString(), QStringLiteral("网络异常"));
+            break;
+        default:
+            break;
+        }
+    };
+}
+
+PagedLoader::Request BVMyFansViewController::pageRequest(int from)
+{
+    const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
+    platform::Log::addSecretValue(token);
+    PagedLoader::Request request;
+    request.address = QStringLiteral("%1/member/getfriendlist/%2?type=my_fans&start=%3&count=%4")
+                          .arg(BVHttp::clientApiBase(), QString::fromLatin1(QUrl::toPercentEncoding(token)))
+                          .arg(from)
+                          .arg(kPageSize);
+    return request;
+}
+
+std::optional<int> BVMyFansViewController::applyPage(const QJsonValue &data, PagedLoader::Source source)
+{
+    // The rows drawn stay until the first page arrives; a refresh starts them anew.
+    if (source != PagedLoader::Source::NextPage)
+        m_dataItems = QJsonArray();
+    int added = 0;
+    for (const QJsonValue &fan : data.toObject().value(QStringLiteral("friendList")).toArray()) {
+        if (fan.isObject()) {
+            m_dataItems.append(fan);
+            ++added;
+        }
+    }
+    return added;
+}
+
 void BVMyFansViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
@@ -111,8 +177,6 @@ void BVMyFansViewController::viewDidLoad()
     table->setShowBottom(true);
     table->setDataSource(this);
     table->setDelegate(this);
-    table->viewTopRefresh()->setDelegate(this);
-    table->viewBottomRefresh()->setDelegate(this);
     table->setBackgroundColor(Qt::transparent);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     table->setScrollsToTop(false);
@@ -121,6 +185,7 @@ void BVMyFansViewController::viewDidLoad()
         view()->insertSubviewBelow(table, bar);
     else
         view()->addSubview(table);
+    m_list.attach(table);
 }
 
 void BVMyFansViewController::viewDidAppear(bool animated)
@@ -131,41 +196,12 @@ void BVMyFansViewController::viewDidAppear(bool animated)
 
 void BVMyFansViewController::loadData(bool isRefresh)
 {
-    const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
-    platform::Log::addSecretValue(token);
-    const QString base = QStringLiteral("%1/member/getfriendlist/%2?type=my_fans")
-                             .arg(BVHttp::clientApiBase(), QString::fromLatin1(QUrl::toPercentEncoding(token)));
-    if (isRefresh)
-        addLoadingLogo_OnView(view());
-    // The rows drawn stay until the first page arrives; a refresh asks from the start.
-    const qsizetype start = isRefresh ? 0 : m_dataItems.size();
-    const QString url = base + QStringLiteral("&start=%1&count=%2").arg(start).arg(kPageSize);
-    const auto finish = [this, isRefresh] { CoveredTableRefresh::doneLoadingOnNextTurn(this, m_dataTableView, isRefresh); };
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        url, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this,
-                        [this, isRefresh, url, finish](const KWOperation &, const QJsonValue &reply) {
-                            removeLoadingLogoView();
-                            const ReplyEnvelope read = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
-                            if (!read.isSuccess()) {
-                                showAlert(QString(), read.hasVerdict() ? read.msg : MemberReply::kNoVerdictText);
-                            } else {
-                                DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, url, read.data);
-                                if (isRefresh)
-                                    m_dataItems = QJsonArray();
-                                for (const QJsonValue &fan : read.data.toObject().value(QStringLiteral("friendList")).toArray()) {
-                                    if (fan.isObject())
-                                        m_dataItems.append(fan);
-                                }
-                                if (m_dataTableView)
-                                    m_dataTableView->reloadTableView();
-                            }
-                            finish();
-                        }),
-        platform::guard(this, [this, finish](const KWOperation &, const HttpError &) {
-            showAlert(QString(), QStringLiteral("网络异常"));
-            finish();
-        }));
+    if (!isRefresh) {
+        m_list.loadNext();
+        return;
+    }
+    addLoadingLogo_OnView(view());
+    m_list.load();
 }
 
 int BVMyFansViewController::numberOfRows(ui::TableView &, int)
@@ -200,31 +236,19 @@ double BVMyFansViewController::heightForFooter(ui::TableView &, int)
 void BVMyFansViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
     const QJsonObject fan = m_dataItems.at(indexPath.row).toObject();
-    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-        navigation->pushViewController(new BVUserInfoViewController(fan), true);
+    Navigator::open(ScreenRoute(QStringLiteral("BVUserInfoViewController")).withParameters(MemberProfileScreen { fan }),
+                    this);
     tableView.deselectRow(indexPath, true);
-}
-
-void BVMyFansViewController::scrollViewDidScroll(ui::ScrollView &scrollView)
-{
-    if (&scrollView == m_dataTableView.data())
-        CoveredTableRefresh::didScroll(*m_dataTableView);
-}
-
-void BVMyFansViewController::scrollViewDidEndDragging(ui::ScrollView &scrollView, bool)
-{
-    if (&scrollView == m_dataTableView.data())
-        CoveredTableRefresh::didEndDragging(*m_dataTableView);
 }
 
 void BVMyFansViewController::refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view)
 {
-    CoveredTableRefresh::startLoading(m_dataTableView, view, [this](bool head) { loadData(head); });
+    m_list.refreshTableHeaderDidTriggerRefresh(view);
 }
 
 std::optional<bool> BVMyFansViewController::refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view)
 {
-    return CoveredTableRefresh::isLoading(m_dataTableView, view);
+    return m_list.refreshTableHeaderDataSourceIsLoading(view);
 }
 
 std::optional<QDateTime> BVMyFansViewController::refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *)

@@ -1,9 +1,11 @@
 #pragma once
 
+
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVBaseTableViewCell.h"
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/KWRefreshTableHeaderView.h"
+#include "widgets/PagedTable.h"
 
 #include "platform/ImageView.h"
 #include "platform/Label.h"
@@ -40,7 +42,8 @@ private:
 };
 
 // "我的粉丝": the members who follow the signed-in member, twenty at a time, refreshed on every
-// appearance; a row opens the fan's profile.
+// appearance; a row opens the fan's profile. The list is a PagedTable on the covered table; the
+// screen's looks are its loading logo and alerts.
 class BVMyFansViewController : public QBCommonViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
@@ -49,11 +52,12 @@ class BVMyFansViewController : public QBCommonViewController,
 public:
     static constexpr int kPageSize = 20;
 
-    BVMyFansViewController() = default;
+    BVMyFansViewController();
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
+    // The first page (with the loading logo), or the next one.
     void loadData(bool isRefresh);
 
     KWCoveredTableView *dataTableView() const { return m_dataTableView.data(); }
@@ -65,13 +69,16 @@ public:
     double heightForHeader(ui::TableView &tableView, int section) override;
     double heightForFooter(ui::TableView &tableView, int section) override;
     void didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
-    void scrollViewDidScroll(ui::ScrollView &scrollView) override;
-    void scrollViewDidEndDragging(ui::ScrollView &scrollView, bool decelerate) override;
+    // The refresh views' delegate is the list; these forward to it.
     void refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view) override;
     std::optional<bool> refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view) override;
     std::optional<QDateTime> refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *view) override;
 
 private:
+    static PagedLoader::Request pageRequest(int from);
+    std::optional<int> applyPage(const QJsonValue &data, PagedLoader::Source source);
+
     QPointer<KWCoveredTableView> m_dataTableView;
     QJsonArray m_dataItems;
+    PagedTable m_list;
 };

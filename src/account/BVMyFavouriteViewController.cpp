@@ -296,27 +296,23 @@ void BVMyFavouriteViewController::loadData(bool isRefresh)
                             .arg(BVHttp::clientApiBase(), QString::fromLatin1(QUrl::toPercentEncoding(token)));
     const QJsonObject query { { QStringLiteral("start"), QString::number(m_netItems.size()) },
                               { QStringLiteral("count"), QString::number(kPageSize) } };
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        url, QStringLiteral("GET"), query, {},
-        platform::guard(this,
-                        [this, isRefresh](const KWOperation &, const QJsonValue &reply) {
-                            const ReplyEnvelope read = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
-                            if (!read.isSuccess()) {
-                                showAlert(QString(), read.hasVerdict() ? read.msg : MemberReply::kNoVerdictText);
-                            } else {
-                                const QJsonArray page = read.data.toArray();
-                                for (const QJsonValue &item : page) {
-                                    if (item.isObject())
-                                        m_netItems.append(item);
-                                }
-                                DataManage::shareDataManage().syncFavouriteData(m_netItems, page.size() < kPageSize);
-                            }
-                            showData(true, isRefresh);
-                        }),
-        platform::guard(this, [this, isRefresh](const KWOperation &, const HttpError &) {
-            showAlert(QString(), QStringLiteral("网络异常"));
+    m_listRequest = KWRequest::sharedRequestInstance().request(
+        url, QStringLiteral("GET"), query, ReplyRule::CodeRequired,
+        [this, isRefresh](const ReplyEnvelope &read, const HttpError &error) {
+            if (error.isError()) {
+                showAlert(QString(), QStringLiteral("网络异常"));
+            } else if (!read.isSuccess()) {
+                showAlert(QString(), read.hasVerdict() ? read.msg : MemberReply::kNoVerdictText);
+            } else {
+                const QJsonArray page = read.data.toArray();
+                for (const QJsonValue &item : page) {
+                    if (item.isObject())
+                        m_netItems.append(item);
+                }
+                DataManage::shareDataManage().syncFavouriteData(m_netItems, page.size() < kPageSize);
+            }
             showData(true, isRefresh);
-        }));
+        });
 }
 
 void BVMyFavouriteViewController::showData(bool finish, bool isRefresh)
@@ -395,27 +391,24 @@ void BVMyFavouriteViewController::submitDeleteFavourite()
     const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
     if (m_loadingHUD)
         m_loadingHUD->show(true);
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
+    m_deleteRequest = KWRequest::sharedRequestInstance().request(
         BVHttp::clientApiBase() + QStringLiteral("/member/collect/delete"), QStringLiteral("POST"),
-        QJsonObject { { QStringLiteral("accessToken"), token }, { QStringLiteral("id"), ids.join(u',') } }, {},
-        platform::guard(this,
-                        [this, ids](const KWOperation &, const QJsonValue &reply) {
-                            if (m_loadingHUD)
-                                m_loadingHUD->hide(true);
-                            const ReplyEnvelope read = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
-                            if (!read.isSuccess()) {
-                                showAlert(QString(), read.hasVerdict() ? read.msg : MemberReply::kNoVerdictText);
-                                return;
-                            }
-                            for (const QString &id : ids)
-                                DataManage::shareDataManage().deleteFavourite(id);
-                            showData(true, true);
-                        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
+        QJsonObject { { QStringLiteral("accessToken"), token }, { QStringLiteral("id"), ids.join(u',') } },
+        ReplyRule::CodeRequired, [this, ids](const ReplyEnvelope &read, const HttpError &error) {
             if (m_loadingHUD)
                 m_loadingHUD->hide(true);
-            showAlert(QString(), QStringLiteral("网络异常"));
-        }));
+            if (error.isError()) {
+                showAlert(QString(), QStringLiteral("网络异常"));
+                return;
+            }
+            if (!read.isSuccess()) {
+                showAlert(QString(), read.hasVerdict() ? read.msg : MemberReply::kNoVerdictText);
+                return;
+            }
+            for (const QString &id : ids)
+                DataManage::shareDataManage().deleteFavourite(id);
+            showData(true, true);
+        });
 }
 
 // Table.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/RequestHandle.h"
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVBaseTableViewCell.h"
 #include "widgets/KWRefreshTableHeaderView.h"
@@ -149,4 +150,6 @@ private:
     int m_navBarButtonType { navBarButtonDefault };
     QMap<QString, QJsonObject> m_selectedItems;
     QPointer<ui::HUD> m_loadingHUD;
+    RequestHandle m_listRequest;
+    RequestHandle m_deleteRequest;
 };

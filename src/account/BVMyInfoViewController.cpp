@@ -484,7 +484,7 @@ void BVMyInfoViewController::updateUserAddress()
 
 void BVMyInfoViewController::updateUserInfo(const QJsonObject &fields, const QVariantMap &fileParams)
 {
-    const bool sent = MemberRequest::postEdit(
+    const bool sent = MemberRequest::postEditForSession(
         fields, fileParams,
         [screen = platform::guard(this, [this](const MemberReply &reply) {
              removeLoadingLogoView();

@@ -198,7 +198,7 @@ void BVPhoneCodeViewController::reSendCode()
         if (m_btnReSend)
             m_btnReSend->setEnabled(true);
     };
-    const bool sent = MemberRequest::post(
+    m_resendRequest = MemberRequest::post(
         QStringLiteral("sendsms"), MemberForms::resendSms(codeType(m_type), m_telephne),
         platform::guard(this, [this, ended](const MemberReply &reply) {
             ended();
@@ -213,7 +213,7 @@ void BVPhoneCodeViewController::reSendCode()
             ended();
             showNetworkErrorAlert();
         }));
-    if (!sent)
+    if (!m_resendRequest.isActive())
         return;
     m_btnReSend->setEnabled(false);
     m_loadingHUD->show(true);
@@ -261,7 +261,7 @@ void BVPhoneCodeViewController::submit()
         break;
     }
     const bool writesSession = m_type != BindPhone;
-    const bool sent = MemberRequest::post(
+    const bool sent = MemberRequest::postForSession(
         operation, form,
         [screen = platform::guard(this, [this](const MemberReply &reply) { handleSubmitReply(reply); }), writesSession,
          telephne = m_telephne](const MemberReply &reply) {

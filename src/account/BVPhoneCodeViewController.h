@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/net/RequestHandle.h"
+
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVButton.h"
 #include "platform/HUD.h"
@@ -72,4 +74,5 @@ private:
     QPointer<ui::TextField> m_tfPassword;
     QPointer<ui::TextField> m_tfPassword2;
     QPointer<ui::HUD> m_loadingHUD;
+    RequestHandle m_resendRequest;
 };

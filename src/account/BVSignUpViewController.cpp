@@ -168,7 +168,7 @@ void BVSignUpViewController::checkPhone()
         showAlert(QString(), QStringLiteral("请输入手机号"));
         return;
     }
-    const bool sent = MemberRequest::post(
+    m_smsRequest = MemberRequest::post(
         QStringLiteral("sendsms"), MemberForms::sendSms(QStringLiteral("register"), phone),
         platform::guard(this, [this, phone](const MemberReply &reply) {
             requestEnded(m_phoneRegister);
@@ -185,7 +185,7 @@ void BVSignUpViewController::checkPhone()
             requestEnded(m_phoneRegister);
             showNetworkErrorAlert();
         }));
-    if (!sent)
+    if (!m_smsRequest.isActive())
         return;
     m_phoneRegister->setEnabled(false);
     addLoadingLogo_OnView(view());
@@ -203,7 +203,7 @@ void BVSignUpViewController::signUpByEamil()
         showAlert(QString(), QStringLiteral("密码应大于等于六位"));
         return;
     }
-    const bool sent = MemberRequest::post(
+    const bool sent = MemberRequest::postForSession(
         QStringLiteral("register"), MemberForms::registerByEmail(email, password),
         accountkit::signingIn(platform::guard(this, [this](const MemberReply &reply) { handleEmailReply(reply); })),
         platform::guard(this, [this](const HttpError &) {

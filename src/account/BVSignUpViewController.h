@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/net/RequestHandle.h"
+
 #include "widgets/SUNSlideSwitchView.h"
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVButton.h"
@@ -65,4 +67,5 @@ private:
     QPointer<BVButton> m_phoneForget;
     QPointer<BVButton> m_emailForget;
     ui::GestureRecognizer *m_tap { nullptr }; // lives on one of the pages, which the screen owns
+    RequestHandle m_smsRequest;
 };

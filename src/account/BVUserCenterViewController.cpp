@@ -14,6 +14,7 @@
 #include "core/net/KWRequest.h"
 #include "core/session/MemberSession.h"
 #include "core/common/CommonFun.h"
+#include "shell/Navigator.h"
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRegistry.h"
 #include "share/SinaWeibo.h"
@@ -313,11 +314,10 @@ void BVUserCenterViewController::loadMessage()
                 applyCounters(reply);
         });
     // The count of new related messages is the member's own: the token goes with the check.
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
+    m_messageRequest = KWRequest::sharedRequestInstance().request(
         base + QStringLiteral("/member/getmessage"), QStringLiteral("POST"),
-        QJsonObject { { QStringLiteral("accessToken"), token } }, {},
-        [](const KWOperation &, const QJsonValue &value) {
-            const ReplyEnvelope reply = ReplyEnvelope::read(value, ReplyRule::CodeRequired);
+        QJsonObject { { QStringLiteral("accessToken"), token } }, ReplyRule::CodeRequired,
+        [](const ReplyEnvelope &reply, const HttpError &) {
             if (!reply.isSuccess()) {
                 platform::Log::line(QStringLiteral("检测失败"));
                 return;
@@ -326,8 +326,7 @@ void BVUserCenterViewController::loadMessage()
             defaults.setValue(QStringLiteral("newMessage"),
                               CommonFun::intValue(reply.data.toObject().value(QStringLiteral("relatemeNum"))));
             defaults.synchronize();
-        },
-        [](const KWOperation &, const HttpError &) { platform::Log::line(QStringLiteral("检测失败")); });
+        });
 }
 
 void BVUserCenterViewController::applyCounters(const ReplyEnvelope &reply)
@@ -450,7 +449,7 @@ void BVUserCenterViewController::push(ui::ViewController *screen)
 
 void BVUserCenterViewController::pushNamed(const QString &name)
 {
-    pushOn(this, name, ScreenRegistry::shared().create(ScreenRoute(name)));
+    Navigator::open(ScreenRoute(name), this);
 }
 
 void BVUserCenterViewController::openLists(const QString &type, bool withUser)

@@ -158,4 +158,5 @@ private:
     BVSettingItem m_myJoints;
     BVSettingItem m_myFavourite;
     RequestHandle m_countersRequest;
+    RequestHandle m_messageRequest;
 };

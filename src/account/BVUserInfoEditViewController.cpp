@@ -51,7 +51,7 @@ void BVUserInfoEditViewController::didTopRightButtonTouched(ui::Button *)
 
 void BVUserInfoEditViewController::updateUserInfo(const QJsonObject &fields, const QVariantMap &fileParams)
 {
-    const bool sent = MemberRequest::postEdit(
+    const bool sent = MemberRequest::postEditForSession(
         fields, fileParams,
         [screen = platform::guard(this, [this](const MemberReply &reply) {
              removeLoadingLogoView();

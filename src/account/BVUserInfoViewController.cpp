@@ -266,7 +266,7 @@ void BVUserInfoViewController::loadDetail()
     const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
     if (!token.isEmpty())
         form.insert(QStringLiteral("accessToken"), token);
-    MemberRequest::post(
+    m_detailRequest = MemberRequest::post(
         QStringLiteral("detail"), form, platform::guard(this, [this](const MemberReply &reply) {
             if (reply.kind == MemberReply::Kind::NoVerdict) {
                 showAlert(QString(), QStringLiteral("操作失败"));
@@ -401,7 +401,7 @@ void BVUserInfoViewController::relation(const QString &operation, const QString 
         { QStringLiteral("accessToken"), platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")) },
         { QStringLiteral("friendId"), stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberId"))) },
     };
-    const bool sent = MemberRequest::post(
+    m_relationRequest = MemberRequest::post(
         operation, form, platform::guard(this, [=](const MemberReply &reply) {
             m_loadingHUD->hide(true);
             if (reply.kind == MemberReply::Kind::NoVerdict) {
@@ -422,7 +422,7 @@ void BVUserInfoViewController::relation(const QString &operation, const QString 
             if (failureNotice)
                 showAlert(QString(), QStringLiteral("网络异常"));
         }));
-    if (sent)
+    if (m_relationRequest.isActive())
         m_loadingHUD->show(true);
 }
 
@@ -471,7 +471,7 @@ void BVUserInfoViewController::sendRemark(const QString &remark)
         { QStringLiteral("friendId"), stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberId"))) },
         { QStringLiteral("friendRemark"), remark },
     };
-    const bool sent = MemberRequest::post(
+    m_remarkRequest = MemberRequest::post(
         QStringLiteral("setfriendRemark"), form, platform::guard(this, [this, remark](const MemberReply &reply) {
             m_loadingHUD->hide(true);
             if (reply.kind == MemberReply::Kind::NoVerdict) {
@@ -490,7 +490,7 @@ void BVUserInfoViewController::sendRemark(const QString &remark)
             m_loadingHUD->hide(true);
             m_settingTable->reloadData();
         }));
-    if (sent)
+    if (m_remarkRequest.isActive())
         m_loadingHUD->show(true);
 }
 

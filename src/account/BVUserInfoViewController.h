@@ -2,7 +2,9 @@
 
 #include "widgets/BVSettingItemModel.h"
 
+#include "core/net/RequestHandle.h"
 #include "shell/QBCommonViewController.h"
+#include "shell/ScreenInterfaces.h"
 #include "widgets/BVBaseTableViewCell.h"
 
 #include "platform/Button.h"
@@ -77,6 +79,8 @@ public:
     static constexpr int kRemarkLimit = 20;
 
     explicit BVUserInfoViewController(const QJsonObject &tUser);
+    // As registered: opened by name with its parameter set.
+    explicit BVUserInfoViewController(const MemberProfileScreen &profile) : BVUserInfoViewController(profile.user) {}
     ~BVUserInfoViewController() override;
     static BVUserInfoViewController *initWithDefault(const QJsonObject &tUser)
     {
@@ -128,4 +132,7 @@ private:
     QList<BVSettingItem> m_settingItems;
     QPointer<ui::TableView> m_settingTable;
     QPointer<ui::HUD> m_loadingHUD;
+    RequestHandle m_detailRequest;
+    RequestHandle m_relationRequest;
+    RequestHandle m_remarkRequest;
 };

@@ -147,34 +147,28 @@ void CommonRigisterViewController::commonRegistUserRequest()
         { QStringLiteral("platformType"), QStringLiteral("z3q") },
     };
     MemberDeviceFields::addDevice(form);
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        BVHttp::getHttpVipUrl() + QStringLiteral("register"), QStringLiteral("POST"), form, {},
-        [screen = platform::guard(this, [this](const QJsonValue &reply) { pareseRegistUserJsonData(reply); })](
-            const KWOperation &, const QJsonValue &reply) {
-            // A member the server made is signed in even when the screen has gone meanwhile.
-            screen(reply);
-        },
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            m_loadingHUD->hide(true);
-            showNetworkErrorAlert();
-        }));
+    m_registerRequest = KWRequest::sharedRequestInstance().request(
+        BVHttp::getHttpVipUrl() + QStringLiteral("register"), QStringLiteral("POST"), form, ReplyRule::WholeNumberCode,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError()) {
+                m_loadingHUD->hide(true);
+                showNetworkErrorAlert();
+                return;
+            }
+            pareseRegistUserJsonData(reply);
+        });
 }
 
-void CommonRigisterViewController::pareseRegistUserJsonData(const QJsonValue &reply)
+void CommonRigisterViewController::pareseRegistUserJsonData(const ReplyEnvelope &reply)
 {
-    if (reply.isUndefined() || reply.isNull()) {
+    if (reply.kind == ReplyEnvelope::Kind::Absent) {
         m_loadingHUD->hide(true);
         showNoticeWithTitle(QStringLiteral("注册失败"), QString());
         return;
     }
-    if (!reply.isObject()) {
-        m_loadingHUD->hide(true);
-        showNoticeWithTitle(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
-        return;
-    }
-    // Without a whole-number code the reply says nothing a member could act on.
-    const MemberReply verdict = MemberReply::read(reply);
-    if (verdict.kind == MemberReply::Kind::NoVerdict) {
+    // A reply that is no object, or without a whole-number code, says nothing a member could act on.
+    const MemberReply verdict = MemberReply::from(reply);
+    if (!reply.isObject() || verdict.kind == MemberReply::Kind::NoVerdict) {
         m_loadingHUD->hide(true);
         showNoticeWithTitle(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
         return;

@@ -2,6 +2,8 @@
 
 #include "account/LegacyMemberModels.h"
 
+#include "core/net/ReplyEnvelope.h"
+#include "core/net/RequestHandle.h"
 #include "shell/QBCommonViewController.h"
 
 #include "platform/Button.h"
@@ -33,7 +35,7 @@ public:
     void hiddenKeyBord();
     void showKeyBoard();
     void commonRegistUserRequest();
-    void pareseRegistUserJsonData(const QJsonValue &reply);
+    void pareseRegistUserJsonData(const ReplyEnvelope &reply);
     void loginSuccessFunction();
 
     const UserInfoModel &userInfo() const { return m_userInfo; }
@@ -50,5 +52,6 @@ private:
     QPointer<ui::TextField> m_password2;
     QPointer<ui::Button> m_button;
     QPointer<ui::HUD> m_loadingHUD;
+    RequestHandle m_registerRequest;
     UserInfoModel m_userInfo;
 };

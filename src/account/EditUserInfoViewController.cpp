@@ -308,7 +308,7 @@ void EditUserInfoViewController::sendHeadImageRequestPost(const QByteArray &png)
     const QVariantMap medias { { KWRequest::imageMediaTypeKey,
                                  QVariantMap { { QStringLiteral("key"), QStringLiteral("avatar") },
                                                { QStringLiteral("value"), png } } } };
-    const bool sent = MemberRequest::postEdit(
+    m_avatarRequest = MemberRequest::postEdit(
         fields, medias, platform::guard(this, [this](const MemberReply &reply) {
             bool failed = false;
             if (reply.kind != MemberReply::Kind::NoVerdict) {
@@ -339,7 +339,7 @@ void EditUserInfoViewController::sendHeadImageRequestPost(const QByteArray &png)
             showNoticeWithTitle(QStringLiteral("设置头像失败"), QString());
             checkAllRequestFinish(true);
         }));
-    if (sent)
+    if (m_avatarRequest.isActive())
         requestSent();
 }
 
@@ -347,7 +347,7 @@ void EditUserInfoViewController::setNickNameRequest()
 {
     const QJsonObject form { { QStringLiteral("accessToken"), defaults().stringForKey(QStringLiteral("userTokenKey")) },
                              { QStringLiteral("nickName"), m_nameTextField ? m_nameTextField->text() : QString() } };
-    const bool sent = MemberRequest::post(
+    m_nickNameRequest = MemberRequest::post(
         QStringLiteral("edit"), form, platform::guard(this, [this](const MemberReply &reply) {
             bool failed = false;
             if (reply.kind == MemberReply::Kind::NoVerdict) {
@@ -369,13 +369,13 @@ void EditUserInfoViewController::setNickNameRequest()
             showNoticeWithTitle(QStringLiteral("设置昵称失败"), QString());
             checkAllRequestFinish(true);
         }));
-    if (sent)
+    if (m_nickNameRequest.isActive())
         requestSent();
 }
 
 void EditUserInfoViewController::sendPasswordRequest(const QString &oldPassword, const QString &password)
 {
-    const bool sent = MemberRequest::postEdit(
+    m_passwordRequest = MemberRequest::postEdit(
         QJsonObject { { QStringLiteral("oldPassword"), oldPassword }, { QStringLiteral("password"), password } }, {},
         platform::guard(this, [this](const MemberReply &reply) {
             const bool failed = !reply.accepted();
@@ -387,7 +387,7 @@ void EditUserInfoViewController::sendPasswordRequest(const QString &oldPassword,
             showAlert(QString(), QStringLiteral("更新失败"));
             checkAllRequestFinish(true);
         }));
-    if (sent)
+    if (m_passwordRequest.isActive())
         requestSent();
 }
 

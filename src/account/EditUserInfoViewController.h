@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/net/RequestHandle.h"
+
 #include "account/LegacyMemberModels.h"
 
 #include "shell/QBCommonViewController.h"
@@ -71,4 +73,7 @@ private:
     QByteArray m_uploadHeadImageData;
     int m_requestNumber { 0 };
     bool m_anyFailed { false };
+    RequestHandle m_avatarRequest;
+    RequestHandle m_nickNameRequest;
+    RequestHandle m_passwordRequest;
 };

@@ -427,7 +427,7 @@ void LoginViewController::paresSinaUserInfo(const QJsonValue &reply)
 
 void LoginViewController::sendRequestLogin(const LoginModel &model)
 {
-    const bool sent = MemberRequest::post(
+    const bool sent = MemberRequest::postForSession(
         QStringLiteral("login"), MemberForms::socialLogin(model),
         [screen = QPointer<LoginViewController>(this)](const MemberReply &reply) {
             if (screen) {

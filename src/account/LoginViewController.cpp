@@ -123,7 +123,7 @@ void LoginViewController::signIn()
         showAlert(QString(), QStringLiteral("请输入密码,至少六位"));
         return;
     }
-    const bool sent = MemberRequest::post(
+    const bool sent = MemberRequest::postForSession(
         QStringLiteral("login"), MemberForms::login(userName, password),
         accountkit::signingIn(platform::guard(this, [this](const MemberReply &reply) { handleReply(reply); })),
         platform::guard(this, [this](const HttpError &) {

@@ -12,7 +12,11 @@ const QString MemberReply::kNoVerdictText = QStringLiteral("操作失败");
 
 MemberReply MemberReply::read(const QJsonValue &reply)
 {
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::WholeNumberCode);
+    return from(ReplyEnvelope::read(reply, ReplyRule::WholeNumberCode));
+}
+
+MemberReply MemberReply::from(const ReplyEnvelope &envelope)
+{
     MemberReply read;
     if (!envelope.hasVerdict())
         return read;
@@ -45,44 +49,60 @@ std::optional<QString> MemberRequest::address(const QString &operation)
     return base.toString() + QStringLiteral("/member/") + operation;
 }
 
-bool MemberRequest::post(const QString &operation, const QJsonObject &form, Done done, Failed failed)
+namespace {
+
+// One reply path for both senders: the envelope read under the member rule, or the failure.
+ReplyHandler memberHandler(MemberRequest::Done done, MemberRequest::Failed failed)
+{
+    return [done = std::move(done), failed = std::move(failed)](const ReplyEnvelope &reply, const HttpError &error) {
+        if (error.isError()) {
+            if (failed)
+                failed(error);
+        } else if (done) {
+            done(MemberReply::from(reply));
+        }
+    };
+}
+
+} // namespace
+
+RequestHandle MemberRequest::post(const QString &operation, const QJsonObject &form, Done done, Failed failed)
 {
     const std::optional<QString> url = address(operation);
     if (!url)
-        return false;
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        *url, QStringLiteral("POST"), form, {},
-        [done = std::move(done)](const KWOperation &, const QJsonValue &reply) {
-            if (done)
-                done(MemberReply::read(reply));
-        },
-        [failed = std::move(failed)](const KWOperation &, const HttpError &error) {
-            if (failed)
-                failed(error);
-        });
-    return true;
+        return {};
+    return KWRequest::sharedRequestInstance().request(*url, QStringLiteral("POST"), form, ReplyRule::WholeNumberCode,
+                                                      memberHandler(std::move(done), std::move(failed)));
 }
 
-bool MemberRequest::postEdit(const QJsonObject &fields, const QVariantMap &medias, Done done, Failed failed)
+RequestHandle MemberRequest::postEdit(const QJsonObject &fields, const QVariantMap &medias, Done done, Failed failed)
 {
     const std::optional<QString> url = address(QStringLiteral("edit"));
     if (!url)
-        return false;
+        return {};
     QJsonObject form = fields;
     form.insert(QStringLiteral("accessToken"),
                 platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")));
     form.insert(QStringLiteral("app_id"), Json_Decoder::get_systemAppId());
-    KWRequest::sharedRequestInstance().postSingleMediaWithFile(
-        *url, form, medias, {},
-        [done = std::move(done)](const KWOperation &, const QJsonValue &reply) {
-            if (done)
-                done(MemberReply::read(reply));
-        },
-        [failed = std::move(failed)](const KWOperation &, const HttpError &error) {
-            if (failed)
-                failed(error);
-        });
-    return true;
+    return KWRequest::sharedRequestInstance().upload(*url, form, medias, KWRequest::MediaMode::Single, {},
+                                                     ReplyRule::WholeNumberCode,
+                                                     memberHandler(std::move(done), std::move(failed)));
+}
+
+bool MemberRequest::postForSession(const QString &operation, const QJsonObject &form, Done done, Failed failed)
+{
+    RequestHandle request = post(operation, form, std::move(done), std::move(failed));
+    const bool sent = request.isActive();
+    request.release();
+    return sent;
+}
+
+bool MemberRequest::postEditForSession(const QJsonObject &fields, const QVariantMap &medias, Done done, Failed failed)
+{
+    RequestHandle request = postEdit(fields, medias, std::move(done), std::move(failed));
+    const bool sent = request.isActive();
+    request.release();
+    return sent;
 }
 
 bool MemberRequest::storeEditedRecord(const MemberReply &reply)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/net/HttpTransfer.h"
+#include "core/net/ReplyEnvelope.h"
+#include "core/net/RequestHandle.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
@@ -26,6 +28,8 @@ struct MemberReply {
     qint64 code { 0 }; // the code of a reply with a verdict
 
     static MemberReply read(const QJsonValue &reply);
+    // The same from an envelope already read under ReplyRule::WholeNumberCode.
+    static MemberReply from(const ReplyEnvelope &envelope);
 
     bool accepted() const { return kind == Kind::Accepted; }
     // The member record of an accepted sign-in, registration or reset; none when "data" is no
@@ -35,7 +39,8 @@ struct MemberReply {
 };
 
 // Member requests: a form POST through the shared request object to the client API base +
-// "/member/" + the operation. Nothing is sent without a configured base (a console line says so).
+// "/member/" + the operation, its reply read under ReplyRule::WholeNumberCode. Nothing is sent
+// without a configured base (a console line says so).
 class MemberRequest {
 public:
     using Done = std::function<void(const MemberReply &reply)>;
@@ -44,14 +49,23 @@ public:
     // The address of an operation ("login", "sendsms", ...); none without a client API base.
     static std::optional<QString> address(const QString &operation);
 
-    // False when nothing was sent. Exactly one of the callbacks runs, on the main thread; both
-    // run even when the screen that sent is gone (callers guard what touches their views).
-    static bool post(const QString &operation, const QJsonObject &form, Done done, Failed failed);
+    // Sent for the screen that holds the returned handle: exactly one of the callbacks runs, on
+    // the main thread, unless the handle is dropped or cancelled first (the screen's end, or its
+    // next request in the same handle); then neither runs. An empty handle when nothing was sent.
+    [[nodiscard]] static RequestHandle post(const QString &operation, const QJsonObject &form, Done done,
+                                            Failed failed);
 
     // The signed-in member's edit: a multipart POST to "/member/edit" of `fields` plus
     // "accessToken" (the stored member token) and "app_id", with the media dictionary of
-    // KWRequest (the avatar under KWRequest::imageMediaTypeKey). False when nothing was sent.
-    static bool postEdit(const QJsonObject &fields, const QVariantMap &medias, Done done, Failed failed);
+    // KWRequest (the avatar under KWRequest::imageMediaTypeKey), held like post().
+    [[nodiscard]] static RequestHandle postEdit(const QJsonObject &fields, const QVariantMap &medias, Done done,
+                                                Failed failed);
+
+    // The same exchanges for the session: a sign-in, registration or edit whose accepted reply is
+    // stored whatever became of the screen runs to its end, held by no screen; exactly one callback
+    // runs, and the caller guards what touches its views. False when nothing was sent.
+    static bool postForSession(const QString &operation, const QJsonObject &form, Done done, Failed failed);
+    static bool postEditForSession(const QJsonObject &fields, const QVariantMap &medias, Done done, Failed failed);
     // Stores the member record of an accepted edit in the session; a record without its own
     // "accessToken" keeps the stored one. False when "data" is no object (nothing stored).
     static bool storeEditedRecord(const MemberReply &reply);

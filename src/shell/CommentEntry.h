@@ -1,16 +1,16 @@
 #pragma once
 
 #include "shell/CommentSheet.h"
+#include "shell/KWCommentOnViewDelegate.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <functional>
 #include <optional>
-
-class KWCommentOnViewDelegate;
 
 namespace ui {
 class ViewController;
@@ -34,7 +34,7 @@ public:
         std::optional<QString> replyCommentId;
     };
 
-    // `delegate` hears the sheet (the screen).
+    // `delegate` hears the sheet (the screen); the entry forgets it when it goes.
     explicit CommentEntry(KWCommentOnViewDelegate *delegate) : m_delegate(delegate) {}
 
     // Pushes the comment list ("KWCommentOnViewController") of a content from `from`, with the
@@ -53,7 +53,7 @@ public:
     void keyboardWillHide(const platform::Notification &notification);
 
 private:
-    KWCommentOnViewDelegate *m_delegate;
+    platform::WeakSlot<KWCommentOnViewDelegate> m_delegate;
     QPointer<CommentSheet> m_sheet;
     platform::ObserverToken m_showObserver;
     platform::ObserverToken m_hideObserver;

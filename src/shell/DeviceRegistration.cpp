@@ -33,11 +33,6 @@ platform::UserDefaults &defaults()
 }
 
 // A reply that is present, not null, and carries code 0.
-bool isSuccess(const QJsonValue &reply)
-{
-    return ReplyEnvelope::read(reply, ReplyRule::CodeRequired).isSuccess();
-}
-
 QString debugFlag()
 {
     return Json_Decoder::get_systemVersionType() == QLatin1String("debug") ? QStringLiteral("1") : QStringLiteral("0");
@@ -130,18 +125,17 @@ void DeviceRegistration::initAppParams()
         defaults().setString(kOpenMobileRegister, QStringLiteral("1"));
         defaults().synchronize();
     }
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        QStringLiteral("%1/app/getappinfo").arg(BVHttp::clientApiBase()), QStringLiteral("GET"), QJsonObject(), {},
-        [](const KWOperation &, const QJsonValue &reply) {
-            if (!isSuccess(reply))
+    m_appInfoRequest = KWRequest::sharedRequestInstance().request(
+        QStringLiteral("%1/app/getappinfo").arg(BVHttp::clientApiBase()), QStringLiteral("GET"), QJsonObject(),
+        ReplyRule::CodeRequired, [](const ReplyEnvelope &reply, const HttpError &) {
+            if (!reply.isSuccess())
                 return;
-            const QJsonValue value = platform::json::valueForKeyPath(reply, QStringLiteral("data.openMobileRegister"));
+            const QJsonValue value = platform::json::valueForKeyPath(reply.reply, QStringLiteral("data.openMobileRegister"));
             if (!platform::json::hasValue(value))
                 return;
             defaults().setString(kOpenMobileRegister, platform::json::text(value));
             defaults().synchronize();
-        },
-        [](const KWOperation &, const HttpError &) {});
+        });
 }
 
 void DeviceRegistration::sendDeviceInfoToServer()
@@ -150,40 +144,53 @@ void DeviceRegistration::sendDeviceInfoToServer()
     sendStartApplicationToServer();
 }
 
+// Every registration and every launch must reach the server (a later one does not stand for an
+// earlier one), so these run on unheld: the registration lives as long as the process.
 void DeviceRegistration::sendDeviceTokenToServer()
 {
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        BVHttp::getHttpRegisterDeviceInfoUrl(), QStringLiteral("POST"), registrationParameters(), {},
-        [](const KWOperation &, const QJsonValue &reply) { platform::Log::line(replyText(reply)); },
-        [](const KWOperation &, const HttpError &) { platform::Log::line(QStringLiteral("upload failed")); });
+    KWRequest::sharedRequestInstance()
+        .request(BVHttp::getHttpRegisterDeviceInfoUrl(), QStringLiteral("POST"), registrationParameters(),
+                 ReplyRule::CodeRequired,
+                 [](const ReplyEnvelope &reply, const HttpError &error) {
+                     platform::Log::line(error.isError() ? QStringLiteral("upload failed") : replyText(reply.reply));
+                 })
+        .release();
 }
 
 void DeviceRegistration::sendStartApplicationToServer()
 {
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        BVHttp::getHttpStatisticsAppUrl(), QStringLiteral("POST"), statisticsParameters(), {},
-        [](const KWOperation &, const QJsonValue &reply) {
-            if (isSuccess(reply) && !defaults().boolForKey(kFirstInstallRegister)) {
-                defaults().setBool(kFirstInstallRegister, true);
-                defaults().synchronize();
-            }
-        },
-        [](const KWOperation &, const HttpError &) { platform::Log::line(QStringLiteral("发送设备信息失败")); });
+    KWRequest::sharedRequestInstance()
+        .request(BVHttp::getHttpStatisticsAppUrl(), QStringLiteral("POST"), statisticsParameters(),
+                 ReplyRule::CodeRequired,
+                 [](const ReplyEnvelope &reply, const HttpError &error) {
+                     if (error.isError()) {
+                         platform::Log::line(QStringLiteral("发送设备信息失败"));
+                         return;
+                     }
+                     if (reply.isSuccess() && !defaults().boolForKey(kFirstInstallRegister)) {
+                         defaults().setBool(kFirstInstallRegister, true);
+                         defaults().synchronize();
+                     }
+                 })
+        .release();
 }
 
 void DeviceRegistration::checkVersion()
 {
     if (Json_Decoder::applicationForAppStore())
         return;
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        versionCheckAddress(), QStringLiteral("GET"), QJsonObject(), {},
-        [this](const KWOperation &, const QJsonValue &reply) { handleVersionReply(reply); },
-        [](const KWOperation &, const HttpError &) { platform::Log::line(QStringLiteral("检查更新请求失败")); });
+    m_versionRequest = KWRequest::sharedRequestInstance().request(
+        versionCheckAddress(), QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeRequired,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError())
+                platform::Log::line(QStringLiteral("检查更新请求失败"));
+            else
+                handleVersionReply(reply);
+        });
 }
 
-void DeviceRegistration::handleVersionReply(const QJsonValue &reply)
+void DeviceRegistration::handleVersionReply(const ReplyEnvelope &envelope)
 {
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
     if (!envelope.isSuccess())
         return;
     const QJsonValue data = envelope.data;
@@ -214,6 +221,8 @@ void DeviceRegistration::versionAlertClickedButtonAtIndex(int index)
 
 void DeviceRegistration::resetForTesting()
 {
+    m_appInfoRequest.cancel();
+    m_versionRequest.cancel();
     delete m_versionAlert.data();
     m_versionAlert.clear();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/net/RequestHandle.h"
+
 #include "platform/AlertView.h"
 
 #include <QtCore/QJsonObject>
@@ -7,7 +9,11 @@
 #include <QtCore/QString>
 
 // Tells the content server about the device and the launch, keeps the app switches and asks
-// for a newer version. Every exchange is asynchronous; failures only reach the console.
+// for a newer version. Every exchange is asynchronous; failures only reach the console. The app
+// switches and the version check are held one per purpose (a newer one supersedes the older);
+// registrations and launch statistics each run to their end.
+struct ReplyEnvelope;
+
 class DeviceRegistration {
 public:
     static DeviceRegistration &shared();
@@ -37,7 +43,9 @@ public:
 
 private:
     DeviceRegistration() = default;
-    void handleVersionReply(const QJsonValue &reply);
+    void handleVersionReply(const ReplyEnvelope &reply);
 
     QPointer<ui::AlertView> m_versionAlert;
+    RequestHandle m_appInfoRequest;
+    RequestHandle m_versionRequest;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WeakSlot.h"
+
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -7,8 +9,9 @@ namespace ui {
 class ViewController;
 }
 
-// What the comment input sheet tells the screen that opened it.
-class KWCommentOnViewDelegate {
+// What the comment input sheet tells the screen that opened it. Anchored, so the entry and the
+// sheet forget a screen that has gone.
+class KWCommentOnViewDelegate : public platform::WeakAnchor {
 public:
     virtual ~KWCommentOnViewDelegate() = default;
     virtual void commentOnViewShowMessage(const QVariant &title, const QString &message) = 0;

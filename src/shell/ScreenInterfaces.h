@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
 
@@ -117,4 +118,10 @@ struct ConversationScreen {
 struct PostComposeScreen {
     QJsonArray sections;
     QString sectionId;
+};
+
+// A member's profile ("BVUserInfoViewController", "详细资料"): the member's row as the list that
+// shows it has it, with its "memberId".
+struct MemberProfileScreen {
+    QJsonObject user;
 };

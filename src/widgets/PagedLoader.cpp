@@ -37,7 +37,7 @@ QString PagedLoader::cacheKey() const
 
 void PagedLoader::updateHasMore(int items, bool nextPage)
 {
-    m_hasMore = pageSize ? items >= *pageSize : !(nextPage && items == 0);
+    m_hasMore = pageSize ? items >= *pageSize : !(endsOnEmptyPage && nextPage && items == 0);
     if (!m_hasMore && onNoMore)
         onNoMore();
 }

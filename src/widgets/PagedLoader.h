@@ -113,6 +113,9 @@ public:
     // A page of fewer items than this is the last one (the first page included); unset, only an
     // empty next page ends the paging.
     std::optional<int> pageSize;
+    // False for a list whose server marks no end: without pageSize, an empty next page does not
+    // end the paging either, and every pull-up asks again.
+    bool endsOnEmptyPage { true };
     // How a reply's envelope is read.
     ReplyRule rule { ReplyRule::CodeOptional };
 

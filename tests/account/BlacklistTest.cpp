@@ -1,5 +1,6 @@
 #include "AccountScreenTest.h"
 
+#include "account/AccountRegistration.h"
 #include "account/BVMyBlackViewController.h"
 #include "account/BVUserInfoViewController.h"
 #include "core/store/DataManage.h"
@@ -20,6 +21,8 @@ protected:
         signIn(QStringLiteral("1001"), requesttest::kToken1001);
         MemberSession::shared().setHasLogined(true);
         DataManage::shareDataManage().createTableName(DataManage::kReplyCacheTable);
+        // A row opens the member's profile by its registered name.
+        registerAccountScreens();
     }
 
     // Member 1001 has blacklisted `count` members, 2001 and up.

@@ -1,5 +1,6 @@
 #include "AccountScreenTest.h"
 
+#include "account/AccountRegistration.h"
 #include "account/BVMyFansViewController.h"
 #include "account/BVUserInfoViewController.h"
 
@@ -16,6 +17,8 @@ protected:
         m_secrets << requesttest::kToken1001;
         signIn(QStringLiteral("1001"), requesttest::kToken1001);
         MemberSession::shared().setHasLogined(true);
+        // A row opens the member's profile by its registered name.
+        registerAccountScreens();
     }
 
     BVMyFansViewController *openFans()

@@ -84,7 +84,7 @@ protected:
     Outcome send(const QString &operation, const QJsonObject &form)
     {
         auto outcome = std::make_shared<Outcome>();
-        const bool sent = MemberRequest::post(
+        const RequestHandle request = MemberRequest::post(
             operation, form,
             [outcome](const MemberReply &reply) {
                 EXPECT_FALSE(outcome->finished);
@@ -96,7 +96,7 @@ protected:
                 outcome->error = error;
                 outcome->finished = true;
             });
-        EXPECT_TRUE(sent);
+        EXPECT_TRUE(request.isActive());
         EXPECT_TRUE(waitFor([&] { return outcome->finished; }));
         return *outcome;
     }
@@ -201,7 +201,8 @@ TEST_F(MemberRequestTest, NoClientApiBase_SendsNothingAndSaysSo)
     ConfigurationFiles::clearCache();
     bool called = false;
     EXPECT_FALSE(MemberRequest::post("login", MemberForms::login("lin_qiao", "linqiao2026"),
-                                     [&](const MemberReply &) { called = true; }, [&](const HttpError &) { called = true; }));
+                                     [&](const MemberReply &) { called = true; }, [&](const HttpError &) { called = true; })
+                     .isActive());
     settle();
     EXPECT_FALSE(called);
     EXPECT_TRUE(m_server->requests().isEmpty());
@@ -216,6 +217,26 @@ TEST(MemberLogTest, PasswordsAndCodesAreRedacted)
     EXPECT_FALSE(line.contains("483920"));
     EXPECT_FALSE(line.contains("x1"));
     EXPECT_TRUE(line.contains("userName=lin"));
+}
+
+TEST_F(MemberRequestTest, ADroppedHandleHearsNothing_TheSessionFormRunsToItsEnd)
+{
+    m_server->setDelay("/member/login", 0.2);
+    bool heard = false;
+    {
+        const RequestHandle request = MemberRequest::post(
+            "login", MemberForms::login("lin_qiao", "linqiao2026"), [&](const MemberReply &) { heard = true; },
+            [&](const HttpError &) { heard = true; });
+        ASSERT_TRUE(request.isActive());
+    }
+    // Sent after the dropped one with the same delay: once it is heard, the other would have been.
+    bool accepted = false;
+    ASSERT_TRUE(MemberRequest::postForSession(
+        "login", MemberForms::login("lin_qiao", "linqiao2026"),
+        [&](const MemberReply &reply) { accepted = reply.accepted(); }, {}));
+    ASSERT_TRUE(waitFor([&] { return accepted; }));
+    settle();
+    EXPECT_FALSE(heard);
 }
 
 } // namespace

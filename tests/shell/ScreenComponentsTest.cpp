@@ -237,4 +237,17 @@ TEST_F(ScreenComponentsTest, CommentSheetOpensOverTheWindowAndHearsTheKeyboardOn
     delete reply;
 }
 
+TEST_F(ScreenComponentsTest, CommentEntryForgetsAScreenThatHasGone)
+{
+    ShellServices::shared().makeCommentSheet = [] { return new RecordingSheet; };
+    auto listener = std::make_unique<Listener>();
+    CommentEntry entry(listener.get());
+    listener.reset();
+    auto *sheet = static_cast<RecordingSheet *>(entry.open({ QStringLiteral("c-1"), QString(), QString(), std::nullopt,
+                                                              std::nullopt, std::nullopt }));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->delegate, nullptr) << "a sheet opened after its screen went hears nobody";
+    delete sheet;
+}
+
 } // namespace

@@ -120,6 +120,23 @@ TEST_F(PagedLoaderTest, FirstPageThenNextPagesUntilThereIsNoMore)
     EXPECT_TRUE(DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, url(kPath)).isObject());
 }
 
+TEST_F(PagedLoaderTest, AListWithoutAnEndMarkerAsksAgainAfterAnEmptyPage)
+{
+    m_loader->endsOnEmptyPage = false;
+    m_loader->load();
+    ASSERT_TRUE(idle());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(m_loader->loadNext());
+        ASSERT_TRUE(idle());
+    }
+    EXPECT_EQ(m_applied, (QList<Applied> { { Source::Server, 20 }, { Source::NextPage, 20 }, { Source::NextPage, 5 },
+                                           { Source::NextPage, 0 }, { Source::NextPage, 0 } }));
+    EXPECT_TRUE(m_loader->hasMore());
+    EXPECT_EQ(m_noMore, 0);
+    EXPECT_EQ(m_server->requests(kPath).last().param(QStringLiteral("from")), QStringLiteral("45"))
+        << "the next ask starts after the rows shown";
+}
+
 TEST_F(PagedLoaderTest, StoredFirstPageIsShownAtOnceAndAskedAgainOnlyWhenStaleOrForced)
 {
     struct Case {

@@ -103,30 +103,32 @@ void CommonFun::favouriteVideo(const VideoFavourite &video, ResultBlock resultBl
 
 void CommonFun::sendFavourite(const QJsonObject &fields, ResultBlock resultBlock)
 {
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        BVHttp::clientApiBase() + QStringLiteral("/member/collect/create"), QStringLiteral("POST"),
-        fields, {},
-        [resultBlock](const KWOperation &, const QJsonValue &value) {
-            // A reply without a code says nothing was stored on the server.
-            const ReplyEnvelope reply = ReplyEnvelope::read(value, ReplyRule::CodeRequired);
-            if (!reply.hasVerdict()) {
-                resultBlock(Failed, QStringLiteral("操作失败"));
-                return;
-            }
-            if (reply.isServerError()) {
-                resultBlock(Failed, reply.msg);
-                // 5: already a favourite on the server; its record is mirrored locally.
-                if (reply.code == 5 && reply.data.isObject())
-                    DataManage::shareDataManage().saveFavouriteData(reply.data.toObject());
-                return;
-            }
-            if (reply.data.isObject())
-                DataManage::shareDataManage().saveFavouriteData(reply.data.toObject());
-            resultBlock(Succeeded, QStringLiteral("已收藏"));
-        },
-        [resultBlock](const KWOperation &, const HttpError &) {
-            resultBlock(Failed, QStringLiteral("网络异常"));
-        });
+    // A favourite is the member's act: it runs to its end, and the caller's block hears it.
+    KWRequest::sharedRequestInstance()
+        .request(BVHttp::clientApiBase() + QStringLiteral("/member/collect/create"), QStringLiteral("POST"), fields,
+                 ReplyRule::CodeRequired,
+                 [resultBlock](const ReplyEnvelope &reply, const HttpError &error) {
+                     if (error.isError()) {
+                         resultBlock(Failed, QStringLiteral("网络异常"));
+                         return;
+                     }
+                     // A reply without a code says nothing was stored on the server.
+                     if (!reply.hasVerdict()) {
+                         resultBlock(Failed, QStringLiteral("操作失败"));
+                         return;
+                     }
+                     if (reply.isServerError()) {
+                         resultBlock(Failed, reply.msg);
+                         // 5: already a favourite on the server; its record is mirrored locally.
+                         if (reply.code == 5 && reply.data.isObject())
+                             DataManage::shareDataManage().saveFavouriteData(reply.data.toObject());
+                         return;
+                     }
+                     if (reply.data.isObject())
+                         DataManage::shareDataManage().saveFavouriteData(reply.data.toObject());
+                     resultBlock(Succeeded, QStringLiteral("已收藏"));
+                 })
+        .release();
 }
 
 void CommonFun::removeFavourite(const QString &relationId, const QString &type,
@@ -139,26 +141,27 @@ void CommonFun::removeFavourite(const QString &relationId, const QString &type,
         favouriteId = row->value(QStringLiteral("id")).toString();
         fields.insert(QStringLiteral("id"), favouriteId);
     }
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        BVHttp::clientApiBase() + QStringLiteral("/member/collect/delete"), QStringLiteral("POST"),
-        fields, {},
-        [resultBlock, favouriteId](const KWOperation &, const QJsonValue &value) {
-            const ReplyEnvelope reply = ReplyEnvelope::read(value, ReplyRule::CodeRequired);
-            if (!reply.hasVerdict()) {
-                resultBlock(Failed, QStringLiteral("操作失败"));
-                return;
-            }
-            if (reply.isServerError()) {
-                resultBlock(Failed, reply.msg);
-                return;
-            }
-            if (!favouriteId.isEmpty())
-                DataManage::shareDataManage().deleteFavourite(favouriteId);
-            resultBlock(Succeeded, QStringLiteral("已取消收藏"));
-        },
-        [resultBlock](const KWOperation &, const HttpError &) {
-            resultBlock(Failed, QStringLiteral("网络异常"));
-        });
+    KWRequest::sharedRequestInstance()
+        .request(BVHttp::clientApiBase() + QStringLiteral("/member/collect/delete"), QStringLiteral("POST"), fields,
+                 ReplyRule::CodeRequired,
+                 [resultBlock, favouriteId](const ReplyEnvelope &reply, const HttpError &error) {
+                     if (error.isError()) {
+                         resultBlock(Failed, QStringLiteral("网络异常"));
+                         return;
+                     }
+                     if (!reply.hasVerdict()) {
+                         resultBlock(Failed, QStringLiteral("操作失败"));
+                         return;
+                     }
+                     if (reply.isServerError()) {
+                         resultBlock(Failed, reply.msg);
+                         return;
+                     }
+                     if (!favouriteId.isEmpty())
+                         DataManage::shareDataManage().deleteFavourite(favouriteId);
+                     resultBlock(Succeeded, QStringLiteral("已取消收藏"));
+                 })
+        .release();
 }
 
 bool CommonFun::hasChatModule()

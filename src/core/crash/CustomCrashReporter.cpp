@@ -145,7 +145,8 @@ bool CustomCrashReporter::registerReporter(const QString &serviceUrl, const QStr
     call.body = formBody(record, appId, appKey, versionCode, versionName, extras);
     call.contentType = "application/x-www-form-urlencoded";
     platform::Log::line(QStringLiteral("send to server"));
-    HttpTransfer::shared().send(std::move(call), [](const HttpResponse &response, const HttpError &error) {
+    // The crash-log service's reply is no content envelope: only its status is logged.
+    m_reportRequest = HttpTransfer::shared().start(std::move(call), [](const HttpResponse &response, const HttpError &error) {
         if (error.isError())
             platform::Log::line(QStringLiteral("crash log not sent: %1").arg(error.description));
         else

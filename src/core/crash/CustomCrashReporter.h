@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/crash/CKCrashReporter.h"
+#include "core/net/RequestHandle.h"
 
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
@@ -50,4 +51,8 @@ public:
 
 protected:
     CustomCrashReporter() = default;
+
+private:
+    // The report in flight, held by the reporter (which lives as long as the process).
+    RequestHandle m_reportRequest;
 };

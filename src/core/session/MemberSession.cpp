@@ -136,18 +136,19 @@ void MemberSession::autoLogin()
         return;
     platform::Log::addSecretValue(token);
     m_hasLogined = true;
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
+    m_autoLoginRequest = KWRequest::sharedRequestInstance().request(
         BVHttp::getHttpVipUrl() + QStringLiteral("detail"), QStringLiteral("POST"),
-        QJsonObject { { QStringLiteral("accessToken"), token } }, {},
-        [this](const KWOperation &, const QJsonValue &reply) { handleAutoLoginReply(reply); },
-        [](const KWOperation &, const HttpError &) {
-            platform::Log::line(QStringLiteral("自动登录失败"));
+        QJsonObject { { QStringLiteral("accessToken"), token } }, ReplyRule::CodeOptional,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError())
+                platform::Log::line(QStringLiteral("自动登录失败"));
+            else
+                handleAutoLoginReply(reply);
         });
 }
 
-void MemberSession::handleAutoLoginReply(const QJsonValue &reply)
+void MemberSession::handleAutoLoginReply(const ReplyEnvelope &envelope)
 {
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeOptional);
     if (envelope.isServerError()) {
         m_hasLogined = false;
         clearAllUserInfo();
@@ -164,19 +165,18 @@ void MemberSession::handleAutoLoginReply(const QJsonValue &reply)
 
 void MemberSession::getUserMessage()
 {
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
+    m_messageRequest = KWRequest::sharedRequestInstance().request(
         BVHttp::clientApiBase() + QStringLiteral("/member/getmessage"), QStringLiteral("POST"),
-        QJsonObject(), {},
-        [](const KWOperation &, const QJsonValue &reply) {
-            const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeOptional);
+        QJsonObject(), ReplyRule::CodeOptional, [](const ReplyEnvelope &envelope, const HttpError &error) {
+            if (error.isError()) {
+                platform::Log::line(QStringLiteral("检测失败"));
+                return;
+            }
             if (!envelope.isSuccess())
                 return;
             defaults().setValue(QStringLiteral("newMessage"),
                                 platform::json::integerValue(platform::json::valueForKeyPath(
                                     envelope.data, QStringLiteral("relatemeNum"))));
             defaults().synchronize();
-        },
-        [](const KWOperation &, const HttpError &) {
-            platform::Log::line(QStringLiteral("检测失败"));
         });
 }

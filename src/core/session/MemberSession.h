@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/net/RequestHandle.h"
+
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -7,6 +9,8 @@
 // The signed-in member's token and profile, kept in user defaults (the token in the keychain)
 // so that it survives restarts, and the in-memory signed-in flag. The application hub forwards
 // its session writers here; nothing else writes the session keys.
+struct ReplyEnvelope;
+
 class MemberSession {
 public:
     static const QString kHasLoginNotification;  // "qb_hasLogin"
@@ -38,7 +42,10 @@ public:
 
 private:
     MemberSession();
-    void handleAutoLoginReply(const QJsonValue &reply);
+    void handleAutoLoginReply(const ReplyEnvelope &reply);
 
     bool m_hasLogined { false };
+    // One per purpose: a newer check stands for an older one.
+    RequestHandle m_autoLoginRequest;
+    RequestHandle m_messageRequest;
 };
