@@ -22,8 +22,8 @@ class ViewController;
 // a parameter set of ScreenInterfaces.h, registerScreen<Screen, Parameters>(name): the screen
 // takes its parameter set (and the route, when its constructor asks for it) in its constructor.
 //
-//     registry.registerScreen<BVReportViewController, ReportScreen>(QStringLiteral("BVReportViewController"));
-//     BVReportViewController(const ReportScreen &report);        // or (const ReportScreen &, const ScreenRoute &)
+//     registry.registerScreen<BVUserInfoViewController, MemberProfileScreen>(QStringLiteral("BVUserInfoViewController"));
+//     BVUserInfoViewController(const MemberProfileScreen &profile); // or (const MemberProfileScreen &, const ScreenRoute &)
 //
 // Every screen made here also gets the route's module and item through the base screens: a
 // route with an item sets the detail id and module id of a DetailCommonViewController; one with
