@@ -5,16 +5,13 @@
 #include "chat/ChatRegistration.h"
 #include "community/CommunityRegistration.h"
 #include "content/ContentRegistration.h"
-#include "content/ContentRouteScreens.h"
 #include "lists/ListsRegistration.h"
 #include "media/MediaRegistration.h"
 #include "settings/SettingsRegistration.h"
-#include "settings/SettingsRouteScreens.h"
 #include "share/ShareRegistration.h"
 #include "shell/PushRegistration.h"
 #include "shell/ShellRegistration.h"
 #include "weather/WeatherRegistration.h"
-#include "weather/WeatherRouteScreens.h"
 
 void registerAllLibraries()
 {
@@ -22,15 +19,12 @@ void registerAllLibraries()
     registerPushServices();
     registerListsScreens();
     registerContentScreens();
-    registerContentRouteScreens();
     registerMediaScreens();
     registerShareServices();
     registerAccountScreens();
     registerAccountRouteScreens();
     registerCommunityScreens();
     registerSettingsScreens();
-    registerSettingsRouteScreens();
     registerWeatherServices();
-    registerWeatherRouteScreens();
     registerChatScreens();
 }

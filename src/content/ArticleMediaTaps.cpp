@@ -3,8 +3,6 @@
 #include "content/KWTextView.h"
 
 #include "core/Theme.h"
-#include "shell/AppDelegate.h"
-#include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
 #include "shell/QBCommonViewController.h"
 #include "shell/ShellServices.h"
@@ -52,17 +50,7 @@ QString voteId(const QVariantMap &info)
 void openRoute(const QString &link, const QString &type, const QString &detailId, const QString &moduleId,
                ui::ViewController *from)
 {
-    ui::ViewController *screen = Navigator::navigateToControllerWithOutLink(link, type, detailId, moduleId);
-    if (!screen)
-        return;
-    AppDelegate *app = AppDelegate::shared();
-    ui::NavigationController *navigation = app && app->bvAppNavigation() ? app->bvAppNavigation()
-                                                                         : Navigator::navigationFor(from);
-    if (!navigation) {
-        delete screen;
-        return;
-    }
-    navigation->pushViewController(screen, true);
+    Navigator::show(Navigator::navigateToControllerWithOutLink(link, type, detailId, moduleId), from);
 }
 
 bool handleCommonTap(QBCommonViewController &screen, int type, const QVariantMap &info, const QString &moduleId,

@@ -4,7 +4,6 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 
-#include "platform/Guard.h"
 #include "platform/Log.h"
 
 #include <QtCore/QJsonDocument>
@@ -45,11 +44,15 @@ void ArticleStandInScreen::requestArticle()
     if (detailIdStr().isEmpty())
         return;
     addLoadingLogo_OnView(view());
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        BVHttp::getHttpDetailUrl() + detailIdStr(), QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this](const KWOperation &, const QJsonValue &value) {
+    m_request = KWRequest::sharedRequestInstance().request(
+        BVHttp::getHttpDetailUrl() + detailIdStr(), QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
             removeAllTipView();
-            const ReplyEnvelope reply = ReplyEnvelope::read(value, ReplyRule::CodeOptional);
+            if (error.isError()) {
+                showNetworkErrorAlert();
+                addFailLogoOnView(view());
+                return;
+            }
             if (!reply.isSuccess() || !reply.data.isObject()) {
                 showAlert(reply.msg, QString());
                 addFailLogoOnView(view());
@@ -58,12 +61,7 @@ void ArticleStandInScreen::requestArticle()
             m_article->modelWithDict(reply.data);
             if (m_textView)
                 m_textView->loadTextData(m_article);
-        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            removeAllTipView();
-            showNetworkErrorAlert();
-            addFailLogoOnView(view());
-        }));
+        });
 }
 
 void ArticleStandInScreen::kwTextViewMediaTapped(int type, const std::optional<QVariantMap> &info)

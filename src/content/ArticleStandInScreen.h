@@ -4,6 +4,8 @@
 
 #include "shell/DetailCommonViewController.h"
 
+#include "core/net/RequestHandle.h"
+
 #include <QtCore/QPointer>
 
 #include <memory>
@@ -28,5 +30,6 @@ private:
 
     QString m_caption;
     QPointer<KWTextView> m_textView;
+    RequestHandle m_request;
     std::shared_ptr<ContextModel> m_article { std::make_shared<ContextModel>() };
 };

@@ -229,12 +229,19 @@ void BVWebView::check(const QString &checkAddress, const QString &method, bool d
     Q_UNUSED(debug);
     Log::line(QStringLiteral("re-get auth"));
     // The page may have moved on when the reply comes: the answer then reaches nobody, but the
-    // record is stored for the address it was asked for.
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        checkAddress, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this, checkAddress, run, refused](const KWOperation &, const QJsonValue &value) {
-            Log::line(QStringLiteral("request result:\n%1").arg(QString::fromUtf8(QJsonDocument(value.toObject()).toJson())));
-            const ReplyEnvelope reply = ReplyEnvelope::read(value, ReplyRule::CodeOptional);
+    // record is stored for the address it was asked for. Each call waits for its own check, so
+    // every check is held until it is answered.
+    const auto held = m_checks.emplace(m_checks.end());
+    *held = KWRequest::sharedRequestInstance().request(
+        checkAddress, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this, held, checkAddress, run, refused](const ReplyEnvelope &reply, const HttpError &error) {
+            // Answered: the handle goes (the handler lives on in the finished transfer).
+            m_checks.erase(held);
+            if (error.isError()) {
+                refused(10, QStringLiteral("数据异常"));
+                return;
+            }
+            Log::line(QStringLiteral("request result:\n%1").arg(QString::fromUtf8(QJsonDocument(reply.reply.toObject()).toJson())));
             if (!reply.hasVerdict()) {
                 refused(10, QStringLiteral("数据异常"));
                 return;
@@ -247,8 +254,7 @@ void BVWebView::check(const QString &checkAddress, const QString &method, bool d
             const QJsonObject record = H5Authorization::acceptedRecord(reply.data, nowSeconds());
             m_records.store(checkAddress, record);
             run(record);
-        }),
-        platform::guard(this, [refused](const KWOperation &, const HttpError &) { refused(10, QStringLiteral("数据异常")); }));
+        });
 }
 
 const std::map<QString, BVWebView::Method> &BVWebView::methodTable()
@@ -342,19 +348,6 @@ void BVWebView::exit(const QJsonObject &message, const Callback &)
         delegate->exit(message);
 }
 
-void BVWebView::pushScreen(ui::ViewController *screen)
-{
-    if (!screen)
-        return;
-    ui::ViewController *from = m_controller.data();
-    AppDelegate *app = AppDelegate::shared();
-    if (app && app->bvAppNavigation()) {
-        app->bvAppNavigation()->pushViewController(screen, true);
-        return;
-    }
-    Navigator::show(screen, from);
-}
-
 void BVWebView::loadUrl(const QJsonObject &message, const Callback &callback)
 {
     Log::line(QStringLiteral("url: %1").arg(QString::fromUtf8(QJsonDocument(message).toJson())));
@@ -364,11 +357,11 @@ void BVWebView::loadUrl(const QJsonObject &message, const Callback &callback)
         return;
     }
     if (*link == QLatin1String("userLogin#"))
-        pushScreen(Navigator::navigateToVipLoginControlleWithBlock([] {}));
+        Navigator::show(Navigator::navigateToVipLoginControlleWithBlock([] {}), m_controller.data());
     else if (*link == QLatin1String("userCenter#"))
-        pushScreen(Navigator::navigateToVipCenterControlle());
+        Navigator::show(Navigator::navigateToVipCenterControlle(), m_controller.data());
     else
-        pushScreen(Navigator::navigateToControllerWithOutLink(*link, QString(), QString(), QString()));
+        Navigator::show(Navigator::navigateToControllerWithOutLink(*link, QString(), QString(), QString()), m_controller.data());
     answerCode(callback, 0, QStringLiteral("success"));
 }
 

@@ -4,6 +4,8 @@
 
 #include "shell/QBCommonViewController.h"
 
+#include "core/net/RequestHandle.h"
+
 #include "platform/NotificationCenter.h"
 #include "platform/ScriptBridge.h"
 #include "platform/WeakSlot.h"
@@ -13,6 +15,7 @@
 #include <QtCore/QPointer>
 
 #include <functional>
+#include <list>
 #include <map>
 #include <optional>
 
@@ -128,7 +131,6 @@ private:
                std::function<void(int code, const QString &msg)> refused);
     QString checkAddressOf(const QUrl &page) const;
     QJsonObject locationDictionary() const;
-    void pushScreen(ui::ViewController *screen);
 
     QPointer<ui::ScriptBridge> m_bridge;
     std::optional<Callback> m_localtionCallback;
@@ -142,6 +144,8 @@ private:
     mutable QUrl m_checkPage;
     mutable std::optional<QString> m_checkAddress;
     mutable H5RecordCache m_records;
+    // The address checks on their way, one per call that waits for one.
+    std::list<RequestHandle> m_checks;
     platform::ObserverToken m_locatedObserver;
     platform::ObserverToken m_locateFailedObserver;
 };

@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the comment list screen and installs the comment sheet for the base screens.
+// Registers the content screens (the comment list, the web pages, the text-detail styles) and
+// installs the comment sheet for the base screens.
 void registerContentScreens();

@@ -102,6 +102,9 @@ KWCommentOnView::KWCommentOnView() : CommentSheet(QRectF(QPointF(0, 0), ui::Wind
 
 KWCommentOnView::~KWCommentOnView()
 {
+    // A comment the member sent still goes out when its host closes meanwhile; its answer then
+    // reaches nobody (the handler is guarded).
+    m_postRequest.release();
     // A sheet that goes while shown gives the screens behind their size back.
     if (m_shrunkView)
         m_shrunkView->setTransform(QTransform());
@@ -213,7 +216,7 @@ void KWCommentOnView::removeFromWindow()
 
 void KWCommentOnView::deleteWhenDone()
 {
-    if (!superview() && m_hiding && m_pendingRequests == 0)
+    if (!superview() && m_hiding && !m_postRequest.isActive())
         deleteLater();
 }
 
@@ -266,15 +269,13 @@ void KWCommentOnView::sendQueueRequest()
     const QString address = BVHttp::getHttpCommentUrl() + QString::fromUtf8(QUrl::toPercentEncoding(m_cIdStr))
         + QStringLiteral("/comment");
     const QJsonObject parameters = withToken({ { QStringLiteral("content"), m_commentTextView->text() } });
-    ++m_pendingRequests;
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        address, QStringLiteral("POST"), parameters, {},
-        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
-            handleArticleReply(reply);
-            requestEnded();
-        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            cShowNoticeWithTitle(QStringLiteral("发布失败"), QString());
+    m_postRequest = KWRequest::sharedRequestInstance().request(
+        address, QStringLiteral("POST"), parameters, ReplyRule::CodeRequired,
+        platform::guard(this, [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError())
+                cShowNoticeWithTitle(QStringLiteral("发布失败"), QString());
+            else
+                handleArticleReply(reply);
             requestEnded();
         }));
 }
@@ -291,23 +292,20 @@ void KWCommentOnView::sendQueueRequestWithType(const QString &type)
     };
     if (m_sqCommentType != kMainComment)
         parameters.insert(QStringLiteral("commentFid"), m_replyCommentId);
-    ++m_pendingRequests;
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        m_commentHostUrl, QStringLiteral("POST"), withToken(parameters), {},
-        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
-            handleCommunityReply(reply);
-            requestEnded();
-        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            cShowNoticeWithTitle(QStringLiteral("发布失败"), QString());
+    m_postRequest = KWRequest::sharedRequestInstance().request(
+        m_commentHostUrl, QStringLiteral("POST"), withToken(parameters), ReplyRule::CodeRequired,
+        platform::guard(this, [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError())
+                cShowNoticeWithTitle(QStringLiteral("发布失败"), QString());
+            else
+                handleCommunityReply(reply);
             requestEnded();
         }));
 }
 
-void KWCommentOnView::handleArticleReply(const QJsonValue &reply)
+void KWCommentOnView::handleArticleReply(const ReplyEnvelope &envelope)
 {
-    // A reply without a code is no success.
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
+    // A reply without a code is no success (the rule is CodeRequired).
     if (envelope.kind == ReplyEnvelope::Kind::NotObject)
         return;
     if (!envelope.hasVerdict()) {
@@ -328,10 +326,10 @@ void KWCommentOnView::handleArticleReply(const QJsonValue &reply)
         cShowNoticeWithTitle(QStringLiteral("评论成功，等待审核"), QStringLiteral(""));
 }
 
-void KWCommentOnView::handleCommunityReply(const QJsonValue &reply)
+void KWCommentOnView::handleCommunityReply(const ReplyEnvelope &envelope)
 {
-    // No code is no success: the post detail must not add an empty comment.
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
+    // No code is no success (the rule is CodeRequired): the post detail must not add an empty
+    // comment.
     if (envelope.kind == ReplyEnvelope::Kind::NotObject)
         return;
     if (envelope.kind == ReplyEnvelope::Kind::Absent) {
@@ -353,7 +351,8 @@ void KWCommentOnView::handleCommunityReply(const QJsonValue &reply)
 
 void KWCommentOnView::requestEnded()
 {
-    --m_pendingRequests;
+    // Answered: the sheet no longer waits for it.
+    m_postRequest.release();
     deleteWhenDone();
 }
 

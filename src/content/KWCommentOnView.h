@@ -3,11 +3,15 @@
 #include "shell/CommentSheet.h"
 #include "shell/KWCommentOnViewDelegate.h"
 
+#include "core/net/RequestHandle.h"
+
 #include "platform/TextView.h"
 #include "platform/WeakSlot.h"
 
 #include <QtCore/QJsonValue>
 #include <QtCore/QPointer>
+
+struct ReplyEnvelope;
 
 namespace ui {
 class Button;
@@ -87,8 +91,8 @@ public:
 private:
     void sendQueueRequest();
     void sendQueueRequestWithType(const QString &type);
-    void handleArticleReply(const QJsonValue &reply);
-    void handleCommunityReply(const QJsonValue &reply);
+    void handleArticleReply(const ReplyEnvelope &envelope);
+    void handleCommunityReply(const ReplyEnvelope &envelope);
     void requestEnded();
     void deleteWhenDone();
     ui::View *rootScreenView() const;
@@ -108,6 +112,7 @@ private:
     ui::Button *m_onBtn { nullptr };
     ui::Label *m_wordCountLabel { nullptr };
     QPointer<ui::View> m_shrunkView;
-    int m_pendingRequests { 0 };
+    // The post waiting for its reply; the sheet stays until it is answered.
+    RequestHandle m_postRequest;
     bool m_hiding { false };
 };

@@ -69,10 +69,8 @@ void KWCommentOnViewController::viewDidLoad()
     configureTopView();
     setNavBarBackgroundColorWithId(idString());
     setHeaderTitle(QStringLiteral("查看评论"));
-    if (ui::View *top = topView()) {
-        if (ui::View *right = top->viewWithTag(kRightButtonTag))
-            right->removeFromSuperview();
-    }
+    if (ui::Button *right = rightButton())
+        right->removeFromSuperview();
 
     const double width = root->width();
     const double height = root->height();
@@ -138,48 +136,45 @@ void KWCommentOnViewController::initData()
 {
     addLoadingLogo_OnView(view());
     showTip(TipKind::None);
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
+    m_firstPageRequest = KWRequest::sharedRequestInstance().request(
         BVHttp::getHttpCommentUrl() + segment(m_idStr) + QStringLiteral("/comments"), QStringLiteral("GET"),
-        QJsonObject(), {},
-        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
-            readPage(reply, false);
+        QJsonObject(), ReplyRule::CodeRequired, [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError())
+                showAlert(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
+            else
+                readPage(reply, false);
             if (m_commentTableView)
                 m_commentTableView->reloadTableView();
             CoveredTableRefresh::doneLoadingOnNextTurn(this, m_commentTableView, true);
             removeAllTipView();
-            showTip(m_commentDataArray.isEmpty() ? TipKind::Empty : TipKind::None);
-        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            showAlert(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
-            if (m_commentTableView)
-                m_commentTableView->reloadTableView();
-            CoveredTableRefresh::doneLoadingOnNextTurn(this, m_commentTableView, true);
-            removeAllTipView();
-            showTip(m_commentDataArray.isEmpty() ? TipKind::NoNetwork : TipKind::None);
-        }));
+            if (m_commentDataArray.isEmpty())
+                showTip(error.isError() ? TipKind::NoNetwork : TipKind::Empty);
+            else
+                showTip(TipKind::None);
+        });
 }
 
 void KWCommentOnViewController::addData()
 {
     const QString address = BVHttp::getHttpCommentUrl() + segment(m_idStr)
         + QStringLiteral("/comments?from=%1&size=%2").arg(m_commentDataArray.size()).arg(kPageSize);
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        address, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
+    m_nextPageRequest = KWRequest::sharedRequestInstance().request(
+        address, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeRequired,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError()) {
+                showNoticeWithTitle(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
+                CoveredTableRefresh::doneLoadingOnNextTurn(this, m_commentTableView, false);
+                return;
+            }
             readPage(reply, true);
             CoveredTableRefresh::doneLoadingOnNextTurn(this, m_commentTableView, false);
             if (m_commentTableView)
                 m_commentTableView->reloadTableView();
-        }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            showNoticeWithTitle(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
-            CoveredTableRefresh::doneLoadingOnNextTurn(this, m_commentTableView, false);
-        }));
+        });
 }
 
-bool KWCommentOnViewController::readPage(const QJsonValue &reply, bool addData)
+bool KWCommentOnViewController::readPage(const ReplyEnvelope &envelope, bool addData)
 {
-    const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
     if (envelope.kind == ReplyEnvelope::Kind::Absent)
         return false;
     if (envelope.isServerError()) {
@@ -199,16 +194,13 @@ void KWCommentOnViewController::commentOnParestJson(const QJsonArray &records, b
     KWCoveredTableView *table = m_commentTableView;
     if (!addData) {
         m_commentDataArray.clear();
-        if (table) {
+        if (table)
             table->setShowBottom(true);
-            table->viewBottomRefresh()->setDelegate(this);
-        }
     } else if (records.isEmpty()) {
         showAlert(QStringLiteral("没有更多评论了"), QString());
-        if (table) {
+        // Without its foot the table loads no further page.
+        if (table)
             table->setShowBottom(false);
-            table->viewBottomRefresh()->setDelegate(nullptr);
-        }
         return;
     }
     for (const QJsonValue &record : records) {
@@ -221,10 +213,12 @@ void KWCommentOnViewController::commentOnParestJson(const QJsonArray &records, b
 void KWCommentOnViewController::getArticleDate()
 {
     addLoadingLogo_OnView(view());
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        BVHttp::getHttpDetailUrl() + segment(m_idStr), QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) {
-            const ReplyEnvelope envelope = ReplyEnvelope::read(reply, ReplyRule::CodeRequired);
+    m_articleRequest = KWRequest::sharedRequestInstance().request(
+        BVHttp::getHttpDetailUrl() + segment(m_idStr), QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeRequired,
+        [this](const ReplyEnvelope &envelope, const HttpError &error) {
+            // A failed transfer changes nothing here: the page request shows the network notice.
+            if (error.isError())
+                return;
             if (envelope.kind == ReplyEnvelope::Kind::Absent) {
                 addFailLogoOnView(view());
                 return;
@@ -235,8 +229,7 @@ void KWCommentOnViewController::getArticleDate()
             auto article = std::make_shared<ContextModel>();
             article->modelWithDict(envelope.data);
             m_articleDate = article;
-        }),
-        {});
+        });
 }
 
 void KWCommentOnViewController::reloadLocalViewData()

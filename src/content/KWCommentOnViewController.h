@@ -2,6 +2,8 @@
 
 #include "content/CommentPerson.h"
 
+#include "core/net/RequestHandle.h"
+
 #include "shell/CommentListScreen.h"
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVTipView.h"
@@ -20,6 +22,7 @@
 #include <optional>
 
 class ContextModel;
+struct ReplyEnvelope;
 
 // The comments of one content item, page by page: pull down to start again from the first page,
 // pull up for the next. A row opens an action list to report the comment; the bottom bar opens
@@ -96,7 +99,7 @@ private:
 
     // What every page reply shares: the notice for a refusal or a malformed page; true when the
     // page's records were parsed.
-    bool readPage(const QJsonValue &reply, bool addData);
+    bool readPage(const ReplyEnvelope &envelope, bool addData);
     void showTip(TipKind kind);
     void openReportForm();
     ui::Window *appWindowOrKey() const;
@@ -109,4 +112,9 @@ private:
     std::shared_ptr<ContextModel> m_articleDate;
     QPointer<BVTipView> m_tipView;
     QPointer<ui::View> m_bottomBar;
+    // The first page (a pull down or a reload starts it again), the next page (pull up) and the
+    // content item.
+    RequestHandle m_firstPageRequest;
+    RequestHandle m_nextPageRequest;
+    RequestHandle m_articleRequest;
 };

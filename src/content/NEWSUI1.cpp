@@ -5,7 +5,6 @@
 
 #include "core/Theme.h"
 #include "core/common/CommonFun.h"
-#include "core/config/UIColorExtend.h"
 #include "core/config/Json_Decoder.h"
 #include "core/config/PlistModuleListModel.h"
 #include "core/net/BVHttp.h"
@@ -14,8 +13,6 @@
 #include "core/session/MemberSession.h"
 #include "core/store/DataManage.h"
 
-#include "shell/AppDelegate.h"
-#include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
 
 #include "platform/AppInfo.h"
@@ -27,10 +24,8 @@
 
 namespace {
 
-QColor hex(const char *text)
-{
-    return UIColorExtend::hexChangeFloat(QLatin1String(text));
-}
+const QColor kBottomBarColour { 0xF9, 0xF9, 0xF9 };
+const QColor kCommentCountColour { 0xFF, 0xFF, 0xFF };
 
 void setScaledImage(ui::Button *button, const QString &name, ui::ControlState state)
 {
@@ -105,7 +100,7 @@ void NEWSUI1::showNewDipView()
     const double w = root->width();
     auto *bar = new ui::View(QRectF(0, root->height() - 50, w, 50));
     bar->setTag(kBottomBarTag);
-    bar->setBackgroundColor(hex("f9f9f9"));
+    bar->setBackgroundColor(kBottomBarColour);
     bar->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
     root->addSubview(bar);
 
@@ -147,9 +142,11 @@ void NEWSUI1::showNewDipView()
     if (!Json_Decoder::isSystemHasCollect()) {
         favourite->removeFromSuperview();
         favourite->deleteLater();
+        favourite = nullptr;
         box->setFrame(QRectF(15, 10, w - 44 - 15 - 24, 30));
         hint->setFrame(QRectF(10, 0, box->width() - 10, box->height()));
     }
+    m_favouriteButton = favourite;
 }
 
 void NEWSUI1::reloadLocalViewData()
@@ -212,7 +209,7 @@ void NEWSUI1::configureNavButtonView()
     ui::View *top = topView();
     if (!top)
         return;
-    if (ui::View *right = top->viewWithTag(kRightButtonTag))
+    if (ui::Button *right = rightButton())
         right->removeFromSuperview();
     if (m_commentButton) {
         m_commentButton->setTitle(QStringLiteral("%1 评论").arg(m_commentNumValue));
@@ -225,7 +222,7 @@ void NEWSUI1::configureNavButtonView()
     button->setFont(ui::Font::systemFont(12));
     button->setContentEdgeInsets(ui::EdgeInsets(0, 0, 0, 10));
     button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
-    button->setTitleColor(hex("ffffff"));
+    button->setTitleColor(kCommentCountColour);
     button->setTitleColor(theme::hintText(), ui::ControlStateHighlighted);
     button->titleLabel()->setBackgroundColor(Qt::transparent);
     button->onTouchUpInside = [this, button] { dipButttonClick(button); };
@@ -271,8 +268,7 @@ void NEWSUI1::commentClick()
 
 ui::Button *NEWSUI1::favouriteButton()
 {
-    ui::View *bar = view()->viewWithTag(kBottomBarTag);
-    return bar ? qobject_cast<ui::Button *>(bar->viewWithTag(kFavouriteTag)) : nullptr;
+    return m_favouriteButton.data();
 }
 
 void NEWSUI1::collectClick(ui::Button *sender)
@@ -347,14 +343,7 @@ void NEWSUI1::kwTextViewMediaTapped(int type, const std::optional<QVariantMap> &
         page->setIsShowDetail(type == 9);
         if (type == 8)
             page->setContentType(platform::json::textOrEmpty(map.value(MediaEditorKey).value<QJsonValue>()));
-        AppDelegate *app = AppDelegate::shared();
-        ui::NavigationController *navigation = app && app->bvAppNavigation() ? app->bvAppNavigation()
-                                                                             : Navigator::navigationFor(this);
-        if (!navigation) {
-            delete page;
-            return;
-        }
-        navigation->pushViewController(page, true);
+        Navigator::show(page, this);
         break;
     }
     default:

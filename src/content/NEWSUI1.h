@@ -82,6 +82,8 @@ private:
     QPointer<KWTextView> m_textView;
     std::shared_ptr<ContextModel> m_contextModel;
     QPointer<ui::Button> m_commentButton;
+    // The bottom bar's favourite button; none where the system keeps no favourites.
+    QPointer<ui::Button> m_favouriteButton;
     int m_commentNumValue { 0 };
     std::optional<QString> m_tplId;
     RequestHandle m_contentRequest;

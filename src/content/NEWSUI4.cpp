@@ -27,12 +27,6 @@ void NEWSUI4::viewDidLoad()
     }
 }
 
-ui::Button *NEWSUI4::rightButton() const
-{
-    ui::View *top = topView();
-    return top ? qobject_cast<ui::Button *>(top->viewWithTag(kRightButtonTag)) : nullptr;
-}
-
 void NEWSUI4::didTopRightButtonTouched(ui::Button *)
 {
     showBtnClick();

@@ -20,7 +20,6 @@ public:
 
     void showBtnClick();
     void showViewBtnClick(int index) override;
-    ui::Button *rightButton() const;
 
 protected:
     ui::Button *favouriteButton() override { return nullptr; }

@@ -32,6 +32,11 @@ using platform::Log;
 
 namespace {
 
+const QColor kPageColour { 0x66, 0x66, 0x66 };
+const QColor kSheetColour { 0xE9, 0xE7, 0xE8 };
+const QColor kSheetTextColour { 0x5B, 0x5B, 0x5B };
+const QColor kProgressColour { 0x62, 0xB8, 0xE9 };
+
 QString defaultsText(const QString &key)
 {
     return platform::UserDefaults::standard().stringForKey(key);
@@ -52,6 +57,12 @@ QString documentAddress(const QUrl &url)
 } // namespace
 
 OutLinkDetailViewController::OutLinkDetailViewController() = default;
+
+OutLinkDetailViewController::OutLinkDetailViewController(const ScreenRoute &route)
+{
+    if (route.address)
+        m_outlinkUrl = *route.address;
+}
 OutLinkDetailViewController::~OutLinkDetailViewController() = default;
 
 QString OutLinkDetailViewController::replaceUnicode(const QString &text)
@@ -61,7 +72,7 @@ QString OutLinkDetailViewController::replaceUnicode(const QString &text)
 
 QString OutLinkDetailViewController::headerTitleText() const
 {
-    auto *label = qobject_cast<ui::Label *>(const_cast<ui::ViewController *>(static_cast<const ui::ViewController *>(this))->view()->viewWithTag(kTitleTag));
+    auto *label = qobject_cast<ui::Label *>(topBar().titleSlotInHost());
     return label ? label->text() : QString();
 }
 
@@ -69,8 +80,8 @@ void OutLinkDetailViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     configureTopView();
-    view()->setBackgroundColor(QColor(QStringLiteral("#666666")));
-    m_viewTop = view()->viewWithTag(kTopViewTag);
+    view()->setBackgroundColor(kPageColour);
+    m_viewTop = topView();
     setHeaderTitleMaxWidth(view()->bounds().width() - 190);
     setNavButtonComponentWithId(QString());
     if (!idString().isNull())
@@ -129,7 +140,7 @@ ui::View *OutLinkDetailViewController::getMenuItem(const QString &image, std::fu
     item->addSubview(button);
     auto *text = new ui::Label;
     text->setFont(ui::Font::systemFont(12));
-    text->setTextColor(QColor(QStringLiteral("#5b5b5b")));
+    text->setTextColor(kSheetTextColour);
     text->setBackgroundColor(Qt::transparent);
     text->setText(label);
     text->sizeToFit();
@@ -173,7 +184,7 @@ void OutLinkDetailViewController::configureTooleView()
     m_tooleHiddenView = dim;
 
     auto *sheet = new ui::View(QRectF(0, bounds.height(), bounds.width(), kSheetHeight));
-    sheet->setBackgroundColor(QColor(QStringLiteral("#e9e7e8")));
+    sheet->setBackgroundColor(kSheetColour);
     sheet->setUserInteractionEnabled(true);
     m_menuRefresh = getMenuItem(QStringLiteral("bv_web_fresh.png"), platform::guard(this, [this] { refresh(); }), QStringLiteral("刷新"));
     m_menuCopyUrl = getMenuItem(QStringLiteral("bv_web_copy.png"), platform::guard(this, [this] { copyUrl(); }), QStringLiteral("复制链接"));
@@ -197,7 +208,7 @@ void OutLinkDetailViewController::configureTooleView()
     const double topBottom = top ? top->frame().height() + top->frame().y() : 0;
     auto *progress = new ui::ProgressView;
     progress->setFrame(QRectF(0, topBottom, bounds.width(), 30));
-    progress->setProgressTintColor(QColor(QStringLiteral("#62b8e9")));
+    progress->setProgressTintColor(kProgressColour);
     progress->setTransform(QTransform::fromScale(1, 2.5));
     if (top)
         view()->insertSubviewBelow(progress, top);
@@ -437,9 +448,16 @@ void OutLinkDetailViewController::runJavaScriptFunc(const QString &functionName,
     }
 }
 
+void OutLinkDetailViewController::cancelLoadReports()
+{
+    for (platform::ScheduledHandle &report : m_loadReports)
+        report.cancel();
+    m_loadReports.clear();
+}
+
 void OutLinkDetailViewController::webViewDidStartLoad(ui::WebView &)
 {
-    ++m_loadGeneration;
+    cancelLoadReports();
     setHeaderTitle(QStringLiteral("加载中..."));
     if (m_scrZoom && m_scrZoom->zoomScale() > 1)
         m_scrZoom->setZoomScale(1, true);
@@ -458,16 +476,12 @@ void OutLinkDetailViewController::webViewProgress(ui::WebViewProgress &, double 
 
 void OutLinkDetailViewController::allRequestFinish(ui::WebViewProgress &)
 {
-    // A load started meanwhile makes this report stale.
-    const int generation = m_loadGeneration;
-    platform::Scheduler::instance().after(kFinishDelay, platform::guard(this, [this, generation] {
-        if (generation != m_loadGeneration)
-            return;
+    m_loadReports.append(platform::Scheduler::instance().after(kFinishDelay, platform::guard(this, [this] {
         if (!m_progressView)
             return;
         m_progressView->setHidden(true);
         m_progressView->setProgress(0, true);
-    }));
+    })));
 }
 
 void OutLinkDetailViewController::showDipUrlLabel()
@@ -518,13 +532,10 @@ void OutLinkDetailViewController::webViewDidFinishLoad(ui::WebView &webView)
 void OutLinkDetailViewController::webViewDidFailLoad(ui::WebView &, const QString &error)
 {
     Log::line(error);
-    const int generation = m_loadGeneration;
-    platform::Scheduler::instance().after(kFailureDelay, platform::guard(this, [this, generation] {
-        if (generation != m_loadGeneration)
-            return;
+    m_loadReports.append(platform::Scheduler::instance().after(kFailureDelay, platform::guard(this, [this] {
         if (m_progressView && m_progressView->isHidden())
             setHeaderTitle(QStringLiteral("加载失败"));
-    }));
+    })));
 }
 
 ui::View *OutLinkDetailViewController::viewForZoomingInScrollView(ui::ScrollView &)

@@ -4,10 +4,13 @@
 
 #include "shell/QBCommonViewController.h"
 #include "shell/ScreenInterfaces.h"
+#include "shell/ScreenRoute.h"
 
+#include "platform/Scheduler.h"
 #include "platform/ScrollView.h"
 #include "platform/WebViewProgress.h"
 
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
 
@@ -34,6 +37,8 @@ public:
     static constexpr double kFailureDelay = 0.6;
 
     OutLinkDetailViewController();
+    // Opened by route: the route's address is the page.
+    explicit OutLinkDetailViewController(const ScreenRoute &route);
     ~OutLinkDetailViewController() override;
 
     QString outlinkUrl() const { return m_outlinkUrl; }
@@ -92,14 +97,16 @@ public:
     void exit(const QJsonObject &message) override;
 
 private:
+    // A new load makes the delayed reports of the one before stale.
+    void cancelLoadReports();
     ui::View *getMenuItem(const QString &image, std::function<void()> action, const QString &label);
     void showDipUrlLabel();
     void setBackImages();
     void evaluateWithJSON(const QString &functionName, const QJsonObject &answer, const QString &pageAddress);
 
     QString m_outlinkUrl;
-    // Counts load starts, so the delayed reports of an earlier load are dropped.
-    int m_loadGeneration { 0 };
+    // The delayed reports of the current load; a new load cancels them.
+    QList<platform::ScheduledHandle> m_loadReports;
     QPointer<ui::View> m_viewTop;
     QPointer<ui::ScrollView> m_scrZoom;
     QPointer<BVWebView> m_outLinkWeb;

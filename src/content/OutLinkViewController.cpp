@@ -22,6 +22,14 @@
 using platform::Log;
 
 OutLinkViewController::OutLinkViewController() = default;
+
+OutLinkViewController::OutLinkViewController(const OutLinkScreen &page, const ScreenRoute &route)
+{
+    if (route.address)
+        m_outlinkUrl = *route.address;
+    if (page.isModuleView)
+        m_isModuleView = *page.isModuleView;
+}
 OutLinkViewController::~OutLinkViewController() = default;
 
 QString OutLinkViewController::replaceUnicode(const QString &text)
@@ -31,7 +39,7 @@ QString OutLinkViewController::replaceUnicode(const QString &text)
 
 QString OutLinkViewController::headerTitleText() const
 {
-    auto *label = qobject_cast<ui::Label *>(const_cast<ui::ViewController *>(static_cast<const ui::ViewController *>(this))->view()->viewWithTag(kTitleTag));
+    auto *label = qobject_cast<ui::Label *>(topBar().titleSlotInHost());
     return label ? label->text() : QString();
 }
 
@@ -40,7 +48,7 @@ void OutLinkViewController::viewDidLoad()
     QBCommonViewController::viewDidLoad();
     configureTopView();
     view()->setBackgroundColor(theme::pageBackground());
-    m_viewTop = view()->viewWithTag(kTopViewTag);
+    m_viewTop = topView();
     const QString moduleId = idString();
     if (!moduleId.isNull()) {
         if (m_isModuleView) {
@@ -159,9 +167,16 @@ bool OutLinkViewController::webViewShouldStartLoad(ui::WebView &, const QString 
     return false;
 }
 
+void OutLinkViewController::cancelLoadReports()
+{
+    for (platform::ScheduledHandle &report : m_loadReports)
+        report.cancel();
+    m_loadReports.clear();
+}
+
 void OutLinkViewController::webViewDidStartLoad(ui::WebView &)
 {
-    ++m_loadGeneration;
+    cancelLoadReports();
     setHeaderTitle(QStringLiteral("加载中..."));
     m_hasFinishLoad = false;
     if (m_scrZoom && m_scrZoom->zoomScale() > 1)
@@ -191,25 +206,18 @@ void OutLinkViewController::webViewDidFailLoad(ui::WebView &, const QString &err
     Log::line(error);
     if (m_activityIndicator)
         m_activityIndicator->stopAnimating();
-    const int generation = m_loadGeneration;
-    platform::Scheduler::instance().after(kFailureDelay, platform::guard(this, [this, generation] {
-        if (generation != m_loadGeneration)
-            return;
+    m_loadReports.append(platform::Scheduler::instance().after(kFailureDelay, platform::guard(this, [this] {
         if (m_hasFinishLoad)
             setHeaderTitle(QStringLiteral("加载失败"));
-    }));
+    })));
 }
 
 void OutLinkViewController::allRequestFinish(ui::WebViewProgress &)
 {
-    // A load started meanwhile makes this report stale.
-    const int generation = m_loadGeneration;
-    platform::Scheduler::instance().after(kFinishDelay, platform::guard(this, [this, generation] {
-        if (generation != m_loadGeneration)
-            return;
+    m_loadReports.append(platform::Scheduler::instance().after(kFinishDelay, platform::guard(this, [this] {
         m_hasFinishLoad = true;
         stopLoading();
-    }));
+    })));
 }
 
 void OutLinkViewController::scrollViewDidScroll(ui::ScrollView &scrollView)

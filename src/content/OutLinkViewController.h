@@ -4,12 +4,15 @@
 
 #include "shell/QBCommonViewController.h"
 #include "shell/ScreenInterfaces.h"
+#include "shell/ScreenRoute.h"
 
 #include "widgets/KWRefreshTableHeaderView.h"
 
+#include "platform/Scheduler.h"
 #include "platform/ScrollView.h"
 #include "platform/WebViewProgress.h"
 
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 
 #include <optional>
@@ -39,6 +42,9 @@ public:
     static constexpr int kRefreshViewTag = 1;
 
     OutLinkViewController();
+    // Opened by route: the route's address is the page, the parameter set says whether it is a
+    // module page.
+    OutLinkViewController(const OutLinkScreen &page, const ScreenRoute &route);
     ~OutLinkViewController() override;
 
     QString outlinkUrl() const { return m_outlinkUrl; }
@@ -93,11 +99,13 @@ public:
     void exit(const QJsonObject &message) override;
 
 private:
+    // A new load makes the delayed reports of the one before stale.
+    void cancelLoadReports();
     void topRefreshOperationDone(ui::ScrollView *scrollView);
 
     QString m_outlinkUrl;
-    // Counts load starts, so the delayed reports of an earlier load are dropped.
-    int m_loadGeneration { 0 };
+    // The delayed reports of the current load; a new load cancels them.
+    QList<platform::ScheduledHandle> m_loadReports;
     bool m_isModuleView { false };
     std::optional<PlistModuleListModel> m_itemModel;
     QPointer<ui::View> m_viewTop;

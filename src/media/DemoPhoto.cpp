@@ -130,12 +130,10 @@ void DemoPhoto::loadImageFromURLAsync(const QUrl &url)
                 if (m_photoLoadingView)
                     m_photoLoadingView->loadWithReceivedSize(received, total);
             });
-            const quint64 started = generation();
+            // Held: unloading or releasing the photo cancels the download.
             m_request = HttpTransfer::shared().start(
                 std::move(call),
-                platform::guard(this, [this, started, url](const HttpResponse &response, const HttpError &error) {
-                    if (started != generation())
-                        return;
+                platform::guard(this, [this, url](const HttpResponse &response, const HttpError &error) {
                     if (error.isError() || response.body.isEmpty()) {
                         loadFinished();
                         notifyImageDidFailLoadWithError(error.isError() ? error.description

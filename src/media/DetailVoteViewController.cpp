@@ -6,7 +6,6 @@
 #include "media/VoteResultCell.h"
 #include "media/VoteRows.h"
 
-#include "core/config/UIColorExtend.h"
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/net/UrlCoding.h"
@@ -14,9 +13,8 @@
 
 #include "shell/AppDelegate.h"
 #include "shell/DeviceRegistration.h"
-#include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/ScreenRoute.h"
 
 #include "widgets/KWCoveredTableView.h"
 
@@ -35,10 +33,8 @@
 
 namespace {
 
-QColor hex(const char *text)
-{
-    return UIColorExtend::hexChangeFloat(QLatin1String(text));
-}
+const QColor kWhiteTextColour { 0xFF, 0xFF, 0xFF };
+const QColor kTimeTextColour { 0x94, 0x94, 0x94 };
 
 QString signedInMemberId()
 {
@@ -83,17 +79,15 @@ void DetailVoteViewController::viewDidLoad()
     configureTopView();
     setNavBarBackgroundColorWithId(moduleId());
     setHeaderTitle(QStringLiteral("投票"));
-    ui::View *top = topView();
-    if (top) {
-        if (ui::View *right = top->viewWithTag(kRightButtonTag))
-            right->removeFromSuperview();
-    }
+    if (ui::Button *right = rightButton())
+        right->removeFromSuperview();
 
     if (!m_isFromHomePage) {
         m_showVoteResults = false;
         downloadRecords();
     }
 
+    ui::View *top = topView();
     const double topBottom = top ? top->frame().bottom() : 64;
     auto *table = new KWCoveredTableView(QRectF(0, topBottom, root->width(), root->height() - topBottom));
     table->setTopCoverHeight(topBottom);
@@ -122,7 +116,7 @@ void DetailVoteViewController::viewDidLoad()
     button->setTag(kVoteButtonTag);
     button->setBackgroundColor(navColor());
     button->setTitle(QStringLiteral("投票"));
-    button->setTitleColor(hex("ffffff"));
+    button->setTitleColor(kWhiteTextColour);
     button->titleLabel()->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 18));
     button->onTouchUpInside = [this] { didvoteBtntouched(); };
     button->setHidden(true);
@@ -291,13 +285,13 @@ ui::View *DetailVoteViewController::viewForHeader(ui::TableView &, int section)
     title->setFrame(QRectF(15, 20, width - 30, titleHeight));
     header->addSubview(title);
 
-    auto *type = headerLabel(QRectF(15, title->frame().bottom() + 15, 32, 17), hex("ffffff"));
+    auto *type = headerLabel(QRectF(15, title->frame().bottom() + 15, 32, 17), kWhiteTextColour);
     type->setTextAlignment(ui::TextAlignment::Center);
     type->setBackgroundColor(navColor());
     type->setText(m_vote->isSingleChoice() ? QStringLiteral("单选") : QStringLiteral("多选"));
     header->addSubview(type);
 
-    auto *time = headerLabel(QRectF(type->frame().right() + 10, type->frame().y(), 200, 17), hex("949494"));
+    auto *time = headerLabel(QRectF(type->frame().right() + 10, type->frame().y(), 200, 17), kTimeTextColour);
     time->setText(m_vote->timeStr());
     header->addSubview(time);
 
@@ -379,13 +373,7 @@ void DetailVoteViewController::didvoteBtntouched()
 
 void DetailVoteViewController::pushLogin()
 {
-    AppDelegate *app = AppDelegate::shared();
-    ui::NavigationController *navigation = app && app->bvAppNavigation() ? app->bvAppNavigation()
-                                                                         : Navigator::navigationFor(this);
-    if (!navigation)
-        return;
-    if (ui::ViewController *login = ScreenRegistry::shared().create(QStringLiteral("LoginViewController")))
-        navigation->pushViewController(login, true);
+    Navigator::open(ScreenRoute(QStringLiteral("LoginViewController")), this);
 }
 
 void DetailVoteViewController::voteTheQuestion()

@@ -37,10 +37,8 @@ constexpr double kCaptionBackgroundHeight = 90;
 constexpr double kCaptionHeight = 110;
 constexpr double kStripWidth = 10;
 
-QColor hex(const char *text)
-{
-    return QColor(QStringLiteral("#%1").arg(QLatin1String(text)));
-}
+const QColor kCaptionTextColour { 0xFF, 0xFF, 0xFF };
+const QColor kPageColour { 0x22, 0x22, 0x22 };
 
 } // namespace
 
@@ -52,14 +50,14 @@ FootBriefView::FootBriefView(const QRectF &frame) : ui::View(frame)
     const double w = frame.width();
     m_titleLabel = new ui::Label(QRectF(10, 0, w - 75, 17));
     m_titleLabel->setFont(ui::Font::systemFont(16));
-    m_titleLabel->setTextColor(hex("ffffff"));
+    m_titleLabel->setTextColor(kCaptionTextColour);
     m_titleLabel->setNumberOfLines(1);
     m_titleLabel->setBackgroundColor(Qt::transparent);
     addSubview(m_titleLabel);
 
     m_pageLabel = new ui::Label(QRectF(w - 40, 10, 30, 13));
     m_pageLabel->setFont(ui::Font::systemFont(13));
-    m_pageLabel->setTextColor(hex("ffffff"));
+    m_pageLabel->setTextColor(kCaptionTextColour);
     m_pageLabel->setNumberOfLines(1);
     m_pageLabel->setTextAlignment(ui::TextAlignment::Right);
     m_pageLabel->setBackgroundColor(Qt::transparent);
@@ -157,7 +155,7 @@ void DetailsImageViewController::viewDidLoad()
         top->setBackgroundPattern(packagedImage(QStringLiteral("photo_navbar_masker1.png")));
     addTopButtons();
 
-    root->setBackgroundColor(hex("222222"));
+    root->setBackgroundColor(kPageColour);
     m_selectRow = 0;
     m_isShow = true;
 
@@ -200,7 +198,7 @@ void DetailsImageViewController::addTopButtons()
     ui::View *top = topView();
     if (!top)
         return;
-    if (ui::View *right = top->viewWithTag(kRightButtonTag))
+    if (ui::Button *right = rightButton())
         right->removeFromSuperview();
     struct Spec {
         double offset;
@@ -227,6 +225,7 @@ void DetailsImageViewController::addTopButtons()
         if (spec.offset == 181) {
             button->setTag(kFavouriteTag);
             button->setImage(packagedImage(QStringLiteral("bv_nav_favor_selected.png")), ui::ControlStateSelected);
+            m_favouriteButton = button;
         }
         auto action = spec.action;
         button->onTouchUpInside = [button, action] { action(button); };
@@ -560,8 +559,7 @@ void DetailsImageViewController::collectClick(ui::Button *sender)
 
 void DetailsImageViewController::refreshFavouriteButton()
 {
-    ui::View *top = topView();
-    auto *button = top ? qobject_cast<ui::Button *>(top->viewWithTag(kFavouriteTag)) : nullptr;
+    ui::Button *button = m_favouriteButton;
     if (!button || !m_detailsModel)
         return;
     button->setSelected(DataManage::shareDataManage().queryFavourite(m_detailsModel->rid, QStringLiteral("tuji")).has_value());

@@ -139,6 +139,8 @@ private:
     bool m_isShow { true };
     platform::ScheduledHandle m_touchTimer;
     QPointer<ui::HUD> m_hud;
+    // The top bar's favourite button, where the system keeps favourites.
+    QPointer<ui::Button> m_favouriteButton;
     std::unique_ptr<KWImageDownloader> m_ownDownloader;
     platform::Device::Orientation m_lastOrientation { platform::Device::Orientation::Portrait };
     platform::Device::Orientation m_lastStatusBarOrientation { platform::Device::Orientation::Portrait };

@@ -5,7 +5,6 @@
 
 #include "core/common/CommonFun.h"
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/net/BVHttp.h"
@@ -28,10 +27,10 @@
 
 namespace {
 
-QColor hex(const char *text)
-{
-    return UIColorExtend::hexChangeFloat(QLatin1String(text));
-}
+const QColor kBottomBarColour { 0xF9, 0xF9, 0xF9 };
+const QColor kCommentCountColour { 0xFF, 0xFF, 0xFF };
+const QColor kRuleColour { 0xDE, 0xDE, 0xDE };
+const QColor kBriefTextColour { 0x00, 0x00, 0x00 };
 
 } // namespace
 
@@ -100,11 +99,8 @@ void DetailsVodViewController::viewWillAppear(bool animated)
         app->setStatusBarHidden(false);
     if (ui::NavigationController *navigation = navigationController())
         navigation->setNavigationBarHidden(true);
-    if (m_mediaPlayerController) {
-        m_mediaPlayerController->setDelegate(this);
-        if (m_mediaPlayerController->parentViewController() == this)
-            m_mediaPlayerController->viewWillAppear(animated);
-    }
+    if (m_mediaPlayerController && m_mediaPlayerController->parentViewController() == this)
+        m_mediaPlayerController->viewWillAppear(animated);
 }
 
 void DetailsVodViewController::viewWillDisappear(bool animated)
@@ -112,10 +108,9 @@ void DetailsVodViewController::viewWillDisappear(bool animated)
     view()->setTransform(QTransform());
     if (AppDelegate *app = AppDelegate::shared())
         app->setStatusBarHidden(false);
-    if (m_mediaPlayerController) {
-        m_mediaPlayerController->setDelegate(nullptr);
+    // The player pauses and stops its timers while the screen is away, so it tells nothing.
+    if (m_mediaPlayerController)
         m_mediaPlayerController->viewWillDisappear(animated);
-    }
     DetailCommonViewController::viewWillDisappear(animated);
 }
 
@@ -166,7 +161,7 @@ void DetailsVodViewController::showNewDipView()
     const double w = root->width();
     auto *bar = new ui::View(QRectF(0, root->height() - 50, w, 50));
     bar->setTag(kBottomBarTag);
-    bar->setBackgroundColor(hex("f9f9f9"));
+    bar->setBackgroundColor(kBottomBarColour);
     bar->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
     root->addSubview(bar);
 
@@ -224,9 +219,9 @@ void DetailsVodViewController::configureNavButtonView()
     ui::View *top = topView();
     if (!top)
         return;
-    if (ui::View *right = top->viewWithTag(kRightButtonTag))
+    if (ui::Button *right = rightButton())
         right->removeFromSuperview();
-    auto *button = qobject_cast<ui::Button *>(top->viewWithTag(kCommentCountTag));
+    ui::Button *button = m_commentCountButton;
     if (!button) {
         button = new ui::Button(QRectF(top->width() - 80, top->height() - 44, 80, 44));
         button->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
@@ -234,11 +229,12 @@ void DetailsVodViewController::configureNavButtonView()
         button->setFont(ui::Font::systemFont(12));
         button->setContentEdgeInsets(ui::EdgeInsets(0, 0, 0, 10));
         button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
-        button->setTitleColor(hex("ffffff"));
+        button->setTitleColor(kCommentCountColour);
         button->setTitleColor(theme::hintText(), ui::ControlStateHighlighted);
         button->titleLabel()->setBackgroundColor(Qt::transparent);
         button->onTouchUpInside = [this, button] { dipButttonClick(button); };
         top->addSubview(button);
+        m_commentCountButton = button;
     }
     button->setTitle(QStringLiteral("%1 评论").arg(m_commenNumValue));
 }
@@ -353,7 +349,7 @@ void DetailsVodViewController::configureInfoView()
     m_sourceLabel = source;
 
     auto *rule = new ui::View(QRectF(20, time->frame().bottom() + 10, textWidth, 0.5));
-    rule->setBackgroundColor(hex("dedede"));
+    rule->setBackgroundColor(kRuleColour);
     page->addSubview(rule);
     m_rule = rule;
 
@@ -361,7 +357,7 @@ void DetailsVodViewController::configureInfoView()
     if (!model.mdlBrief.isEmpty()) {
         auto *brief = new ui::Label(QRectF(20, rule->frame().bottom() + 10, textWidth, 0));
         brief->setBackgroundColor(Qt::transparent);
-        brief->setTextColor(hex("000000"));
+        brief->setTextColor(kBriefTextColour);
         brief->setLineBreakMode(ui::LineBreakMode::WordWrapping);
         brief->setNumberOfLines(0);
         brief->setLineSpacing(11);

@@ -7,6 +7,11 @@
 
 #include "core/net/RequestHandle.h"
 
+#include "platform/Button.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
+#include "platform/ScrollView.h"
+
 #include <QtCore/QPointer>
 
 #include <memory>
@@ -99,6 +104,8 @@ private:
     QPointer<ui::Label> m_briefLabel;
     QPointer<ui::Button> m_collectBtn;
     QPointer<ui::Button> m_commentEntry;
+    // The comment count in the top bar, made once comments are open.
+    QPointer<ui::Button> m_commentCountButton;
     int m_commenNumValue { 0 };
     bool m_hasClickPlay { false };
     QString m_posterRequested;

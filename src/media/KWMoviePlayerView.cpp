@@ -24,6 +24,9 @@ using ui::VisualFormat;
 
 namespace {
 
+// The dim behind the popover: black at 30 %.
+const QColor kPopoverDimColour { 0, 0, 0, 77 };
+
 constexpr double kBarFadeDuration = 0.3;
 const QString kPopoverConstraintsKey = QStringLiteral("selfpopoverbg");
 
@@ -264,23 +267,19 @@ void KWMoviePlayerView::wireTouches()
 
 void KWMoviePlayerView::rotateToFullScreen()
 {
-    ++m_volumeGeneration;
+    m_volumeConstraintWork.cancel();
     m_viewTop->setAlpha(1);
     m_viewRight->setAlpha(1);
     m_viewBottom->setAlpha(1);
     m_btnShare->setAlpha(m_alwaysHideShare ? 0 : 1);
     m_btnComment->setAlpha(m_alwaysHideComment ? 0 : 1);
     m_btnSwitch->setAlpha(0);
-    const int generation = m_volumeGeneration;
-    platform::Scheduler::instance().post(platform::guard(this, [this, generation] {
-        if (m_volumeGeneration == generation)
-            addVolumeConstraint();
-    }));
+    m_volumeConstraintWork = platform::Scheduler::instance().after(0, platform::guard(this, [this] { addVolumeConstraint(); }));
 }
 
 void KWMoviePlayerView::rotateToEmbedded()
 {
-    ++m_volumeGeneration;
+    m_volumeConstraintWork.cancel();
     m_viewTop->setAlpha(0);
     m_viewRight->setAlpha(0);
     m_btnShare->setAlpha(0);
@@ -477,7 +476,7 @@ void KWMoviePlayerView::installPopoverViewAndConstraintsWithView(ui::View *view)
     if (!m_viewPopoverBg) {
         m_viewPopoverBg = new ui::View;
         m_viewPopoverBg->setTranslatesAutoresizingMaskIntoConstraints(false);
-        m_viewPopoverBg->setBackgroundColor(QColor(0, 0, 0, qRound(0.3 * 255)));
+        m_viewPopoverBg->setBackgroundColor(kPopoverDimColour);
         m_viewPopoverBg->setAlpha(0);
         m_viewPopoverContainer = new ui::View;
         m_viewPopoverContainer->setTranslatesAutoresizingMaskIntoConstraints(false);

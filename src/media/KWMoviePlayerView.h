@@ -2,6 +2,7 @@
 
 #include "media/KWMoviePlayerViewDelegate.h"
 
+#include "platform/Scheduler.h"
 #include "platform/View.h"
 #include "platform/layout/LayoutConstraint.h"
 
@@ -139,5 +140,7 @@ private:
     bool m_alwaysHideShare { false };
     QString m_playImageName;
     QString m_muteImageName;
-    int m_volumeGeneration { 0 };
+    // Fitting the volume slider on the turn after a rotation to full screen; any rotation
+    // drops one still waiting.
+    platform::ScheduledHandle m_volumeConstraintWork;
 };

@@ -7,32 +7,32 @@
 
 #include "media/KWMoviePlayerViewController.h"
 
-#include "shell/AppDelegate.h"
 #include "shell/KWNavigationController.h"
+#include "shell/Navigator.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/ScreenRoute.h"
 #include "shell/ShellServices.h"
 
 #include "platform/View.h"
 
 void presentFullScreenMoviePlayer(const QUrl &url, const QString &title)
 {
-    AppDelegate *app = AppDelegate::shared();
-    ui::NavigationController *navigation = app ? app->bvAppNavigation() : nullptr;
+    ui::NavigationController *navigation = Navigator::appNavigation();
     if (!navigation)
         return;
     auto *player = new KWMoviePlayerViewController(navigation->view()->bounds(), url, 1, nullptr);
     player->alwaysHideComment(true);
     player->alwaysHideShare(true);
     player->setContentTitle(title);
-    navigation->presentViewController(player, true);
+    Navigator::show(player, navigation, ScreenRoute::Presentation::Present);
 }
 
 void registerMediaScreens()
 {
     ScreenRegistry &registry = ScreenRegistry::shared();
-    registry.registerScreen(QStringLiteral("DetailsVodViewController"), [] { return new DetailsVodViewController; });
-    registry.registerScreen(QStringLiteral("DetailsImageViewController"), [] { return new DetailsImageViewController; });
-    registry.registerScreen(QStringLiteral("DetailVoteViewController"), [] { return new DetailVoteViewController; });
+    registry.registerScreen<DetailsVodViewController>(QStringLiteral("DetailsVodViewController"));
+    registry.registerScreen<DetailsImageViewController>(QStringLiteral("DetailsImageViewController"));
+    registry.registerScreen<DetailVoteViewController>(QStringLiteral("DetailVoteViewController"));
     ShellServices::shared().presentMoviePlayer = presentFullScreenMoviePlayer;
     ShellServices::shared().showFullImage = [](ui::View *view, const QStringList &urls, int index,
                                                const QColor &marker) -> ui::View * {

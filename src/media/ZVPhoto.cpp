@@ -285,11 +285,9 @@ void ZVPhoto::loadImageFromURLAsync(const QUrl &url)
     HttpCall call;
     call.url = url;
     call.timeout = kURLTimeout;
-    const quint64 started = generation();
+    // Held: unloading or releasing the photo cancels the download.
     m_request = HttpTransfer::shared().start(
-        std::move(call), platform::guard(this, [this, started](const HttpResponse &response, const HttpError &error) {
-            if (started != generation())
-                return;
+        std::move(call), platform::guard(this, [this](const HttpResponse &response, const HttpError &error) {
             if (error.isError()) {
                 loadFinished();
                 notifyImageDidFailLoadWithError(error.description);

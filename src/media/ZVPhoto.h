@@ -48,8 +48,9 @@ QThreadPool &photoDecodingPool();
 //
 // Threads: the photo lives on the main thread and its image is set there only. File reads and
 // decoding run on photoDecodingPool(); their results come back through the scheduler and are
-// dropped when the photo was released or reloaded meanwhile (a load generation), or destroyed.
-// URL requests run on the main thread through the HTTP client (15 s time-out).
+// dropped when the photo was released or reloaded meanwhile (a load generation: work on the pool
+// cannot be called back), or destroyed. URL requests run on the main thread through the HTTP
+// client (15 s time-out), held by the photo: releasing or reloading it cancels them.
 class ZVPhoto : public QObject {
     Q_OBJECT
 public:
@@ -99,8 +100,6 @@ protected:
     // Drops the image when the photo has a file or URL (an in-memory image stays).
     virtual void unloadImage();
 
-    // The generation a load started now belongs to.
-    quint64 generation() const { return *m_generation; }
     // Decodes `data` on the thread pool; back on the main thread, unless the generation moved
     // on or the photo is gone, sets the image (when it decoded) and calls `done` with whether it
     // did.

@@ -12,22 +12,8 @@
 #include "platform/Button.h"
 #include "platform/Guard.h"
 #include "platform/Json.h"
-#include "platform/NavigationController.h"
 
-#include <QtCore/QMetaObject>
-
-namespace {
-
-bool isOutLinkScreen(const ui::ViewController *screen)
-{
-    for (const QMetaObject *meta = screen ? screen->metaObject() : nullptr; meta; meta = meta->superClass()) {
-        if (qstrcmp(meta->className(), "OutLinkDetailViewController") == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
+#include <QtCore/QList>
 
 AboutUsViewController::AboutUsViewController() = default;
 
@@ -97,12 +83,10 @@ bool AboutUsViewController::webViewShouldStartLoad(ui::WebView &, const QString 
 {
     const QString lower = urlText.trimmed().toLower();
     if (lower.startsWith(QLatin1String("http://"))) {
-        ui::NavigationController *navigation = settingskit::rootNavigation(this);
-        if (navigation && !isOutLinkScreen(navigation->topViewController())) {
-            if (ui::ViewController *screen =
-                    Navigator::navigateToControllerWithOutLink(urlText, QString(), QString(), QString()))
-                navigation->pushViewController(screen, true);
-        }
+        // A page already on top of the stack opens no other.
+        const QList<ui::ViewController *> stack = Navigator::stack(this);
+        if (!stack.isEmpty() && !Navigator::isScreen(stack.last(), QStringLiteral("OutLinkDetailViewController")))
+            Navigator::show(Navigator::navigateToControllerWithOutLink(urlText, QString(), QString(), QString()), this);
         return false;
     }
     if (lower.startsWith(QLatin1String("https://")))

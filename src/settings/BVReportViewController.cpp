@@ -9,6 +9,7 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "shell/DeviceRegistration.h"
+#include "shell/Navigator.h"
 
 #include "platform/Animation.h"
 #include "platform/AppInfo.h"
@@ -60,7 +61,16 @@ QString userDefault(const char *key)
 
 } // namespace
 
-BVReportViewController::BVReportViewController() = default;
+BVReportViewController::BVReportViewController(const ReportScreen &report)
+    : m_reportTypeEnum(report.reportTypeEnum)
+    , m_relationId(report.relationId)
+    , m_relationContent(report.relationContent)
+    , m_relationComment(report.relationComment)
+    , m_tableName(report.tableName)
+    , m_reportedUname(report.reportedUname)
+    , m_reportedUid(report.reportedUid)
+{
+}
 
 BVReportViewController::~BVReportViewController() = default;
 
@@ -368,8 +378,5 @@ void BVReportViewController::finishReport(bool succeeded, bool transport)
         return;
     }
     settingskit::showText(m_hud, QStringLiteral("举报成功"), kHintSeconds);
-    platform::Scheduler::instance().after(kCloseDelay, platform::guard(this, [this] {
-                                              if (ui::NavigationController *navigation = settingskit::rootNavigation(this))
-                                                  navigation->popViewController(true);
-                                          }));
+    platform::Scheduler::instance().after(kCloseDelay, platform::guard(this, [this] { Navigator::pop(this); }));
 }

@@ -3,6 +3,7 @@
 #include "settings/QRadioButton.h"
 
 #include "shell/QBCommonViewController.h"
+#include "shell/ScreenInterfaces.h"
 
 #include "core/net/RequestHandle.h"
 
@@ -32,7 +33,7 @@ public:
     static constexpr double kHintSeconds = 0.8;
     static constexpr double kCloseDelay = 0.5;
 
-    BVReportViewController();
+    explicit BVReportViewController(const ReportScreen &report = ReportScreen());
     ~BVReportViewController() override;
 
     void viewDidLoad() override;

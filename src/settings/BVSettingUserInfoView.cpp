@@ -2,8 +2,9 @@
 
 #include "settings/SettingsKit.h"
 
+#include "shell/Navigator.h"
 #include "shell/QBCommonViewController.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/ScreenRoute.h"
 
 #include "core/image/KWImageDownloader.h"
 #include "core/session/MemberSession.h"
@@ -51,10 +52,5 @@ void BVSettingUserInfoView::avatarClick()
 {
     const QString screenName = MemberSession::shared().hasLogined() ? QStringLiteral("BVUserCenterViewController")
                                                                     : QStringLiteral("BVSignInViewController");
-    ui::ViewController *screen = ScreenRegistry::shared().create(screenName);
-    ui::NavigationController *navigation = settingskit::rootNavigation(nullptr);
-    if (screen && navigation)
-        navigation->pushViewController(screen, true);
-    else
-        delete screen;
+    Navigator::open(ScreenRoute(screenName), m_host.data());
 }

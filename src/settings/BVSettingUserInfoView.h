@@ -2,6 +2,7 @@
 
 #include "platform/Button.h"
 #include "platform/ImageView.h"
+#include "platform/ViewController.h"
 
 #include <QtCore/QPointer>
 
@@ -16,7 +17,10 @@ public:
     ui::Button *userAvatar() const { return m_userAvatar.data(); }
     void updateUserInfo();
     void avatarClick();
+    // The screen the avatar opens its screens from.
+    void setHost(ui::ViewController *host) { m_host = host; }
 
 private:
     QPointer<ui::Button> m_userAvatar;
+    QPointer<ui::ViewController> m_host;
 };

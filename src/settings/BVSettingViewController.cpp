@@ -9,6 +9,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/Navigator.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/ScreenRoute.h"
 
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIImageExtend.h"
@@ -54,6 +55,7 @@ BVSettingViewController::BVSettingViewController(int type)
 
 BVSettingViewController::~BVSettingViewController()
 {
+    dropReport();
     settingskit::destroyStatementBox(m_box);
 }
 
@@ -102,6 +104,7 @@ void BVSettingViewController::viewDidLoad()
         view()->addSubview(m_settingTable);
 
     m_userInfoView = new BVSettingUserInfoView(QRectF(0, 0, m_width, m_headerHeight));
+    m_userInfoView->setHost(this);
     if (m_type == 1)
         view()->insertSubviewAbove(m_userInfoView, m_settingTable);
     else
@@ -266,34 +269,24 @@ void BVSettingViewController::updateImg()
     }
 }
 
-void BVSettingViewController::push(ui::ViewController *screen)
-{
-    if (!screen)
-        return;
-    if (ui::NavigationController *navigation = settingskit::rootNavigation(this))
-        navigation->pushViewController(screen, true);
-    else
-        delete screen;
-}
-
 void BVSettingViewController::weather()
 {
-    push(Navigator::navigateToWeatherControlle());
+    Navigator::show(Navigator::navigateToWeatherControlle(), this);
 }
 
 void BVSettingViewController::background()
 {
-    push(ScreenRegistry::shared().create(QStringLiteral("SetBgImageViewController")));
+    Navigator::open(ScreenRoute(QStringLiteral("SetBgImageViewController")), this);
 }
 
 void BVSettingViewController::feedback()
 {
-    push(ScreenRegistry::shared().create(QStringLiteral("FeedbackViewController")));
+    Navigator::open(ScreenRoute(QStringLiteral("FeedbackViewController")), this);
 }
 
 void BVSettingViewController::aboutUs()
 {
-    push(ScreenRegistry::shared().create(QStringLiteral("AboutUsViewController")));
+    Navigator::open(ScreenRoute(QStringLiteral("AboutUsViewController")), this);
 }
 
 void BVSettingViewController::qrcode()
@@ -345,7 +338,7 @@ void BVSettingViewController::score()
 
 void BVSettingViewController::guide()
 {
-    ui::NavigationController *navigation = settingskit::rootNavigation(this);
+    ui::NavigationController *navigation = Navigator::navigationFor(this);
     ui::ViewController *pages = ScreenRegistry::shared().create(QStringLiteral("GuidanceViewController"));
     if (!navigation || !pages) {
         delete pages;
@@ -389,28 +382,34 @@ void BVSettingViewController::sendJuBaoToService()
         showAlert(QStringLiteral("请输入内容"), QString());
         return;
     }
+    dropReport();
     m_loadingHUD = settingskit::makeWindowHUD(view());
     if (m_loadingHUD)
         m_loadingHUD->show(true);
     QPointer<ui::HUD> hud = m_loadingHUD;
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        settingskit::statementReportAddress(), QStringLiteral("POST"), settingskit::statementReportParameters(content), {},
-        platform::guard(this,
-                        [this, hud](const KWOperation &, const QJsonValue &value) {
-                            if (hud)
-                                hud->hide(true);
-                            const ReplyEnvelope reply = ReplyEnvelope::read(value, ReplyRule::CodeRequired);
-                            if (!reply.isObject())
-                                return;
-                            if (reply.isSuccess()) {
-                                platform::log(QStringLiteral("举报成功"));
-                                showAlert(QStringLiteral(""), QStringLiteral("举报成功~"));
-                            } else {
-                                platform::log(QStringLiteral("举报失败 %1").arg(reply.msg));
-                            }
-                        }),
-        [hud](const KWOperation &, const HttpError &) {
+    m_reportHUD = hud;
+    m_reportRequest = KWRequest::sharedRequestInstance().request(
+        settingskit::statementReportAddress(), QStringLiteral("POST"), settingskit::statementReportParameters(content),
+        ReplyRule::CodeRequired, [this, hud](const ReplyEnvelope &reply, const HttpError &) {
+            m_reportRequest.release();
             if (hud)
                 hud->hide(true);
+            if (!reply.isObject())
+                return;
+            if (reply.isSuccess()) {
+                platform::log(QStringLiteral("举报成功"));
+                showAlert(QStringLiteral(""), QStringLiteral("举报成功~"));
+            } else {
+                platform::log(QStringLiteral("举报失败 %1").arg(reply.msg));
+            }
         });
+}
+
+void BVSettingViewController::dropReport()
+{
+    // A report cut short (by the next one or by the screen's end) takes its HUD along, which
+    // would otherwise cover the window for good.
+    if (m_reportRequest.isActive() && m_reportHUD)
+        m_reportHUD->hide(true);
+    m_reportRequest.cancel();
 }

@@ -8,6 +8,8 @@
 
 #include "shell/QBCommonViewController.h"
 
+#include "core/net/RequestHandle.h"
+
 #include "platform/TableView.h"
 
 #include <QtCore/QList>
@@ -76,8 +78,8 @@ public:
     void scrollViewDidScroll(ui::ScrollView &scrollView) override;
 
 private:
+    void dropReport();
     BVSettingItem row(const QString &icon, const QString &label, void (BVSettingViewController::*action)());
-    void push(ui::ViewController *screen);
 
     int m_type;
     double m_width;
@@ -90,6 +92,9 @@ private:
     BVSettingItem m_itemWeather;
     settingskit::StatementBox m_box;
     QPointer<ui::HUD> m_loadingHUD;
+    RequestHandle m_reportRequest;
+    // The HUD of the report on its way.
+    QPointer<ui::HUD> m_reportHUD;
     QPointer<BVSettingFooterView> m_footer;
     platform::ObserverToken m_showObserver;
     platform::ObserverToken m_hideObserver;

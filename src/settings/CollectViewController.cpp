@@ -272,12 +272,7 @@ void CollectViewController::didSelectRow(ui::TableView &tableView, const ui::Ind
     const CollectModel &record = m_itemDataArray.at(indexPath.row);
     ui::ViewController *screen =
         Navigator::navigateToControllerWithOutLink(QString(), record.model_ModuleId, record.model_DetailId, QString());
-    if (!screen)
-        return;
-    if (ui::NavigationController *navigation = settingskit::rootNavigation(this))
-        navigation->pushViewController(screen, true);
-    else
-        delete screen;
+    Navigator::show(screen, this);
 }
 
 bool CollectViewController::canEditRow(ui::TableView &, const ui::IndexPath &)

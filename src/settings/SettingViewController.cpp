@@ -9,6 +9,7 @@
 #include "shell/HomeWeatherService.h"
 #include "shell/Navigator.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/ScreenRoute.h"
 
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIColorExtend.h"
@@ -145,6 +146,7 @@ SettingViewController::SettingViewController(double viewScale) : m_viewScale(vie
 
 SettingViewController::~SettingViewController()
 {
+    dropVersionCheck();
     // The statement box lives in the window, not in the screen's view.
     settingskit::destroyStatementBox(m_box);
 }
@@ -458,21 +460,6 @@ void SettingViewController::loadWeatherInfo()
     }
 }
 
-void SettingViewController::pushScreen(ui::ViewController *screen)
-{
-    if (!screen)
-        return;
-    if (ui::NavigationController *navigation = settingskit::rootNavigation(this))
-        navigation->pushViewController(screen, true);
-    else
-        delete screen;
-}
-
-void SettingViewController::pushScreenNamed(const QString &className)
-{
-    pushScreen(ScreenRegistry::shared().create(className));
-}
-
 void SettingViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
     tableView.deselectRow(indexPath, false);
@@ -482,17 +469,17 @@ void SettingViewController::didSelectRow(ui::TableView &tableView, const ui::Ind
         showMoreActionView();
     } else if (id == QLatin1String("collect")) {
         if (MemberSession::shared().hasLogined())
-            pushScreenNamed(QStringLiteral("BVMyFavouriteViewController"));
+            Navigator::open(ScreenRoute(QStringLiteral("BVMyFavouriteViewController")), this);
         else
             showAlert(QStringLiteral("请登录"), QString());
     } else if (id == QLatin1String("weather")) {
-        pushScreen(Navigator::navigateToWeatherControlle());
+        Navigator::show(Navigator::navigateToWeatherControlle(), this);
     } else if (id == QLatin1String("huancun")) {
         clearCache();
     } else if (id == QLatin1String("gengxin")) {
         checkVersion();
     } else if (id == QLatin1String("yijian")) {
-        pushScreenNamed(QStringLiteral("FeedbackViewController"));
+        Navigator::open(ScreenRoute(QStringLiteral("FeedbackViewController")), this);
     } else if (id == QLatin1String("pingfen")) {
         scoreAboutUs();
     } else if (id == QLatin1String("tuijian")) {
@@ -500,11 +487,11 @@ void SettingViewController::didSelectRow(ui::TableView &tableView, const ui::Ind
     } else if (id == QLatin1String("erweima")) {
         showQrcode();
     } else if (id == QLatin1String("our")) {
-        pushScreenNamed(QStringLiteral("AboutUsViewController"));
+        Navigator::open(ScreenRoute(QStringLiteral("AboutUsViewController")), this);
     } else if (id == QLatin1String("guide")) {
         showGuide();
     } else if (id == QLatin1String("bg")) {
-        pushScreenNamed(QStringLiteral("SetBgImageViewController"));
+        Navigator::open(ScreenRoute(QStringLiteral("SetBgImageViewController")), this);
     }
 }
 
@@ -515,7 +502,7 @@ void SettingViewController::scrollViewDidScroll(ui::ScrollView &)
 
 void SettingViewController::showGuide()
 {
-    ui::NavigationController *navigation = settingskit::rootNavigation(this);
+    ui::NavigationController *navigation = Navigator::navigationFor(this);
     ui::ViewController *guide = ScreenRegistry::shared().create(QStringLiteral("GuidanceViewController"));
     if (!navigation || !guide) {
         delete guide;
@@ -636,6 +623,7 @@ void SettingViewController::checkVersion()
 {
     if (isStoreBuild())
         return;
+    dropVersionCheck();
     m_loadingHUD = settingskit::makeWindowHUD(view());
     if (m_loadingHUD) {
         m_loadingHUD->setMode(ui::HUD::Mode::Indeterminate);
@@ -649,11 +637,18 @@ void SettingViewController::checkVersion()
     const auto text = [hud](const QString &label, const QString &details = QString()) {
         settingskit::showText(hud, label, kHintSeconds, details);
     };
-    // Not held: each check shows its own HUD, which its reply hides.
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        address, QStringLiteral("GET"), QJsonObject(), {},
-        platform::guard(this, [text](const KWOperation &, const QJsonValue &value) {
-            const ReplyEnvelope reply = ReplyEnvelope::read(value, ReplyRule::CodeOptional);
+    m_versionHUD = hud;
+    m_versionRequest = KWRequest::sharedRequestInstance().request(
+        address, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+        [this, hud, text](const ReplyEnvelope &reply, const HttpError &error) {
+            // Answered: its HUD now ends by itself.
+            m_versionRequest.release();
+            if (error.isError()) {
+                if (hud)
+                    hud->hide(true);
+                showNetworkErrorAlert();
+                return;
+            }
             if (!reply.isObject()) {
                 text(QStringLiteral("数据有错误"));
                 return;
@@ -678,12 +673,16 @@ void SettingViewController::checkVersion()
                         platform::Application::shared().openURL(target);
                 });
             });
-        }),
-        platform::guard(this, [this, hud](const KWOperation &, const HttpError &) {
-            if (hud)
-                hud->hide(true);
-            showNetworkErrorAlert();
-        }));
+        });
+}
+
+void SettingViewController::dropVersionCheck()
+{
+    // A check cut short (by the next one or by the screen's end) takes its HUD along, which
+    // would otherwise cover the window for good.
+    if (m_versionRequest.isActive() && m_versionHUD)
+        m_versionHUD->hide(true);
+    m_versionRequest.cancel();
 }
 
 void SettingViewController::scoreAboutUs()
@@ -835,14 +834,15 @@ void SettingViewController::configureAndRefreshUserLoginView()
 void SettingViewController::userLogIn()
 {
     if (MemberSession::shared().hasLogined()) {
-        pushScreen(Navigator::navigateToVipCenterControlle());
+        Navigator::show(Navigator::navigateToVipCenterControlle(), this);
         return;
     }
-    pushScreen(Navigator::navigateToVipLoginControlleWithBlock(platform::guard(this, [this] {
-        configureAndRefreshUserLoginView();
-        if (m_setTableView)
-            m_setTableView->reloadData();
-    })));
+    Navigator::show(Navigator::navigateToVipLoginControlleWithBlock(platform::guard(this, [this] {
+                        configureAndRefreshUserLoginView();
+                        if (m_setTableView)
+                            m_setTableView->reloadData();
+                    })),
+                    this);
 }
 
 void SettingViewController::updateImg()

@@ -3,6 +3,7 @@
 #include "settings/SettingsKit.h"
 
 #include "shell/QBCommonViewController.h"
+#include "shell/ScreenInterfaces.h"
 
 #include "core/net/RequestHandle.h"
 
@@ -45,6 +46,7 @@ public:
     static inline const QString kCellIdentifier = QStringLiteral("CellForNewsxxx");
 
     explicit SettingViewController(double viewScale = 1.0);
+    explicit SettingViewController(const ViewScaleScreen &scale) : SettingViewController(scale.viewScale) {}
     ~SettingViewController() override;
 
     void viewDidLoad() override;
@@ -119,12 +121,11 @@ public:
     static QString ratingAddress();
 
 private:
+    void dropVersionCheck();
     void getAllGuideImage();
     void getSectionData();
     void configureMoreActionView();
     void userLogIn();
-    void pushScreen(ui::ViewController *screen);
-    void pushScreenNamed(const QString &className);
     void showGuide();
     void finishClearing(const QStringList &left);
 
@@ -150,4 +151,7 @@ private:
     platform::ObserverToken m_boxShowObserver;
     platform::ObserverToken m_boxHideObserver;
     RequestHandle m_reportRequest;
+    RequestHandle m_versionRequest;
+    // The HUD of the version check on its way.
+    QPointer<ui::HUD> m_versionHUD;
 };

@@ -68,18 +68,6 @@ KWImageDownloader &imageDownloader()
     return *own;
 }
 
-ui::NavigationController *rootNavigation(const ui::ViewController *screen)
-{
-    AppDelegate *app = AppDelegate::shared();
-    if (app && app->bvAppNavigation())
-        return app->bvAppNavigation();
-    if (screen && screen->navigationController())
-        return screen->navigationController();
-    // A view without its screen: the navigation at the root of the key window.
-    ui::Window *window = ui::Window::keyWindow();
-    return window ? qobject_cast<ui::NavigationController *>(ui::rootViewController(window)) : nullptr;
-}
-
 QString deviceModelName(const QString &identifier)
 {
     static const QHash<QString, QString> names {

@@ -30,9 +30,6 @@ ui::HUD *makeWindowHUD(ui::View *screenView);
 // Shows `text` in text mode on the HUD and hides it after `seconds`.
 void showText(ui::HUD *hud, const QString &text, double seconds, const QString &details = QString());
 
-// The root navigation controller (the application's), else the one holding the screen.
-ui::NavigationController *rootNavigation(const ui::ViewController *screen);
-
 // The application's image downloader, else one of the settings screens' own.
 KWImageDownloader &imageDownloader();
 

@@ -1,7 +1,13 @@
 #include "settings/SettingsRegistration.h"
 
+#include "settings/AboutUsViewController.h"
 #include "settings/BVReportViewController.h"
+#include "settings/BVSettingViewController.h"
+#include "settings/CollectViewController.h"
+#include "settings/FeedbackViewController.h"
+#include "settings/SetBgImageViewController.h"
 #include "settings/SettingViewController.h"
+#include "settings/SubscibeViewController.h"
 
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRegistry.h"
@@ -9,27 +15,12 @@
 void registerSettingsScreens()
 {
     ScreenRegistry &registry = ScreenRegistry::shared();
-    registry.registerScreen(QStringLiteral("SettingViewController"),
-                            ScreenRegistry::RouteFactory([](const ScreenRoute &route) {
-                                const auto *scale = route.parametersAs<ViewScaleScreen>();
-                                auto screen = std::make_unique<SettingViewController>(scale ? scale->viewScale : 1.0);
-                                ScreenRegistry::applyRoute(*screen, route);
-                                return std::unique_ptr<ui::ViewController>(std::move(screen));
-                            }));
-    registry.registerScreen(QStringLiteral("BVReportViewController"),
-                            ScreenRegistry::RouteFactory([](const ScreenRoute &route) {
-                                auto screen = std::make_unique<BVReportViewController>();
-                                if (route.moduleId)
-                                    screen->setIdString(*route.moduleId);
-                                if (const auto *report = route.parametersAs<ReportScreen>()) {
-                                    screen->setReportTypeEnum(report->reportTypeEnum);
-                                    screen->setRelationId(report->relationId);
-                                    screen->setRelationContent(report->relationContent);
-                                    screen->setRelationComment(report->relationComment);
-                                    screen->setTableName(report->tableName);
-                                    screen->setReportedUname(report->reportedUname);
-                                    screen->setReportedUid(report->reportedUid);
-                                }
-                                return std::unique_ptr<ui::ViewController>(std::move(screen));
-                            }));
+    registry.registerScreen<SettingViewController, ViewScaleScreen>(QStringLiteral("SettingViewController"));
+    registry.registerScreen<BVReportViewController, ReportScreen>(QStringLiteral("BVReportViewController"));
+    registry.registerScreen<AboutUsViewController>(QStringLiteral("AboutUsViewController"));
+    registry.registerScreen<SubscibeViewController>(QStringLiteral("SubscibeViewController"));
+    registry.registerScreen<CollectViewController>(QStringLiteral("CollectViewController"));
+    registry.registerScreen<FeedbackViewController>(QStringLiteral("FeedbackViewController"));
+    registry.registerScreen<SetBgImageViewController>(QStringLiteral("SetBgImageViewController"));
+    registry.registerScreen<BVSettingViewController>(QStringLiteral("BVSettingViewController"));
 }

@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the settings screens ("SettingViewController" for a view scale, "BVReportViewController").
+// Registers the settings screens, each with its parameter set where it takes one
+// ("SettingViewController" a view scale, "BVReportViewController" what is reported).
 void registerSettingsScreens();

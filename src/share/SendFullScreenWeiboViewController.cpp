@@ -1,7 +1,6 @@
 #include "share/SendFullScreenWeiboViewController.h"
 
 #include "core/Theme.h"
-#include "share/ShareColor.h"
 #include "share/ShareLocationView.h"
 #include "share/SinaWeibo.h"
 
@@ -24,6 +23,7 @@
 #include "platform/NavigationController.h"
 #include "platform/Window.h"
 
+#include <QtGui/QColor>
 #include <QtGui/QFontMetricsF>
 
 namespace {
@@ -34,10 +34,7 @@ ui::Image packaged(const QString &name)
     return image.isNull() ? ui::Image() : ui::Image(image, image.devicePixelRatio());
 }
 
-QColor hex(const char *rgb)
-{
-    return ShareColor::hexChangeFloat(QString::fromLatin1(rgb));
-}
+const QColor kLocationViewColour { 0xCE, 0xCE, 0xCE };
 
 double screenHeight()
 {
@@ -163,7 +160,7 @@ void SendFullScreenWeiboViewController::viewDidLoad()
     }
 
     m_shareLocationView = new ShareLocationView(QRectF(13, 185, 270, 28));
-    m_shareLocationView->setBackgroundColor(hex("CECECE"));
+    m_shareLocationView->setBackgroundColor(kLocationViewColour);
     m_shareLocationView->setHidden(true);
     m_shareLocationView->locationLabel()->setFont(ui::Font::systemFont(14));
     m_shareLocationView->locationLabel()->setTextColor(theme::tertiaryText());

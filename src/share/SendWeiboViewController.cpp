@@ -1,7 +1,6 @@
 #include "share/SendWeiboViewController.h"
 
 #include "core/Theme.h"
-#include "share/ShareColor.h"
 #include "share/ShareLocationView.h"
 #include "share/SinaWeibo.h"
 
@@ -21,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/Window.h"
 
+#include <QtGui/QColor>
 #include <QtGui/QFontMetricsF>
 
 namespace {
@@ -31,10 +31,7 @@ ui::Image packaged(const QString &name)
     return image.isNull() ? ui::Image() : ui::Image(image, image.devicePixelRatio());
 }
 
-QColor hex(const char *rgb)
-{
-    return ShareColor::hexChangeFloat(QString::fromLatin1(rgb));
-}
+const QColor kShowViewColour { 0xF2, 0xF2, 0xF2 };
 
 double screenHeight()
 {
@@ -114,7 +111,7 @@ void SendWeiboViewController::conFigureUI()
     addSubview(m_bgView);
 
     m_showView = new ui::View(QRectF(0, H + kPanelHeight, W, kPanelHeight));
-    m_showView->setBackgroundColor(hex("F2F2F2"));
+    m_showView->setBackgroundColor(kShowViewColour);
     addSubview(m_showView);
 
     m_closeButton = new ui::Button(QRectF(0, 0, 44, 44));

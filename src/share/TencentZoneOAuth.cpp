@@ -94,8 +94,6 @@ void TencentZoneOAuth::authorizeWithTencentAppAuthInSafari(bool inSafari)
         if (platform::Application::shared().openURL(QUrl(SinaWeiboRequest::serializeURL(url, browserParams))))
             return;
     }
-    if (m_page)
-        m_page->setDelegate(nullptr);
     // Nobody would show (or own) a page.
     tencentLoginZoneViewControllerDelegate *shower = m_pageDelegate.get();
     if (!shower)

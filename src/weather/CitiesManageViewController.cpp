@@ -2,8 +2,7 @@
 
 #include "weather/SearchViewController.h"
 
-#include "shell/AppDelegate.h"
-#include "shell/KWNavigationController.h"
+#include "shell/Navigator.h"
 
 #include "platform/Font.h"
 #include "platform/Label.h"
@@ -12,14 +11,6 @@
 namespace {
 
 constexpr int kNameLabelTag = 1001;
-
-ui::NavigationController *rootNavigation(const ui::ViewController *screen)
-{
-    AppDelegate *app = AppDelegate::shared();
-    if (app && app->bvAppNavigation())
-        return app->bvAppNavigation();
-    return screen->navigationController();
-}
 
 } // namespace
 
@@ -147,16 +138,12 @@ void CitiesManageViewController::tellDelegate()
 
 void CitiesManageViewController::didTopLeftButtonTouched(ui::Button *)
 {
-    if (ui::NavigationController *navigation = rootNavigation(this))
-        navigation->popViewController(true);
+    Navigator::pop(this);
 }
 
 void CitiesManageViewController::didTopRightButtonTouched(ui::Button *)
 {
     auto *picker = new SearchViewController;
     picker->setSearchCityViewControllerdelegate(this);
-    if (ui::NavigationController *navigation = rootNavigation(this))
-        navigation->pushViewController(picker, true);
-    else
-        delete picker;
+    Navigator::show(picker, this);
 }

@@ -194,16 +194,15 @@ void LocationWeatherService::postCityForcastRequest(const QString &city)
     const QString address = BVHttp::getHttpUrlWithUrlType(QStringLiteral("weather"), QStringLiteral("detailUrl"))
         + QStringLiteral("&name=") + QString::fromLatin1(UrlCoding::encodeComponent(city));
     // Only the latest city's forecast counts: the reply for a city asked before (the first saved
-    // city at start-up, then the located one) may arrive last and would show the former city.
-    const quint64 asked = ++m_forecastGeneration;
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        address, QStringLiteral("GET"), {}, {},
-        platform::guard(this,
-                        [this, asked](const KWOperation &, const QJsonValue &reply) {
-                            if (asked == m_forecastGeneration)
-                                pareseWeatherData(reply);
-                        }),
-        [](const KWOperation &, const HttpError &) {});
+    // city at start-up, then the located one) may arrive last and would show the former city, so
+    // asking again drops the request before. The weather service's replies carry no envelope:
+    // the forecast is read from the whole reply.
+    m_forecastRequest = KWRequest::sharedRequestInstance().request(
+        address, QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (!error.isError())
+                pareseWeatherData(reply.reply);
+        });
 }
 
 void LocationWeatherService::pareseWeatherData(const QJsonValue &reply)

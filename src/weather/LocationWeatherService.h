@@ -4,6 +4,8 @@
 
 #include "shell/HomeWeatherService.h"
 
+#include "core/net/RequestHandle.h"
+
 #include "platform/location/Geocoder.h"
 #include "platform/location/LocationManager.h"
 
@@ -58,5 +60,5 @@ private:
     std::shared_ptr<platform::Timer> m_locatingTimer;
     platform::Geocoder m_geocoder;
     QPointer<HomeWeatherWidget> m_widget;
-    quint64 m_forecastGeneration { 0 };
+    RequestHandle m_forecastRequest;
 };

@@ -2,7 +2,7 @@
 
 #include "shell/AppDelegate.h"
 #include "shell/HomeWeatherService.h"
-#include "shell/KWNavigationController.h"
+#include "shell/Navigator.h"
 
 #include "core/config/UIColorExtend.h"
 #include "core/net/BVHttp.h"
@@ -25,14 +25,6 @@
 #include <numeric>
 
 namespace {
-
-ui::NavigationController *rootNavigation(const ui::ViewController *screen)
-{
-    AppDelegate *app = AppDelegate::shared();
-    if (app && app->bvAppNavigation())
-        return app->bvAppNavigation();
-    return screen->navigationController();
-}
 
 QString locatedTitle(const QString &city)
 {
@@ -159,12 +151,15 @@ void SearchViewController::requestCityList(const QString &keyword)
     // The keyword is one query value, escaped here once.
     const QString address = BVHttp::getHttpUrlWithUrlType(QStringLiteral("weather"), QStringLiteral("cityListUrl"))
         + QStringLiteral("&keywords=") + QString::fromLatin1(UrlCoding::encodeComponent(keyword));
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        address, QStringLiteral("GET"), {}, {},
-        platform::guard(this, [this](const KWOperation &, const QJsonValue &reply) { parseCityList(reply); }),
-        platform::guard(this, [this](const KWOperation &, const HttpError &) {
-            showNoticeWithTitle(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
-        }));
+    // The weather service's replies carry no envelope: the list is read from the whole reply.
+    m_cityListRequest = KWRequest::sharedRequestInstance().request(
+        address, QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError())
+                showNoticeWithTitle(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
+            else
+                parseCityList(reply.reply);
+        });
 }
 
 void SearchViewController::parseCityList(const QJsonValue &reply)
@@ -290,6 +285,5 @@ void SearchViewController::chooseCity(const QString &name)
     } else if (SearchCityViewControllerDelegate *delegate = m_delegate) {
         delegate->passCityName(name);
     }
-    if (ui::NavigationController *navigation = rootNavigation(this))
-        navigation->popViewController(true);
+    Navigator::pop(this);
 }

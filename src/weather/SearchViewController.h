@@ -3,6 +3,9 @@
 #include "weather/SearchCityViewControllerDelegate.h"
 
 #include "shell/QBCommonViewController.h"
+#include "shell/ScreenInterfaces.h"
+
+#include "core/net/RequestHandle.h"
 
 #include "platform/ActivityIndicator.h"
 #include "platform/Button.h"
@@ -31,6 +34,7 @@ public:
     static constexpr double kButtonHeight = 44;
 
     SearchViewController();
+    explicit SearchViewController(const CitySearchScreen &search) : m_notFromWeather(search.notFromWeather) {}
     ~SearchViewController() override;
 
     void viewDidLoad() override;
@@ -93,4 +97,5 @@ private:
     QPointer<ui::ActivityIndicator> m_activityView;
     platform::ObserverToken m_completedObserver;
     platform::ObserverToken m_failedObserver;
+    RequestHandle m_cityListRequest;
 };

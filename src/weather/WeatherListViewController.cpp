@@ -17,7 +17,7 @@
 
 #include "shell/AppDelegate.h"
 #include "shell/HomeWeatherService.h"
-#include "shell/KWNavigationController.h"
+#include "shell/Navigator.h"
 
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIImageExtend.h"
@@ -44,12 +44,6 @@ namespace {
 ui::Image pictureOf(const QImage &image)
 {
     return image.isNull() ? ui::Image() : ui::Image(image, image.devicePixelRatio());
-}
-
-KWNavigationController *rootNavigation()
-{
-    AppDelegate *app = AppDelegate::shared();
-    return app ? app->bvAppNavigation() : nullptr;
 }
 
 } // namespace
@@ -226,10 +220,16 @@ void WeatherListViewController::postCityForcastRequest(const QString &city)
                 m_weatherScrollView->reloadData();
         }));
     };
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        address, QStringLiteral("GET"), {}, {},
-        platform::guard(this, [finish, city](const KWOperation &, const QJsonValue &reply) { finish(reply, city); }),
-        platform::guard(this, [finish, city](const KWOperation &, const HttpError &) { finish(std::nullopt, city); }));
+    // One forecast per city on its way: pages of other cities load meanwhile, and asking a city
+    // again drops its earlier request. The weather service's replies carry no envelope: the
+    // forecast is read from the whole reply.
+    m_forecastRequests[city] = KWRequest::sharedRequestInstance().request(
+        address, QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
+        [this, finish, city](const ReplyEnvelope &reply, const HttpError &error) {
+            // Answered: its handle goes (the handler lives on in the finished transfer).
+            m_forecastRequests.erase(city);
+            finish(error.isError() ? std::nullopt : std::optional<QJsonValue>(reply.reply), city);
+        });
 }
 
 void WeatherListViewController::parseList(const QJsonValue &reply, const QString &city)
@@ -476,13 +476,7 @@ void WeatherListViewController::didTopRightButtonTouched(ui::Button *)
     auto *manager = new CitiesManageViewController;
     manager->setCurrentCityArray(m_cityArray);
     manager->setDelegate(this);
-    KWNavigationController *navigation = rootNavigation();
-    ui::NavigationController *target = navigation ? navigation : navigationController();
-    if (!target) {
-        delete manager;
-        return;
-    }
-    target->pushViewController(manager, true);
+    Navigator::show(manager, this);
 }
 
 void WeatherListViewController::getNewCityArry(const QStringList &cities)

@@ -7,6 +7,8 @@
 
 #include "shell/QBCommonViewController.h"
 
+#include "core/net/RequestHandle.h"
+
 #include "platform/ActivityIndicator.h"
 #include "platform/HorizontalListView.h"
 #include "platform/PageControl.h"
@@ -16,6 +18,8 @@
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
+
+#include <map>
 
 class TodayIndexButton;
 
@@ -109,6 +113,8 @@ private:
     QStringList m_cityArray;
     QList<WeatherColumn> m_dataArray;
     QList<int> m_touchArray;
+    // The forecast requests on their way, by city.
+    std::map<QString, RequestHandle> m_forecastRequests;
     QPointer<ui::HorizontalListView> m_weatherScrollView;
     QPointer<ui::PageControl> m_pageControl;
     QPointer<WeatherView> m_currentWeatherView;

@@ -1,7 +1,7 @@
 // The text-detail screen as it stands: the detail request, the article in its KWTextView, and
 // what a failing or hostile reply shows.
 #include "content/ArticleStandInScreen.h"
-#include "content/ContentRouteScreens.h"
+#include "content/ContentRegistration.h"
 #include "content/KWWebView.h"
 
 #include "shell/ShellRegistration.h"
@@ -45,7 +45,7 @@ protected:
     void registerScreens() override
     {
         registerShellScreens();
-        registerContentRouteScreens();
+        registerContentScreens();
         ScreenRegistry::shared().registerScreen(QStringLiteral("ArticleStandIn"),
                                                 [] { return new ArticleStandInScreen(QStringLiteral("ArticleStandIn")); });
     }
@@ -161,6 +161,8 @@ TEST_F(ArticleStandInScreenTest, AReplyAfterTheScreenIsGoneReachesNothing)
     const QString path = QStringLiteral("/content/101001");
     m_server->setDelay(path, 0.2);
     openArticle(QStringLiteral("101001"));
+    // On its way: the server has it (closing before would only cancel it).
+    ASSERT_TRUE(waitFor([&] { return m_server->requests(path).size() == 1; }));
     closeWindow();
     m_screen = nullptr;
     settle(400);

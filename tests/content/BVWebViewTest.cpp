@@ -181,6 +181,24 @@ TEST_F(BVWebViewTest, FirstCallChecksOnceAndTheRecordHoldsThroughItsLastSecond)
     EXPECT_EQ(checks(), 2);
 }
 
+// Calls the page posts before the first check answers each wait for a check of their own, and
+// each is answered.
+TEST_F(BVWebViewTest, CallsPostedBeforeTheCheckAnswersAreEachAnswered)
+{
+    answerChecks(record(7200, { "test", "getNetwork" }));
+    m_server->setDelay(QStringLiteral("/checkjssdkurl"), 0.2);
+    openServerPage();
+    const int first = post("test");
+    const int second = post("getNetwork");
+    const int third = post("test");
+    const std::optional<QJsonObject> answers[] { answerTo(first), answerTo(second), answerTo(third) };
+    for (const std::optional<QJsonObject> &answer : answers) {
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->value("code").toInt(), 0);
+    }
+    EXPECT_EQ(checks(), 3);
+}
+
 TEST_F(BVWebViewTest, ARecordKeptInMemoryFollowsTheReplyCache)
 {
     struct Case {

@@ -1,7 +1,6 @@
 // Text detail style 1 on the sample server: the request, the bars, the tips, the favourite, the
 // share, the page taps, and the rich-text page it opens.
 #include "content/ContentRegistration.h"
-#include "content/ContentRouteScreens.h"
 #include "content/KWCommentOnViewController.h"
 #include "content/NEWSUI1.h"
 #include "content/OutLinkDetailViewController.h"
@@ -92,7 +91,6 @@ protected:
     {
         registerShellScreens();
         registerContentScreens();
-        registerContentRouteScreens();
         ScreenRegistry::shared().registerScreen(QStringLiteral("DetailVoteViewController"),
                                                 [] { return new StandInDetailScreen(QStringLiteral("DetailVoteViewController")); });
     }

@@ -2,7 +2,7 @@
 // server, calls through the bridge and the events the page heard.
 #pragma once
 
-#include "content/ContentRouteScreens.h"
+#include "content/ContentRegistration.h"
 #include "content/OutLinkDetailViewController.h"
 #include "content/OutLinkViewController.h"
 
@@ -55,7 +55,7 @@ protected:
     void registerScreens() override
     {
         registerShellScreens();
-        registerContentRouteScreens();
+        registerContentScreens();
         ScreenRegistry::shared().registerScreen(QStringLiteral("LoginViewController"), [] { return new Pushed; });
     }
 

@@ -1,7 +1,6 @@
 // Text detail styles 2, 3 and 4 on the sample server: their chrome, the status bar, the sheet or
 // pill, comments, favourites and the way back.
 #include "content/ContentRegistration.h"
-#include "content/ContentRouteScreens.h"
 #include "content/NEWSUI2.h"
 #include "content/NEWSUI3.h"
 #include "content/NEWSUI4.h"
@@ -82,7 +81,6 @@ protected:
     {
         registerShellScreens();
         registerContentScreens();
-        registerContentRouteScreens();
     }
     void launchSeenApp()
     {

@@ -13,6 +13,7 @@
 
 #include "core/config/ConfigurationFiles.h"
 #include "core/config/BVConfig.h"
+#include "core/net/KWRequest.h"
 #include "core/session/MemberSession.h"
 #include "core/store/DataManage.h"
 
@@ -31,6 +32,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
+#include <QtCore/QPointer>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -310,6 +316,52 @@ TEST_F(SettingScreenTest, TheVersionCheckReadsEveryKindOfReply)
     m_server->setDropConnection(path);
     ASSERT_TRUE(tapRow(QStringLiteral("检查更新")));
     ASSERT_TRUE(waitFor([&] { return hudTexts().contains(QStringLiteral("网络连接错误|请检查网络链接后重试")); }));
+}
+
+// The screen is closed while its version check is on the way: the check's HUD, which covers the
+// whole window, goes along, and the late reply shows nothing.
+TEST_F(SettingScreenTest, ClosedDuringTheVersionCheck_ItsHUDGoesAlong)
+{
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open { false };
+        void release()
+        {
+            {
+                std::lock_guard lock(mutex);
+                open = true;
+            }
+            changed.notify_all();
+        }
+    };
+    auto gate = std::make_shared<Gate>();
+    const std::unique_ptr<Gate, void (*)(Gate *)> releaseAtEnd(gate.get(), [](Gate *g) { g->release(); });
+    const QString path = QStringLiteral("/app/1001/checkupdate");
+    m_server->addRoute(QStringLiteral("GET"), path, [gate](server::ServerRequest &, server::ServerState &) {
+        std::unique_lock lock(gate->mutex);
+        gate->changed.wait(lock, [&] { return gate->open; });
+        return server::ServerReply::envelope(0, QString(), QJsonObject { { "isLastVersion", true } });
+    });
+    QPointer<SettingViewController> settings = openSettings();
+    ASSERT_TRUE(tapRow(QStringLiteral("检查更新")));
+    ASSERT_TRUE(waitFor([&] { return sent(path) == 1; }));
+    EXPECT_EQ(hudText(), QStringLiteral("正在检查更新"));
+
+    navigation()->popViewController(false);
+    advance(1);
+    ASSERT_TRUE(settings.isNull());
+    EXPECT_EQ(hudText(), QString());
+
+    gate->release();
+    // A later request to the same server has its answer, so the closed screen's is in too.
+    bool drained = false;
+    RequestHandle probe = KWRequest::sharedRequestInstance().request(
+        url(QStringLiteral("/health")), QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
+        [&](const ReplyEnvelope &, const HttpError &) { drained = true; });
+    ASSERT_TRUE(waitFor([&] { return drained; }));
+    advance(3);
+    EXPECT_EQ(hudText(), QString());
 }
 
 TEST_F(SettingScreenTest, ATestBuildCannotBeRated)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "settings/SettingsRegistration.h"
-#include "settings/SettingsRouteScreens.h"
 
 #include "shell/KWNavigationController.h"
 #include "shell/QBCommonViewController.h"
@@ -35,7 +34,6 @@ protected:
     {
         registerShellScreens();
         registerSettingsScreens();
-        registerSettingsRouteScreens();
     }
 
     // The root screen, then the route's screen pushed over it.

@@ -7,7 +7,6 @@
 #include "weather/SearchViewController.h"
 #include "weather/WeatherListViewController.h"
 #include "weather/WeatherRegistration.h"
-#include "weather/WeatherRouteScreens.h"
 #include "weather/WeatherView.h"
 
 #include "lists/ListsRegistration.h"
@@ -75,7 +74,6 @@ protected:
         ScreenTest::registerScreens();
         registerListsScreens();
         registerWeatherServices();
-        registerWeatherRouteScreens();
     }
 
     AppDelegate &start(const QStringList &cities)

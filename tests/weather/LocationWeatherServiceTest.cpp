@@ -299,10 +299,11 @@ TEST_F(LocationWeatherTest, CityNamesReachTheServiceIntact)
 {
     AppDelegate &delegate = start();
     const QStringList names { "A&B", "C#D", "E+F", "G=H", "长 沙?" };
-    for (const QString &name : names)
+    // One at a time: asking for another city drops the request before.
+    for (const QString &name : names) {
         delegate.postCityForcastRequest(name);
-    ASSERT_TRUE(finishRequests());
-    // The requests run side by side and may arrive in any order.
+        ASSERT_TRUE(finishRequests());
+    }
     QStringList arrived;
     for (const server::ServerRequest &request : forecastRequests()) {
         arrived << request.query.value("name");

@@ -15,7 +15,6 @@
 #include "weather/CellForWeatherTodayIndex.h"
 #include "weather/CellForWeekWeather.h"
 #include "weather/WeatherRegistration.h"
-#include "weather/WeatherRouteScreens.h"
 #include "weather/WeatherView.h"
 
 #include "lists/ListsRegistration.h"
@@ -89,7 +88,6 @@ protected:
         ScreenTest::registerScreens();
         registerListsScreens();
         registerWeatherServices();
-        registerWeatherRouteScreens();
     }
 
     // Starts the program with these saved cities and lets the home city's own request end; the

@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the city search the router opens with the ScreenRegistry.
-void registerWeatherRouteScreens();
