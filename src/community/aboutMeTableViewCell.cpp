@@ -104,7 +104,12 @@ void aboutMeTableViewCell::loadDataWithModel(const helpData &entry, const ui::In
     } else {
         m_breifLabel->setHidden(false);
         const double top = name.bottom() + 10;
-        m_breifLabel->setFrame(QRectF(name.x(), top, W - 133, std::max(0.0, 45 - name.bottom())));
+        const QRectF frame(name.x(), top, W - 133, std::max(0.0, 45 - name.bottom()));
+        // A label draws its text centred: a text longer than its room shows its first lines.
+        m_breifLabel->setNumberOfLines(linesWithin(entry.sqTextCommentCount, textStyle(ui::Font::systemFont(14), 0, 4),
+                                                   frame.width(), frame.height()));
+        m_breifLabel->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
+        m_breifLabel->setFrame(frame);
         m_breifLabel->setText(entry.sqTextCommentCount);
     }
 
@@ -120,6 +125,9 @@ void aboutMeTableViewCell::loadDataWithModel(const helpData &entry, const ui::In
     } else {
         m_contentLabel->setHidden(false);
         m_contentLabel->setFrame(square);
+        m_contentLabel->setNumberOfLines(linesWithin(entry.sqUserPostBrief, textStyle(ui::Font::systemFont(10)), square.width(),
+                                                     square.height()));
+        m_contentLabel->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
         m_contentLabel->setText(entry.sqUserPostBrief);
     }
     m_lineImg->setFrame(QRectF(0, 69.5, W, 0.5));
