@@ -208,7 +208,7 @@ QString BVUserCenterViewController::postDetailClass()
 bool BVUserCenterViewController::hasCommunityModule()
 {
     for (const PlistModuleListModel &module : Json_Decoder::get_modulesConfigure()) {
-        if (module.uiStr().contains(QLatin1String("seekhelp"), Qt::CaseInsensitive))
+        if (module.uiStr().contains(QLatin1String("seekhelp")))
             return true;
     }
     return false;

@@ -19,7 +19,9 @@
 #include "settings/SettingsRegistration.h"
 #include "share/ShareRegistration.h"
 
+#include "core/config/ConfigurationFiles.h"
 #include "core/session/MemberSession.h"
+#include "platform/Paths.h"
 #include "core/store/DataManage.h"
 #include "platform/Json.h"
 #include "shell/KWNavigationController.h"
@@ -43,6 +45,7 @@
 #include "ServerState.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtGui/QImage>
@@ -674,6 +677,26 @@ TEST_F(MemberPageTest, ALikeInTheDetailRelatesToTheAuthorWhoClearsTheList)
 
 TEST_F(MemberPageTest, TheUserCentreAndAProfileOpenTheMemberPageAndLists)
 {
+    // The user centre lists the community's rows for a module whose ui names "seekhelp".
+    {
+        QFile file(platform::Paths::packageDir() + QStringLiteral("/ConfigureFiles/main_ui.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonArray modules = root.value(QStringLiteral("moduleList")).toArray();
+        for (qsizetype i = 0; i < modules.size(); ++i) {
+            QJsonObject module = modules.at(i).toObject();
+            if (module.value(QStringLiteral("ui")).toString().startsWith(QLatin1String("seek"), Qt::CaseInsensitive)) {
+                module.insert(QStringLiteral("ui"), QStringLiteral("seekhelp"));
+                modules.replace(i, module);
+            }
+        }
+        root.insert(QStringLiteral("moduleList"), modules);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(root).toJson());
+        file.close();
+        ConfigurationFiles::clearCache();
+    }
     auto *centre = qobject_cast<BVUserCenterViewController *>(open(ScreenRoute(QStringLiteral("BVUserCenterViewController"))));
     ASSERT_NE(centre, nullptr);
     advance(1);
