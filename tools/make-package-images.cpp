@@ -11,6 +11,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <utility>
+
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -718,8 +720,6 @@ std::vector<Spec> specs()
         add(QString::fromLatin1(d.name), mid, glyph(d.g, d.c));
     add(QStringLiteral("sq_ban_logo"), QSizeF(60, 60), disc(Glyph::People, kRed));
     add(QStringLiteral("SqBg"), QSizeF(375, 200), fillColour(QColor(0x3a, 0x6e, 0xa5)), Variants::Retina);
-    add(QStringLiteral("centerBg"), QSizeF(20, 20), fillColour(kWhite, 4, QColor(0xe3, 0xe3, 0xe3)));
-    add(QStringLiteral("centerBgSel"), QSizeF(20, 20), fillColour(kLight, 4, QColor(0xd0, 0xd0, 0xd0)));
     add(QStringLiteral("sqUser_shadow"), QSizeF(60, 60), disc(Glyph::User, QColor(0, 0, 0, 60)));
     add(QStringLiteral("user-bg-button-red"), QSizeF(20, 20), fillColour(kRed, 4));
 
@@ -742,6 +742,28 @@ std::vector<Spec> specs()
         p.setBrush(kWhite);
         p.drawPath(bubble.united(tail));
     });
+
+    // The member page's timeline comments sit in a speech bubble stretched with the caps 20, 30,
+    // 2, 2 (the tail in the top-left cap), white and grey while touched; the bottom bar's
+    // relation and user-info icons.
+    for (const auto &[name, fill] : { std::pair { "centerBg", kWhite }, std::pair { "centerBgSel", QColor(0xe1, 0xe1, 0xe1) } }) {
+        add(QString::fromLatin1(name), QSizeF(40, 30), [fill](QPainter &p, const QSizeF &s) {
+            QPainterPath bubble;
+            bubble.addRoundedRect(QRectF(0.5, 6, s.width() - 1, s.height() - 6.5), 2, 2);
+            QPainterPath tail;
+            tail.moveTo(10, 6.5);
+            tail.lineTo(13, 0.5);
+            tail.lineTo(19, 6.5);
+            tail.closeSubpath();
+            p.setPen(QPen(QColor(0xe2, 0xe2, 0xe2), 0.5));
+            p.setBrush(fill);
+            p.drawPath(bubble.united(tail));
+        });
+    }
+    add(QStringLiteral("bv_page_icon_follow"), small, glyph(Glyph::Add, QColor(0xf4, 0x71, 0x5f)));
+    add(QStringLiteral("bv_page_icon_each"), small, glyph(Glyph::People, QColor(0xb6, 0xb6, 0xb6)));
+    add(QStringLiteral("bv_page_icon_added"), small, glyph(Glyph::Check, QColor(0xb6, 0xb6, 0xb6)));
+    add(QStringLiteral("bv_page_menu_info"), small, glyph(Glyph::Info, QColor(0xb6, 0xb6, 0xb6)));
 
     // Settings, weather, chat and the rest.
     const struct { const char *name; Glyph g; QColor c; } settings[] = {

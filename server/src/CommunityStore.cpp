@@ -28,6 +28,20 @@ bool likedBy(const Likes &likes, std::optional<qint64> member)
     return member && std::any_of(likes.begin(), likes.end(), [&](const auto &like) { return like.memberId == *member; });
 }
 
+// The day of a "yyyy-MM-dd HH:mm" time: the part before the first blank.
+QString dayOf(const QString &createTime)
+{
+    return createTime.section(QLatin1Char(' '), 0, 0);
+}
+
+QJsonObject formatTime(const QString &day)
+{
+    const QStringList parts = day.split(QLatin1Char('-'));
+    return { { QStringLiteral("year"), parts.value(0) },
+             { QStringLiteral("month"), parts.value(1) },
+             { QStringLiteral("day"), parts.value(2) } };
+}
+
 } // namespace
 
 void CommunityStore::seedIfNeeded(const ServerRequest &request)
@@ -46,6 +60,8 @@ void CommunityStore::clear()
     m_members.clear();
     m_tokens.clear();
     m_posts.clear();
+    m_relatedClearedBefore.clear();
+    m_backgrounds.clear();
     m_nextId = 1;
     m_nextActivity = 1;
     m_nextCreated = 1;
@@ -485,6 +501,191 @@ std::optional<QByteArray> CommunityStore::picture(qint64 postId, qsizetype index
     if (!post || index < 0 || index >= post->pictureBytes.size())
         return std::nullopt;
     return post->pictureBytes.at(index);
+}
+
+bool CommunityStore::hasMember(qint64 memberId) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_members.contains(memberId);
+}
+
+QList<CommunityStore::Activity> CommunityStore::activities(qint64 memberId) const
+{
+    QList<Activity> list;
+    for (const Post &post : m_posts) {
+        if (post.memberId == memberId) {
+            list.append({ QStringLiteral("seekhelp"), post.createTime, post.id,
+                          QJsonObject { { QStringLiteral("id"), post.id },
+                                        { QStringLiteral("content"), post.content },
+                                        { QStringLiteral("contentImage"), post.pictures },
+                                        { QStringLiteral("createTime"), post.createTime } } });
+        }
+        for (const Comment &comment : post.comments) {
+            if (comment.memberId != memberId)
+                continue;
+            list.append({ QStringLiteral("comment"), comment.createTime, comment.id,
+                          QJsonObject { { QStringLiteral("id"), comment.id },
+                                        { QStringLiteral("cid"), post.id },
+                                        { QStringLiteral("content"), comment.content },
+                                        { QStringLiteral("createTime"), comment.createTime } } });
+        }
+        for (const Like &like : post.likes) {
+            if (like.memberId != memberId)
+                continue;
+            list.append({ QStringLiteral("joint"), like.createTime, like.id,
+                          QJsonObject { { QStringLiteral("id"), like.id },
+                                        { QStringLiteral("cid"), post.id },
+                                        { QStringLiteral("seekhelpContent"), post.content },
+                                        { QStringLiteral("createTime"), like.createTime } } });
+        }
+    }
+    std::stable_sort(list.begin(), list.end(), [](const Activity &a, const Activity &b) {
+        return a.createTime != b.createTime ? a.createTime > b.createTime : a.id > b.id;
+    });
+    return list;
+}
+
+QJsonObject CommunityStore::timeline(qint64 memberId, qsizetype start, qsizetype count) const
+{
+    std::lock_guard lock(m_mutex);
+    const QList<Activity> all = activities(memberId);
+    // Each day's totals by kind, over the whole timeline.
+    QHash<QString, qsizetype> totals;
+    for (const Activity &activity : all)
+        ++totals[dayOf(activity.createTime) + QLatin1Char('|') + activity.type];
+    const qsizetype from = std::clamp<qsizetype>(start, 0, all.size());
+    const qsizetype to = std::min<qsizetype>(from + std::max<qsizetype>(count, 0), all.size());
+    QJsonArray days;
+    qsizetype i = from;
+    while (i < to) {
+        const QString day = dayOf(all.at(i).createTime);
+        QHash<QString, QJsonArray> groups;
+        for (; i < to && dayOf(all.at(i).createTime) == day; ++i) {
+            const Activity &activity = all.at(i);
+            QJsonArray &group = groups[activity.type];
+            // Comments and likes show two of the day; the day's list shows them all.
+            if (activity.type == QLatin1String("seekhelp") || group.size() < 2)
+                group.append(activity.object);
+        }
+        QJsonObject data;
+        for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+            data.insert(it.key(), QJsonObject { { QStringLiteral("data"), it.value() },
+                                                { QStringLiteral("more"), totals.value(day + QLatin1Char('|') + it.key()) },
+                                                { QStringLiteral("formatTime"), formatTime(day) } });
+        }
+        days.append(QJsonObject { { QStringLiteral("formatTime"), formatTime(day) }, { QStringLiteral("data"), data } });
+    }
+    return { { QStringLiteral("content"), days }, { QStringLiteral("count"), to - from } };
+}
+
+std::optional<QJsonArray> CommunityStore::timelineMore(qint64 memberId, const QString &type, const QString &day,
+                                                       qsizetype start, qsizetype count) const
+{
+    if (type != QLatin1String("seekhelp") && type != QLatin1String("comment") && type != QLatin1String("joint"))
+        return std::nullopt;
+    std::lock_guard lock(m_mutex);
+    QJsonArray entries;
+    qsizetype skipped = 0;
+    for (const Activity &activity : activities(memberId)) {
+        if (activity.type != type || (!day.isEmpty() && dayOf(activity.createTime) != day))
+            continue;
+        if (skipped++ < start)
+            continue;
+        if (entries.size() >= count)
+            break;
+        entries.append(activity.object);
+    }
+    return entries;
+}
+
+QList<CommunityStore::Related> CommunityStore::related(qint64 memberId) const
+{
+    const qint64 clearedBefore = m_relatedClearedBefore.value(memberId, 0);
+    QList<Related> list;
+    for (const Post &post : m_posts) {
+        if (post.memberId != memberId)
+            continue;
+        const auto add = [&](qint64 id, qint64 author, const QString &type, const QString &content, const QString &time) {
+            if (author == memberId || id < clearedBefore)
+                return;
+            QJsonObject object = memberFields(author);
+            object.insert(QStringLiteral("type"), type);
+            object.insert(QStringLiteral("content"), content);
+            object.insert(QStringLiteral("createTime"), time);
+            object.insert(QStringLiteral("cid"), post.id);
+            object.insert(QStringLiteral("orgContent"), post.content);
+            object.insert(QStringLiteral("contentImage"), post.pictures);
+            list.append({ time, id, object });
+        };
+        for (const Comment &comment : post.comments) {
+            add(comment.id, comment.memberId, QStringLiteral("comment"), comment.content, comment.createTime);
+            for (const Reply &reply : comment.replies)
+                add(reply.id, reply.memberId, QStringLiteral("reply"), reply.content, reply.createTime);
+        }
+        for (const Like &like : post.likes)
+            add(like.id, like.memberId, QStringLiteral("joint"), QString(), like.createTime);
+    }
+    std::stable_sort(list.begin(), list.end(), [](const Related &a, const Related &b) {
+        return a.createTime != b.createTime ? a.createTime > b.createTime : a.id > b.id;
+    });
+    return list;
+}
+
+QJsonArray CommunityStore::relatedTo(qint64 memberId, qsizetype start, qsizetype count) const
+{
+    std::lock_guard lock(m_mutex);
+    const QList<Related> list = related(memberId);
+    QJsonArray entries;
+    for (qsizetype i = std::max<qsizetype>(start, 0); i < list.size() && entries.size() < count; ++i)
+        entries.append(list.at(i).object);
+    return entries;
+}
+
+qsizetype CommunityStore::relatedCount(qint64 memberId) const
+{
+    std::lock_guard lock(m_mutex);
+    return related(memberId).size();
+}
+
+void CommunityStore::clearRelated(qint64 memberId)
+{
+    std::lock_guard lock(m_mutex);
+    m_relatedClearedBefore.insert(memberId, m_nextId);
+}
+
+CommunityStore::Outcome CommunityStore::setBackground(const Member &member, const QByteArray &bytes, const QString &pictureBase)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!QImageReader(&buffer).size().isValid())
+        return { 5, QStringLiteral("图片无法识别"), {} };
+    std::lock_guard lock(m_mutex);
+    Background &background = m_backgrounds[member.id];
+    background.bytes = bytes;
+    ++background.version;
+    background.picture = QJsonObject {
+        { QStringLiteral("host"), pictureBase },
+        { QStringLiteral("dir"), QStringLiteral("background/") },
+        { QStringLiteral("filepath"), QStringLiteral("%1/").arg(member.id) },
+        { QStringLiteral("filename"), QStringLiteral("%1.png").arg(background.version) },
+    };
+    return { 0, {}, QJsonObject { { QStringLiteral("background"), background.picture } } };
+}
+
+QJsonValue CommunityStore::background(qint64 memberId) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_backgrounds.find(memberId);
+    return it == m_backgrounds.end() ? QJsonValue(QJsonValue::Null) : QJsonValue(it->picture);
+}
+
+std::optional<QByteArray> CommunityStore::backgroundBytes(qint64 memberId, qsizetype version) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_backgrounds.find(memberId);
+    if (it == m_backgrounds.end() || it->version != version)
+        return std::nullopt;
+    return it->bytes;
 }
 
 } // namespace server

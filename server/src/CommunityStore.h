@@ -87,6 +87,31 @@ public:
     // The stored bytes of a post's picture; none for an unknown post or index.
     std::optional<QByteArray> picture(qint64 postId, qsizetype index) const;
 
+    // Whether the member is known to the community (an app member or a neighbour).
+    bool hasMember(qint64 memberId) const;
+    // A member's timeline from the `start`th of their posts, comments and likes (newest first),
+    // at most `count` of them, as days: {"content": [{"formatTime": {"year", "month", "day"},
+    // "data": {"seekhelp", "comment", "joint"}}], "count": the entries the page took}. A day
+    // holds the page's posts of that day and at most two of its comments and of its likes, each
+    // group with "more", the day's total of its kind; a day cut by the page's end goes on in the
+    // next page.
+    QJsonObject timeline(qint64 memberId, qsizetype start, qsizetype count) const;
+    // All of a member's posts ("seekhelp"), comments ("comment") or likes ("joint"), newest
+    // first, of one day ("yyyy-MM-dd") when `day` is not empty; none for another type.
+    std::optional<QJsonArray> timelineMore(qint64 memberId, const QString &type, const QString &day,
+                                           qsizetype start, qsizetype count) const;
+    // Others' comments, replies and likes on the member's posts since the member last cleared
+    // them, newest first.
+    QJsonArray relatedTo(qint64 memberId, qsizetype start, qsizetype count) const;
+    qsizetype relatedCount(qint64 memberId) const;
+    void clearRelated(qint64 memberId);
+    // The member's header background: answers {"background": picture}, served at
+    // `pictureBase` + "background/<member id>/<n>.png".
+    Outcome setBackground(const Member &member, const QByteArray &bytes, const QString &pictureBase);
+    // The member's background picture object, or null.
+    QJsonValue background(qint64 memberId) const;
+    std::optional<QByteArray> backgroundBytes(qint64 memberId, qsizetype version) const;
+
 private:
     struct Like {
         qint64 id { 0 };
@@ -126,6 +151,27 @@ private:
         std::optional<double> latitude;
     };
 
+    // One of a member's timeline entries.
+    struct Activity {
+        QString type; // "seekhelp", "comment" or "joint"
+        QString createTime;
+        qint64 id { 0 };
+        QJsonObject object;
+    };
+    // Newest first.
+    QList<Activity> activities(qint64 memberId) const;
+    struct Related {
+        QString createTime;
+        qint64 id { 0 };
+        QJsonObject object;
+    };
+    QList<Related> related(qint64 memberId) const;
+    struct Background {
+        QByteArray bytes;
+        QJsonObject picture;
+        qsizetype version { 0 };
+    };
+
     void seed(const ServerRequest &request);
     const Post *findPost(qint64 postId) const;
     Post *findPost(qint64 postId);
@@ -147,6 +193,8 @@ private:
     QHash<qint64, Member> m_members;
     QHash<QString, qint64> m_tokens;
     QList<Post> m_posts;
+    QHash<qint64, qint64> m_relatedClearedBefore; // member -> ids below this are cleared
+    QHash<qint64, Background> m_backgrounds;
     qint64 m_nextId { 1 };
     qint64 m_nextActivity { 1 };
     qint64 m_nextCreated { 1 };

@@ -22,6 +22,13 @@ void registerAccountScreens()
                                             [] { return new BVSignInViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyInfoViewController"),
                                             [] { return new BVMyInfoViewController; });
+    // Another member's profile: the member id is the route's item.
+    ScreenRegistry::shared().registerScreen(
+        QStringLiteral("BVUserInfoViewController"), ScreenRegistry::RouteFactory([](const ScreenRoute &route) {
+            std::unique_ptr<ui::ViewController> screen(new BVUserInfoViewController(
+                QJsonObject { { QStringLiteral("memberId"), route.itemId.value_or(QString()) } }));
+            return screen;
+        }));
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFriendsViewController"),
                                             [] { return new BVMyFriendsViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFansViewController"),

@@ -1,13 +1,14 @@
 #include "community/CommunityRegistration.h"
 
+#include "community/DeatilUserCentetViewController.h"
 #include "community/HelpEachDetaileViewController.h"
 #include "community/HelpEachViewController2.h"
 #include "community/ModeListViewController.h"
 #include "community/MoreReplyViewController.h"
 #include "community/PostHelp2ViewController.h"
+#include "community/SqUserCenterViewController.h"
 
 #include "shell/ScreenRegistry.h"
-#include "shell/StandInScreen.h"
 
 void registerCommunityScreens()
 {
@@ -16,8 +17,7 @@ void registerCommunityScreens()
     registry.registerScreen<ModeListViewController, SectionFeedScreen>(QStringLiteral("ModeListViewController"));
     registry.registerScreen<HelpEachDetaileViewController, PostDetailScreen>(HelpEachDetaileViewController::kScreenName);
     registry.registerScreen<MoreReplyViewController, MoreReplyScreen>(MoreReplyViewController::kScreenName);
-    // A member's community page is a stand-in until its screen is built.
-    registry.registerScreen(QStringLiteral("SqUserCenterViewController"),
-                            [] { return new StandInScreen(QStringLiteral("SqUserCenterViewController")); });
+    registry.registerScreen<SqUserCenterViewController, MemberPageScreen>(SqUserCenterViewController::kScreenName);
+    registry.registerScreen<DeatilUserCentetViewController, MemberListScreen>(DeatilUserCentetViewController::kScreenName);
     registry.registerScreen<PostHelp2ViewController, PostComposeScreen>(QStringLiteral("PostHelp2ViewController"));
 }

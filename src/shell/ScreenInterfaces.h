@@ -79,16 +79,22 @@ struct MemberPageScreen {
 };
 
 // A member's community lists ("DeatilUserCentetViewController"): the list kind ("aboutMe",
-// "text", "comment", "zan"), the member whose lists are asked for, and the post-detail screen's
-// registered name; the opener's module id goes in the route's module.
+// "text", "comment", "zan", or "other" for one day's entries of one kind), the member whose lists
+// are asked for, and the post-detail screen's registered name; for "other" the day
+// ("year-month-day") and what it lists (`requestType` "seekhelp", "comment" or "joint"). The
+// opener's module id goes in the route's module.
 struct MemberListScreen {
     QString type;
     QString userId;
     QString detailClassString;
+    QString time;
+    QString requestType;
 
     MemberListScreen &setType(const QString &value) { type = value; return *this; }
     MemberListScreen &setUserId(const QString &value) { userId = value; return *this; }
     MemberListScreen &setDetailClassString(const QString &value) { detailClassString = value; return *this; }
+    MemberListScreen &setTime(const QString &value) { time = value; return *this; }
+    MemberListScreen &setRequestType(const QString &value) { requestType = value; return *this; }
 };
 
 // The feed of one community section ("ModeListViewController"): the section, its name, and the

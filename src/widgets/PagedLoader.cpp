@@ -25,7 +25,9 @@ PagedLoader::PagedLoader(RequestFor request, Apply apply) : m_request(std::move(
 PagedLoader::Request PagedLoader::requestFor(int from) const
 {
     Request request = m_request ? m_request(from) : Request();
-    if (request.cacheKey.isEmpty())
+    // Only a GET is known by its address; a page asked by another method is not kept unless it
+    // names its key (its form, a member's token say, is no part of the address).
+    if (request.cacheKey.isEmpty() && request.method.compare(QLatin1String("GET"), Qt::CaseInsensitive) == 0)
         request.cacheKey = request.address;
     return request;
 }
@@ -96,7 +98,7 @@ void PagedLoader::load(bool evenWhenFresh)
         end(Page::First, Outcome::NoAddress);
         return;
     }
-    const bool readsCache = cache == Cache::ReadAndWrite;
+    const bool readsCache = cache == Cache::ReadAndWrite && !request.cacheKey.isEmpty();
     const QJsonValue stored =
         readsCache ? DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, request.cacheKey) : QJsonValue();
     if (platform::json::hasValue(stored)) {
@@ -194,7 +196,7 @@ void PagedLoader::onFirstPage(const Request &request, const ReplyEnvelope &envel
         end(Page::First, Outcome::NotAPage);
         return;
     }
-    if (cache != Cache::None)
+    if (cache != Cache::None && !request.cacheKey.isEmpty())
         DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, request.cacheKey, envelope.data);
     m_itemCount = *items;
     if (onPageApplied)

@@ -60,8 +60,9 @@ public:
     // The address of the page whose first item is `from` (0 for the first page); "" when no
     // address can be made.
     using Address = std::function<QString(int from)>;
-    // One page's request: a GET of the address unless said otherwise; the first page is kept in
-    // the reply cache under `cacheKey` ("" keeps it under the address).
+    // One page's request: a GET of the address unless said otherwise, with `parameters` as its
+    // form; the first page is kept in the reply cache under `cacheKey` ("" keeps a GET under its
+    // address and any other method nowhere).
     struct Request {
         QString address;
         QString method { QStringLiteral("GET") };
@@ -105,7 +106,7 @@ public:
     bool hasContent() const;
     // The address the first page is asked at.
     QString firstPageAddress() const { return requestFor(0).address; }
-    // Where the first page is kept in the reply cache.
+    // Where the first page is kept in the reply cache ("" where it is not kept).
     QString cacheKey() const;
 
     // Options, set before the first load.

@@ -64,7 +64,9 @@
 #include "community/HelpEachViewController2.h"
 #include "community/ModeListViewController.h"
 #include "community/DetailCommentTabelViewCell.h"
+#include "community/DeatilUserCentetViewController.h"
 #include "community/HelpEachDetaileViewController.h"
+#include "community/SqUserCenterViewController.h"
 #include "community/ParallaxHeaderView.h"
 #include "weather/CellForWeather.h"
 #include "weather/WeatherCircleView.h"
@@ -1452,6 +1454,90 @@ TEST_F(ScreenTour, CommunityPostDetailItsMenuAndMoreReplies)
     waitForContent(more);
     expectContent(more, className(more));
     capture(className(more));
+    navigation()->popToRootViewController(false);
+    advance(1);
+}
+
+} // namespace
+
+namespace {
+
+// A member's community page, own and another's with its menu, and the member lists: related to
+// me and one day's entries.
+TEST_F(ScreenTour, MemberCommunityPageAndItsLists)
+{
+    platform::UserDefaults::standard().setString(QStringLiteral("APP_VERSION"), platform::AppInfo::current().buildVersion());
+    launchApp();
+    advance(AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds + 1);
+    httplib::Client client("127.0.0.1", m_server->port());
+    const auto reply = client.Post("/member/login", httplib::Params { { "userName", "lin_qiao" },
+                                                                      { "password", "linqiao2026" },
+                                                                      { "identifier", "5" } });
+    ASSERT_TRUE(reply && reply->status == 200);
+    const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).object().value("data").toObject();
+    ASSERT_FALSE(record.isEmpty());
+    MemberSession::shared().updateUserInfo(record);
+    // Someone liked and commented on lin_qiao's posts.
+    client.Post("/seekhelp/joint/create", httplib::Params { { "accessToken", "tok-1002-83d0b5c1e9fa" }, { "jointType", "main" },
+                                                            { "contentId", "601" } });
+    client.Post("/seekhelp/comment/create", httplib::Params { { "accessToken", "tok-1003-2a7e44c0d913" }, { "commentType", "main" },
+                                                              { "contentId", "601" }, { "content", "宝宝八个月可以试试米粉和菜泥" } });
+
+    const auto openPage = [&](const QString &userId, const QString &name) {
+        MemberPageScreen page;
+        page.setUserId(userId).setOtherName(name).setDetailClassString(QStringLiteral("HelpEachDetaileViewController"));
+        auto *screen = qobject_cast<SqUserCenterViewController *>(
+            open(ScreenRoute(QStringLiteral("SqUserCenterViewController")).withModule(QStringLiteral("2")).withParameters(page)));
+        advance(SqUserCenterViewController::kFirstLoadDelay);
+        if (screen)
+            waitForContent(screen);
+        advance(1);
+        return screen;
+    };
+    SqUserCenterViewController *own = openPage(QStringLiteral("1001"), QString());
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->isMe());
+    EXPECT_FALSE(own->ucDataArray().isEmpty());
+    capture(QStringLiteral("SqUserCenterViewController"));
+    navigation()->popToRootViewController(false);
+    advance(1);
+
+    SqUserCenterViewController *other = openPage(QStringLiteral("1002"), QStringLiteral("周禾"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->isMe());
+    capture(QStringLiteral("SqUserCenterViewController-other"));
+    ASSERT_TRUE(tap(other->rightButton()));
+    advance(1);
+    EXPECT_TRUE(findText(QStringLiteral("Ta的帖子")));
+    capture(QStringLiteral("SqUserCenterViewController-menu"));
+    ASSERT_TRUE(tapText(QStringLiteral("取消")));
+    advance(1);
+    navigation()->popToRootViewController(false);
+    advance(1);
+
+    auto *related = qobject_cast<DeatilUserCentetViewController *>(
+        open(ScreenRoute(QStringLiteral("DeatilUserCentetViewController"))
+                 .withModule(QStringLiteral("2"))
+                 .withParameters(MemberListScreen().setType(QStringLiteral("aboutMe")))));
+    ASSERT_NE(related, nullptr);
+    waitForContent(related);
+    advance(1);
+    capture(QStringLiteral("DeatilUserCentetViewController"));
+    navigation()->popToRootViewController(false);
+    advance(1);
+
+    auto *oneDay = qobject_cast<DeatilUserCentetViewController *>(
+        open(ScreenRoute(QStringLiteral("DeatilUserCentetViewController"))
+                 .withParameters(MemberListScreen()
+                                     .setType(QStringLiteral("other"))
+                                     .setUserId(QStringLiteral("1001"))
+                                     .setTime(QStringLiteral("2026-11-20"))
+                                     .setRequestType(QStringLiteral("seekhelp")))));
+    ASSERT_NE(oneDay, nullptr);
+    waitForContent(oneDay);
+    advance(1);
+    EXPECT_GT(oneDay->entryCount(), 0);
+    capture(QStringLiteral("DeatilUserCentetViewController-day"));
     navigation()->popToRootViewController(false);
     advance(1);
 }

@@ -82,6 +82,51 @@ ServerReply likeRoute(ServerRequest &request, ServerState &state, bool add)
                       : community.removeLike(*member, onComment, *contentId));
 }
 
+std::optional<CommunityStore::Member> callerOf(const ServerRequest &request, const CommunityStore &community)
+{
+    return community.memberByToken(request.param(QStringLiteral("accessToken")));
+}
+
+// The relations kept by the follow routes in the state area "friendships": caller id -> friend
+// id -> {"isFollowed", "isBlack", "remark"}.
+bool follows(const QJsonObject &friendships, qint64 member, qint64 other)
+{
+    return friendships.value(QString::number(member)).toObject().value(QString::number(other)).toObject()
+               .value(QStringLiteral("isFollowed")).toInt() == 1;
+}
+
+// What the member page's header shows of a member, and the viewer's relation to them.
+void addMemberFacts(QJsonObject &data, const ServerRequest &request, ServerState &state, qint64 memberId,
+                    std::optional<qint64> viewer)
+{
+    MemberStore &members = state.members();
+    members.seedIfNeeded(request);
+    const QString signature = members.memberById(memberId).value_or(QJsonObject()).value(QStringLiteral("signature")).toString();
+    data.insert(QStringLiteral("signature"), signature.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(signature));
+    const QJsonObject friendships = state.area(QStringLiteral("friendships"));
+    qint64 followed = 0;
+    qint64 fans = 0;
+    for (auto it = friendships.begin(); it != friendships.end(); ++it) {
+        const qint64 caller = it.key().toLongLong();
+        if (caller == memberId) {
+            const QJsonObject relations = it.value().toObject();
+            for (auto relation = relations.begin(); relation != relations.end(); ++relation)
+                followed += relation.value().toObject().value(QStringLiteral("isFollowed")).toInt() == 1 ? 1 : 0;
+        } else if (follows(friendships, caller, memberId)) {
+            ++fans;
+        }
+    }
+    data.insert(QStringLiteral("friendNum"), QJsonObject { { QStringLiteral("followedNum"), followed },
+                                                           { QStringLiteral("fansNum"), fans } });
+    const QJsonObject relation = viewer
+        ? friendships.value(QString::number(*viewer)).toObject().value(QString::number(memberId)).toObject()
+        : QJsonObject();
+    data.insert(QStringLiteral("friendship"),
+                QJsonObject { { QStringLiteral("isFollowed"), viewer && follows(friendships, *viewer, memberId) ? 1 : 0 },
+                              { QStringLiteral("isFans"), viewer && follows(friendships, memberId, *viewer) ? 1 : 0 },
+                              { QStringLiteral("isBlack"), relation.value(QStringLiteral("isBlack")).toBool() ? 1 : 0 } });
+}
+
 } // namespace
 
 // The home feed's first page by last reply: /seekhelp/{appId}/latest_comment.
@@ -220,4 +265,92 @@ BV_ROUTE("GET", "/seekhelp/picture/(?:[0-9]*x[0-9]*/)?([0-9]{1,12})/([0-9]{1,4})
     return ServerReply::raw(*picture, QStringLiteral("image/png"));
 }
 
+// A member's timeline ("memberId"; "start" and "count", 30 when absent, at most 50): the days,
+// "count", the signed-in caller's new related-to-me items, and the member's signature,
+// background, follow and fan counts and relation to the caller.
+BV_ROUTE("POST", "/seekhelp/timeline")(ServerRequest &request, ServerState &state)
+{
+    CommunityStore &community = store(request, state);
+    const std::optional<qint64> memberId = idParam(request.param(QStringLiteral("memberId")));
+    // A page a test has set in the area "timelines" (member id -> start -> data) is answered as
+    // it stands.
+    const QJsonValue set = state.area(QStringLiteral("timelines"))
+                               .value(request.param(QStringLiteral("memberId"))).toObject()
+                               .value(QString::number(countParam(request, QStringLiteral("start"), 0)));
+    if (!set.isUndefined())
+        return ok(set);
+    if (!memberId || !community.hasMember(*memberId))
+        return error(2, QStringLiteral("用户不存在"));
+    const std::optional<CommunityStore::Member> caller = callerOf(request, community);
+    const qsizetype count = std::min<qsizetype>(countParam(request, QStringLiteral("count"), 30), 50);
+    QJsonObject data = community.timeline(*memberId, countParam(request, QStringLiteral("start"), 0), count);
+    data.insert(QStringLiteral("relatemeNum"), caller ? community.relatedCount(caller->id) : 0);
+    data.insert(QStringLiteral("background"), community.background(*memberId));
+    addMemberFacts(data, request, state, *memberId, caller ? std::optional<qint64>(caller->id) : std::nullopt);
+    return ok(data);
+}
+
+// One kind of a member's entries ("memberId", "type" "seekhelp", "comment" or "joint"), of one
+// day with "time" ("yyyy-MM-dd"); "start", and "count" (10 when absent, at most 50).
+BV_ROUTE("POST", "/seekhelp/timeline/more")(ServerRequest &request, ServerState &state)
+{
+    CommunityStore &community = store(request, state);
+    const std::optional<qint64> memberId = idParam(request.param(QStringLiteral("memberId")));
+    if (!memberId || !community.hasMember(*memberId))
+        return error(2, QStringLiteral("用户不存在"));
+    const qsizetype count = std::min<qsizetype>(countParam(request, QStringLiteral("count"), 10), 50);
+    const std::optional<QJsonArray> entries =
+        community.timelineMore(*memberId, request.param(QStringLiteral("type")), request.param(QStringLiteral("time")),
+                               countParam(request, QStringLiteral("start"), 0), count);
+    if (!entries)
+        return error(4, QStringLiteral("参数错误"));
+    return ok(*entries);
+}
+
+// Others' comments, replies and likes on the caller's posts; "start", "count" (10, at most 50).
+BV_ROUTE("POST", "/seekhelp/relateme")(ServerRequest &request, ServerState &state)
+{
+    CommunityStore &community = store(request, state);
+    const std::optional<CommunityStore::Member> caller = callerOf(request, community);
+    if (!caller)
+        return error(1, QStringLiteral("请先登录"));
+    const qsizetype count = std::min<qsizetype>(countParam(request, QStringLiteral("count"), 10), 50);
+    return ok(community.relatedTo(caller->id, countParam(request, QStringLiteral("start"), 0), count));
+}
+
+BV_ROUTE("POST", "/seekhelp/relateme/clear")(ServerRequest &request, ServerState &state)
+{
+    CommunityStore &community = store(request, state);
+    const std::optional<CommunityStore::Member> caller = callerOf(request, community);
+    if (!caller)
+        return error(1, QStringLiteral("请先登录"));
+    community.clearRelated(caller->id);
+    return ok(QJsonObject());
+}
+
+// The caller's header background, multipart: "accessToken" and the file part "background".
+BV_ROUTE("POST", "/seekhelp/Homepage/background")(ServerRequest &request, ServerState &state)
+{
+    CommunityStore &community = store(request, state);
+    const std::optional<CommunityStore::Member> caller = callerOf(request, community);
+    if (!caller)
+        return error(1, QStringLiteral("请先登录"));
+    const auto file = std::find_if(request.files.cbegin(), request.files.cend(),
+                                   [](const UploadedFile &part) { return part.name == QLatin1String("background"); });
+    if (file == request.files.cend())
+        return error(4, QStringLiteral("没有图片"));
+    return answer(community.setBackground(*caller, file->content, request.baseUrl + QStringLiteral("/seekhelp/")));
+}
+
+// /seekhelp/background/[WxH/]{memberId}/{n}.png: a member's header background.
+BV_ROUTE("GET", "/seekhelp/background/(?:[0-9]*x[0-9]*/)?([0-9]{1,12})/([0-9]{1,6})\\.png")(ServerRequest &request, ServerState &state)
+{
+    const std::optional<QByteArray> picture = store(request, state).backgroundBytes(request.pathParam(1).toLongLong(),
+                                                                                    request.pathParam(2).toInt());
+    if (!picture)
+        return ServerReply::httpError(404, QStringLiteral("no picture"));
+    return ServerReply::raw(*picture, QStringLiteral("image/png"));
+}
+
 } // namespace server
+

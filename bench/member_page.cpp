@@ -1,0 +1,260 @@
+// Frames of a member's own community page while it scrolls: the parallax header and three
+// timeline pages of days (posts with and without pictures, comments in bubbles, likes) from the
+// in-process sample server, against a bare table of two-label cells with as many rows, in the
+// same run. Each frame moves the table's offset, lays the screen out and paints the whole window
+// offscreen at 2x. Prints the median, 90th percentile and worst frame of each and their ratio.
+#include "SampleServer.h"
+#include "ServerState.h"
+#include "support/PackageFiles.h"
+
+#include "community/CommunityRegistration.h"
+#include "community/SqUserCenterViewController.h"
+#include "core/config/ConfigurationFiles.h"
+#include "core/session/MemberSession.h"
+#include "shell/KWNavigationController.h"
+#include "shell/ScreenRegistry.h"
+#include "widgets/KWCoveredTableView.h"
+
+#include "platform/Device.h"
+#include "platform/Label.h"
+#include "platform/Paths.h"
+#include "platform/Scheduler.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+#include "platform/UserDefaults.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonArray>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kFrames = 600;
+constexpr double kStep = 23.5;
+constexpr int kDaysPerPage = 10;
+
+bool spinUntil(const std::function<bool()> &done, int limitMs = 60000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    qint64 moved = 0;
+    while (timer.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const qint64 now = timer.elapsed();
+        platform::Scheduler::instance().advance(double(now - moved) / 1000.0);
+        moved = now;
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+// A timeline page of ten days, each with two posts (one with a picture), two comments of five
+// and two likes of three.
+QJsonObject timelinePage(int page, const QString &base)
+{
+    QJsonArray days;
+    for (int d = 0; d < kDaysPerPage; ++d) {
+        const int dayOfMonth = 28 - (page * kDaysPerPage + d) % 28;
+        const QJsonObject picture { { "host", base + "/images/" }, { "dir", "generated/" }, { "filepath", "" },
+                                    { "filename", "photo-640x480-1.png" } };
+        const QJsonArray posts { QJsonObject { { "id", 601 }, { "content", QStringLiteral("周末去西湖边走走，人不多，风景很好。") },
+                                               { "contentImage", QJsonArray { picture, picture } } },
+                                 QJsonObject { { "id", 602 },
+                                               { "content", QStringLiteral("谁知道附近哪里有修自行车的？链条掉了好几次，想找个靠谱的师傅看看，顺便换个刹车片。").repeated(2) },
+                                               { "contentImage", QJsonArray() } } };
+        const QJsonArray comments { QJsonObject { { "cid", 603 }, { "content", QStringLiteral("同意，早上去人最少。") } },
+                                    QJsonObject { { "cid", 604 }, { "content", QStringLiteral("文三路那家不错，师傅很耐心，价格也公道。") } } };
+        const QJsonArray likes { QJsonObject { { "cid", 605 }, { "seekhelpContent", QStringLiteral("今天的晚霞真好看") } },
+                                 QJsonObject { { "cid", 606 }, { "seekhelpContent", QStringLiteral("求推荐周边亲子游") } } };
+        days.append(QJsonObject {
+            { "formatTime", QJsonObject { { "year", "2026" }, { "month", "11" }, { "day", QString::number(dayOfMonth) } } },
+            { "data", QJsonObject { { "seekhelp", QJsonObject { { "data", posts }, { "more", 2 } } },
+                                    { "comment", QJsonObject { { "data", comments }, { "more", 5 } } },
+                                    { "joint", QJsonObject { { "data", likes }, { "more", 3 } } } } } });
+    }
+    return { { "count", 30 }, { "relatemeNum", 2 }, { "signature", QStringLiteral("每天读一点新闻") },
+             { "friendNum", QJsonObject { { "followedNum", 3 }, { "fansNum", 12 } } }, { "content", days } };
+}
+
+class TwoLabelCell : public ui::TableViewCell {
+public:
+    explicit TwoLabelCell(const QString &identifier) : ui::TableViewCell(ui::TableViewCellStyle::Default, identifier)
+    {
+        title = new ui::Label(QRectF(15, 10, 300, 22));
+        title->setFont(QFont(QString(), 16));
+        subtitle = new ui::Label(QRectF(15, 38, 300, 18));
+        subtitle->setFont(QFont(QString(), 12));
+        subtitle->setTextColor(QColor(0x99, 0x99, 0x99));
+        contentView()->addSubview(title);
+        contentView()->addSubview(subtitle);
+    }
+    ui::Label *title;
+    ui::Label *subtitle;
+};
+
+class BareRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    explicit BareRows(int count) : m_count(count) {}
+    int numberOfRows(ui::TableView &, int) override { return m_count; }
+    ui::TableViewCell *cellForRow(ui::TableView &table, const ui::IndexPath &path) override
+    {
+        auto *cell = static_cast<TwoLabelCell *>(table.dequeueReusableCell(QStringLiteral("Row")));
+        if (!cell)
+            cell = new TwoLabelCell(QStringLiteral("Row"));
+        cell->title->setText(QStringLiteral("第 %1 条新闻标题 News headline %1").arg(path.row));
+        cell->subtitle->setText(QStringLiteral("2026-01-01 来源 · %1 评论").arg(path.row * 7));
+        return cell;
+    }
+    double heightForRow(ui::TableView &, const ui::IndexPath &) override { return 66; }
+
+private:
+    int m_count;
+};
+
+std::vector<double> scrollFrames(ui::Window &window, ui::ScrollView *table)
+{
+    QImage image((window.screenSize() * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const auto frame = [&](double y) {
+        table->setContentOffset(QPointF(0, y));
+        window.renderInto(image);
+    };
+    const double maxOffset = std::max(0.0, table->contentSize().height() - table->frame().height());
+    // One pass loads every picture; they arrive before the measured frames.
+    for (double y = 0; y <= maxOffset; y += kStep)
+        frame(y);
+    spinUntil([] { return false; }, 1500);
+    std::vector<double> times;
+    times.reserve(kFrames);
+    double y = 0;
+    QElapsedTimer timer;
+    for (int i = 0; i < kFrames; ++i) {
+        y += kStep;
+        if (y > maxOffset)
+            y = 0;
+        timer.start();
+        frame(y);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return times;
+}
+
+void print(const char *what, const std::vector<double> &times)
+{
+    std::printf("%s\n  median: %.2f ms\n  p90:    %.2f ms\n  worst:  %.2f ms\n", what, percentile(times, 0.5),
+                percentile(times, 0.9), percentile(times, 1.0));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::Scheduler::instance().useVirtualClock();
+
+    server::SampleServer server;
+    if (server.start(0) == 0) {
+        std::fprintf(stderr, "the sample server could not listen\n");
+        return 1;
+    }
+    QTemporaryDir home;
+    QTemporaryDir package;
+    if (!testsupport::copyPackage(QStringLiteral(BV_PACKAGE_DIR), package.path(), server.baseUrl())) {
+        std::fprintf(stderr, "could not copy the sample package\n");
+        return 1;
+    }
+    platform::Paths::setHome(home.path());
+    platform::Paths::setPackageDir(package.path());
+    ConfigurationFiles::clearCache();
+    platform::Device::current().setScreenSize(QSizeF(375, 667));
+    registerCommunityScreens();
+
+    // The member's three pages, as the server answers them.
+    QJsonObject pages;
+    for (int page = 0; page < 3; ++page)
+        pages.insert(QString::number(page * 30), timelinePage(page, server.baseUrl()));
+    pages.insert(QStringLiteral("90"), QJsonObject { { "count", 0 }, { "content", QJsonArray() } });
+    server.state().setArea(QStringLiteral("timelines"), QJsonObject { { "1001", pages } });
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    defaults.setString(QStringLiteral("memberId"), QStringLiteral("1001"));
+    defaults.setString(QStringLiteral("userTokenKey"), QStringLiteral("tok-1001-6f1c9a7e2b4d"));
+    defaults.setString(QStringLiteral("name"), QStringLiteral("林乔"));
+    MemberSession::shared().setHasLogined(true);
+
+    auto window = std::make_unique<ui::Window>(QSizeF(375, 667));
+    auto *root = new ui::ViewController;
+    auto *navigation = new KWNavigationController(root);
+    navigation->setNavigationBarHidden(true);
+    ui::setRootViewController(window.get(), navigation);
+    MemberPageScreen parameters;
+    parameters.setUserId(QStringLiteral("1001")).setDetailClassString(QStringLiteral("HelpEachDetaileViewController"));
+    std::unique_ptr<ui::ViewController> made =
+        ScreenRegistry::shared().create(ScreenRoute(QStringLiteral("SqUserCenterViewController")).withParameters(parameters));
+    auto *page = qobject_cast<SqUserCenterViewController *>(made.release());
+    navigation->pushViewController(page, false);
+    const auto rows = [page] {
+        int count = 0;
+        for (int s = 0; s < page->ucDataArray().size(); ++s)
+            count += page->numberOfRows(*page->tableView(), s);
+        return count;
+    };
+    if (!spinUntil([&] { return page->ucDataArray().size() == kDaysPerPage && !page->list().loader().isLoadingFirstPage(); })) {
+        std::fprintf(stderr, "the member page did not load\n");
+        return 1;
+    }
+    for (int next = 1; next < 3; ++next) {
+        page->list().loadNext();
+        if (!spinUntil([&] { return page->ucDataArray().size() == (next + 1) * kDaysPerPage && !page->list().loader().isLoadingNextPage(); })) {
+            std::fprintf(stderr, "timeline page %d did not load\n", next + 1);
+            return 1;
+        }
+    }
+    page->tableView()->reloadTableView();
+    const int timelineRows = rows();
+    const std::vector<double> member = scrollFrames(*window, page->tableView());
+
+    // The bare table, with as many rows, in a window of its own.
+    ui::Window bareWindow(QSizeF(375, 667));
+    auto *bareScreen = new ui::ViewController;
+    ui::setRootViewController(&bareWindow, bareScreen);
+    auto *bare = new ui::TableView(QRectF(0, 0, 375, 667));
+    BareRows bareRows(timelineRows);
+    bare->setDataSource(&bareRows);
+    bare->setDelegate(&bareRows);
+    bareScreen->view()->addSubview(bare);
+    bare->reloadData();
+    const std::vector<double> plain = scrollFrames(bareWindow, bare);
+
+    std::printf("member page, %d frames scrolling %d timeline rows in %d days at 2x\n", kFrames, timelineRows,
+                int(page->ucDataArray().size()));
+    print("own member page", member);
+    print("bare table (as many rows)", plain);
+    std::printf("median ratio: %.2f\n", percentile(member, 0.5) / std::max(1e-9, percentile(plain, 0.5)));
+
+    bare->setDelegate(nullptr);
+    bare->setDataSource(nullptr);
+    ui::setRootViewController(&bareWindow, nullptr);
+    ui::setRootViewController(window.get(), nullptr);
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    server.stop();
+    return 0;
+}
