@@ -3,6 +3,7 @@
 // in-process sample server, against a bare table of two-label cells with as many rows, in the
 // same run. Each frame moves the table's offset, lays the screen out and paints the whole window
 // offscreen at 2x. Prints the median, 90th percentile and worst frame of each and their ratio.
+#include "BenchFigures.h"
 #include "SampleServer.h"
 #include "ServerState.h"
 #include "support/PackageFiles.h"
@@ -247,6 +248,7 @@ int main(int argc, char **argv)
                 int(page->ucDataArray().size()));
     print("own member page", member);
     print("bare table (as many rows)", plain);
+    benchfigures::report("member_page.frame", percentile(member, 0.5), percentile(plain, 0.5));
     std::printf("median ratio: %.2f\n", percentile(member, 0.5) / std::max(1e-9, percentile(plain, 0.5)));
 
     bare->setDelegate(nullptr);
