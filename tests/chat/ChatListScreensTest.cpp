@@ -1,5 +1,7 @@
 #include "ChatTest.h"
 
+#include "account/AccountRouteScreens.h"
+
 #include "chat/BVChatHelper.h"
 #include "chat/BVMessageListViewController.h"
 #include "chat/BVMyGroupViewController.h"
@@ -25,6 +27,8 @@
 
 #include <thread>
 
+#include <httplib.h>
+
 namespace chattest {
 namespace {
 
@@ -37,6 +41,12 @@ using platform::im::RCVoiceMessage;
 
 class ChatListScreensTest : public ChatTest {
 protected:
+    void registerScreens() override
+    {
+        ChatTest::registerScreens();
+        registerAccountRouteScreens();
+    }
+
     // The list on top of a root screen, as 聊天 under More pushes it.
     BVMessageListViewController *showList()
     {
@@ -119,9 +129,10 @@ TEST_F(ChatListScreensTest, SignedOutThePromptShowsThenTheListLoadsAfterSigningI
     EXPECT_TRUE(list->dataTable()->isHidden());
     EXPECT_EQ(list->reloadCount(), 0);
     // "登录" opens the sign-in screen over the list.
-    ASSERT_TRUE(tapText(QStringLiteral("登录")));
+    ASSERT_NE(list->bvTipView()->btnOperation(), nullptr);
+    ASSERT_TRUE(tap(list->bvTipView()->btnOperation()));
     advance(1);
-    EXPECT_NE(topScreen(), list);
+    EXPECT_NE(topScreen(), list) << navigation()->viewControllers().size();
     // Signed in meanwhile; back on the list the prompt goes and the (empty) list loads.
     signIn(QStringLiteral("1001"), kToken1001, QStringLiteral("林乔"));
     navigation()->popToViewController(list, false);
@@ -333,6 +344,9 @@ protected:
 
     void save(const QString &groupId, const QStringList &members)
     {
+        // The server seeds its groups on the first group request.
+        httplib::Client client("127.0.0.1", m_server->port());
+        client.Get(QStringLiteral("/group/getdiscussgroup/%1").arg(kToken1001).toStdString());
         m_server->state().update(QStringLiteral("groups"), [&](QJsonObject &area) {
             QJsonObject record = area.value(groupId).toObject();
             record.insert(QStringLiteral("saved"), QJsonArray::fromStringList(members));
@@ -470,13 +484,16 @@ TEST_F(MyGroupsTest, TheBarButtonTogglesEditMode)
 {
     BVMyGroupViewController *screen = openGroups();
     drain();
-    ASSERT_TRUE(tapText(QStringLiteral("删除")));
+    ui::Button *button = findView<ui::Button>([&](ui::Button *b) { return b->isDescendantOfView(screen->topView()) && b->shownText() == std::optional<QString>(QStringLiteral("删除")); });
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(tap(button));
     advance(0.5);
     EXPECT_TRUE(screen->settingTable()->isEditing());
-    ASSERT_TRUE(tapText(QStringLiteral("取消")));
+    EXPECT_EQ(button->shownText(), std::optional<QString>(QStringLiteral("取消")));
+    ASSERT_TRUE(tap(button));
     advance(0.5);
     EXPECT_FALSE(screen->settingTable()->isEditing());
-    EXPECT_NE(findText(QStringLiteral("删除")), nullptr);
+    EXPECT_EQ(button->shownText(), std::optional<QString>(QStringLiteral("删除")));
 }
 
 } // namespace
@@ -495,12 +512,16 @@ TEST_F(MyGroupsTest, TheAddressBooksMyGroupsOpensTheList)
     ASSERT_TRUE(waitFor([&] {
         platform::Scheduler::instance().advance(0.1);
         entry = findText(QStringLiteral("我的群组"));
-        // The entry's row, below the bar's title.
-        return entry && entry->convertRectTo(entry->bounds(), nullptr).top() > 64;
+        return entry != nullptr;
     }, 30000));
     ASSERT_TRUE(waitFor([&] {
         platform::Scheduler::instance().advance(0.1);
-        return tap(entry) || Navigator::isScreen(topScreen(), QStringLiteral("BVMyGroupViewController"));
+        if (Navigator::isScreen(topScreen(), QStringLiteral("BVMyGroupViewController")))
+            return true;
+        entry = findText(QStringLiteral("我的群组"));
+        if (entry)
+            tap(entry);
+        return false;
     }, 30000));
     advance(1);
     auto *groups = qobject_cast<BVMyGroupViewController *>(topScreen());
