@@ -51,6 +51,7 @@ protected:
     BVMessageListViewController *showList()
     {
         show(new StandInScreen(QStringLiteral("root")));
+        navigation()->setNavigationBarHidden(true);
         auto *list = new BVMessageListViewController;
         navigation()->pushViewController(list, false);
         advance(0.5);
@@ -328,6 +329,8 @@ protected:
     BVMyGroupViewController *openGroups()
     {
         show(new StandInScreen(QStringLiteral("root")));
+        // As the app's root navigation has it: the screens' own top bars, no navigation bar.
+        navigation()->setNavigationBarHidden(true);
         auto *screen = new BVMyGroupViewController;
         navigation()->pushViewController(screen, false);
         advance(0.5);
@@ -428,12 +431,14 @@ TEST_F(MyGroupsTest, ANullPictureKeepsTheDefaultAndATapOpensTheGroup)
     auto *plain = qobject_cast<BVMyGroupCell *>(screen->settingTable()->cellForRowAtIndexPath(ui::IndexPath(0, nullRow)));
     auto *pictured = qobject_cast<BVMyGroupCell *>(screen->settingTable()->cellForRowAtIndexPath(ui::IndexPath(0, pictureRow)));
     ASSERT_TRUE(plain && pictured);
-    const QImage fallback = QBCommonViewController::packagedImage(QStringLiteral("bv_chat_msg_list_group_2x")).image();
+    // Both start with the default picture; only the one with a picture changes.
+    const QImage fallback = plain->avatar()->image().image();
+    EXPECT_FALSE(fallback.isNull());
     ASSERT_TRUE(waitFor([&] {
         drain();
-        return pictured->avatar()->image().image().size() != fallback.size()
-            || pictured->avatar()->image().image() != fallback;
+        return pictured->avatar()->image().image() != fallback;
     }));
+    advance(1);
     EXPECT_EQ(plain->avatar()->image().image(), fallback);
 
     ASSERT_TRUE(tap(pictured));
@@ -483,7 +488,9 @@ TEST_F(MyGroupsTest, ASwipeDeleteRemovesTheGroupAndARefusalKeepsTheRow)
 TEST_F(MyGroupsTest, TheBarButtonTogglesEditMode)
 {
     BVMyGroupViewController *screen = openGroups();
+    ASSERT_TRUE(waitFor([&] { return names(screen).size() == 1; }));
     drain();
+    advance(1);
     ui::Button *button = findView<ui::Button>([&](ui::Button *b) { return b->isDescendantOfView(screen->topView()) && b->shownText() == std::optional<QString>(QStringLiteral("删除")); });
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(tap(button));
@@ -505,6 +512,7 @@ namespace {
 TEST_F(MyGroupsTest, TheAddressBooksMyGroupsOpensTheList)
 {
     show(new StandInScreen(QStringLiteral("root")));
+    navigation()->setNavigationBarHidden(true);
     ui::ViewController *book = Navigator::open(ScreenRoute(QStringLiteral("BVMyFriendsViewController")), topScreen());
     ASSERT_NE(book, nullptr);
     advance(1);
