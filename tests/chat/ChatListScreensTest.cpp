@@ -1,6 +1,7 @@
 #include "ChatTest.h"
 
 #include "account/AccountRouteScreens.h"
+#include "account/BVMyFriendsViewController.h"
 
 #include "chat/BVChatHelper.h"
 #include "chat/BVMessageListViewController.h"
@@ -513,23 +514,34 @@ TEST_F(MyGroupsTest, TheAddressBooksMyGroupsOpensTheList)
 {
     show(new StandInScreen(QStringLiteral("root")));
     navigation()->setNavigationBarHidden(true);
-    ui::ViewController *book = Navigator::open(ScreenRoute(QStringLiteral("BVMyFriendsViewController")), topScreen());
+    auto *book = qobject_cast<BVMyFriendsViewController *>(
+        Navigator::open(ScreenRoute(QStringLiteral("BVMyFriendsViewController")), topScreen()));
     ASSERT_NE(book, nullptr);
     advance(1);
-    ui::View *entry = nullptr;
+    int row = -1;
     ASSERT_TRUE(waitFor([&] {
         platform::Scheduler::instance().advance(0.1);
-        entry = findText(QStringLiteral("我的群组"));
-        return entry != nullptr;
-    }, 30000));
-    ASSERT_TRUE(waitFor([&] {
-        platform::Scheduler::instance().advance(0.1);
-        if (Navigator::isScreen(topScreen(), QStringLiteral("BVMyGroupViewController")))
-            return true;
-        entry = findText(QStringLiteral("我的群组"));
-        if (entry)
-            tap(entry);
+        const QJsonArray entries = book->friendsItems().value(0);
+        for (row = 0; row < entries.size(); ++row) {
+            if (entries.at(row).toObject().value(QStringLiteral("groupName")).toString() == QStringLiteral("我的群组"))
+                return true;
+        }
         return false;
+    }, 30000));
+    // The server's list comes after the stored one; the entry is found in what finally shows.
+    drain();
+    advance(1);
+    const QJsonArray entries = book->friendsItems().value(0);
+    for (row = 0; row < entries.size(); ++row) {
+        if (entries.at(row).toObject().value(QStringLiteral("groupName")).toString() == QStringLiteral("我的群组"))
+            break;
+    }
+    ASSERT_LT(row, entries.size());
+    ui::TableViewCell *entry = book->settingTable()->cellForRowAtIndexPath(ui::IndexPath(0, row));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        platform::Scheduler::instance().advance(0.1);
+        return tap(entry);
     }, 30000));
     advance(1);
     auto *groups = qobject_cast<BVMyGroupViewController *>(topScreen());
