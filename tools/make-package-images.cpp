@@ -895,6 +895,21 @@ std::vector<Spec> specs()
     add(QStringLiteral("bv_chat_my_group_2x"), QSizeF(40, 40), glyph(Glyph::People, QColor(0x4a, 0x90, 0xe2)));
     add(QStringLiteral("bv_chat_group_def_2x"), QSizeF(40, 40), glyph(Glyph::People, QColor(0x99, 0x99, 0x99)));
 
+    // The chat screens: conversation portraits, the muted mark, the group member tiles.
+    add(QStringLiteral("bv_chat_avatar_2x"), QSizeF(40, 40), disc(Glyph::User, QColor(0xc8, 0xcd, 0xd3)));
+    add(QStringLiteral("bv_chat_msg_list_group_2x"), QSizeF(40, 40), disc(Glyph::People, QColor(0x4a, 0x90, 0xe2)));
+    add(QStringLiteral("bv_chat_group_default_2x"), QSizeF(40, 40), disc(Glyph::People, QColor(0x99, 0x99, 0x99)));
+    add(QStringLiteral("bv_chat_msg_notip"), QSizeF(12, 12), glyph(Glyph::Bell, QColor(0xb2, 0xb2, 0xb2)));
+    const QColor tileBorder(0xcd, 0xcd, 0xcd), tileSign(0x99, 0x99, 0x99);
+    add(QStringLiteral("bv_chat_menu_add"), QSizeF(50, 50),
+        stack({ fillColour(Qt::white, 4, tileBorder), glyph(Glyph::Add, tileSign, 0.5) }));
+    add(QStringLiteral("bv_chat_menu_remove"), QSizeF(50, 50),
+        stack({ fillColour(Qt::white, 4, tileBorder), [=](QPainter &p, const QSizeF &s) {
+                    p.setPen(stroke(tileSign, s.width() * 0.045));
+                    p.drawLine(QPointF(s.width() * 0.3, s.height() / 2), QPointF(s.width() * 0.7, s.height() / 2));
+                } }));
+    add(QStringLiteral("bv_chat_group_member_delete"), QSizeF(18, 18), disc(Glyph::Cancel, QColor(0xfc, 0x63, 0x60)));
+
     return v;
 }
 

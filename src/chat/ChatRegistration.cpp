@@ -4,6 +4,7 @@
 #include "chat/BVChatHelper.h"
 #include "chat/BVConversionViewController.h"
 #include "chat/BVMessageListViewController.h"
+#include "chat/BVMyGroupViewController.h"
 #include "core/net/BVHttp.h"
 #include "core/net/BVHttpTool.h"
 #include "platform/Json.h"
@@ -42,6 +43,7 @@ void registerChatScreens()
     ScreenRegistry &registry = ScreenRegistry::shared();
     registry.registerScreen<BVMessageListViewController>(QStringLiteral("BVMessageListViewController"));
     registry.registerScreen<BVConversionViewController, ConversationScreen>(QStringLiteral("BVConversionViewController"));
+    registry.registerScreen<BVMyGroupViewController>(QStringLiteral("BVMyGroupViewController"));
 
     AccountChatHooks &hooks = AccountChatHooks::shared();
     hooks.logoffRCIM = [] { BVChatHelper::logoffRCIM(); };

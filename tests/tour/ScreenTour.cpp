@@ -10,6 +10,9 @@
 #include "account/BVPhoneCodeViewController.h"
 #include "account/BVSignUpViewController.h"
 #include "account/BVMyFriendsViewController.h"
+#include "chat/BVChatHelper.h"
+#include "chat/BVMessageListViewController.h"
+#include "chat/BVMyGroupViewController.h"
 #include "account/BVUserInfoViewController.h"
 #include "account/EditUserInfoViewController.h"
 #include "account/VipCenterViewController.h"
@@ -96,10 +99,13 @@
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
 #include "platform/WebView.h"
+#include "platform/im/RCIMClient.h"
+#include "platform/im/RCMessageContent.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 #include "platform/media/QtVideoEngine.h"
 
+#include "support/ChatServer.h"
 #include "support/screen/ScreenTest.h"
 
 #include "settings/MyQrcodeView.h"
@@ -111,9 +117,13 @@
 
 
 #include "SampleImages.h"
+#include "ChatService.h"
 #include "ServerState.h"
 
 #include <QtCore/QDateTime>
+
+#include <atomic>
+#include <tuple>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -535,6 +545,17 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
         advance(1);
         ASSERT_EQ(navigation()->viewControllers().size(), 2) << i;
         ui::ViewController *screen = topScreen();
+        // 聊天 signed out: the conversation list asks the member to sign in first.
+        if (auto *messages = qobject_cast<BVMessageListViewController *>(screen)) {
+            advance(1);
+            EXPECT_NE(messages->bvTipView(), nullptr);
+            EXPECT_TRUE(textsIn(screen->view()).contains(QStringLiteral("登录后才能使用")));
+            EXPECT_TRUE(messages->dataTable()->isHidden());
+            capture(className(screen) + QStringLiteral("-signedout"));
+            navigation()->popViewController(false);
+            advance(1);
+            continue;
+        }
         waitForContent(screen);
         const QString name = nameFor(screen, QStringLiteral("more%1").arg(i + 1));
         expectContent(screen, name);
@@ -1236,6 +1257,64 @@ TEST_F(ScreenTour, UserCentreAndTheMembersLists)
 } // namespace
 
 namespace {
+
+// The chat's lists signed in, against the chat server: the conversation list with a private and
+// a group conversation, and the saved groups.
+TEST_F(ScreenTour, ChatConversationListAndMyGroups)
+{
+    testsupport::ChatServer &chat = testsupport::ChatServer::shared();
+    ASSERT_TRUE(chat.start()) << chat.failure().toStdString();
+    server::ChatService service(server::ChatService::Settings { chat.apiBase(), chat.domain(), QString() });
+    ASSERT_TRUE(service.clearAll());
+    // The package made again now that the chat server runs: its "imServer" points at it.
+    makePackage(m_server->baseUrl());
+    m_server->state().setChat(std::make_shared<server::ChatService>(service.settings()));
+    platform::UserDefaults::standard().setString(QStringLiteral("APP_VERSION"), platform::AppInfo::current().buildVersion());
+    launchApp();
+    advance(AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds + 1);
+    httplib::Client client("127.0.0.1", m_server->port());
+    const auto reply = client.Post("/member/login", httplib::Params { { "userName", "lin_qiao" },
+                                                                      { "password", "linqiao2026" },
+                                                                      { "identifier", "5" } });
+    ASSERT_TRUE(reply && reply->status == 200);
+    MemberSession::shared().updateUserInfo(
+        QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).object().value("data").toObject());
+    std::atomic<int> connected { 1 };
+    BVChatHelper::loginIMServer([&](int code, const QString &) { connected = code; });
+    ASSERT_TRUE(waitFor([&] { return connected != 1; }, 30000));
+    ASSERT_EQ(connected, 0);
+    for (const auto &[type, target, text] : { std::tuple { platform::im::ConversationType::Group, QStringLiteral("9101"), QStringLiteral("周六早上八点集合") },
+                                              std::tuple { platform::im::ConversationType::Private, QStringLiteral("1002"), QStringLiteral("明天见") } }) {
+        std::atomic<int> sent { 0 };
+        platform::im::RCIMClient::sharedRCIMClient().sendMessage(
+            type, target, std::make_shared<platform::im::RCTextMessage>(text), QString(), [&](qint64) { sent = 1; },
+            [&](platform::im::SendError, qint64) { sent = 2; });
+        ASSERT_TRUE(waitFor([&] { return sent != 0; }, 30000));
+    }
+
+    auto *list = qobject_cast<BVMessageListViewController *>(open(ScreenRoute(QStringLiteral("BVMessageListViewController"))));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        advance(0.1);
+        return list->messageItems().size() == 2 && textsIn(list->view()).contains(QStringLiteral("群:周末徒步群"));
+    }, 30000));
+    waitForContent(list);
+    expectContent(list, className(list));
+    capture(className(list));
+    navigation()->popToRootViewController(false);
+    advance(1);
+
+    ui::ViewController *groups = open(ScreenRoute(QStringLiteral("BVMyGroupViewController")));
+    ASSERT_NE(groups, nullptr);
+    advance(1);
+    waitForContent(groups);
+    expectContent(groups, className(groups));
+    capture(className(groups));
+    navigation()->popToRootViewController(false);
+    advance(1);
+    BVChatHelper::logoffRCIM();
+    advance(1);
+}
 
 // Articles in styles 2, 3 and 4 (the more-actions sheet open over style 2) and a video playing
 // in its detail page.

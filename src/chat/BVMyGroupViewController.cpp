@@ -1,0 +1,240 @@
+#include "chat/BVMyGroupViewController.h"
+
+#include "account/AccountScreenKit.h"
+#include "chat/BVChatHelper.h"
+#include "core/common/CommonFun.h"
+#include "core/config/UIColorExtend.h"
+#include "core/image/BVImageLoader.h"
+#include "core/net/BVHttp.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenInterfaces.h"
+
+#include "platform/Button.h"
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/Guard.h"
+#include "platform/HUD.h"
+#include "platform/ImageView.h"
+#include "platform/Json.h"
+#include "platform/Label.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+#include "platform/im/ImTypes.h"
+
+#include <QtGui/QFontMetricsF>
+
+namespace {
+
+using platform::json::textOrEmpty;
+
+QColor hex(const char *value)
+{
+    return UIColorExtend::hexChangeFloat(QString::fromLatin1(value));
+}
+
+} // namespace
+
+// The cell.
+
+BVMyGroupCell::BVMyGroupCell() : BVBaseTableViewCell(getId({}))
+{
+    setBackgroundColor(Qt::transparent);
+    m_avatar = new ui::ImageView;
+    m_avatar->setCornerRadius(4);
+    m_avatar->setClipsToBounds(true);
+    m_avatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("bv_chat_msg_list_group_2x")));
+    contentView()->addSubview(m_avatar);
+    m_name = new ui::Label;
+    m_name->setBackgroundColor(Qt::transparent);
+    contentView()->addSubview(m_name);
+    m_divider = new ui::View;
+    m_divider->setBackgroundColor(hex("e5e5e5"));
+    contentView()->addSubview(m_divider);
+}
+
+void BVMyGroupCell::layoutSubviews()
+{
+    BVBaseTableViewCell::layoutSubviews();
+    const QRectF bounds = contentView()->bounds();
+    m_avatar->setFrame(QRectF(10, 10, 40, 40));
+    const double lineHeight = QFontMetricsF(m_name->font()).height();
+    m_name->setFrame(QRectF(60, (bounds.height() - lineHeight) / 2, std::max(0.0, bounds.width() - 70), lineHeight));
+    m_divider->setFrame(QRectF(0, bounds.height() - 1, bounds.width(), 1));
+}
+
+void BVMyGroupCell::setData(const QVariant &item)
+{
+    const QJsonObject group = item.toJsonObject();
+    m_name->setText(textOrEmpty(group.value(QStringLiteral("groupName"))));
+    const QJsonValue picture = group.value(QStringLiteral("indexpic"));
+    // The default picture shows first (and stays for a null picture or a failed download); a
+    // reused cell's earlier download is dropped.
+    BVImageLoader::loadImageView(m_avatar,
+                                 picture.isObject() ? CommonFun::setImageUrl(picture, QSizeF(100, 100)) : QString(),
+                                 QStringLiteral("Images/bv_chat_msg_list_group_2x"));
+}
+
+// The screen.
+
+BVMyGroupViewController::BVMyGroupViewController() = default;
+
+BVMyGroupViewController::~BVMyGroupViewController()
+{
+    accountkit::releaseWindowHUD(m_loadingHUD);
+}
+
+QString BVMyGroupViewController::listUrl()
+{
+    const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
+    if (token.isEmpty())
+        return QString();
+    return BVHttp::clientApiBase() + QStringLiteral("/group/getdiscussgroup/") + token;
+}
+
+void BVMyGroupViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    view()->setBackgroundColor(hex("f3f3f3"));
+    configureTopView();
+    setNavBarBackgroundColorWithId(QString());
+    setHeaderTitle(QStringLiteral("我的群组"));
+    m_loadingHUD = accountkit::makeWindowHUD(view());
+    m_friendsItems = QJsonArray();
+    if (ui::Button *right = rightButton()) {
+        right->setImage(ui::Image(), ui::ControlStateNormal);
+        right->setImage(ui::Image(), ui::ControlStateHighlighted);
+        right->setTitle(QStringLiteral("删除"), ui::ControlStateNormal);
+        right->titleLabel()->setFont(ui::Font::systemFont(14));
+        right->setHidden(false);
+    }
+    const QSizeF screen = platform::Device::current().screenSize();
+    ui::View *bar = topView();
+    const double top = bar ? bar->frame().bottom() : 64;
+    m_settingTable = new ui::TableView(QRectF(0, top, screen.width(), std::max(0.0, screen.height() - top)));
+    m_settingTable->setBackgroundColor(Qt::transparent);
+    m_settingTable->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    m_settingTable->setDataSource(this);
+    m_settingTable->setDelegate(this);
+    if (bar)
+        view()->insertSubviewBelow(m_settingTable, bar);
+    else
+        view()->addSubview(m_settingTable);
+
+    // The list's address carries the member's token: the reply cache keeps it under a key
+    // without it, and the log never shows it.
+    m_loader = std::make_unique<PagedLoader>(
+        [](int from) { return from == 0 ? listUrl() : QString(); },
+        [this](const QJsonValue &data, PagedLoader::Source source) -> std::optional<int> {
+            if (!data.isArray() && !data.isNull())
+                return std::nullopt;
+            parseAndShowList(data.toArray(), source == PagedLoader::Source::Cache);
+            return int(m_friendsItems.size());
+        });
+    m_loader->rule = ReplyRule::CodeRequired;
+    m_loader->onServerError = platform::guard(this, [this](qint64, const QString &msg) { showAlert(QString(), msg); });
+    m_loader->onEnded = platform::guard(this, [this](PagedLoader::Page, PagedLoader::Outcome outcome) {
+        removeLoadingLogoView();
+        if (outcome == PagedLoader::Outcome::NoReply || outcome == PagedLoader::Outcome::NotAPage)
+            showAlert(QString(), QStringLiteral("操作失败"));
+    });
+}
+
+void BVMyGroupViewController::viewDidAppear(bool animated)
+{
+    QBCommonViewController::viewDidAppear(animated);
+    loadData();
+}
+
+void BVMyGroupViewController::loadData()
+{
+    platform::Log::addSecretValue(platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")));
+    addLoadingLogo_OnView(view());
+    m_loader->load();
+}
+
+void BVMyGroupViewController::parseAndShowList(const QJsonArray &list, bool isLocalData)
+{
+    m_friendsItems = list;
+    if (m_friendsItems.isEmpty() && !isLocalData)
+        showAlert(QString(), QStringLiteral("您还没有群组"));
+    if (m_settingTable)
+        m_settingTable->reloadData();
+}
+
+void BVMyGroupViewController::didTopRightButtonTouched(ui::Button *sender)
+{
+    if (!m_settingTable)
+        return;
+    const bool editing = !m_settingTable->isEditing();
+    m_settingTable->setEditing(editing, true);
+    if (sender)
+        sender->setTitle(editing ? QStringLiteral("取消") : QStringLiteral("删除"), ui::ControlStateNormal);
+}
+
+int BVMyGroupViewController::numberOfRows(ui::TableView &, int)
+{
+    return int(m_friendsItems.size());
+}
+
+ui::TableViewCell *BVMyGroupViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    auto *cell = qobject_cast<BVMyGroupCell *>(tableView.dequeueReusableCell(BVMyGroupCell::getId({})));
+    if (!cell)
+        cell = new BVMyGroupCell;
+    cell->setData(m_friendsItems.at(indexPath.row).toObject());
+    return cell;
+}
+
+bool BVMyGroupViewController::canEditRow(ui::TableView &, const ui::IndexPath &)
+{
+    return true;
+}
+
+ui::TableViewCellEditingStyle BVMyGroupViewController::editingStyleForRow(ui::TableView &, const ui::IndexPath &)
+{
+    return ui::TableViewCellEditingStyle::Delete;
+}
+
+void BVMyGroupViewController::commitEditingStyle(ui::TableView &, ui::TableViewCellEditingStyle style,
+                                                 const ui::IndexPath &indexPath)
+{
+    if (style != ui::TableViewCellEditingStyle::Delete || indexPath.row < 0 || indexPath.row >= m_friendsItems.size())
+        return;
+    removeGroup(textOrEmpty(m_friendsItems.at(indexPath.row).toObject().value(QStringLiteral("id"))));
+}
+
+void BVMyGroupViewController::removeGroup(const QString &groupId)
+{
+    m_loadingHUD->show(true);
+    m_removeRequest = BVChatHelper::removeGroupFromContact(groupId, [this, groupId](int code, const QString &message, const QJsonValue &) {
+        m_loadingHUD->hide(true);
+        if (code != 0) {
+            showAlert(QString(), message);
+            return;
+        }
+        // The list may have been reloaded meanwhile: the row is found by its group.
+        for (int i = 0; i < m_friendsItems.size(); ++i) {
+            if (textOrEmpty(m_friendsItems.at(i).toObject().value(QStringLiteral("id"))) == groupId) {
+                m_friendsItems.removeAt(i);
+                m_settingTable->deleteRows({ ui::IndexPath(0, i) }, ui::TableViewRowAnimation::Right);
+                break;
+            }
+        }
+    });
+}
+
+double BVMyGroupViewController::heightForRow(ui::TableView &, const ui::IndexPath &)
+{
+    return BVMyGroupCell::getHeight({});
+}
+
+void BVMyGroupViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    if (indexPath.row >= 0 && indexPath.row < m_friendsItems.size()) {
+        const QString groupId = textOrEmpty(m_friendsItems.at(indexPath.row).toObject().value(QStringLiteral("id")));
+        Navigator::open(ScreenRoute(QStringLiteral("BVConversionViewController"))
+                            .withParameters(ConversationScreen { groupId, int(platform::im::ConversationType::Group) }),
+                        this);
+    }
+    tableView.deselectRow(indexPath, true);
+}
