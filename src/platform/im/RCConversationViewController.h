@@ -6,6 +6,9 @@
 #include "platform/TextField.h"
 #include "platform/ViewController.h"
 #include "platform/im/ImTypes.h"
+#include "platform/im/RCChatInputBar.h"
+#include "platform/im/RCEmojiBoardView.h"
+#include "platform/im/RCPluginBoardView.h"
 #include "platform/im/RCMessageCell.h"
 #include "platform/vendor/ImagePickerController.h"
 
@@ -15,10 +18,6 @@
 #include <QtCore/QSet>
 
 namespace platform::im {
-
-class RCChatInputBar;
-class RCEmojiBoardView;
-class RCPluginBoardView;
 
 // The service's chat screen for one private or group conversation: the messages from this
 // device's store (the latest page, older pages when the member scrolls to the top), new ones as
