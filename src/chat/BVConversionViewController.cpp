@@ -97,14 +97,14 @@ void BVConversionViewController::initNavBar()
     const double W = view()->width();
     m_navBar = new ui::View(QRectF(0, 0, W, kNavBarHeight));
     m_navBar->setBackgroundColor(barColour());
-    m_navBar->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    m_navBar->setAutoresizingMask(ui::FlexibleWidth);
     view()->addSubview(m_navBar);
 
     m_backButton = new ui::Button(QRectF(0, kNavBarHeight - 44, 54, 44));
     TopBar::setButtonImages(m_backButton, TopBar::buttonImage(QStringLiteral("bv_nav_back_nor")),
                             TopBar::buttonImage(QStringLiteral("bv_nav_back_nor")));
     m_backButton->setImageEdgeInsets(ui::EdgeInsets { 11, 16, 11, 16 });
-    m_backButton->setAutoresizingMask(ui::AutoresizingFlexibleRightMargin);
+    m_backButton->setAutoresizingMask(ui::FlexibleRightMargin);
     m_backButton->onTouchUpInside = platform::guard(this, [this] { leftBarButtonItemPressed(); });
     m_navBar->addSubview(m_backButton);
 
@@ -112,7 +112,7 @@ void BVConversionViewController::initNavBar()
     TopBar::setButtonImages(m_settingButton, TopBar::buttonImage(QStringLiteral("bv_nav_setting_nor")),
                             TopBar::buttonImage(QStringLiteral("bv_nav_setting_pre")));
     m_settingButton->setImageEdgeInsets(ui::EdgeInsets { 11, 11, 11, 11 });
-    m_settingButton->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin);
+    m_settingButton->setAutoresizingMask(ui::FlexibleLeftMargin);
     m_settingButton->onTouchUpInside = platform::guard(this, [this] { rightBarButtonItemClicked(); });
     m_navBar->addSubview(m_settingButton);
 
@@ -122,7 +122,7 @@ void BVConversionViewController::initNavBar()
     m_laTitle->setTextColor(Qt::white);
     m_laTitle->setTextAlignment(ui::TextAlignment::Center);
     m_laTitle->setBackgroundColor(Qt::transparent);
-    m_laTitle->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    m_laTitle->setAutoresizingMask(ui::FlexibleWidth);
     m_laTitle->setText(QStringLiteral("聊天"));
     m_navBar->addSubview(m_laTitle);
 
@@ -173,9 +173,11 @@ void BVConversionViewController::viewWillAppear(bool animated)
         if (m_groupUsers)
             RCDRCIMDataSource::shareInstance().setGroupUsers(m_groupUsers);
         askGroup();
-        if (isViewLoaded() && !m_membersRequest.isPending())
+        // The first appearance follows the lookup viewDidLoad started.
+        if (m_appearedBefore)
             askGroupMembers();
     }
+    m_appearedBefore = true;
     conversationMessageCollectionView()->reloadData();
 }
 

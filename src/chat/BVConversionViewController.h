@@ -74,4 +74,5 @@ private:
     std::optional<RCDRCIMDataSource::GroupUsers> m_groupUsers;
     RequestHandle m_membersRequest;
     bool m_visible { false };
+    bool m_appearedBefore { false };
 };
