@@ -10,7 +10,7 @@
 // detail (NEWSUI1: the detail request to the in-process server, the page built with the pictures
 // already cached, the warm engine), against the bare view loading that page, in the same run.
 #include "BenchFigures.h"
-#include "content/ContentRouteScreens.h"
+#include "content/ContentRegistration.h"
 #include "content/KWTextView.h"
 #include "content/KWWebView.h"
 #include "content/NEWSUI1.h"
@@ -356,7 +356,7 @@ int main(int argc, char **argv)
         registerShellScreens();
         registerListsScreens();
         registerListCells();
-        registerContentRouteScreens();
+        registerContentScreens();
         StyleOneBench styleOne;
         if (styleOne.setUp()) {
             QString page;

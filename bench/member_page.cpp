@@ -4,6 +4,7 @@
 // same run. Each frame moves the table's offset, lays the screen out and paints the whole window
 // offscreen at 2x. Prints the median, 90th percentile and worst frame of each and their ratio.
 #include "BenchFigures.h"
+#include "TwoLabelTable.h"
 #include "SampleServer.h"
 #include "ServerState.h"
 #include "support/PackageFiles.h"
@@ -93,41 +94,6 @@ QJsonObject timelinePage(int page, const QString &base)
     return { { "count", 30 }, { "relatemeNum", 2 }, { "signature", QStringLiteral("每天读一点新闻") },
              { "friendNum", QJsonObject { { "followedNum", 3 }, { "fansNum", 12 } } }, { "content", days } };
 }
-
-class TwoLabelCell : public ui::TableViewCell {
-public:
-    explicit TwoLabelCell(const QString &identifier) : ui::TableViewCell(ui::TableViewCellStyle::Default, identifier)
-    {
-        title = new ui::Label(QRectF(15, 10, 300, 22));
-        title->setFont(QFont(QString(), 16));
-        subtitle = new ui::Label(QRectF(15, 38, 300, 18));
-        subtitle->setFont(QFont(QString(), 12));
-        subtitle->setTextColor(QColor(0x99, 0x99, 0x99));
-        contentView()->addSubview(title);
-        contentView()->addSubview(subtitle);
-    }
-    ui::Label *title;
-    ui::Label *subtitle;
-};
-
-class BareRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
-public:
-    explicit BareRows(int count) : m_count(count) {}
-    int numberOfRows(ui::TableView &, int) override { return m_count; }
-    ui::TableViewCell *cellForRow(ui::TableView &table, const ui::IndexPath &path) override
-    {
-        auto *cell = static_cast<TwoLabelCell *>(table.dequeueReusableCell(QStringLiteral("Row")));
-        if (!cell)
-            cell = new TwoLabelCell(QStringLiteral("Row"));
-        cell->title->setText(QStringLiteral("第 %1 条新闻标题 News headline %1").arg(path.row));
-        cell->subtitle->setText(QStringLiteral("2026-01-01 来源 · %1 评论").arg(path.row * 7));
-        return cell;
-    }
-    double heightForRow(ui::TableView &, const ui::IndexPath &) override { return 66; }
-
-private:
-    int m_count;
-};
 
 std::vector<double> scrollFrames(ui::Window &window, ui::ScrollView *table)
 {
@@ -237,7 +203,7 @@ int main(int argc, char **argv)
     auto *bareScreen = new ui::ViewController;
     ui::setRootViewController(&bareWindow, bareScreen);
     auto *bare = new ui::TableView(QRectF(0, 0, 375, 667));
-    BareRows bareRows(timelineRows);
+    benchtable::TwoLabelRows bareRows(timelineRows);
     bare->setDataSource(&bareRows);
     bare->setDelegate(&bareRows);
     bareScreen->view()->addSubview(bare);
