@@ -22,18 +22,12 @@ void registerAccountScreens()
                                             [] { return new BVSignInViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyInfoViewController"),
                                             [] { return new BVMyInfoViewController; });
-    // Another member's profile: the member id is the route's item.
-    ScreenRegistry::shared().registerScreen(
-        QStringLiteral("BVUserInfoViewController"), ScreenRegistry::RouteFactory([](const ScreenRoute &route) {
-            std::unique_ptr<ui::ViewController> screen(new BVUserInfoViewController(
-                QJsonObject { { QStringLiteral("memberId"), route.itemId.value_or(QString()) } }));
-            return screen;
-        }));
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFriendsViewController"),
                                             [] { return new BVMyFriendsViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFansViewController"),
                                             [] { return new BVMyFansViewController; });
     ScreenRegistry::shared().registerScreen<BVMyBlackViewController>(QStringLiteral("BVMyBlackViewController"));
+    // Another member's profile: its parameter set, or the member id as the route's item.
     ScreenRegistry::shared().registerScreen<BVUserInfoViewController, MemberProfileScreen>(
         QStringLiteral("BVUserInfoViewController"));
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFavouriteViewController"),

@@ -5,6 +5,7 @@
 #include "core/net/RequestHandle.h"
 #include "shell/QBCommonViewController.h"
 #include "shell/ScreenInterfaces.h"
+#include "shell/ScreenRoute.h"
 #include "widgets/BVBaseTableViewCell.h"
 
 #include "platform/Button.h"
@@ -81,6 +82,14 @@ public:
     explicit BVUserInfoViewController(const QJsonObject &tUser);
     // As registered: opened by name with its parameter set.
     explicit BVUserInfoViewController(const MemberProfileScreen &profile) : BVUserInfoViewController(profile.user) {}
+    // Opened by route: its parameter set, or, for a route that names the member only as its item
+    // (a member page's "进主页" or a chat portrait), that member.
+    BVUserInfoViewController(const MemberProfileScreen &profile, const ScreenRoute &route)
+        : BVUserInfoViewController(profile.user.isEmpty() && route.itemId
+                                       ? QJsonObject { { QStringLiteral("memberId"), *route.itemId } }
+                                       : profile.user)
+    {
+    }
     ~BVUserInfoViewController() override;
     static BVUserInfoViewController *initWithDefault(const QJsonObject &tUser)
     {

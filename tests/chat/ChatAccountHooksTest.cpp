@@ -2,6 +2,7 @@
 
 #include "account/AccountChatHooks.h"
 #include "account/BVMyFriendsViewController.h"
+#include "core/net/HttpTransfer.h"
 #include "chat/BVChatHelper.h"
 #include "chat/BVConversionViewController.h"
 #include "shell/AppDelegate.h"
@@ -15,6 +16,11 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/im/RCIMClient.h"
+
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+
+#include <algorithm>
 
 namespace chattest {
 namespace {
@@ -74,9 +80,18 @@ TEST_F(ChatAccountHooksTest, TheAddressBookCreatesAGroupAndOpensItsConversation)
     ASSERT_TRUE(pick(QStringLiteral("1002")));
     ASSERT_TRUE(pick(QStringLiteral("1003")));
     ASSERT_TRUE(tap(picker->rightButton()));
-    // The group is made on the chat server, which on a busy machine takes a while.
+    // The group is made on the chat server, which on a busy machine takes a while. The clock
+    // moves on only while no reply is on its way, a few seconds in all, so that the waiting
+    // never runs a request into its own time limit.
+    double advanced = 0;
     ASSERT_TRUE(waitFor([&] {
-        advance(0.5);
+        const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
+        const bool noReplyOnItsWay = std::all_of(replies.begin(), replies.end(),
+                                                 [](const QNetworkReply *reply) { return reply->isFinished(); });
+        if (noReplyOnItsWay && advanced < 10) {
+            advance(0.25);
+            advanced += 0.25;
+        }
         return shownConversation() != nullptr;
     }, 60000));
     BVConversionViewController *conversation = shownConversation();
