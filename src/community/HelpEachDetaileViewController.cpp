@@ -843,41 +843,21 @@ void HelpEachDetaileViewController::deletePost()
         hud->setLabelText(QStringLiteral("正在删除"));
         hud->show(true);
     }
-    const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
-    const CommunityAddress::Result address = CommunityAddress::deletePost(m_textId, token);
-    if (!address.isValid()) {
-        deleteAnswered(ReplyEnvelope(), HttpError { HttpError::networkDomain(), HttpError::kUnknown, address.missing });
-        return;
-    }
-    m_deleteRequest = KWRequest::sharedRequestInstance().request(
-        address.url, QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
-        [this](const ReplyEnvelope &reply, const HttpError &error) {
-            m_deleteRequest.release();
-            deleteAnswered(reply, error);
-        });
+    m_deleteRequest = community::sendPostDelete(m_textId, [this](const community::DeleteOutcome &outcome) {
+        m_deleteRequest.release();
+        deleteAnswered(outcome);
+    });
 }
 
-// A reply that is not an object is no answer: the post may still be there, so it reads as a
-// failed transfer and the screen stays.
-void HelpEachDetaileViewController::deleteAnswered(const ReplyEnvelope &reply, const HttpError &error)
+// A delete that did not go through leaves the screen where it is.
+void HelpEachDetaileViewController::deleteAnswered(const community::DeleteOutcome &outcome)
 {
-    ui::HUD *hud = m_loadingHUD;
-    const auto say = [hud](const QString &text) {
-        if (!hud)
-            return;
-        hud->setLabelText(text);
+    if (ui::HUD *hud = m_loadingHUD) {
+        hud->setLabelText(outcome.notice);
         hud->hide(true, kDeleteMessageSeconds);
-    };
-    if (error.isError() || !reply.hasVerdict()) {
-        say(QStringLiteral("网络错误"));
-        platform::Log::line(QStringLiteral("删帖失败"));
-        return;
     }
-    if (reply.isServerError()) {
-        say(reply.msg);
+    if (!outcome.deleted)
         return;
-    }
-    say(QStringLiteral("删帖成功"));
     platform::NotificationCenter::defaultCenter().post(kDeleteSuccessNotification, nullptr,
                                                        QVariantMap { { QStringLiteral("textId"), m_textId } });
     Navigator::remove(this, true);

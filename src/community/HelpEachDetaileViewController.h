@@ -2,6 +2,7 @@
 
 #include "community/DetailCommentTabelViewCell.h"
 #include "community/DetailViewTabelViewCell.h"
+#include "community/PostDeletion.h"
 #include "community/SignInGate.h"
 #include "community/ZanHeadViewListCell.h"
 #include "community/commentModel.h"
@@ -155,7 +156,7 @@ private:
     void sharePost();
     void confirmDelete();
     void deletePost();
-    void deleteAnswered(const ReplyEnvelope &reply, const HttpError &error);
+    void deleteAnswered(const community::DeleteOutcome &outcome);
     void reportPost();
     void reportComment();
     ui::Window *appWindow() const;

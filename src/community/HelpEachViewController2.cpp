@@ -1125,40 +1125,19 @@ void HelpEachViewController2::alertViewClickedButtonAtIndex(ui::AlertView &, int
         hud->setLabelText(QStringLiteral("正在删除"));
         hud->show(true);
     }
-    const CommunityAddress::Result address = CommunityAddress::deletePost(
-        m_deletaTextIdString, platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")));
-    if (!address.isValid()) {
-        deleteAnswered(ReplyEnvelope(), HttpError { HttpError::networkDomain(), HttpError::kUnknown, address.missing });
-        return;
-    }
-    m_deleteRequest = KWRequest::sharedRequestInstance().request(
-        address.url, QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
-        [this](const ReplyEnvelope &reply, const HttpError &error) {
-            m_deleteRequest.release();
-            deleteAnswered(reply, error);
-        });
+    m_deleteRequest = community::sendPostDelete(m_deletaTextIdString, [this](const community::DeleteOutcome &outcome) {
+        m_deleteRequest.release();
+        deleteAnswered(outcome);
+    });
 }
 
-// A reply that is not an object is no answer: the post may still be there, so it reads as a
-// failed transfer and the row stays.
-void HelpEachViewController2::deleteAnswered(const ReplyEnvelope &reply, const HttpError &error)
+// A delete that did not go through leaves the row where it is.
+void HelpEachViewController2::deleteAnswered(const community::DeleteOutcome &outcome)
 {
-    ui::HUD *hud = m_loadingHUD;
-    const auto say = [hud](const QString &text) {
-        if (!hud)
-            return;
-        hud->setLabelText(text);
+    if (ui::HUD *hud = m_loadingHUD) {
+        hud->setLabelText(outcome.notice);
         hud->hide(true, kDeleteMessageSeconds);
-    };
-    if (error.isError() || !reply.hasVerdict()) {
-        say(QStringLiteral("网络错误"));
-        platform::Log::line(QStringLiteral("删帖失败"));
-        return;
     }
-    if (reply.isServerError()) {
-        say(reply.msg);
-        return;
-    }
-    say(QStringLiteral("删帖成功"));
-    deleteTextNotFromDetatilTextViewWithTextIdString(m_deletaTextIdString);
+    if (outcome.deleted)
+        deleteTextNotFromDetatilTextViewWithTextIdString(m_deletaTextIdString);
 }

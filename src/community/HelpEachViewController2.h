@@ -4,6 +4,7 @@
 #include "community/CommunityCellKit.h"
 #include "community/CommunityFeed.h"
 #include "community/ParallaxHeaderView.h"
+#include "community/PostDeletion.h"
 #include "community/SeekHelpTableViewCell.h"
 #include "community/SignInGate.h"
 #include "community/sectionModel.h"
@@ -217,7 +218,7 @@ private:
     };
     void sendNextLike();
     void likeAnswered(bool add, const ReplyEnvelope &reply, const HttpError &error);
-    void deleteAnswered(const ReplyEnvelope &reply, const HttpError &error);
+    void deleteAnswered(const community::DeleteOutcome &outcome);
     // The post at a row of the current list, or nullptr.
     helpData *postAt(const ui::IndexPath &indexPath);
 
