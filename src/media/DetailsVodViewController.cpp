@@ -348,13 +348,14 @@ void DetailsVodViewController::configureInfoView()
     m_timeLabel = time;
     m_sourceLabel = source;
 
-    auto *rule = new ui::View(QRectF(20, time->frame().bottom() + 10, textWidth, 0.5));
-    rule->setBackgroundColor(kRuleColour);
-    page->addSubview(rule);
-    m_rule = rule;
-
+    // The rule under the date line separates it from the brief; without a brief there is neither.
     double contentHeight = 70;
     if (!model.mdlBrief.isEmpty()) {
+        auto *rule = new ui::View(QRectF(20, time->frame().bottom() + 10, textWidth, 0.5));
+        rule->setBackgroundColor(kRuleColour);
+        page->addSubview(rule);
+        m_rule = rule;
+
         auto *brief = new ui::Label(QRectF(20, rule->frame().bottom() + 10, textWidth, 0));
         brief->setBackgroundColor(Qt::transparent);
         brief->setTextColor(kBriefTextColour);
@@ -367,9 +368,6 @@ void DetailsVodViewController::configureInfoView()
         page->addSubview(brief);
         m_briefLabel = brief;
         contentHeight = brief->frame().bottom() + 70;
-    } else {
-        rule->removeFromSuperview();
-        rule->deleteLater();
     }
     page->setContentSize(QSizeF(1, contentHeight));
 }
