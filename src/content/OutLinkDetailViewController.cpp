@@ -4,6 +4,7 @@
 #include "content/OutLinkPage.h"
 
 #include "core/DeviceExtend.h"
+#include "core/Theme.h"
 #include "core/config/Json_Decoder.h"
 #include "core/session/MemberSession.h"
 
@@ -31,6 +32,8 @@
 using platform::Log;
 
 namespace {
+
+const QColor kBarColour = theme::withAlpha(QColor(0x00, 0x00, 0x00), 0.8); // the bar of a page outside any module
 
 const QColor kPageColour { 0x66, 0x66, 0x66 };
 const QColor kSheetColour { 0xE9, 0xE7, 0xE8 };
@@ -87,7 +90,7 @@ void OutLinkDetailViewController::viewDidLoad()
     if (!idString().isNull())
         setNavBarBackgroundColorWithId(idString());
     else
-        setHeaderViewBgColor(QStringLiteral("000000"), 0.8, true);
+        setHeaderViewBgColor(kBarColour, true);
     configureWebView();
     configureTooleView();
 }

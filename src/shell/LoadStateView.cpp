@@ -1,7 +1,6 @@
 #include "shell/LoadStateView.h"
 
 #include "core/Theme.h"
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 
 #include "platform/ActivityIndicator.h"
@@ -12,6 +11,8 @@
 #include "platform/Label.h"
 
 namespace {
+
+const QColor kMessageText { 0x87, 0x87, 0x87 };
 
 // A card: its width, its height and its width with a detail.
 constexpr double kWidth = 160;
@@ -102,7 +103,7 @@ LoadStateView::LoadStateView(const QRectF &frame, const QColor &themeColor)
     m_message->setFont(ui::Font::systemFont(20));
     m_message->setTextAlignment(ui::TextAlignment::Center);
     m_message->setBackgroundColor(Qt::transparent);
-    m_message->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("878787")));
+    m_message->setTextColor(kMessageText);
 
     QColor pressed = m_themeColor;
     pressed.setAlphaF(0.8f);

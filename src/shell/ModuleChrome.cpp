@@ -59,9 +59,7 @@ RightButtonKind rightButtonKindOf(const QJsonValue &value)
 
 bool ModuleChrome::hasOwnBarBackground() const
 {
-    return !barBackground.isEmpty()
-        && !(textOf(barBackground, QStringLiteral("color")).isEmpty()
-             && textOf(barBackground, QStringLiteral("drawable")).isEmpty());
+    return !barBackground.isEmpty();
 }
 
 ModuleChrome ModuleChrome::forModule(const QString &moduleId)
@@ -70,9 +68,12 @@ ModuleChrome ModuleChrome::forModule(const QString &moduleId)
     chrome.moduleId = moduleId;
     const QJsonObject menu = Json_Decoder::get_mainuiConfigure();
     chrome.barBlur = Json_Decoder::isSystemNavIsBlur();
-    chrome.themeBarBackground = platform::json::valueForKeyPath(menu, QStringLiteral("navBar.bg")).toObject();
-    chrome.themeMainColor = menu.value(QStringLiteral("mainColor")).toObject();
+    const QJsonObject themeBar = platform::json::valueForKeyPath(menu, QStringLiteral("navBar.bg")).toObject();
+    const QJsonObject themeMain = menu.value(QStringLiteral("mainColor")).toObject();
+    chrome.themeBarBackground = ConfiguredBackground::fromDictionary(themeBar);
+    chrome.themeMainColor = ConfiguredBackground::fromDictionary(themeMain);
 
+    QJsonObject ownBar;
     if (moduleId.isNull()) {
         chrome.found = true;
         const QJsonValue content = platform::json::valueForKeyPath(menu, QStringLiteral("navBar.titleContent"));
@@ -81,34 +82,31 @@ ModuleChrome ModuleChrome::forModule(const QString &moduleId)
             chrome.title.imageName = platform::json::textOrEmpty(drawable);
         else
             chrome.title.text = platform::json::textOrEmpty(platform::json::valueForKeyPath(content, QStringLiteral("text")));
-        chrome.viewBackground = menu.value(QStringLiteral("uiBg"));
+        chrome.viewBackground = ConfiguredBackground::fromDictionary(menu.value(QStringLiteral("uiBg")));
     } else if (const auto module = Json_Decoder::get_moduleWithId(moduleId)) {
         chrome.found = true;
         chrome.title.imageName = module->navBarTitleImageName();
         chrome.title.text = module->navBarTitleStr();
         chrome.left = leftButtonKindOf(module->navLeftComponent());
         chrome.right = rightButtonKindOf(module->navRightComponent());
-        chrome.barBackground = module->navBarBgColorDic();
-        chrome.viewBackground = module->viewBackgroundColor();
+        ownBar = module->navBarBgColorDic();
+        chrome.barBackground = ConfiguredBackground::fromDictionary(ownBar);
+        chrome.viewBackground = ConfiguredBackground::fromDictionary(module->viewBackgroundColor());
     }
 
     // The theme colour: the module's own bar colour, else the main UI's bar, else its main colour.
-    const auto themeColour = [&chrome] {
-        const QString bgColor = textOf(chrome.themeBarBackground, QStringLiteral("color"));
-        if (bgColor.isEmpty()) {
-            chrome.navColor = Json_Decoder::get_colorWithDic(chrome.themeMainColor).color;
-            chrome.navColorString = textOf(chrome.themeMainColor, QStringLiteral("color"));
+    const auto themeColour = [&] {
+        if (!chrome.themeBarBackground.hasColour) {
+            chrome.navColor = chrome.themeMainColor.colour;
+            chrome.navColorString = textOf(themeMain, QStringLiteral("color"));
             return;
         }
-        chrome.navColor = UIColorExtend::hexChangeFloat(bgColor, alphaOf(chrome.themeBarBackground));
-        chrome.navColorString = bgColor;
+        chrome.navColor = chrome.themeBarBackground.colour;
+        chrome.navColorString = textOf(themeBar, QStringLiteral("color"));
     };
-    if (chrome.hasOwnBarBackground()) {
-        const QString color = textOf(chrome.barBackground, QStringLiteral("color"));
-        chrome.navColor = UIColorExtend::hexChangeFloat(color, alphaOf(chrome.barBackground));
-        chrome.navColorString = color;
-        if (color.isEmpty())
-            themeColour();
+    if (chrome.hasOwnBarBackground() && chrome.barBackground.hasColour) {
+        chrome.navColor = chrome.barBackground.colour;
+        chrome.navColorString = textOf(ownBar, QStringLiteral("color"));
     } else {
         themeColour();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/config/Json_Decoder.h"
+
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
@@ -35,9 +37,9 @@ LeftButtonKind leftButtonKindOf(const QJsonValue &value);
 RightButtonKind rightButtonKindOf(const QJsonValue &value);
 
 // The top bar and theme of one module, read from the main-UI configuration once, as a value
-// without views: its title (text or packaged image), button kinds, the colour dictionary of the
-// bar with the configured blur, the background of the screen, and the module's theme colour
-// (navColor) with its hex text. A screen applies it with QBCommonViewController::applyChrome.
+// without views: its title (text or packaged image), button kinds, the bar's background with the
+// configured blur, the background of the screen, and the module's theme colour (navColor) with
+// its hex text (which article pages take as text). A screen applies it with QBCommonViewController::applyChrome.
 struct ModuleChrome {
     struct Title {
         QString text;
@@ -52,14 +54,14 @@ struct ModuleChrome {
     Title title;
     LeftButtonKind left { LeftButtonKind::None };
     RightButtonKind right { RightButtonKind::None };
-    // The module's own bar colour dictionary, empty when the bar takes the theme's.
-    QJsonObject barBackground;
+    // The module's own bar background, empty when the bar takes the theme's.
+    ConfiguredBackground barBackground;
     bool barBlur { false };
     // The main UI's bar background and main colour: the theme a bar without its own colour takes.
-    QJsonObject themeBarBackground;
-    QJsonObject themeMainColor;
-    // The screen's background colour dictionary.
-    QJsonValue viewBackground;
+    ConfiguredBackground themeBarBackground;
+    ConfiguredBackground themeMainColor;
+    // The screen's background.
+    ConfiguredBackground viewBackground;
     // The theme colour of the module and its hex text, as the bar is painted.
     QColor navColor;
     QString navColorString;

@@ -8,7 +8,6 @@
 
 #include "core/Theme.h"
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/session/MemberSession.h"
 
@@ -23,6 +22,8 @@
 #include <QtCore/QPointer>
 
 namespace {
+
+const QColor kNameText { 0x00, 0x00, 0x00 };
 
 const QString kCellIdentifier = QStringLiteral("CellForNewsxxx");
 
@@ -192,7 +193,7 @@ ui::TableViewCell *MoreMenuViewController::cellForRow(ui::TableView &tableView, 
         cell->contentView()->addSubview(icon);
         auto *name = new ui::Label(QRectF(45, 22.5, 200, 20));
         name->setTag(kNameTag);
-        name->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("000000")));
+        name->setTextColor(kNameText);
         name->setFont(ui::Font::systemFont(16));
         name->setBackgroundColor(Qt::transparent);
         cell->contentView()->addSubview(name);

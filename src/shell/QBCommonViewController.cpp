@@ -11,7 +11,6 @@
 
 #include "core/config/BVAppConfig.h"
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/session/MemberSession.h"
 
@@ -26,6 +25,12 @@
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
 #include "platform/Window.h"
+
+namespace {
+
+const QColor kNewMessageDot { 0xfa, 0x00, 0x00 };
+
+} // namespace
 
 
 using namespace chromejson;
@@ -243,12 +248,12 @@ QBCommonViewController::NavBarTitle QBCommonViewController::getNavBarTitle(const
 
 void QBCommonViewController::setHeaderViewBgColor(const QJsonObject &colorDic, bool isBlur)
 {
-    m_topBar.setBackground(colorDic, isBlur);
+    m_topBar.setBackground(ConfiguredBackground::fromDictionary(colorDic), isBlur);
 }
 
-void QBCommonViewController::setHeaderViewBgColor(const QString &hex, double alpha, bool isBlur)
+void QBCommonViewController::setHeaderViewBgColor(const QColor &colour, bool isBlur)
 {
-    m_topBar.setBackground(hex, alpha, isBlur);
+    m_topBar.setBackground(colour, isBlur);
 }
 
 void QBCommonViewController::setNavBarBackgroundColorWithId(const QString &moduleId)
@@ -388,7 +393,7 @@ void QBCommonViewController::userDidLogin()
     // One dot per screen, however often the notification comes.
     if (!m_newMessageDot) {
         m_newMessageDot = new ui::View(QRectF(right->width() - 15, 10, 8, 8));
-        m_newMessageDot->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("fa0000")));
+        m_newMessageDot->setBackgroundColor(kNewMessageDot);
         m_newMessageDot->setCornerRadius(4);
         right->addSubview(m_newMessageDot);
     }

@@ -111,7 +111,7 @@ public:
     static NavBarTitle titleOf(const ModuleChrome::Title &title);
 
     void setHeaderViewBgColor(const QJsonObject &colorDic, bool isBlur);
-    void setHeaderViewBgColor(const QString &hex, double alpha, bool isBlur);
+    void setHeaderViewBgColor(const QColor &colour, bool isBlur);
     void setNavBarBackgroundColorWithId(const QString &moduleId);
     void setDefaultNavColorAndString();
     void setDefaultNavColorAndStringNotSetNavColor();

@@ -2,8 +2,8 @@
 
 #include "shell/ModuleChrome.h"
 
+#include "core/Theme.h"
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 
 #include "platform/Button.h"
@@ -28,8 +28,6 @@ const QString kSettingHighlighted = QStringLiteral("bv_nav_setting_pre.png");
 
 } // namespace
 
-using namespace chromejson;
-
 ui::Image TopBar::packagedImage(const QString &name)
 {
     const QImage image = UIImageExtend::imageFromContentWithFileName(name);
@@ -53,9 +51,9 @@ void TopBar::setButtonImages(ui::Button *button, const ui::Image &normal, const 
     button->setImage(highlighted, ui::ControlStateHighlighted);
 }
 
-void TopBar::paintBackground(ui::View *view, const QJsonValue &colorDic)
+void TopBar::paintBackground(ui::View *view, const ConfiguredBackground &background)
 {
-    const BackgroundLook look = Json_Decoder::backgroundWithDic(colorDic, view->size());
+    const BackgroundLook look = Json_Decoder::backgroundLook(background, view->size());
     if (look.kind == BackgroundLook::Kind::Contents) {
         view->setLayerContents(look.contents);
         return;
@@ -424,60 +422,56 @@ void TopBar::setSubtitle(const QString &subtitle)
 
 // Background
 
-void TopBar::setBackground(const QJsonObject &colorDic, bool isBlur)
+void TopBar::setBackground(const ConfiguredBackground &background, bool isBlur)
 {
     ui::View *bar = view();
     if (!bar)
         return;
     ui::NavigationBar *navigationBar = qobject_cast<ui::NavigationBar *>(bar);
-    const double alpha = alphaOf(colorDic);
-    const QJsonValue drawable = colorDic.value(QStringLiteral("drawable"));
-    if (presentNotEmpty(drawable)) {
+    if (!background.drawable.isEmpty()) {
         if (!navigationBar) {
-            paintBackground(bar, colorDic);
+            paintBackground(bar, background);
             return;
         }
-        if (platform::json::boolValue(colorDic.value(QStringLiteral("isRepeat")))) {
-            const ColorPattern colour = Json_Decoder::get_colorWithDic(colorDic);
+        if (background.repeat) {
+            const ColorPattern colour = Json_Decoder::colorPattern(background);
             if (colour.isPattern())
                 navigationBar->setBarTintPattern(ui::Image(colour.pattern, colour.pattern.devicePixelRatio()));
             else
                 navigationBar->setBarTintColor(colour.color);
         } else {
-            const QImage image = UIImageExtend::imageFromContentWithFileName(platform::json::textOrEmpty(drawable));
+            const QImage image = UIImageExtend::imageFromContentWithFileName(background.drawable);
             if (!image.isNull()) {
                 const QImage cropped = UIImageExtend::imageByScalingAndCroppingForSize(image, navigationBar->size());
                 navigationBar->setBackgroundImage(ui::Image(cropped, cropped.devicePixelRatio()));
             }
         }
     } else {
-        const QString hex = textOf(colorDic, QStringLiteral("color"));
         if (!navigationBar) {
-            bar->setBackgroundColor(UIColorExtend::hexChangeFloat(hex, alpha));
+            bar->setBackgroundColor(background.colour);
             return;
         }
-        navigationBar->setBarTintColor(UIColorExtend::hexChangeFloat(hex));
+        navigationBar->setBarTintColor(background.opaqueColour);
     }
     if (isBlur) {
         navigationBar->setTranslucent(true);
     } else {
         navigationBar->setTranslucent(false);
-        navigationBar->setAlpha(alpha);
+        navigationBar->setAlpha(background.alpha);
     }
 }
 
-void TopBar::setBackground(const QString &hex, double alpha, bool isBlur)
+void TopBar::setBackground(const QColor &colour, bool isBlur)
 {
     ui::View *bar = view();
     if (!bar)
         return;
     if (auto *navigationBar = qobject_cast<ui::NavigationBar *>(bar)) {
         navigationBar->setTranslucent(isBlur);
-        navigationBar->setBarTintColor(isBlur ? UIColorExtend::hexChangeFloat(hex)
-                                              : UIColorExtend::hexChangeFloat(hex, alpha));
+        navigationBar->setBarTintColor(isBlur ? theme::withAlpha(colour, 1.0) : colour);
         return;
     }
-    bar->setBackgroundColor(UIColorExtend::hexChangeFloat(hex, alpha));
+    bar->setBackgroundColor(colour);
 }
 
 void TopBar::paint(const ModuleChrome &chrome)
@@ -490,7 +484,5 @@ void TopBar::paint(const ModuleChrome &chrome)
 
 void TopBar::paintTheme(const ModuleChrome &chrome)
 {
-    const QJsonObject &bg = chrome.themeBarBackground;
-    const bool themeBar = !(textOf(bg, QStringLiteral("color")).isEmpty() && textOf(bg, QStringLiteral("drawable")).isEmpty());
-    setBackground(themeBar ? bg : chrome.themeMainColor, chrome.barBlur);
+    setBackground(chrome.themeBarBackground.isEmpty() ? chrome.themeMainColor : chrome.themeBarBackground, chrome.barBlur);
 }

@@ -129,10 +129,10 @@ public:
     // A view of the screen's in the bar that a title view stays under.
     void setTitleAnchor(ui::View *anchor) { m_titleAnchor = anchor; }
 
-    // The bar's background from a configured colour dictionary ("color", "alpha", "drawable",
-    // "isRepeat") or from a hex colour and alpha; a blurred navigation bar is translucent.
-    void setBackground(const QJsonObject &colorDic, bool isBlur);
-    void setBackground(const QString &hex, double alpha, bool isBlur);
+    // The bar's background from a configured background or from a colour; a blurred navigation
+    // bar is translucent and takes the colour without its alpha.
+    void setBackground(const ConfiguredBackground &background, bool isBlur);
+    void setBackground(const QColor &colour, bool isBlur);
     // A module's bar colours: its own bar background, else the theme's (the theme bar background
     // when it names a colour or a picture, else the theme's main colour).
     void paint(const ModuleChrome &chrome);
@@ -145,7 +145,7 @@ public:
     static void setButtonImages(ui::Button *button, const ui::Image &normal, const ui::Image &highlighted);
     // A configured background on any view: a stretched picture becomes its layer contents, a
     // tiled one its pattern, else a colour.
-    static void paintBackground(ui::View *view, const QJsonValue &colorDic);
+    static void paintBackground(ui::View *view, const ConfiguredBackground &background);
 
 private:
     bool inHost(const ui::View *view) const;

@@ -70,7 +70,7 @@ TEST_F(ModuleChromeTest, ModulesAndTheMainUiReadAsValues)
     }
     EXPECT_EQ(ModuleChrome::forModule(QStringLiteral("1")).navColor, QColor(0xd0, 0x02, 0x1b));
     EXPECT_NEAR(ModuleChrome::forModule(QString()).navColor.alphaF(), 0.5, 0.01);
-    EXPECT_EQ(ModuleChrome::forModule(QString()).viewBackground.toObject().value("color").toString(), "f5f5f5");
+    EXPECT_EQ(ModuleChrome::forModule(QString()).viewBackground.colour, QColor(0xf5, 0xf5, 0xf5));
 }
 
 TEST_F(ModuleChromeTest, ThemeWithoutBarColourTakesTheMainColour)

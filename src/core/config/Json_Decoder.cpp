@@ -141,18 +141,12 @@ std::optional<PlistModuleListModel> Json_Decoder::get_moduleWithId(const QString
 
 QString Json_Decoder::drawableOf(const QJsonValue &colorObject)
 {
-    const QJsonValue drawable = json::valueForKeyPath(colorObject, QStringLiteral("drawable"));
-    if (drawable.isString() && drawable.toString().size() > 1)
-        return drawable.toString();
-    return {};
+    return ConfiguredBackground::fromDictionary(colorObject).pictureName();
 }
 
 QColor Json_Decoder::plainColorWithDic(const QJsonValue &colorObject)
 {
-    const QJsonValue alpha = json::valueForKeyPath(colorObject, QStringLiteral("alpha"));
-    const double opacity = json::hasValue(alpha) ? json::singlePrecision(alpha) : 1.0;
-    return UIColorExtend::hexChangeFloat(
-        json::textOrEmpty(json::valueForKeyPath(colorObject, QStringLiteral("color"))), opacity);
+    return ConfiguredBackground::fromDictionary(colorObject).colour;
 }
 
 QColor Json_Decoder::colorAlphaWithDic(const QJsonValue &colorObject)
@@ -162,23 +156,48 @@ QColor Json_Decoder::colorAlphaWithDic(const QJsonValue &colorObject)
         json::singlePrecision(json::valueForKeyPath(colorObject, QStringLiteral("alpha"))));
 }
 
+ConfiguredBackground ConfiguredBackground::fromDictionary(const QJsonValue &colorObject)
+{
+    ConfiguredBackground background;
+    const QJsonValue alpha = json::valueForKeyPath(colorObject, QStringLiteral("alpha"));
+    background.alpha = json::hasValue(alpha) ? json::doubleValue(alpha) : 1.0;
+    const QString colourText = json::textOrEmpty(json::valueForKeyPath(colorObject, QStringLiteral("color")));
+    background.hasColour = !colourText.isEmpty();
+    background.colour = UIColorExtend::hexChangeFloat(colourText, background.alpha);
+    background.opaqueColour = UIColorExtend::hexChangeFloat(colourText);
+    const QJsonValue drawable = json::valueForKeyPath(colorObject, QStringLiteral("drawable"));
+    background.drawable = json::textOrEmpty(drawable);
+    background.drawableIsText = drawable.isString();
+    background.repeat = json::boolValue(json::valueForKeyPath(colorObject, QStringLiteral("isRepeat")));
+    return background;
+}
+
 ColorPattern Json_Decoder::get_colorWithDic(const QJsonValue &colorObject)
 {
+    return colorPattern(ConfiguredBackground::fromDictionary(colorObject));
+}
+
+ColorPattern Json_Decoder::colorPattern(const ConfiguredBackground &background)
+{
     ColorPattern result;
-    const QString drawable = drawableOf(colorObject);
+    const QString drawable = background.pictureName();
     if (!drawable.isEmpty())
         result.pattern = UIImageExtend::imageFromContentWithFileName(drawable);
     // A drawable the package lacks falls back to the plain colour.
-    result.color = plainColorWithDic(colorObject);
+    result.color = background.colour;
     return result;
 }
 
 BackgroundLook Json_Decoder::backgroundWithDic(const QJsonValue &colorObject, const QSizeF &viewSize)
 {
+    return backgroundLook(ConfiguredBackground::fromDictionary(colorObject), viewSize);
+}
+
+BackgroundLook Json_Decoder::backgroundLook(const ConfiguredBackground &background, const QSizeF &viewSize)
+{
     BackgroundLook look;
-    const QString drawable = drawableOf(colorObject);
-    const bool repeat = json::boolValue(json::valueForKeyPath(colorObject, QStringLiteral("isRepeat")));
-    if (!drawable.isEmpty() && !repeat) {
+    const QString drawable = background.pictureName();
+    if (!drawable.isEmpty() && !background.repeat) {
         const QImage image = UIImageExtend::imageFromContentWithFileName(drawable);
         if (!image.isNull()) {
             look.kind = BackgroundLook::Kind::Contents;
@@ -186,7 +205,7 @@ BackgroundLook Json_Decoder::backgroundWithDic(const QJsonValue &colorObject, co
             return look;
         }
     }
-    look.colour = get_colorWithDic(colorObject);
+    look.colour = colorPattern(background);
     return look;
 }
 

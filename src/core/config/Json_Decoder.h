@@ -33,6 +33,29 @@ struct BackgroundLook {
     QImage contents;
 };
 
+// A colour dictionary of the configuration ({"color": "3b9ac6", "alpha": 0.9, "drawable":
+// "bar.png", "isRepeat": 1}) read once into typed values.
+struct ConfiguredBackground {
+    // "color" at "alpha" (1 when absent or null); opaque white when the text is not a colour.
+    QColor colour;
+    // The same colour at alpha 1, as a navigation bar's tint takes it.
+    QColor opaqueColour;
+    double alpha { 1.0 };
+    // Whether "color" reads as non-empty text.
+    bool hasColour { false };
+    // "drawable" as text ("" when absent or null); whether it was given as text.
+    QString drawable;
+    bool drawableIsText { false };
+    // Whether a drawable is tiled as a pattern rather than stretched over the view.
+    bool repeat { false };
+
+    static ConfiguredBackground fromDictionary(const QJsonValue &colorObject);
+    // Neither a colour nor a picture is named.
+    bool isEmpty() const { return !hasColour && drawable.isEmpty(); }
+    // The packaged picture the colour rule loads: a drawable text longer than one character.
+    QString pictureName() const { return drawableIsText && drawable.size() > 1 ? drawable : QString(); }
+};
+
 // Dictionary lookups of the configuration files. Each one looks at the file again (see
 // ConfigurationFiles); an absent key, an absent object on the path and null give no value
 // (Undefined, "", false or 0) and nothing is reported.
@@ -71,8 +94,10 @@ public:
     // The colour rule: a drawable longer than one character gives that packaged image as a
     // pattern; otherwise "color" with "alpha" (1 when absent or null).
     static ColorPattern get_colorWithDic(const QJsonValue &colorObject);
+    static ColorPattern colorPattern(const ConfiguredBackground &background);
     // The background rule for a view of that size (see BackgroundLook).
     static BackgroundLook backgroundWithDic(const QJsonValue &colorObject, const QSizeF &viewSize);
+    static BackgroundLook backgroundLook(const ConfiguredBackground &background, const QSizeF &viewSize);
     // Applies the background rule to the view at its current frame size: a tiled drawable or
     // a colour becomes its background; a stretched drawable becomes its layer contents and
     // leaves the background colour as it was.
