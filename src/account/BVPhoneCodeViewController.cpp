@@ -5,7 +5,6 @@
 #include "account/MemberRequest.h"
 
 #include "core/Theme.h"
-#include "core/config/UIColorExtend.h"
 #include "core/session/MemberSession.h"
 #include "widgets/BVButton.h"
 #include "platform/Device.h"
@@ -21,6 +20,13 @@
 #include "platform/UserDefaults.h"
 
 #include <cmath>
+
+namespace {
+
+const QColor kSentText { 0x38, 0x38, 0x38 };
+const QColor kSentNumber { 0xf1, 0x5f, 0x4b };
+
+} // namespace
 
 BVPhoneCodeViewController *BVPhoneCodeViewController::create(int type, const QString &telephne)
 {
@@ -85,11 +91,11 @@ void BVPhoneCodeViewController::initView()
     ui::TextRun lead;
     lead.start = 0;
     lead.length = 5;
-    lead.color = UIColorExtend::hexChangeFloat(QStringLiteral("383838"));
+    lead.color = kSentText;
     ui::TextRun number;
     number.start = 5;
     number.length = int(m_telephne.size()) + 1;
-    number.color = UIColorExtend::hexChangeFloat(QStringLiteral("f15f4b"));
+    number.color = kSentNumber;
     label->setFont(ui::Font::systemFont(14));
     label->setBackgroundColor(Qt::transparent);
     label->setAttributedText(text, { lead, number });
@@ -103,7 +109,7 @@ void BVPhoneCodeViewController::initView()
     m_tfCode = code.field;
 
     auto *resend = new BVButton();
-    resend->setBackgroundColor(QStringLiteral("f1f1f1"), QStringLiteral("cdcdcd"));
+    resend->setBackgroundColor(theme::pressedFill(), theme::fieldBorder());
     resend->setTitle(QStringLiteral("重新发送"));
     resend->setCornerRadius(4);
     resend->setClipsToBounds(true);

@@ -1,6 +1,5 @@
 #include "widgets/BVButton.h"
 
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "platform/Image.h"
 
@@ -19,13 +18,10 @@ void BVButton::touchClick()
         m_clickAction(this);
 }
 
-void BVButton::setBackgroundColor(const QString &normalHex, const QString &highlightHex)
+void BVButton::setBackgroundColor(const QColor &normal, const QColor &highlighted)
 {
-    ui::Button::setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(UIColorExtend::hexChangeFloat(normalHex))),
-                                   ui::ControlStateNormal);
-    ui::Button::setBackgroundImage(
-        ui::Image(UIImageExtend::createImageWithColor(UIColorExtend::hexChangeFloat(highlightHex))),
-        ui::ControlStateHighlighted);
+    ui::Button::setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(normal)), ui::ControlStateNormal);
+    ui::Button::setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(highlighted)), ui::ControlStateHighlighted);
 }
 
 void BVButton::setBackgroundImage(const QString &normalName, const QString &highlightName)

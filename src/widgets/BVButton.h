@@ -4,8 +4,8 @@
 
 #include <functional>
 
-// A button that runs a block when tapped and takes its backgrounds from hex colours or
-// packaged images.
+// A button that runs a block when tapped and takes its backgrounds from colours or packaged
+// images.
 class BVButton : public ui::Button {
     Q_OBJECT
 public:
@@ -17,7 +17,7 @@ public:
     // Replaces an earlier action (and whatever else the tap did: a tap is onTouchUpInside).
     void setClickAction(ClickAction action);
     void touchClick();
-    void setBackgroundColor(const QString &normalHex, const QString &highlightHex);
+    void setBackgroundColor(const QColor &normal, const QColor &highlighted);
     void setBackgroundImage(const QString &normalName, const QString &highlightName);
 
 private:

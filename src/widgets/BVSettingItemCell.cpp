@@ -4,7 +4,6 @@
 #include "shell/AppDelegate.h"
 #include "shell/QBCommonViewController.h"
 
-#include "core/config/UIColorExtend.h"
 #include "core/image/KWImageDownloader.h"
 
 #include "platform/Button.h"
@@ -20,10 +19,8 @@ namespace {
 
 constexpr double kCellHeight = 45;
 
-QColor hex(const QString &text)
-{
-    return UIColorExtend::hexChangeFloat(text);
-}
+const QColor kTipDot { 0xee, 0x57, 0x2f };      // the new-item dot
+const QColor kActionFill { 0xf2, 0x72, 0x63 };  // the action button row
 
 double screenWidth()
 {
@@ -91,7 +88,7 @@ BVSettingItemCell::BVSettingItemCell(const QString &reuseIdentifier) : BVBaseTab
 
     m_tip = new ui::View(QRectF(0, 10, 6, 6));
     m_tip->setCornerRadius(3);
-    m_tip->setBackgroundColor(hex(QStringLiteral("ee572f")));
+    m_tip->setBackgroundColor(kTipDot);
     m_tip->setHidden(true);
     content->addSubview(m_tip);
 
@@ -268,7 +265,7 @@ void BVSettingItemButtonCell::setData(const QVariant &item)
         return;
     m_button->setText(model->label);
     if (model->cellType == BVSettingItemModel::ActionButton) {
-        m_button->setBackgroundColor(hex(QStringLiteral("f27263")));
+        m_button->setBackgroundColor(kActionFill);
         m_button->setTextColor(Qt::white);
     }
 }

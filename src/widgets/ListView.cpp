@@ -1,6 +1,6 @@
 #include "widgets/ListView.h"
 
-#include "core/config/UIColorExtend.h"
+#include "core/Theme.h"
 #include "core/config/UIImageExtend.h"
 #include "platform/Animation.h"
 #include "platform/Button.h"
@@ -14,10 +14,15 @@
 namespace {
 
 constexpr double kSlideDuration = 0.5;
+const QColor kDim = theme::withAlpha(QColor(0x00, 0x00, 0x00), 0.2); // over the screen behind the sheet
+const QColor kRowFill { 0xf4, 0xf4, 0xf4 };
+const QColor kRowPressed { 0xe7, 0xe7, 0xe8 };
+const QColor kHairline { 0xc1, 0xc1, 0xc2 };
+const QColor kStrip { 0xd6, 0xd6, 0xdd }; // above the last title
 
-ui::Image colourImage(const QString &hex)
+ui::Image colourImage(const QColor &colour)
 {
-    return ui::Image(UIImageExtend::createImageWithColor(UIColorExtend::hexChangeFloat(hex)));
+    return ui::Image(UIImageExtend::createImageWithColor(colour));
 }
 
 bool isReportTitle(const QString &title)
@@ -41,7 +46,7 @@ ListView::ListView(const QStringList &titles) : m_titles(titles)
     setBackgroundColor(Qt::white);
 
     auto *dim = new ui::View(QRectF(QPointF(0, 0), screen));
-    dim->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("000000"), 0.2));
+    dim->setBackgroundColor(kDim);
     dim->setAlpha(0);
     setDipView(dim);
 
@@ -54,14 +59,14 @@ ListView::ListView(const QStringList &titles) : m_titles(titles)
         const QColor titleColour = !last && isReportTitle(m_titles.at(i)) ? systemRed() : QColor(Qt::black);
         button->setTitleColor(titleColour);
         button->setTitleColor(titleColour, ui::ControlStateHighlighted);
-        button->setBackgroundImage(colourImage(QStringLiteral("F4F4F4")));
-        button->setBackgroundImage(colourImage(QStringLiteral("E7E7E8")), ui::ControlStateHighlighted);
+        button->setBackgroundImage(colourImage(kRowFill));
+        button->setBackgroundImage(colourImage(kRowPressed), ui::ControlStateHighlighted);
         button->setTag(ButtonTagBase + int(i));
         button->onTouchUpInside = [this, button] { listViewBtnClick(button); };
         // Hairlines part the stacked titles; the last two border the strip instead.
         if (i < count - 2) {
             auto *hairline = new ui::View(QRectF(0, RowHeight - 0.5, width, 0.5));
-            hairline->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("C1C1C2")));
+            hairline->setBackgroundColor(kHairline);
             button->addSubview(hairline);
         }
         addSubview(button);
@@ -69,7 +74,7 @@ ListView::ListView(const QStringList &titles) : m_titles(titles)
     }
     if (count > 0) {
         auto *strip = new ui::View(QRectF(0, RowHeight * qreal(count - 1), width, StripHeight));
-        strip->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("D6D6DD")));
+        strip->setBackgroundColor(kStrip);
         addSubview(strip);
     }
 }
