@@ -5,7 +5,6 @@
 
 #include "core/Theme.h"
 #include "core/common/CommonFun.h"
-#include "core/config/UIColorExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/net/BVHttp.h"
 #include "shell/Navigator.h"
@@ -25,6 +24,8 @@
 #include <QtCore/QUrl>
 
 namespace {
+
+const QColor kRelationText { 0xb2, 0xb2, 0xb2 };
 
 using platform::json::textOrEmpty;
 
@@ -48,7 +49,7 @@ BVMyFansCell::BVMyFansCell() : BVBaseTableViewCell(getId({}))
     contentView()->addSubview(m_laNickName);
     m_laRelation = new ui::Label;
     m_laRelation->setText(QStringLiteral("互粉"));
-    m_laRelation->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("b2b2b2")));
+    m_laRelation->setTextColor(kRelationText);
     m_laRelation->setFont(ui::Font::systemFont(14));
     m_laRelation->setBackgroundColor(Qt::transparent);
     const QSizeF relation = m_laRelation->sizeThatFits(QSizeF(width, 60));

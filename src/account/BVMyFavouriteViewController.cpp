@@ -5,7 +5,6 @@
 
 #include "core/Theme.h"
 #include "core/common/CommonFun.h"
-#include "core/config/UIColorExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
@@ -32,10 +31,8 @@
 
 namespace {
 
-QColor hex(const QString &value)
-{
-    return UIColorExtend::hexChangeFloat(value);
-}
+const QColor kFooterFill { 0xfc, 0xfc, 0xfc };
+const QColor kRowRule { 0xd8, 0xd8, 0xd8 }; // under the footer and the rows
 
 double screenWidth()
 {
@@ -95,7 +92,7 @@ void BVFavouriteCellFooter::buildFooter(ui::View *parent, const QColor &mainColo
 {
     const double width = screenWidth();
     m_vFooter = new ui::View(QRectF(0, 0, width, kFooterHeight));
-    m_vFooter->setBackgroundColor(hex(QStringLiteral("fcfcfc")));
+    m_vFooter->setBackgroundColor(kFooterFill);
     parent->addSubview(m_vFooter);
     m_laType = makeLabel(m_vFooter, QRectF(), 14, theme::bodyText());
     m_laType->setTextColor(mainColor);
@@ -113,7 +110,7 @@ void BVFavouriteCellFooter::buildFooter(ui::View *parent, const QColor &mainColo
     top->setBackgroundColor(theme::pressedFill());
     m_vFooter->addSubview(top);
     auto *bottom = new ui::View(QRectF(0, kFooterHeight - 1, width, 1));
-    bottom->setBackgroundColor(hex(QStringLiteral("d8d8d8")));
+    bottom->setBackgroundColor(kRowRule);
     m_vFooter->addSubview(bottom);
 }
 
@@ -440,7 +437,7 @@ ui::TableViewCell *BVMyFavouriteViewController::cellForRow(ui::TableView &tableV
     if (!cell) {
         cell = new ui::TableViewCell(ui::TableViewCellStyle::Default, QStringLiteral("unknow"));
         auto *line = new ui::View(QRectF(0, 49, screenWidth(), 1));
-        line->setBackgroundColor(hex(QStringLiteral("d8d8d8")));
+        line->setBackgroundColor(kRowRule);
         cell->contentView()->addSubview(line);
         cell->textLabel()->setText(QStringLiteral("该收藏内容需要在新版本中查看"));
     }

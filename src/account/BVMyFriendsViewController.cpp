@@ -8,7 +8,6 @@
 #include "core/Theme.h"
 #include "core/common/CommonFun.h"
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
@@ -44,10 +43,8 @@ QString stored(const QString &key)
     return platform::UserDefaults::standard().stringForKey(key);
 }
 
-QColor hex(const QString &value)
-{
-    return UIColorExtend::hexChangeFloat(value);
-}
+const QColor kRelationText { 0xb2, 0xb2, 0xb2 };
+const QColor kSectionTitle { 0x96, 0x96, 0x96 };
 
 using platform::json::wholeNumberFlag;
 
@@ -115,7 +112,7 @@ BVFriendsItemCell::BVFriendsItemCell() : BVBaseTableViewCell(getId({}))
     contentView()->addSubview(m_laNickName);
     m_laRelation = new ui::Label;
     m_laRelation->setText(QStringLiteral("互粉"));
-    m_laRelation->setTextColor(hex(QStringLiteral("b2b2b2")));
+    m_laRelation->setTextColor(kRelationText);
     m_laRelation->setFont(ui::Font::systemFont(14));
     m_laRelation->setBackgroundColor(Qt::transparent);
     const QSizeF relation = m_laRelation->sizeThatFits(QSizeF(width, 60));
@@ -371,7 +368,7 @@ ui::View *BVMyFriendsViewController::viewForHeader(ui::TableView &, int section)
 {
     auto *label = new ui::Label(QRectF(0, 0, platform::Device::current().screenSize().width(), 30));
     label->setBackgroundColor(theme::groupedBackground());
-    label->setTextColor(hex(QStringLiteral("969696")));
+    label->setTextColor(kSectionTitle);
     label->setFont(ui::Font::systemFont(14));
     label->setText(QStringLiteral("  %1").arg(section == 0 ? QStringLiteral("群组") : m_localKeys.value(section - 1)));
     return label;

@@ -7,7 +7,6 @@
 #include "account/MemberRequest.h"
 
 #include "core/Theme.h"
-#include "core/config/UIColorExtend.h"
 #include "core/session/MemberSession.h"
 #include "widgets/BVButton.h"
 #include "widgets/TMQuiltView.h"
@@ -20,6 +19,8 @@
 #include "platform/UserDefaults.h"
 
 namespace {
+
+const QColor kForgetTitle { 0xb9, 0xb9, 0xb9 };
 
 constexpr double kBoxTop = 110;
 constexpr double kFieldFont = 18;
@@ -113,7 +114,7 @@ BVButton *BVSignUpViewController::addForgetButton(TMQuiltView *page, double y, i
 {
     auto *button = new BVButton();
     button->setTitle(QStringLiteral("忘记密码？"));
-    button->setTitleColor(UIColorExtend::hexChangeFloat(QStringLiteral("b9b9b9")));
+    button->setTitleColor(kForgetTitle);
     button->setFont(ui::Font::systemFont(14));
     button->sizeToFit();
     button->setFrame(QRectF(QPointF(10, y), button->frame().size()));

@@ -11,7 +11,6 @@
 #include "shell/ScreenRoute.h"
 
 #include "core/common/CommonFun.h"
-#include "core/config/UIColorExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/member/BVUserCacheModel.h"
 #include "core/member/BVUserManager.h"
@@ -31,10 +30,9 @@
 
 namespace {
 
-QColor hex(const QString &text)
-{
-    return UIColorExtend::hexChangeFloat(text);
-}
+const QColor kNicknameText { 0x9c, 0x9c, 0x9c };
+const QColor kSendMessageFill { 0xf2, 0x72, 0x63 };
+const QColor kUserHomeTitle { 0x68, 0x68, 0x68 };
 
 QJsonObject friendshipOf(const QJsonObject &user)
 {
@@ -94,7 +92,7 @@ BVUserInfoHeaderView::BVUserInfoHeaderView(const QString &reuseIdentifier) : BVB
     contentView()->addSubview(m_name1);
     m_name2 = new ui::Label(QRectF(80, 40, width - 90, 17));
     m_name2->setFont(ui::Font::systemFont(14));
-    m_name2->setTextColor(hex(QStringLiteral("9c9c9c")));
+    m_name2->setTextColor(kNicknameText);
     m_name2->setBackgroundColor(Qt::transparent);
     contentView()->addSubview(m_name2);
 }
@@ -139,7 +137,7 @@ BVUserInfoFooterView::BVUserInfoFooterView(const QString &reuseIdentifier) : BVB
     const double width = platform::Device::current().screenSize().width();
     setFrame(QRectF(0, 0, width, getHeight({})));
     m_sendMsg = new ui::Button(QRectF(10, 10, width - 20, 40));
-    m_sendMsg->setBackgroundColor(hex(QStringLiteral("f27263")));
+    m_sendMsg->setBackgroundColor(kSendMessageFill);
     m_sendMsg->setCornerRadius(8);
     m_sendMsg->setClipsToBounds(true);
     m_sendMsg->setTitle(QStringLiteral("发消息"));
@@ -151,7 +149,7 @@ BVUserInfoFooterView::BVUserInfoFooterView(const QString &reuseIdentifier) : BVB
     m_toUserHome->setCornerRadius(8);
     m_toUserHome->setClipsToBounds(true);
     m_toUserHome->setTitle(QStringLiteral("进主页"));
-    m_toUserHome->setTitleColor(hex(QStringLiteral("686868")));
+    m_toUserHome->setTitleColor(kUserHomeTitle);
     m_toUserHome->onTouchUpInside = [this] { toUserHome(); };
     contentView()->addSubview(m_toUserHome);
 }

@@ -6,7 +6,6 @@
 #include "account/MemberRequest.h"
 
 #include "core/Theme.h"
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
@@ -23,10 +22,8 @@
 
 namespace {
 
-QColor hex(const QString &text)
-{
-    return UIColorExtend::hexChangeFloat(text);
-}
+const QColor kButtonFill { 0xaf, 0xc3, 0xd2 };
+const QColor kButtonPressed { 0xa2, 0xb5, 0xc3 };
 
 using platform::json::textOrEmpty;
 
@@ -95,8 +92,8 @@ void CommonRigisterViewController::commonLoginView()
         y = bottom - 0.5;
     }
     m_button = new ui::Button(QRectF(15, bottom + 15, V - 30, 46));
-    m_button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(hex(QStringLiteral("afc3d2")))));
-    m_button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(hex(QStringLiteral("a2b5c3")))),
+    m_button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(kButtonFill)));
+    m_button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(kButtonPressed)),
                                  ui::ControlStateHighlighted);
     m_button->setCornerRadius(2.5);
     m_button->setClipsToBounds(true);

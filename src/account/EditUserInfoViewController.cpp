@@ -7,7 +7,6 @@
 #include "account/MemberRequest.h"
 
 #include "core/Theme.h"
-#include "core/config/UIColorExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
@@ -28,10 +27,8 @@
 
 namespace {
 
-QColor hex(const QString &text)
-{
-    return UIColorExtend::hexChangeFloat(text);
-}
+const QColor kBarRule { 0xdd, 0xdd, 0xdd };   // the rule under the avatar and name rows
+const QColor kFieldRule { 0xcb, 0xcb, 0xcb }; // the rule under each input row
 
 platform::UserDefaults &defaults()
 {
@@ -137,7 +134,7 @@ ui::TableViewCell *EditUserInfoViewController::cellForRow(ui::TableView &tableVi
     bar->setBackgroundColor(Qt::white);
     content->addSubview(bar);
     auto *line = new ui::View(QRectF(0, 44.5, width - 30, 0.5));
-    line->setBackgroundColor(hex(QStringLiteral("dddddd")));
+    line->setBackgroundColor(kBarRule);
     bar->addSubview(line);
     if (indexPath.section == 0) {
         m_headImage = new ui::ImageView(QRectF(10, 10, 40, 40));
@@ -166,7 +163,7 @@ ui::TableViewCell *EditUserInfoViewController::cellForRow(ui::TableView &tableVi
         arrow->setImage(QBCommonViewController::packagedImage(QStringLiteral("user-icon-info-arrow.png")));
         bar->addSubview(arrow);
         line->setFrame(QRectF(0, 60, width - 30, 1));
-        line->setBackgroundColor(hex(QStringLiteral("cbcbcb")));
+        line->setBackgroundColor(kFieldRule);
         return cell;
     }
     const auto field = [&](const QString &placeholder, bool secure) {
@@ -195,7 +192,7 @@ ui::TableViewCell *EditUserInfoViewController::cellForRow(ui::TableView &tableVi
     else {
         m_confirmPwd = input;
         line->setFrame(QRectF(0, 44, width - 30, 1));
-        line->setBackgroundColor(hex(QStringLiteral("cbcbcb")));
+        line->setBackgroundColor(kFieldRule);
     }
     content->bringSubviewToFront(bar);
     return cell;

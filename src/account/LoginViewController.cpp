@@ -6,7 +6,6 @@
 #include "account/MemberForms.h"
 #include "account/MemberRequest.h"
 
-#include "core/config/UIColorExtend.h"
 #include "core/session/MemberSession.h"
 #include "widgets/BVButton.h"
 #include "platform/ActionSheet.h"
@@ -19,6 +18,14 @@
 #include "platform/NavigationController.h"
 #include "platform/TextField.h"
 #include "platform/UserDefaults.h"
+
+namespace {
+
+const QColor kForgetTitle { 0xc3, 0xc3, 0xc3 };
+const QColor kNoAccountText { 0xb9, 0xb9, 0xb9 };
+const QColor kSignUpTitle { 0x66, 0xc8, 0xf5 };
+
+} // namespace
 
 LoginViewController::~LoginViewController()
 {
@@ -54,7 +61,7 @@ void LoginViewController::initView()
         auto *forget = new ui::Button();
         forget->setTitle(QStringLiteral("忘记密码"));
         forget->setFont(ui::Font::systemFont(12));
-        forget->setTitleColor(UIColorExtend::hexChangeFloat(QStringLiteral("c3c3c3")));
+        forget->setTitleColor(kForgetTitle);
         forget->sizeToFit();
         const QSizeF fitted = forget->frame().size();
         forget->setFrame(QRectF(password.box->frame().width() - 10 - fitted.width(),
@@ -73,13 +80,13 @@ void LoginViewController::initView()
     auto *footer = new ui::View();
     auto *label = new ui::Label();
     label->setText(QStringLiteral("还没有帐号？"));
-    label->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("b9b9b9")));
+    label->setTextColor(kNoAccountText);
     label->setFont(ui::Font::systemFont(14));
     label->setBackgroundColor(Qt::transparent);
     label->sizeToFit();
     auto *signUp = new BVButton();
     signUp->setTitle(QStringLiteral("立即注册"));
-    signUp->setTitleColor(UIColorExtend::hexChangeFloat(QStringLiteral("66c8f5")));
+    signUp->setTitleColor(kSignUpTitle);
     signUp->setFont(ui::Font::systemFont(14));
     signUp->sizeToFit();
     const double footerWidth = label->frame().width() + 5 + signUp->frame().width();

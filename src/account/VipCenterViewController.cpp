@@ -5,7 +5,6 @@
 #include "account/EditUserInfoViewController.h"
 
 #include "core/Theme.h"
-#include "core/config/UIColorExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/session/MemberSession.h"
 
@@ -18,10 +17,7 @@
 
 namespace {
 
-QColor hex(const QString &text)
-{
-    return UIColorExtend::hexChangeFloat(text);
-}
+const QColor kRowRule { 0xdd, 0xdd, 0xdd };
 
 double screenWidth()
 {
@@ -61,7 +57,7 @@ VipCenterCell::VipCenterCell(const QString &reuseIdentifier)
     arrow->setImage(QBCommonViewController::packagedImage(QStringLiteral("user-icon-info-arrow.png")));
     bar->addSubview(arrow);
     auto *line = new ui::View(QRectF(0, 44.5, width - 30, 0.5));
-    line->setBackgroundColor(hex(QStringLiteral("dddddd")));
+    line->setBackgroundColor(kRowRule);
     bar->addSubview(line);
 }
 
@@ -79,7 +75,7 @@ VipCenterInfoCell::VipCenterInfoCell(const QString &reuseIdentifier)
     m_platform = new ui::ImageView(QRectF(width - 35, 5, 16, 16));
     contentView()->addSubview(m_platform);
     auto *line = new ui::View(QRectF(15, 70.5, width - 30, 0.5));
-    line->setBackgroundColor(hex(QStringLiteral("dddddd")));
+    line->setBackgroundColor(kRowRule);
     contentView()->addSubview(line);
     m_email = label(QRectF(85, 4, 190, 16), 15, theme::secondaryText(), bar);
     m_member = label(QRectF(85, 22, 190, 13), 12, theme::secondaryText(), bar);
