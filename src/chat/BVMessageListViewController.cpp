@@ -2,8 +2,8 @@
 
 #include "chat/BVChatHelper.h"
 #include "chat/RCDRCIMDataSource.h"
+#include "core/Theme.h"
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/image/BVImageLoader.h"
 #include "core/session/MemberSession.h"
 #include "shell/Navigator.h"
@@ -35,10 +35,10 @@ using platform::im::RCIMClient;
 
 namespace {
 
-QColor hex(const char *value)
-{
-    return UIColorExtend::hexChangeFloat(QString::fromLatin1(value));
-}
+const QColor kUnreadDot { 0xfc, 0x63, 0x60 };
+const QColor kMinorText { 0x98, 0x98, 0x98 }; // times and last messages
+const QColor kTitleText { 0x09, 0x09, 0x09 };
+const QColor kEmptyText { 0x00, 0x00, 0x00 }; // "没有任何消息"
 
 QString keyOf(const RCConversation &conversation)
 {
@@ -57,17 +57,17 @@ BVMessageItemCell::BVMessageItemCell() : BVBaseTableViewCell(getId({}))
     m_avatar->setClipsToBounds(true);
     contentView()->addSubview(m_avatar);
     m_unread = new ui::View;
-    m_unread->setBackgroundColor(hex("fc6360"));
+    m_unread->setBackgroundColor(kUnreadDot);
     m_unread->setCornerRadius(6);
     contentView()->addSubview(m_unread);
     m_time = new ui::Label;
-    m_time->setTextColor(hex("989898"));
+    m_time->setTextColor(kMinorText);
     m_time->setFont(ui::Font::systemFont(12));
     m_time->setTextAlignment(ui::TextAlignment::Right);
     m_time->setBackgroundColor(Qt::transparent);
     contentView()->addSubview(m_time);
     m_title = new ui::Label;
-    m_title->setTextColor(hex("090909"));
+    m_title->setTextColor(kTitleText);
     m_title->setFont(ui::Font::systemFont(14));
     m_title->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
     m_title->setBackgroundColor(Qt::transparent);
@@ -77,13 +77,13 @@ BVMessageItemCell::BVMessageItemCell() : BVBaseTableViewCell(getId({}))
     m_muted->setHidden(true);
     contentView()->addSubview(m_muted);
     m_subtitle = new ui::Label;
-    m_subtitle->setTextColor(hex("989898"));
+    m_subtitle->setTextColor(kMinorText);
     m_subtitle->setFont(ui::Font::systemFont(12));
     m_subtitle->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
     m_subtitle->setBackgroundColor(Qt::transparent);
     contentView()->addSubview(m_subtitle);
     m_separator = new ui::View;
-    m_separator->setBackgroundColor(hex("e5e5e5"));
+    m_separator->setBackgroundColor(theme::separator());
     contentView()->addSubview(m_separator);
 }
 
@@ -190,7 +190,7 @@ BVMessageListViewController::~BVMessageListViewController() = default;
 void BVMessageListViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(hex("f3f3f3"));
+    view()->setBackgroundColor(theme::groupedBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(idString());
     setNavButtonComponentWithId(idString());
@@ -217,7 +217,7 @@ void BVMessageListViewController::viewDidLoad()
     m_noMsgLabel = new ui::Label(QRectF(0, top + 10, screen.width(), 20));
     m_noMsgLabel->setText(QStringLiteral("没有任何消息"));
     m_noMsgLabel->setFont(ui::Font::systemFont(14));
-    m_noMsgLabel->setTextColor(hex("000000"));
+    m_noMsgLabel->setTextColor(kEmptyText);
     m_noMsgLabel->setTextAlignment(ui::TextAlignment::Center);
     m_noMsgLabel->setBackgroundColor(Qt::transparent);
     m_noMsgLabel->setHidden(true);

@@ -2,8 +2,8 @@
 
 #include "account/AccountScreenKit.h"
 #include "chat/BVChatHelper.h"
+#include "core/Theme.h"
 #include "core/common/CommonFun.h"
-#include "core/config/UIColorExtend.h"
 #include "core/image/BVImageLoader.h"
 #include "core/net/BVHttp.h"
 #include "shell/Navigator.h"
@@ -27,11 +27,6 @@ namespace {
 
 using platform::json::textOrEmpty;
 
-QColor hex(const char *value)
-{
-    return UIColorExtend::hexChangeFloat(QString::fromLatin1(value));
-}
-
 } // namespace
 
 // The cell.
@@ -48,7 +43,7 @@ BVMyGroupCell::BVMyGroupCell() : BVBaseTableViewCell(getId({}))
     m_name->setBackgroundColor(Qt::transparent);
     contentView()->addSubview(m_name);
     m_divider = new ui::View;
-    m_divider->setBackgroundColor(hex("e5e5e5"));
+    m_divider->setBackgroundColor(theme::separator());
     contentView()->addSubview(m_divider);
 }
 
@@ -94,7 +89,7 @@ QString BVMyGroupViewController::listUrl()
 void BVMyGroupViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(hex("f3f3f3"));
+    view()->setBackgroundColor(theme::groupedBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(QString());
     setHeaderTitle(QStringLiteral("我的群组"));
