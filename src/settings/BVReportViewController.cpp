@@ -49,10 +49,7 @@ private:
     std::function<void()> m_touched;
 };
 
-QColor hex(const QString &text)
-{
-    return UIColorExtend::hexChangeFloat(text);
-}
+const QColor kTitleEnds { 0x00, 0x00, 0x00 }; // "举报" and "内容" around the coloured name
 
 QString userDefault(const char *key)
 {
@@ -188,7 +185,7 @@ void BVReportViewController::viewDidLoad()
     reasonsPanel->addSubview(m_textView);
 
     m_reportButton = new ui::Button(QRectF(10, reasonsPanel->frame().bottom() + 20, W - 20, 50));
-    m_reportButton->setBackgroundImage(ui::Image::fromColor(hex(m_themeColor)));
+    m_reportButton->setBackgroundImage(ui::Image::fromColor(UIColorExtend::hexChangeFloat(m_themeColor)));
     m_reportButton->setTitle(QStringLiteral("举   报"));
     m_reportButton->setFont(ui::Font::boldSystemFont(20));
     m_reportButton->setTitleColor(Qt::white);
@@ -229,7 +226,7 @@ void BVReportViewController::reportedUserName(const QString &name, const QString
 {
     if (!m_titleLab || !m_reportContentLab)
         return;
-    const QColor theme = hex(colorHex);
+    const QColor theme = UIColorExtend::hexChangeFloat(colorHex);
     if (m_reportTypeEnum == Group || m_reportTypeEnum == Member) {
         const bool group = m_reportTypeEnum == Group;
         m_titleLab->setText(group ? QStringLiteral("举报群组") : QStringLiteral("举报用户"));
@@ -254,11 +251,11 @@ void BVReportViewController::reportedUserName(const QString &name, const QString
     ui::TextRun head;
     head.start = 0;
     head.length = 2;
-    head.color = hex(QStringLiteral("#000000"));
+    head.color = kTitleEnds;
     ui::TextRun tail;
     tail.start = int(title.size()) - 2;
     tail.length = 2;
-    tail.color = hex(QStringLiteral("#000000"));
+    tail.color = kTitleEnds;
     m_titleLab->setAttributedText(title, { whole, head, tail });
     m_reportContentLab->setText(content);
 }

@@ -4,8 +4,6 @@
 #include "lists/NewsListModel.h"
 #include "widgets/KWHighlightedLabel.h"
 
-#include "core/config/UIColorExtend.h"
-
 #include "platform/Device.h"
 #include "platform/Font.h"
 #include "platform/ImageView.h"
@@ -13,10 +11,9 @@
 
 namespace {
 
-QColor hex(const QString &text)
-{
-    return UIColorExtend::hexChangeFloat(text);
-}
+const QColor kTypeFill = theme::withAlpha(QColor(0x00, 0x00, 0x00), 0.5); // behind the type label over the picture
+const QColor kTypeText { 0xff, 0xff, 0xff };
+const QColor kTitleText { 0x00, 0x00, 0x00 };
 
 } // namespace
 
@@ -29,17 +26,17 @@ CellForNews::CellForNews(const QString &reuseIdentifier)
     m_headPic->setBackgroundColor(Qt::transparent);
     content->addSubview(m_headPic);
     m_typeBg = new KWHighlightedLabel(QRectF(0, 47, 23, 13));
-    m_typeBg->setPersistentBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("000000"), 0.5));
+    m_typeBg->setPersistentBackgroundColor(kTypeFill);
     m_headPic->addSubview(m_typeBg);
     m_typeLab = new ui::Label(QRectF(0, 0, 23, 13));
-    m_typeLab->setTextColor(hex(QStringLiteral("ffffff")));
+    m_typeLab->setTextColor(kTypeText);
     m_typeLab->setTextAlignment(ui::TextAlignment::Center);
     m_typeLab->setFont(ui::Font::systemFont(9));
     m_typeLab->setBackgroundColor(Qt::transparent);
     m_typeBg->addSubview(m_typeLab);
     m_titleLab = new ui::Label(QRectF(105, 10, W - 120, 50));
     m_titleLab->setBackgroundColor(Qt::transparent);
-    m_titleLab->setTextColor(hex(QStringLiteral("000000")));
+    m_titleLab->setTextColor(kTitleText);
     m_titleLab->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     m_titleLab->setNumberOfLines(0);
     m_titleLab->setLineSpacing(6);

@@ -4,12 +4,16 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "core/config/UIColorExtend.h"
-
 #include "platform/Device.h"
 #include "platform/Font.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+
+namespace {
+
+const QColor kTitleText { 0x00, 0x00, 0x00 };
+
+} // namespace
 
 CellForNews2::CellForNews2(const QString &reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier)
@@ -28,7 +32,7 @@ CellForNews2::CellForNews2(const QString &reuseIdentifier)
     m_titleLab = new ui::Label(QRectF(0.5, 140, W - 29, 35));
     m_titleLab->setBackgroundColor(Qt::transparent);
     m_titleLab->setFont(ui::Font::systemFont(16));
-    m_titleLab->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("000000")));
+    m_titleLab->setTextColor(kTitleText);
     m_bgPic->addSubview(m_titleLab);
 }
 

@@ -7,7 +7,6 @@
 #include "shell/DeviceRegistration.h"
 
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/net/BVHttp.h"
@@ -35,10 +34,7 @@ namespace {
 
 namespace json = platform::json;
 
-QColor hex(const QString &text)
-{
-    return UIColorExtend::hexChangeFloat(text);
-}
+const QColor kBarRule { 0xf8, 0xf9, 0xf8 }; // the top edge of the input bar
 
 } // namespace
 
@@ -93,7 +89,7 @@ void FeedbackViewController::viewDidLoad()
     m_textBgLabel->setBackgroundColor(theme::border());
     m_textBgLabel->setUserInteractionEnabled(true);
     auto *line = new ui::View(QRectF(0, 0, W, 1));
-    line->setBackgroundColor(hex(QStringLiteral("f8f9f8")));
+    line->setBackgroundColor(kBarRule);
     m_textBgLabel->addSubview(line);
     view()->addSubview(m_textBgLabel);
 

@@ -2,20 +2,24 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "core/config/UIColorExtend.h"
-
 #include "platform/Button.h"
 #include "platform/Font.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+
+namespace {
+
+const QColor kTimeTitle { 0xd3, 0xd3, 0xd3 };
+
+} // namespace
 
 MessageCell::MessageCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kIdentifier)
 {
     setBackgroundColor(Qt::transparent);
     m_timeButton = new ui::Button;
     m_timeButton->setEnabled(false);
-    m_timeButton->setTitleColor(UIColorExtend::hexChangeFloat(QStringLiteral("d3d3d3")));
-    m_timeButton->setTitleColor(UIColorExtend::hexChangeFloat(QStringLiteral("d3d3d3")), ui::ControlStateDisabled);
+    m_timeButton->setTitleColor(kTimeTitle);
+    m_timeButton->setTitleColor(kTimeTitle, ui::ControlStateDisabled);
     m_timeButton->setFont(ui::Font::systemFont(12));
     contentView()->addSubview(m_timeButton);
     m_iconView = new ui::ImageView;

@@ -5,7 +5,6 @@
 #include "shell/QBCommonViewController.h"
 
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 
 #include "platform/Animation.h"
 #include "platform/Device.h"
@@ -19,6 +18,8 @@
 #include <mutex>
 
 namespace {
+
+const QColor kCodePanel { 0xff, 0xff, 0xff }; // behind the code
 
 MyQrcodeView *&popup()
 {
@@ -76,7 +77,7 @@ MyQrcodeView::MyQrcodeView(const QRectF &frame) : ui::View(frame)
     m_bgView->setAlpha(0);
 
     m_erweimaView = new ui::View(QRectF(W / 2 - kCardWidth / 2, kParkedY, kCardWidth, kCardHeight));
-    m_erweimaView->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("ffffff")));
+    m_erweimaView->setBackgroundColor(kCodePanel);
     m_erweimaView->setCornerRadius(5);
     m_erweimaView->setAlpha(1);
 

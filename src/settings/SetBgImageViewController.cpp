@@ -4,7 +4,6 @@
 #include "settings/SettingsKit.h"
 
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "core/image/KWImageCache.h"
 #include "core/image/KWImageDownloader.h"
@@ -29,6 +28,9 @@
 #include <cmath>
 
 namespace {
+
+const QColor kSelectedTag = theme::withAlpha(QColor(0x9a, 0xcd, 0x32), 0.7); // under the chosen picture's mark
+const QColor kDownloadLabel = theme::withAlpha(QColor(0xff, 0xff, 0xff), 0.8); // "下载" over a picture not yet kept
 
 namespace json = platform::json;
 
@@ -71,7 +73,7 @@ void SetBgImageViewController::viewDidLoad()
     m_bgSelectImageTag = new ui::ImageView(QRectF(0, m_itemSize - 16, m_itemSize, 16));
     m_bgSelectImageTag->setImage(packagedImage(QStringLiteral("selectImageTag.png")));
     m_bgSelectImageTag->setContentMode(ui::ContentMode::ScaleAspectFit);
-    m_bgSelectImageTag->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("9acd32"), 0.7));
+    m_bgSelectImageTag->setBackgroundColor(kSelectedTag);
     m_bgSelectImageTag->setHidden(true);
     view()->addSubview(m_bgSelectImageTag);
     DataManage::shareDataManage().createPeltoBgImageTableName(kTable);
@@ -255,7 +257,7 @@ ui::TableViewCell *SetBgImageViewController::cellForRow(ui::TableView &tableView
             markTile(tile);
         } else if (!cache.dataWithLink(full)) {
             auto *label = new ui::Label(QRectF(0, e - 16, e, 16));
-            label->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("ffffff"), 0.8));
+            label->setBackgroundColor(kDownloadLabel);
             label->setText(QStringLiteral("下载"));
             label->setTextAlignment(ui::TextAlignment::Center);
             label->setFont(ui::Font::systemFont(11));

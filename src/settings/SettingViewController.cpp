@@ -12,7 +12,6 @@
 #include "shell/ScreenRoute.h"
 
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "core/image/BVWebImageManager.h"
 #include "core/image/KWImageCache.h"
@@ -54,10 +53,8 @@ namespace {
 
 namespace json = platform::json;
 
-QColor hex(const QString &text)
-{
-    return UIColorExtend::hexChangeFloat(text);
-}
+const QColor kAttributionText { 0xaa, 0xaa, 0xaa };
+const QColor kUserTitle { 0xff, 0xff, 0xff }; // the name over the member's background picture
 
 ui::Image image(const QString &name)
 {
@@ -413,7 +410,7 @@ ui::TableViewCell *SettingViewController::cellForRow(ui::TableView &tableView, c
         m_versionLabel = makeLabel(QRectF(0, 12, width, 25), 14, theme::secondaryText(), ui::TextAlignment::Center);
         m_versionLabel->setText(item.value(QStringLiteral("name")));
         content->addSubview(m_versionLabel);
-        m_attributionLabel = makeLabel(QRectF(0, 37, width, 25), 12, hex(QStringLiteral("aaaaaa")), ui::TextAlignment::Center);
+        m_attributionLabel = makeLabel(QRectF(0, 37, width, 25), 12, kAttributionText, ui::TextAlignment::Center);
         m_attributionLabel->setText(kAttribution);
         content->addSubview(m_attributionLabel);
         Q_UNUSED(rowHeight);
@@ -804,7 +801,7 @@ void SettingViewController::configureAndRefreshUserLoginView()
     m_userLogoImage->onTouchUpInside = [this] { userLogIn(); };
     m_userBgView->addSubview(m_userLogoImage);
     m_userTitleLab = makeLabel(QRectF(m_imageWidth / 2 - 100, m_userLogoImage->frame().bottom(), 200, 36), 17,
-                               hex(QStringLiteral("ffffff")), ui::TextAlignment::Center);
+                               kUserTitle, ui::TextAlignment::Center);
     m_userTitleLab->setText(QStringLiteral("登录账号"));
     m_userBgView->addSubview(m_userTitleLab);
     if (!MemberSession::shared().hasLogined())

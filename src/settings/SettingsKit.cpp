@@ -6,7 +6,6 @@
 #include "core/image/KWImageDownloader.h"
 
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/net/BVHttp.h"
 #include "core/session/MemberSession.h"
 #include "shell/DeviceRegistration.h"
@@ -117,10 +116,10 @@ QString deviceModelName()
 
 namespace {
 
-QColor hex(const QString &text)
-{
-    return UIColorExtend::hexChangeFloat(text);
-}
+const QColor kBoxPanel { 0xf6, 0xf6, 0xf6 };  // under the statement box's text
+const QColor kBoxBorder { 0xe6, 0xe6, 0xe6 };
+const QColor kSubmitFill { 0x49, 0x7f, 0xcf };
+const QColor kCancelFill { 0xae, 0xae, 0xae };
 
 ui::Label *boxLabel(const QRectF &frame, double size, const QColor &color, ui::TextAlignment alignment)
 {
@@ -132,13 +131,13 @@ ui::Label *boxLabel(const QRectF &frame, double size, const QColor &color, ui::T
     return label;
 }
 
-ui::Button *boxButton(const QRectF &frame, const QString &title, const QString &color, std::function<void()> action)
+ui::Button *boxButton(const QRectF &frame, const QString &title, const QColor &color, std::function<void()> action)
 {
     auto *button = new ui::Button(frame);
     button->setTitle(title);
     button->setTitleColor(Qt::white);
     button->setFont(ui::Font::systemFont(12));
-    button->setBackgroundImage(ui::Image::fromColor(hex(color)));
+    button->setBackgroundImage(ui::Image::fromColor(color));
     button->onTouchUpInside = std::move(action);
     return button;
 }
@@ -180,18 +179,18 @@ StatementBox makeStatementBox(const QRectF &viewBounds, const QString &statement
     made.box->addSubview(made.info);
 
     auto *panel = new ui::View(QRectF(0, StatementBox::kHeight - 135, boxWidth, 135));
-    panel->setBackgroundColor(hex(QStringLiteral("f6f6f6")));
+    panel->setBackgroundColor(kBoxPanel);
     made.box->addSubview(panel);
     made.text = new ui::TextView(QRectF(15, 12, panel->width() - 30, 50));
     made.text->setBackgroundColor(Qt::white);
     made.text->setBorderWidth(0.5);
-    made.text->setBorderColor(hex(QStringLiteral("e6e6e6")));
+    made.text->setBorderColor(kBoxBorder);
     panel->addSubview(made.text);
     const double buttonWidth = (boxWidth - 65) / 2;
-    made.submit = boxButton(QRectF(25, 77, buttonWidth, 32), QStringLiteral("提交"), QStringLiteral("497fcf"), std::move(onSubmit));
+    made.submit = boxButton(QRectF(25, 77, buttonWidth, 32), QStringLiteral("提交"), kSubmitFill, std::move(onSubmit));
     panel->addSubview(made.submit);
     made.cancel = boxButton(QRectF(made.submit->frame().right() + 15, 77, buttonWidth, 32), QStringLiteral("取消"),
-                            QStringLiteral("aeaeae"), std::move(onCancel));
+                            kCancelFill, std::move(onCancel));
     panel->addSubview(made.cancel);
     return made;
 }
