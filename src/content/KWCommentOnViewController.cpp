@@ -30,6 +30,8 @@
 
 namespace {
 
+const QColor kDefaultTipColour { 0xff, 0x00, 0x33 }; // when the module's bar has no colour text
+
 constexpr qint64 kReportArticleComment = 2;
 constexpr double kFooterHeight = 2.5;
 
@@ -97,13 +99,13 @@ void KWCommentOnViewController::viewDidLoad()
         root->addSubview(table);
     m_commentTableView = table;
 
-    QString tipColour = QStringLiteral("#ff0033");
+    QColor tipColour = kDefaultTipColour;
     if (const std::optional<PlistModuleListModel> module = Json_Decoder::get_moduleWithId(idString())) {
         const QJsonValue colour = module->navBarBgColorDic().value(QStringLiteral("color"));
         if (colour.isString())
-            tipColour = colour.toString();
+            tipColour = UIColorExtend::hexChangeFloat(colour.toString());
     }
-    m_tipView = new BVTipView(root->frame(), BVTipView::Empty, UIColorExtend::hexChangeFloat(tipColour),
+    m_tipView = new BVTipView(root->frame(), BVTipView::Empty, tipColour,
                               platform::guard(this, [this](BVTipView *, qint64) { initData(); }));
     m_tipView->setCenter(table->center());
 

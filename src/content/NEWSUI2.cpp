@@ -1,7 +1,6 @@
 #include "content/NEWSUI2.h"
 
 #include "core/Theme.h"
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 
 #include "shell/AppDelegate.h"
@@ -12,12 +11,9 @@
 
 namespace {
 
-QColor colour(const char *text, qreal alpha)
-{
-    QColor c = UIColorExtend::hexChangeFloat(QLatin1String(text));
-    c.setAlphaF(alpha);
-    return c;
-}
+const QColor kPillBorder = theme::withAlpha(QColor(0xff, 0xff, 0xff), 0.4);
+const QColor kPillFill = theme::withAlpha(QColor(0x00, 0x00, 0x00), 0.4);
+const QColor kPillPressed = theme::withAlpha(QColor(0x99, 0x99, 0x99), 0.1);
 
 ui::Button *pill(const QRectF &frame, const QString &icon, int tag)
 {
@@ -25,9 +21,9 @@ ui::Button *pill(const QRectF &frame, const QString &icon, int tag)
     button->setClipsToBounds(true);
     button->setCornerRadius(15);
     button->setBorderWidth(1);
-    button->setBorderColor(colour("ffffff", 0.4));
-    button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(colour("000000", 0.4))));
-    button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(colour("999999", 0.1))),
+    button->setBorderColor(kPillBorder);
+    button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(kPillFill)));
+    button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(kPillPressed)),
                                ui::ControlStateHighlighted);
     button->setImage(QBCommonViewController::packagedImage(icon));
     button->setTag(tag);

@@ -2,7 +2,6 @@
 
 #include "core/Theme.h"
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 
 #include "shell/AppDelegate.h"
@@ -12,17 +11,14 @@
 
 namespace {
 
-QColor colour(const char *text, qreal alpha)
-{
-    QColor c = UIColorExtend::hexChangeFloat(QLatin1String(text));
-    c.setAlphaF(alpha);
-    return c;
-}
+const QColor kButtonFill = theme::withAlpha(QColor(0x00, 0x00, 0x00), 0.4);
+const QColor kButtonPressed = theme::withAlpha(QColor(0x99, 0x99, 0x99), 0.1);
+const QColor kOutline = theme::withAlpha(QColor(0xff, 0xff, 0xff), 0.2); // the round buttons' and the bar's borders
 
 void giveBackgrounds(ui::Button *button)
 {
-    button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(colour("000000", 0.4))));
-    button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(colour("999999", 0.1))),
+    button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(kButtonFill)));
+    button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(kButtonPressed)),
                                ui::ControlStateHighlighted);
 }
 
@@ -53,7 +49,7 @@ void NEWSUI3::configDetailTextViewUI()
     back->setClipsToBounds(true);
     back->setCornerRadius(15);
     back->setBorderWidth(1);
-    back->setBorderColor(colour("ffffff", 0.2));
+    back->setBorderColor(kOutline);
     back->onTouchUpInside = [this, back] { didTopLeftButtonTouched(back); };
     root->addSubview(back);
     m_backButton = back;
@@ -67,7 +63,7 @@ void NEWSUI3::configDetailTextViewUI()
         button->setImage(packagedImage(QLatin1String(icons[i])), ui::ControlStateHighlighted);
         button->setClipsToBounds(true);
         button->setBorderWidth(0.25);
-        button->setBorderColor(colour("ffffff", 0.2));
+        button->setBorderColor(kOutline);
         button->setTag(i + 1);
         button->setAutoresizingMask(ui::FlexibleLeftMargin);
         button->onTouchUpInside = [this, button] { buttonClick(button); };
@@ -83,7 +79,7 @@ void NEWSUI3::configDetailTextViewUI()
     auto *outline = new ui::View(QRectF(pillButton(kCommentTag)->frame().x(), 27, 3 * 40, 30));
     outline->setBackgroundColor(Qt::transparent);
     outline->setClipsToBounds(true);
-    outline->setBorderColor(colour("ffffff", 0.2));
+    outline->setBorderColor(kOutline);
     outline->setBorderWidth(0.75);
     outline->setUserInteractionEnabled(false);
     outline->setAutoresizingMask(ui::FlexibleLeftMargin);

@@ -21,6 +21,10 @@
 
 namespace {
 
+const QColor kPanel { 0xff, 0xff, 0xff };
+const QColor kCaptionText { 0x55, 0x55, 0x55 };
+const QColor kSwitchedOffFill { 0x99, 0x99, 0x99 }; // the buttons that cannot be used here
+
 struct ButtonSpec {
     const char *caption;
     const char *icon;
@@ -129,7 +133,7 @@ void ShowView::buildLayers()
     m_bgView = bg;
 
     auto *panel = new ui::View(QRectF(screen.width() / 2 - 125.5, -kPanelSize, kPanelSize, kPanelSize));
-    panel->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("#ffffff")));
+    panel->setBackgroundColor(kPanel);
     panel->setCornerRadius(5);
     panel->setAlpha(0);
     host->addSubview(panel);
@@ -158,7 +162,7 @@ void ShowView::buildLayers()
         auto *caption = new ui::Label(QRectF(frame.x(), frame.y() + 45 + 8, frame.width(), 20));
         caption->setTextAlignment(ui::TextAlignment::Center);
         caption->setFont(ui::Font::boldSystemFont(14));
-        caption->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("#555555")));
+        caption->setTextColor(kCaptionText);
         caption->setBackgroundColor(Qt::transparent);
         caption->setText(QString::fromUtf8(kButtons[i].caption));
         caption->setTag(i + 1);
@@ -186,7 +190,7 @@ void ShowView::showView(const QVariantMap &info)
     const QString colour = info.value(QStringLiteral("BtnColor")).toString();
     const ui::Image normal = plain(colourOf(colour, 1.0));
     const ui::Image highlighted = plain(colourOf(colour, 0.8));
-    const ui::Image grey = plain(colourOf(QStringLiteral("#999999"), 1.0));
+    const ui::Image grey = plain(kSwitchedOffFill);
     for (int i = 0; i < 5; ++i) {
         ui::Button *b = button(i);
         b->setBackgroundImage(normal);
