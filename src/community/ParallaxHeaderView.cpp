@@ -1,7 +1,7 @@
 #include "community/ParallaxHeaderView.h"
 
 #include "core/MarginFunction.h"
-#include "core/config/UIColorExtend.h"
+#include "core/Theme.h"
 #include "core/config/UIImageExtend.h"
 #include "platform/Button.h"
 #include "platform/Device.h"
@@ -19,6 +19,12 @@
 #include <cmath>
 
 namespace {
+
+const QColor kTextShadow = theme::withAlpha(QColor(0x00, 0x00, 0x00), 0.3);
+const QColor kRelationFill = theme::withAlpha(QColor(0x36, 0xc6, 0xb0), 0.8);
+const QColor kAboutMeFill = theme::withAlpha(QColor(0xff, 0xff, 0xff), 0.3);
+const QColor kAboutMePressed = theme::withAlpha(QColor(0x00, 0x00, 0x00), 0.05);
+const QColor kBlurTint = QColor::fromRgbF(0.6, 0.6, 0.6, 0.2);
 
 constexpr qreal kBlurRadius = 5;
 constexpr qreal kAvatarSide = 60;
@@ -82,7 +88,7 @@ ui::Label *ParallaxHeaderView::addLabel(const QRectF &frame, qreal fontSize, ui:
     label->setTextAlignment(alignment);
     label->setBackgroundColor(Qt::transparent);
     if (shadow) {
-        label->setShadowColor(UIColorExtend::hexChangeFloat(QStringLiteral("000000"), 0.3));
+        label->setShadowColor(kTextShadow);
         label->setShadowOffset(QSizeF(1, 1));
     }
     m_imageView->addSubview(label);
@@ -109,7 +115,7 @@ void ParallaxHeaderView::initialSetupForDefaultHeader()
     m_imageView->addSubview(m_sqView);
 
     m_laRelation = new ui::Label(QRectF(0, 45, kAvatarSide, 15));
-    m_laRelation->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("36C6B0"), 0.8));
+    m_laRelation->setBackgroundColor(kRelationFill);
     m_laRelation->setFont(ui::Font::systemFont(10));
     m_laRelation->setTextColor(Qt::white);
     m_laRelation->setTextAlignment(ui::TextAlignment::Center);
@@ -137,8 +143,8 @@ void ParallaxHeaderView::initialSetupForDefaultHeader()
     m_aboutMeBtn->setFont(ui::Font::systemFont(12));
     m_aboutMeBtn->titleLabel()->setTextAlignment(ui::TextAlignment::Center);
     MarginFunction::marginViewInSupView(m_aboutMeBtn->titleLabel(), m_aboutMeBtn, 9, 4, 9, 23);
-    m_aboutMeBtn->setBackgroundImage(colourImage(UIColorExtend::hexChangeFloat(QStringLiteral("ffffff"), 0.3)));
-    m_aboutMeBtn->setBackgroundImage(colourImage(UIColorExtend::hexChangeFloat(QStringLiteral("000000"), 0.05)),
+    m_aboutMeBtn->setBackgroundImage(colourImage(kAboutMeFill));
+    m_aboutMeBtn->setBackgroundImage(colourImage(kAboutMePressed),
                                      ui::ControlStateHighlighted);
     m_aboutMeBtn->addAction(ui::ControlEvent::TouchUpInside, [this] { headerViewButtonDidClick(m_aboutMeBtn); });
     m_imageView->addSubview(m_aboutMeBtn);
@@ -189,7 +195,7 @@ ui::Image ParallaxHeaderView::screenShotOfView(ui::View *view) const
 void ParallaxHeaderView::refreshBlurViewForNewImage()
 {
     const ui::Image rendering = screenShotOfView(this);
-    m_bluredImageView->setImage(ui::applyBlur(rendering, kBlurRadius, QColor::fromRgbF(0.6, 0.6, 0.6, 0.2), 1.0));
+    m_bluredImageView->setImage(ui::applyBlur(rendering, kBlurRadius, kBlurTint, 1.0));
 }
 
 void ParallaxHeaderView::headerViewButtonDidClick(ui::Button *button)

@@ -12,6 +12,9 @@ using namespace community::cells;
 
 namespace {
 
+const QColor kQuoteFill { 0xf3, 0xf3, 0xf3 }; // behind the text of the post replied to
+const QColor kRowRule { 0xde, 0xde, 0xde };
+
 constexpr int kRowTagFactor = 100000;
 
 ui::Label *makeLabel(qreal fontSize, const QColor &colour, ui::View *parent)
@@ -63,13 +66,13 @@ aboutMeTableViewCell::aboutMeTableViewCell(ui::TableViewCellStyle style, const Q
     content->addSubview(m_textImgView);
 
     m_contentLabel = makeLabel(10, colour::kMinorText, content);
-    m_contentLabel->setBackgroundColor(QColor(0xf3, 0xf3, 0xf3));
+    m_contentLabel->setBackgroundColor(kQuoteFill);
     m_contentLabel->setTextAlignment(ui::TextAlignment::Center);
     m_contentLabel->setNumberOfLines(0);
     m_contentLabel->setLineBreakMode(ui::LineBreakMode::WordWrapping);
 
     m_lineImg = new ui::View();
-    m_lineImg->setBackgroundColor(QColor(0xde, 0xde, 0xde));
+    m_lineImg->setBackgroundColor(kRowRule);
     content->addSubview(m_lineImg);
 }
 

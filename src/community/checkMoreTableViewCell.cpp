@@ -14,6 +14,8 @@ using namespace community::cells;
 
 namespace {
 
+const QColor kLikeFill = QColor::fromRgbF(0, 0, 0, 0.05);
+
 constexpr double kLineSpacing = 5;
 constexpr double kPostTextCap = 3 * (15 + kLineSpacing) + kLineSpacing;
 
@@ -85,7 +87,7 @@ checkMoreTableViewCell::checkMoreTableViewCell(ui::TableViewCellStyle style, con
     m_imageTotalCount = makeLabel(11, colour::kMinorText, content);
     m_zanLabel = makeLabel(17, colour::kBodyText, content);
     m_zanLabel->setNumberOfLines(1);
-    m_zanLabel->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.05));
+    m_zanLabel->setBackgroundColor(kLikeFill);
     m_picImage = new ui::ImageView();
     m_picImage->setImage(UserCenterTableViewCell::bubble(false));
     m_picImage->setUserInteractionEnabled(true);
