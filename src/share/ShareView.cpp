@@ -4,7 +4,6 @@
 #include "share/SendWeiboViewController.h"
 #include "share/ShareButton.h"
 #include "share/ShareButtonView.h"
-#include "share/ShareColor.h"
 #include "share/WeiboComposeRules.h"
 #include "share/sdkCall.h"
 
@@ -29,6 +28,8 @@
 #include <cmath>
 
 namespace {
+
+const QColor kPanelFill { 0xf0, 0xf0, 0xf0 }; // behind the share buttons
 
 // The panel whose WeChat or QQ share waits for that app's answer: only it shows the answer.
 QPointer<ShareView> s_awaitingAnswer;
@@ -152,7 +153,7 @@ void ShareView::configureUI()
 
     const double subHeight = calculateHeightSize();
     m_shareSubBgView = new ui::View(QRectF(0, H + 100, W, subHeight));
-    m_shareSubBgView->setBackgroundColor(ShareColor::hexChangeFloat(QStringLiteral("f0f0f0")));
+    m_shareSubBgView->setBackgroundColor(kPanelFill);
     addSubview(m_shareSubBgView);
 
     const int R = shareRow();
