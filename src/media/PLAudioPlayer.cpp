@@ -1,6 +1,5 @@
 #include "media/PLAudioPlayer.h"
 
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "platform/Button.h"
 #include "platform/Device.h"
@@ -11,6 +10,8 @@
 #include "platform/media/VideoEngine.h"
 
 namespace {
+
+const QColor kPlayerFill { 0x40, 0x41, 0x41 };
 
 constexpr double kProgressInterval = 0.5;
 constexpr double kBarHeight = 44;
@@ -68,7 +69,7 @@ void PLAudioPlayer::configurePlayerView()
     setAutoresizingMask(ui::AutoresizingNone);
 
     m_playerView = new ui::View(QRectF(0, 0, width, kBarHeight));
-    m_playerView->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("404141")));
+    m_playerView->setBackgroundColor(kPlayerFill);
     m_playerView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight | ui::FlexibleTopMargin);
     addSubview(m_playerView);
 
