@@ -1,11 +1,16 @@
 #include "lists/BVExtensionPriceView.h"
 
 #include "core/config/Json_Decoder.h"
-#include "core/config/UIColorExtend.h"
 #include "lists/ListStyle.h"
 #include "platform/Font.h"
 #include "platform/Label.h"
 #include "platform/layout/LayoutAnchor.h"
+
+namespace {
+
+const QColor kUnitText { 0xa3, 0xa3, 0xa3 };
+
+} // namespace
 
 using namespace ui;
 
@@ -38,7 +43,7 @@ void BVExtensionPriceView::configureUI(const QJsonObject &cellDictionary)
     const double size = field.textSize;
     m_labels[0]->setTextColor(colour);
     m_labels[0]->setFont(Font::systemFont(size));
-    m_labels[1]->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("a3a3a3")));
+    m_labels[1]->setTextColor(kUnitText);
     m_labels[1]->setFont(Font::systemFont(12));
     m_labels[2]->setTextColor(Qt::white);
     m_labels[2]->setBackgroundColor(colour);
