@@ -4,7 +4,6 @@
 #include "shell/HomeWeatherService.h"
 #include "shell/Navigator.h"
 
-#include "core/config/UIColorExtend.h"
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/net/UrlCoding.h"
@@ -25,6 +24,8 @@
 #include <numeric>
 
 namespace {
+
+const QColor kDivider { 0xc8, 0xc7, 0xcc };
 
 QString locatedTitle(const QString &city)
 {
@@ -79,7 +80,7 @@ void SearchViewController::viewDidLoad()
     m_locationCityButton->setTitleColor(Qt::black);
     m_locationCityButton->setTitle(kLocateTitle);
     auto *divider = new ui::View(QRectF(15, kButtonHeight - 0.5, w - 15, 0.5));
-    divider->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("c8c7cc")));
+    divider->setBackgroundColor(kDivider);
     m_locationCityButton->addSubview(divider);
     m_activityView = new ui::ActivityIndicator(ui::ActivityIndicator::Style::Gray);
     m_activityView->setFrame(QRectF(w - 60, 2, 40, 40));

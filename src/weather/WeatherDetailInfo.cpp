@@ -1,10 +1,9 @@
 #include "weather/WeatherDetailInfo.h"
+#include "core/Theme.h"
 
 #include "weather/WeatherViewKit.h"
 
 #include "shell/AppDelegate.h"
-
-#include "core/config/UIColorExtend.h"
 
 #include "platform/Animation.h"
 #include "platform/Font.h"
@@ -14,6 +13,11 @@
 #include "platform/Window.h"
 
 namespace {
+
+const QColor kDimmedArea = theme::withAlpha(QColor(0x22, 0x22, 0x22), 0.5); // over the picture behind the panel
+const QColor kPanelFill = theme::withAlpha(QColor(0x28, 0x28, 0x28), 0.9);
+const QColor kTitleFill = theme::withAlpha(QColor(0x47, 0x46, 0x46), 0.88);
+const QColor kBriefText { 0xff, 0xff, 0xff };
 
 ui::View *rootScreenView()
 {
@@ -40,18 +44,18 @@ WeatherDetailInfo::WeatherDetailInfo(const QRectF &frame, ui::View *transformVie
     const double panel = panelHeight();
 
     m_bgImageView = new ui::View(QRectF(0, 0, w, h));
-    m_bgImageView->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("222222"), 0.5));
+    m_bgImageView->setBackgroundColor(kDimmedArea);
     m_bgImageView->setAlpha(0);
     auto *tap = new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { didVodTouched(); });
     m_bgImageView->addGestureRecognizer(tap);
     addSubview(m_bgImageView);
 
     m_subBgImageView = new ui::View(QRectF(0, frame.y() + h + 200, w, panel));
-    m_subBgImageView->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("282828"), 0.9));
+    m_subBgImageView->setBackgroundColor(kPanelFill);
     addSubview(m_subBgImageView);
 
     m_titleBgImageView = new ui::View(QRectF(0, 0, w, 40));
-    m_titleBgImageView->setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("474646"), 0.88));
+    m_titleBgImageView->setBackgroundColor(kTitleFill);
     m_subBgImageView->addSubview(m_titleBgImageView);
     m_titleLabel = weather::makeLabel(QRectF(0, 0, w, 40), 16, ui::TextAlignment::Center);
     m_titleBgImageView->addSubview(m_titleLabel);
@@ -74,7 +78,7 @@ WeatherDetailInfo::WeatherDetailInfo(const QRectF &frame, ui::View *transformVie
 
     m_briefLabel = new ui::Label(QRectF(5, 0, m_scroView->width(), m_scroView->height()));
     m_briefLabel->setFont(ui::Font::systemFont(14));
-    m_briefLabel->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("ffffff")));
+    m_briefLabel->setTextColor(kBriefText);
     m_briefLabel->setBackgroundColor(Qt::transparent);
     m_briefLabel->setTextAlignment(ui::TextAlignment::Left);
     m_briefLabel->setLineBreakMode(ui::LineBreakMode::WordWrapping);

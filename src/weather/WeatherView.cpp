@@ -12,7 +12,6 @@
 
 #include "core/config/UIImageExtend.h"
 #include "core/image/KWImageCache.h"
-#include "core/config/UIColorExtend.h"
 
 #include "platform/Guard.h"
 #include "platform/ImageView.h"
@@ -25,6 +24,8 @@
 
 namespace {
 
+const QColor kBackground { 0x00, 0x00, 0x00 }; // until the city's picture comes
+
 constexpr int kRowCount = 4;
 constexpr double kRowHeights[kRowCount] = { 280, 209, 278, 460 };
 constexpr double kSmallRowHeights[kRowCount] = { 240, 179, 258, 460 };
@@ -34,7 +35,7 @@ constexpr double kSmallRowHeights[kRowCount] = { 240, 179, 258, 460 };
 WeatherView::WeatherView(const QRectF &frame, const QString &backgroundImageUrl)
     : ui::HorizontalListViewCell(frame)
 {
-    setBackgroundColor(UIColorExtend::hexChangeFloat(QStringLiteral("000000")));
+    setBackgroundColor(kBackground);
 
     m_titleCell = new CellForWeather;
     m_weekCell = new CellForWeekWeather;

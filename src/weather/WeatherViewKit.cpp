@@ -2,7 +2,6 @@
 
 #include "shell/AppDelegate.h"
 
-#include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 #include "core/image/KWImageDownloader.h"
 
@@ -15,13 +14,19 @@
 
 #include <QtCore/QPointer>
 
+namespace {
+
+const QColor kLabelText { 0xff, 0xff, 0xff };
+
+} // namespace
+
 namespace weather {
 
 ui::Label *makeLabel(const QRectF &frame, double fontSize, ui::TextAlignment alignment, const QString &text)
 {
     auto *label = new ui::Label(frame);
     label->setFont(ui::Font::systemFont(fontSize));
-    label->setTextColor(UIColorExtend::hexChangeFloat(QStringLiteral("ffffff")));
+    label->setTextColor(kLabelText);
     label->setBackgroundColor(Qt::transparent);
     label->setTextAlignment(alignment);
     label->setNumberOfLines(1);
