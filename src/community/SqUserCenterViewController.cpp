@@ -9,6 +9,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/Navigator.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/ShellServices.h"
 #include "shell/TopBar.h"
 
 #include "core/config/UIImageExtend.h"
@@ -16,6 +17,7 @@
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
 
+#include "platform/Animation.h"
 #include "platform/Button.h"
 #include "platform/Device.h"
 #include "platform/Font.h"
@@ -217,7 +219,7 @@ void SqUserCenterViewController::fillHeaderForMember()
         header->sqNameLabel()->setText(defaults.stringForKey(QStringLiteral("name")));
         header->laSignature()->setText(getExtensionValue(QJsonArray::fromVariantList(defaults.arrayForKey(QStringLiteral("extension"))),
                                                             QStringLiteral("signature")));
-        m_pictures.request(avatar, defaults.stringForKey(QStringLiteral("header_url")), showAvatar);
+        m_pictures.request(avatar, avatarAddress(avatar->size()), showAvatar);
         if (!m_headerTapMade) {
             m_headerTapMade = true;
             // The related-to-me button keeps its own taps.
@@ -232,9 +234,47 @@ void SqUserCenterViewController::fillHeaderForMember()
         }
     } else {
         header->sqNameLabel()->setText(m_otherName);
-        m_pictures.request(avatar, cells::pictureAddress(m_otherImage, QSizeF(60, 60)), showAvatar);
+        m_pictures.request(avatar, avatarAddress(QSizeF(60, 60)), showAvatar);
         header->aboutMeBtn()->setHidden(true);
     }
+}
+
+QString SqUserCenterViewController::avatarAddress(const QSizeF &size) const
+{
+    if (m_isMe)
+        return platform::UserDefaults::standard().stringForKey(QStringLiteral("header_url"));
+    return cells::pictureAddress(m_otherImage, size);
+}
+
+// The avatar viewer
+
+void SqUserCenterViewController::showBigHeadImageView()
+{
+    const auto &show = ShellServices::shared().showFullImage;
+    const double width = view()->width();
+    const QString address = avatarAddress(QSizeF(width, width));
+    if (!show || address.isEmpty())
+        return;
+    // One viewer at a time: a second showing replaces the first.
+    if (m_bigHeadView) {
+        m_bigHeadView->removeFromSuperview();
+        m_bigHeadView->deleteLater();
+    }
+    m_bigHeadView = show(view(), { address }, 0, navColor());
+}
+
+void SqUserCenterViewController::hideBigHeadImageView()
+{
+    QPointer<ui::View> shown = m_bigHeadView;
+    if (!shown)
+        return;
+    m_bigHeadView.clear();
+    ui::animate(kBigHeadFade, [shown] { shown->setAlpha(0); }, [shown](bool) {
+        if (shown) {
+            shown->removeFromSuperview();
+            shown->deleteLater();
+        }
+    });
 }
 
 // The timeline: one POST per page, first without a start, then from the sum of the pages'

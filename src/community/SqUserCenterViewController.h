@@ -51,6 +51,7 @@ public:
     static constexpr double kBarFadeDistance = 256;
     static constexpr double kFirstLoadDelay = 0.3;
     static constexpr double kUploadMessageSeconds = 0.8;
+    static constexpr double kBigHeadFade = 0.8;
     static inline const QColor kBackground { 0xf3, 0xf3, 0xf3 };
     static inline const QColor kBarFill { 0xfa, 0xfa, 0xfa };
     static inline const QColor kBarGrey { 0xb6, 0xb6, 0xb6 };
@@ -90,6 +91,11 @@ public:
     void goToBrimvaleVipCenter();
     void changeHeadViewBackgroundViewImage();
     void sendHeadImageRequestPost(const QByteArray &png);
+    // The avatar full-screen over the page through the shell's picture viewer (its own tap
+    // closes it); hiding fades it out. Nothing shows when the member has no avatar address.
+    void showBigHeadImageView();
+    void hideBigHeadImageView();
+    ui::View *bigHeadView() const { return m_bigHeadView.data(); }
     void listViewButtonClick(int index, ListView *view) override;
     void headerViewButtonDidClick(ui::Button *button) override;
     void UserCenterTableViewCellButtonClick(const ui::IndexPath &indexPath) override;
@@ -118,6 +124,8 @@ private:
     void applyBarLook(double y);
     void configureBottomBar();
     void fillHeaderForMember();
+    // The avatar's address at `size`: the signed-in member's own, or the one the opener gave.
+    QString avatarAddress(const QSizeF &size) const;
     PagedLoader::Request pageRequest(int from) const;
     std::optional<int> applyPage(const QJsonValue &data, PagedLoader::Source source);
     void applyFirstPage(const QJsonObject &data);
@@ -158,5 +166,6 @@ private:
     QPointer<ListView> m_listView;
     QPointer<ListView> m_picPickerView;
     QPointer<ui::HUD> m_loadingHUD;
+    QPointer<ui::View> m_bigHeadView;
     bool m_headerTapMade { false };
 };

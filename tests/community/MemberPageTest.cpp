@@ -16,6 +16,8 @@
 #include "account/AccountRouteScreens.h"
 #include "content/ContentRegistration.h"
 #include "media/MediaRegistration.h"
+#include "media/ShowFullImageViewController.h"
+#include "media/DemoPhoto.h"
 #include "settings/SettingsRegistration.h"
 #include "share/ShareRegistration.h"
 
@@ -522,6 +524,73 @@ TEST_F(MemberPageTest, TheHeaderBackgroundUploadsAndSaysHowItWent)
     m_server->resetSwitches();
     m_server->setErrorReply(kBackground, 3, QStringLiteral("图片太大"));
     EXPECT_EQ(upload(), QStringLiteral("图片太大"));
+}
+
+TEST_F(MemberPageTest, TheAvatarViewerShowsTheMembersPictureOverThePageAndFadesAway)
+{
+    // Another member's page: the avatar the opener gave, at the page's width.
+    const QJsonObject avatar { { QStringLiteral("host"), url(QStringLiteral("/images/")) }, { QStringLiteral("dir"), QStringLiteral("avatar/") },
+                               { QStringLiteral("filepath"), QStringLiteral("2026/") }, { QStringLiteral("filename"), QStringLiteral("m1002.png") } };
+    MemberPageScreen parameters;
+    parameters.setUserId(QStringLiteral("1002")).setOtherName(QStringLiteral("周禾")).setOtherImage(avatar)
+        .setDetailClassString(HelpEachDetaileViewController::kScreenName);
+    m_page = qobject_cast<Page *>(open(ScreenRoute(Page::kScreenName).withModule(QStringLiteral("2")).withParameters(parameters)));
+    ASSERT_NE(m_page, nullptr);
+    advance(Page::kFirstLoadDelay);
+    waitFor([&] { return !m_page->list().loader().isLoadingFirstPage(); });
+    advance(1);
+
+    m_page->showBigHeadImageView();
+    advance(1);
+    auto *viewer = qobject_cast<ShowFullImageViewController *>(m_page->bigHeadView());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->superview(), m_page->view());
+    EXPECT_EQ(viewer->frame(), m_page->view()->bounds()) << "it covers the page, bars and all";
+    EXPECT_DOUBLE_EQ(viewer->alpha(), 1);
+    ASSERT_EQ(viewer->photoCount(), 1);
+    const int side = int(m_page->view()->width()) * 2;
+    EXPECT_EQ(viewer->photo(0)->url().toString(),
+              url(QStringLiteral("/images/avatar/%1x%1/2026/m1002.png").arg(side)));
+    // Its own tap closes it.
+    ASSERT_TRUE(tap(viewer));
+    advance(1);
+    EXPECT_EQ(m_page->bigHeadView(), nullptr);
+    EXPECT_EQ(findView<ShowFullImageViewController>(), nullptr);
+
+    // Hiding fades it out over 0.8 s.
+    m_page->showBigHeadImageView();
+    advance(1);
+    QPointer<ui::View> shown = m_page->bigHeadView();
+    ASSERT_NE(shown, nullptr);
+    m_page->hideBigHeadImageView();
+    advance(Page::kBigHeadFade / 2);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->superview(), m_page->view()) << "still fading";
+    EXPECT_DOUBLE_EQ(shown->alpha(), 0);
+    advance(Page::kBigHeadFade);
+    EXPECT_FALSE(shown);
+    navigation()->popToRootViewController(false);
+    advance(1);
+
+    // The own page shows the signed-in member's picture; without one, nothing opens.
+    for (const QString &headerUrl : { QString(), url(QStringLiteral("/images/avatar/2026/m1001.png")) }) {
+        SCOPED_TRACE(headerUrl.toStdString());
+        platform::UserDefaults::standard().setString(QStringLiteral("header_url"), headerUrl);
+        Page *own = openPage(QStringLiteral("1001"));
+        ASSERT_NE(own, nullptr);
+        own->showBigHeadImageView();
+        advance(1);
+        auto *ownViewer = qobject_cast<ShowFullImageViewController *>(own->bigHeadView());
+        if (headerUrl.isEmpty()) {
+            EXPECT_EQ(ownViewer, nullptr);
+        } else {
+            ASSERT_NE(ownViewer, nullptr);
+            ASSERT_EQ(ownViewer->photoCount(), 1);
+            EXPECT_EQ(ownViewer->photo(0)->url().toString(), headerUrl);
+        }
+        navigation()->popToRootViewController(false);
+        advance(1);
+    }
 }
 
 TEST_F(MemberPageTest, ListsAskTheirKindWithTheirTitleAndPageFromTheEntriesHeld)
