@@ -23,6 +23,9 @@ namespace {
 constexpr double kConnectTimeout = 15.0;
 // The waits between attempts to connect again after a drop, the last one repeated.
 constexpr double kRetryDelays[] = { 1, 2, 4, 8, 16, 30 };
+// The server may store a message for the user as absent just after it handed its offline store
+// over at sign-in; the store is read once more this long after each connection is made.
+constexpr double kOfflineStoreRecheck = 10.0;
 
 qint64 nowMs()
 {
@@ -306,6 +309,13 @@ void RCIMClient::Impl::sessionConnected()
         user = userId;
     }
     setStatus(ConnectionStatus::Connected);
+    std::weak_ptr<Impl> weak = weak_from_this();
+    Scheduler::instance().postFromAnyThread([weak] {
+        Scheduler::instance().after(kOfflineStoreRecheck, [weak] {
+            if (std::shared_ptr<Impl> impl = weak.lock())
+                impl->session->checkOfflineStore();
+        });
+    });
     if (first && first->success)
         first->success(user);
 }
