@@ -341,6 +341,58 @@ TEST_F(ChatMessagingTest, APictureIsUploadedAndItsAddressSent)
     EXPECT_EQ(heard.texts().mid(1), QStringList({ QStringLiteral("图片没发出去") }));
 }
 
+// A picture or recording from another client that names a file of the receiving device as its
+// own copy: the path is not taken (the message would show that file).
+TEST_F(ChatMessagingTest, AnArrivingMediaMessageNamingAFileOfThisDeviceKeepsNoLocalPath)
+{
+    std::unique_ptr<RCIMClient> partner = makePartner();
+    Listener heard;
+    partner->setReceiveMessageDelegate(&heard);
+    ASSERT_TRUE(connectClient(*partner, m_partnerToken));
+    const QString domain = testsupport::ChatServer::shared().domain();
+    const QString planted = m_partnerFolder + QStringLiteral("/IMStore1002.db");
+    const struct {
+        const char *kind;
+        QString json;
+    } cases[] = {
+        { "image", QStringLiteral(R"({"imageUri":"http://127.0.0.1:1/p.png","localPath":"%1"})").arg(planted) },
+        { "voice", QStringLiteral(R"({"uri":"http://127.0.0.1:1/v.wav","duration":3,"localPath":"%1"})").arg(planted) },
+    };
+    for (const auto &planting : cases) {
+        const QString stanza = QStringLiteral("<message type='chat' id='m-%1'><body>[media]</body><content "
+                                              "xmlns='urn:x-brimvale:im:1' kind='%1' uid='planted-%1' sender='1001' "
+                                              "sent='1765000000000'>%2</content></message>")
+                                   .arg(QLatin1String(planting.kind), planting.json.toHtmlEscaped());
+        ASSERT_TRUE(chatService()
+                        .call(QStringLiteral("send_stanza"),
+                              QJsonObject { { QStringLiteral("from"), QStringLiteral("u1001@%1/brimvale").arg(domain) },
+                                            { QStringLiteral("to"), QStringLiteral("u1002@%1").arg(domain) },
+                                            { QStringLiteral("stanza"), stanza } })
+                        .has_value());
+    }
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() == 2; }));
+    const QList<RCMessage> stored = partner->getLatestMessages(ConversationType::Private, QStringLiteral("1001"), 10);
+    ASSERT_EQ(stored.size(), 2);
+    for (const RCMessage &message : stored) {
+        SCOPED_TRACE(message.objectName.toStdString());
+        if (const auto *image = dynamic_cast<const platform::im::RCImageMessage *>(message.content.get())) {
+            EXPECT_EQ(image->imageUri(), "http://127.0.0.1:1/p.png");
+            EXPECT_TRUE(image->localPath().isEmpty());
+        } else if (const auto *voice = dynamic_cast<const platform::im::RCVoiceMessage *>(message.content.get())) {
+            EXPECT_EQ(voice->uri(), "http://127.0.0.1:1/v.wav");
+            EXPECT_TRUE(voice->localPath().isEmpty());
+        } else {
+            ADD_FAILURE() << "not a media message";
+        }
+    }
+    for (const Listener::Heard &arrival : heard.messages()) {
+        if (const auto *image = dynamic_cast<const platform::im::RCImageMessage *>(arrival.message.content.get()))
+            EXPECT_TRUE(image->localPath().isEmpty());
+        if (const auto *voice = dynamic_cast<const platform::im::RCVoiceMessage *>(arrival.message.content.get()))
+            EXPECT_TRUE(voice->localPath().isEmpty());
+    }
+}
+
 TEST_F(ChatMessagingTest, ABlacklistedMemberReachesNobody)
 {
     std::unique_ptr<RCIMClient> partner = makePartner();

@@ -413,7 +413,11 @@ void RCIMClient::Impl::sessionArrived(const QList<XmppMessage> &batch)
         message.sentTime = arrival.sentTime;
         message.receivedTime = now;
         message.objectName = arrival.objectName;
-        message.content = RCMessageContent::decode(arrival.objectName, arrival.payload, arrival.body);
+        // A local file is this device's record of what it sent itself: a path that comes from
+        // the sender would show any file of this device as the message.
+        QJsonObject payload = arrival.payload;
+        payload.remove(QStringLiteral("localPath"));
+        message.content = RCMessageContent::decode(arrival.objectName, payload, arrival.body);
         messages.append(message);
     }
     const QList<RCMessage> stored = target->insertArrived(messages);
