@@ -216,14 +216,16 @@ RCMessage ImStore::insertOutgoing(RCMessage message)
     return message;
 }
 
-QList<RCMessage> ImStore::insertArrived(const QList<RCMessage> &messages)
+QList<RCMessage> ImStore::insertArrived(const QList<RCMessage> &messages,
+                                       const std::function<void(const QList<RCMessage> &)> &beforeCommit)
 {
     std::lock_guard lock(m_mutex);
     QSqlDatabase db = database();
     QList<RCMessage> stored;
-    // A batch is one transaction; a single message its own statement.
-    const bool batch = messages.size() > 1;
-    if (batch)
+    // A batch is one transaction; a single message its own statement, unless someone is told
+    // before it is committed.
+    const bool transaction = messages.size() > 1 || beforeCommit;
+    if (transaction)
         db.transaction();
     for (RCMessage message : messages) {
         QSqlQuery &query = statement(db, "INSERT OR IGNORE INTO message (id, uid, type, target, direction, sender, kind, "
@@ -249,8 +251,10 @@ QList<RCMessage> ImStore::insertArrived(const QList<RCMessage> &messages)
             continue;
         stored.append(message);
     }
-    if (batch)
-        db.commit();
+    if (beforeCommit && !stored.isEmpty())
+        beforeCommit(stored);
+    if (transaction && !db.commit())
+        Log::line(QStringLiteral("im store: %1").arg(db.lastError().text()));
     return stored;
 }
 

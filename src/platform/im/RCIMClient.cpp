@@ -420,15 +420,19 @@ void RCIMClient::Impl::sessionArrived(const QList<XmppMessage> &batch)
         message.content = RCMessageContent::decode(arrival.objectName, payload, arrival.body);
         messages.append(message);
     }
-    const QList<RCMessage> stored = target->insertArrived(messages);
+    // The delegate hears the messages as soon as they are in the store's open transaction, and
+    // the commit (the store file's writes) follows: every other thread, and what the delegate
+    // hands to the main thread, reads the store only after the commit.
+    const QList<RCMessage> stored = target->insertArrived(messages, [&](const QList<RCMessage> &fresh) {
+        for (qsizetype i = 0; i < fresh.size(); ++i) {
+            const int left = int(fresh.size() - 1 - i);
+            receiveDelegate.call([&](RCIMReceiveMessageDelegate &delegate) { delegate.onRCIMReceiveMessage(fresh.at(i), left); });
+        }
+    });
     QList<qint64> ids;
     for (const RCMessage &message : stored)
         ids << message.messageId;
     announce(ids);
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        const int left = int(stored.size() - 1 - i);
-        receiveDelegate.call([&](RCIMReceiveMessageDelegate &delegate) { delegate.onRCIMReceiveMessage(stored.at(i), left); });
-    }
 }
 
 void RCIMClient::Impl::sessionSendFailed(const QString &messageUId)
