@@ -225,8 +225,10 @@ QList<RCMessage> ImStore::insertArrived(const QList<RCMessage> &messages,
     // A batch is one transaction; a single message its own statement, unless someone is told
     // before it is committed.
     const bool transaction = messages.size() > 1 || beforeCommit;
+    // Prepared once, like the insert (QSqlDatabase::transaction() prepares its statement anew
+    // each time).
     if (transaction)
-        db.transaction();
+        run(statement(db, "BEGIN"));
     for (RCMessage message : messages) {
         QSqlQuery &query = statement(db, "INSERT OR IGNORE INTO message (id, uid, type, target, direction, sender, kind, "
                                          "content, sent_status, read, sent_time, received_time) "
@@ -253,8 +255,8 @@ QList<RCMessage> ImStore::insertArrived(const QList<RCMessage> &messages,
     }
     if (beforeCommit && !stored.isEmpty())
         beforeCommit(stored);
-    if (transaction && !db.commit())
-        Log::line(QStringLiteral("im store: %1").arg(db.lastError().text()));
+    if (transaction && !run(statement(db, "COMMIT")))
+        run(statement(db, "ROLLBACK"));
     return stored;
 }
 
