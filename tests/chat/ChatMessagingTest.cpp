@@ -10,6 +10,8 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtGui/QImage>
 
 #include <httplib.h>
@@ -58,6 +60,16 @@ protected:
         waitFor([&] { return *sent != 0; });
         EXPECT_EQ(*sent, 1) << text.toStdString();
         return message;
+    }
+
+    // How many messages the chat server keeps for a member who is away.
+    int offlineCount(const QString &memberId)
+    {
+        const std::optional<QJsonValue> count = chatService().call(
+            QStringLiteral("get_offline_count"),
+            QJsonObject { { QStringLiteral("user"), QStringLiteral("u") + memberId },
+                          { QStringLiteral("host"), testsupport::ChatServer::shared().domain() } });
+        return count ? count->toObject().value(QStringLiteral("value")).toInt(-1) : -1;
     }
 
     QString m_partnerToken;
@@ -122,6 +134,9 @@ TEST_F(ChatMessagingTest, MessagesSentWhileThePartnerIsAwayArriveWhenTheyConnect
 {
     for (const QString &text : { QStringLiteral("第一条"), QStringLiteral("第二条"), QStringLiteral("第三条") })
         sendText(ConversationType::Private, QStringLiteral("1002"), text);
+    // All three wait in the server before the partner signs in (one the server was still storing
+    // as they signed in comes later and alone: the next test).
+    ASSERT_TRUE(waitFor([&] { return offlineCount(QStringLiteral("1002")) == 3; }));
     std::unique_ptr<RCIMClient> partner = makePartner();
     Listener heard;
     partner->setReceiveMessageDelegate(&heard);
@@ -132,6 +147,64 @@ TEST_F(ChatMessagingTest, MessagesSentWhileThePartnerIsAwayArriveWhenTheyConnect
     for (qsizetype i = 1; i < heard.messages().size(); ++i)
         EXPECT_EQ(heard.messages().at(i - 1).left, heard.messages().at(i).left + 1) << "one batch counts down";
     EXPECT_EQ(partner->getUnreadCount(ConversationType::Private, QStringLiteral("1001")), 3);
+}
+
+// The server decides that a member is absent and stores the message for them in two steps; a
+// member signing in between takes their offline store before the message is in it, and it stays
+// there while they are online. That state is made here through the server's administration
+// commands: the partner's session stops taking the store at a change of presence (what a client
+// that reads the store itself asks for), goes below priority 0 so that a message is stored for it,
+// and comes back. The next message of the same sender arrives live, and the one left behind with
+// it.
+TEST_F(ChatMessagingTest, AMessageLeftInTheServersOfflineStoreAsThePartnerSignedInArrivesWithTheNextOne)
+{
+    std::unique_ptr<RCIMClient> partner = makePartner();
+    Listener heard;
+    partner->setReceiveMessageDelegate(&heard);
+    ASSERT_TRUE(connectClient(*partner, m_partnerToken));
+    const QString domain = testsupport::ChatServer::shared().domain();
+    const QString user = QStringLiteral("u1002");
+    const QString bare = user + u'@' + domain;
+    ASSERT_TRUE(chatService()
+                    .call(QStringLiteral("send_stanza"),
+                          QJsonObject { { QStringLiteral("from"), bare + QStringLiteral("/brimvale") },
+                                        { QStringLiteral("to"), bare },
+                                        { QStringLiteral("stanza"),
+                                          QStringLiteral("<iq type='get' id='store-count'><query "
+                                                         "xmlns='http://jabber.org/protocol/disco#info' "
+                                                         "node='http://jabber.org/protocol/offline'/></iq>") } })
+                    .has_value());
+    auto setPriority = [&](int priority) {
+        const bool sent = chatService()
+                              .call(QStringLiteral("set_presence"),
+                                    QJsonObject { { QStringLiteral("user"), user },
+                                                  { QStringLiteral("host"), domain },
+                                                  { QStringLiteral("resource"), QStringLiteral("brimvale") },
+                                                  { QStringLiteral("type"), QStringLiteral("available") },
+                                                  { QStringLiteral("show"), QStringLiteral("chat") },
+                                                  { QStringLiteral("status"), QString() },
+                                                  { QStringLiteral("priority"), QString::number(priority) } })
+                              .has_value();
+        // The session takes the presence in its own time.
+        return sent && waitFor([&] {
+                   const std::optional<QJsonValue> sessions = chatService().call(
+                       QStringLiteral("user_sessions_info"),
+                       QJsonObject { { QStringLiteral("user"), user }, { QStringLiteral("host"), domain } });
+                   return sessions && sessions->toArray().size() == 1
+                       && sessions->toArray().first().toObject().value(QStringLiteral("priority")).toInt(99) == priority;
+               });
+    };
+    ASSERT_TRUE(setPriority(-1));
+    sendText(ConversationType::Private, QStringLiteral("1002"), QStringLiteral("第一条"));
+    ASSERT_TRUE(waitFor([&] { return offlineCount(QStringLiteral("1002")) == 1; }));
+    ASSERT_TRUE(setPriority(0));
+    EXPECT_TRUE(heard.messages().isEmpty());
+
+    sendText(ConversationType::Private, QStringLiteral("1002"), QStringLiteral("第二条"));
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() == 2; })) << heard.texts().join(u',').toStdString();
+    EXPECT_EQ(heard.texts(), QStringList({ QStringLiteral("第二条"), QStringLiteral("第一条") }));
+    EXPECT_EQ(partner->getUnreadCount(ConversationType::Private, QStringLiteral("1001")), 2);
+    EXPECT_TRUE(waitFor([&] { return offlineCount(QStringLiteral("1002")) == 0; })) << "what was delivered leaves the server's store";
 }
 
 TEST_F(ChatMessagingTest, ThePartnersStoreKeepsTheConversationAcrossARestart)
@@ -266,6 +339,58 @@ TEST_F(ChatMessagingTest, APictureIsUploadedAndItsAddressSent)
     sendText(ConversationType::Private, QStringLiteral("1002"), QStringLiteral("图片没发出去"));
     ASSERT_TRUE(waitFor([&] { return heard.messages().size() >= 2; }));
     EXPECT_EQ(heard.texts().mid(1), QStringList({ QStringLiteral("图片没发出去") }));
+}
+
+// A picture or recording from another client that names a file of the receiving device as its
+// own copy: the path is not taken (the message would show that file).
+TEST_F(ChatMessagingTest, AnArrivingMediaMessageNamingAFileOfThisDeviceKeepsNoLocalPath)
+{
+    std::unique_ptr<RCIMClient> partner = makePartner();
+    Listener heard;
+    partner->setReceiveMessageDelegate(&heard);
+    ASSERT_TRUE(connectClient(*partner, m_partnerToken));
+    const QString domain = testsupport::ChatServer::shared().domain();
+    const QString planted = m_partnerFolder + QStringLiteral("/IMStore1002.db");
+    const struct {
+        const char *kind;
+        QString json;
+    } cases[] = {
+        { "image", QStringLiteral(R"({"imageUri":"http://127.0.0.1:1/p.png","localPath":"%1"})").arg(planted) },
+        { "voice", QStringLiteral(R"({"uri":"http://127.0.0.1:1/v.wav","duration":3,"localPath":"%1"})").arg(planted) },
+    };
+    for (const auto &planting : cases) {
+        const QString stanza = QStringLiteral("<message type='chat' id='m-%1'><body>[media]</body><content "
+                                              "xmlns='urn:x-brimvale:im:1' kind='%1' uid='planted-%1' sender='1001' "
+                                              "sent='1765000000000'>%2</content></message>")
+                                   .arg(QLatin1String(planting.kind), planting.json.toHtmlEscaped());
+        ASSERT_TRUE(chatService()
+                        .call(QStringLiteral("send_stanza"),
+                              QJsonObject { { QStringLiteral("from"), QStringLiteral("u1001@%1/brimvale").arg(domain) },
+                                            { QStringLiteral("to"), QStringLiteral("u1002@%1").arg(domain) },
+                                            { QStringLiteral("stanza"), stanza } })
+                        .has_value());
+    }
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() == 2; }));
+    const QList<RCMessage> stored = partner->getLatestMessages(ConversationType::Private, QStringLiteral("1001"), 10);
+    ASSERT_EQ(stored.size(), 2);
+    for (const RCMessage &message : stored) {
+        SCOPED_TRACE(message.objectName.toStdString());
+        if (const auto *image = dynamic_cast<const platform::im::RCImageMessage *>(message.content.get())) {
+            EXPECT_EQ(image->imageUri(), "http://127.0.0.1:1/p.png");
+            EXPECT_TRUE(image->localPath().isEmpty());
+        } else if (const auto *voice = dynamic_cast<const platform::im::RCVoiceMessage *>(message.content.get())) {
+            EXPECT_EQ(voice->uri(), "http://127.0.0.1:1/v.wav");
+            EXPECT_TRUE(voice->localPath().isEmpty());
+        } else {
+            ADD_FAILURE() << "not a media message";
+        }
+    }
+    for (const Listener::Heard &arrival : heard.messages()) {
+        if (const auto *image = dynamic_cast<const platform::im::RCImageMessage *>(arrival.message.content.get()))
+            EXPECT_TRUE(image->localPath().isEmpty());
+        if (const auto *voice = dynamic_cast<const platform::im::RCVoiceMessage *>(arrival.message.content.get()))
+            EXPECT_TRUE(voice->localPath().isEmpty());
+    }
 }
 
 TEST_F(ChatMessagingTest, ABlacklistedMemberReachesNobody)

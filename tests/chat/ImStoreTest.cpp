@@ -53,6 +53,34 @@ TEST(ImStore, KeepsEachMessageOnceAndCountsOnlyWhatCanBeUnread)
     EXPECT_EQ(conversation.lastestMessageId, stored.last().messageId);
 }
 
+// Who hears arrivals before the commit hears only the new ones, reads them on its own thread, and
+// the store keeps them once the call is done (a store opened again on the file has them).
+TEST(ImStore, ArrivalsToldBeforeTheCommitAreStoredAfterIt)
+{
+    const QString path = testsupport::makeTempDir() + QStringLiteral("/IMStore1001.db");
+    ImStore store(path);
+    store.insertArrived({ arrived("a", "1002", QStringLiteral("一")) });
+    QList<RCMessage> told;
+    int unreadWhileTold = -1;
+    const QList<RCMessage> stored = store.insertArrived(
+        { arrived("a", "1002", QStringLiteral("一")), arrived("b", "1002", QStringLiteral("二")) },
+        [&](const QList<RCMessage> &fresh) {
+            told = fresh;
+            unreadWhileTold = store.unreadCount(ConversationType::Private, "1002");
+        });
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().messageUId, "b");
+    EXPECT_EQ(stored.size(), 1);
+    EXPECT_EQ(unreadWhileTold, 2);
+    ImStore reopened(path);
+    EXPECT_EQ(reopened.unreadCount(ConversationType::Private, "1002"), 2);
+    EXPECT_EQ(textOf(reopened.message(told.first().messageId)->content), QStringLiteral("二"));
+    // Nothing new: nobody is told.
+    bool toldAgain = false;
+    store.insertArrived({ arrived("b", "1002", QStringLiteral("二")) }, [&](const QList<RCMessage> &) { toldAgain = true; });
+    EXPECT_FALSE(toldAgain);
+}
+
 TEST(ImStore, RemovingHidesAConversationUntilItsNextMessage)
 {
     ImStore store(testsupport::makeTempDir() + QStringLiteral("/IMStore1001.db"));

@@ -216,15 +216,19 @@ RCMessage ImStore::insertOutgoing(RCMessage message)
     return message;
 }
 
-QList<RCMessage> ImStore::insertArrived(const QList<RCMessage> &messages)
+QList<RCMessage> ImStore::insertArrived(const QList<RCMessage> &messages,
+                                       const std::function<void(const QList<RCMessage> &)> &beforeCommit)
 {
     std::lock_guard lock(m_mutex);
     QSqlDatabase db = database();
     QList<RCMessage> stored;
-    // A batch is one transaction; a single message its own statement.
-    const bool batch = messages.size() > 1;
-    if (batch)
-        db.transaction();
+    // A batch is one transaction; a single message its own statement, unless someone is told
+    // before it is committed.
+    const bool transaction = messages.size() > 1 || beforeCommit;
+    // Prepared once, like the insert (QSqlDatabase::transaction() prepares its statement anew
+    // each time).
+    if (transaction)
+        run(statement(db, "BEGIN"));
     for (RCMessage message : messages) {
         QSqlQuery &query = statement(db, "INSERT OR IGNORE INTO message (id, uid, type, target, direction, sender, kind, "
                                          "content, sent_status, read, sent_time, received_time) "
@@ -249,8 +253,10 @@ QList<RCMessage> ImStore::insertArrived(const QList<RCMessage> &messages)
             continue;
         stored.append(message);
     }
-    if (batch)
-        db.commit();
+    if (beforeCommit && !stored.isEmpty())
+        beforeCommit(stored);
+    if (transaction && !run(statement(db, "COMMIT")))
+        run(statement(db, "ROLLBACK"));
     return stored;
 }
 

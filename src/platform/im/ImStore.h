@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -36,8 +37,11 @@ public:
     RCMessage insertOutgoing(RCMessage message);
     // Stores arriving messages in one transaction and returns those that were new (ids set);
     // a message whose id is known already (sent again by the server) is skipped. Received
-    // messages count as unread unless they are status lines.
-    QList<RCMessage> insertArrived(const QList<RCMessage> &messages);
+    // messages count as unread unless they are status lines. `beforeCommit` hears the new ones
+    // while the transaction is still open: the calling thread reads them already, every other
+    // thread waits for the commit, which follows at once.
+    QList<RCMessage> insertArrived(const QList<RCMessage> &messages,
+                                   const std::function<void(const QList<RCMessage> &)> &beforeCommit = {});
     void setSentStatus(qint64 messageId, SentStatus status);
     // Replaces a stored message's content (an upload's address arrived).
     void setContent(qint64 messageId, const RCMessageContent &content);

@@ -23,6 +23,9 @@ namespace {
 constexpr double kConnectTimeout = 15.0;
 // The waits between attempts to connect again after a drop, the last one repeated.
 constexpr double kRetryDelays[] = { 1, 2, 4, 8, 16, 30 };
+// The server may store a message for the user as absent just after it handed its offline store
+// over at sign-in; the store is read once more this long after each connection is made.
+constexpr double kOfflineStoreRecheck = 10.0;
 
 qint64 nowMs()
 {
@@ -306,6 +309,13 @@ void RCIMClient::Impl::sessionConnected()
         user = userId;
     }
     setStatus(ConnectionStatus::Connected);
+    std::weak_ptr<Impl> weak = weak_from_this();
+    Scheduler::instance().postFromAnyThread([weak] {
+        Scheduler::instance().after(kOfflineStoreRecheck, [weak] {
+            if (std::shared_ptr<Impl> impl = weak.lock())
+                impl->session->checkOfflineStore();
+        });
+    });
     if (first && first->success)
         first->success(user);
 }
@@ -403,18 +413,26 @@ void RCIMClient::Impl::sessionArrived(const QList<XmppMessage> &batch)
         message.sentTime = arrival.sentTime;
         message.receivedTime = now;
         message.objectName = arrival.objectName;
-        message.content = RCMessageContent::decode(arrival.objectName, arrival.payload, arrival.body);
+        // A local file is this device's record of what it sent itself: a path that comes from
+        // the sender would show any file of this device as the message.
+        QJsonObject payload = arrival.payload;
+        payload.remove(QStringLiteral("localPath"));
+        message.content = RCMessageContent::decode(arrival.objectName, payload, arrival.body);
         messages.append(message);
     }
-    const QList<RCMessage> stored = target->insertArrived(messages);
+    // The delegate hears the messages as soon as they are in the store's open transaction, and
+    // the commit (the store file's writes) follows: every other thread, and what the delegate
+    // hands to the main thread, reads the store only after the commit.
+    const QList<RCMessage> stored = target->insertArrived(messages, [&](const QList<RCMessage> &fresh) {
+        for (qsizetype i = 0; i < fresh.size(); ++i) {
+            const int left = int(fresh.size() - 1 - i);
+            receiveDelegate.call([&](RCIMReceiveMessageDelegate &delegate) { delegate.onRCIMReceiveMessage(fresh.at(i), left); });
+        }
+    });
     QList<qint64> ids;
     for (const RCMessage &message : stored)
         ids << message.messageId;
     announce(ids);
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        const int left = int(stored.size() - 1 - i);
-        receiveDelegate.call([&](RCIMReceiveMessageDelegate &delegate) { delegate.onRCIMReceiveMessage(stored.at(i), left); });
-    }
 }
 
 void RCIMClient::Impl::sessionSendFailed(const QString &messageUId)

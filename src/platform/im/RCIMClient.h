@@ -24,7 +24,9 @@ namespace platform::im {
 // thread (a failure known at once runs on the calling thread). connectWithToken, disconnect and
 // logout belong to the main thread; the reads and writes of the store may be called from any
 // thread. Screens hear of stored and changed messages through kMessagesChangedNotification,
-// posted on the main thread.
+// posted on the main thread. The receive delegate hears a message while its store transaction is
+// still open (the service's thread reads it already); any other thread reads the store only after
+// the commit, which follows the delegate at once.
 //
 // A token is "<userId>:<secret>"; the chat server knows the secret as the user's password.
 class RCIMClient {

@@ -6,6 +6,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QUuid>
 
 #include <strophe.h>
@@ -33,6 +34,7 @@ constexpr const char *kBlockingNs = "urn:xmpp:blocking";
 constexpr const char *kPubsubEventNs = "http://jabber.org/protocol/pubsub#event";
 constexpr const char *kGroupMessagesNode = "urn:xmpp:mucsub:nodes:messages";
 constexpr const char *kDelayNs = "urn:xmpp:delay";
+constexpr const char *kOfflineNs = "http://jabber.org/protocol/offline";
 // How many stanzas that are already waiting on the socket join one batch.
 constexpr int kBatchLimit = 500;
 // A connection that is being made is looked at this often (the socket is not yet known to be
@@ -116,6 +118,14 @@ struct XmppSession::Impl {
     QList<XmppMessage> arrived;
     QHash<QString, std::function<void(const char *type, xmpp_stanza_t *)>> pendingIq;
     int iqNumber { 0 };
+    // The server's offline store is read again while connected (see checkSpool()): a read is
+    // on its way, another is due after it, the store's entries read so far and those whose
+    // messages are delivered and may go, and the senders heard live on this connection.
+    bool spoolReading { false };
+    bool spoolAgain { false };
+    QStringList spoolRead;
+    QStringList spoolDelivered;
+    QSet<QString> liveSenders;
 
     static thread_local Impl *t_current;
 
@@ -138,6 +148,8 @@ struct XmppSession::Impl {
     QString nextIqId(const char *prefix);
     void sendIq(const char *type, xmpp_stanza_t *child, std::function<void(const char *, xmpp_stanza_t *)> answer);
     void requestBlocklist();
+    void checkSpool();
+    void removeFromSpool();
     void sendMessage(const XmppMessage &message, const std::function<void(bool)> &written);
     void block(const QString &userId, bool blocked, const std::function<void(bool)> &done);
 
@@ -227,6 +239,16 @@ void XmppSession::send(const XmppMessage &message, std::function<void(bool)> wri
         }
     }
     d->post([impl = d.get(), message, written = std::move(written)] { impl->sendMessage(message, written); });
+}
+
+void XmppSession::checkOfflineStore()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        if (!d->thread.joinable() || d->stopRequested)
+            return;
+    }
+    d->post([impl = d.get()] { impl->checkSpool(); });
 }
 
 void XmppSession::setBlocked(const QString &userId, bool blocked, std::function<void(bool)> done)
@@ -345,9 +367,13 @@ void XmppSession::Impl::afterRun()
         const QList<XmppMessage> batch = std::exchange(arrived, {});
         listener.sessionArrived(batch);
     }
+    // What was read from the server's offline store leaves it once the listener has stored it.
+    if (arrived.isEmpty() && !spoolDelivered.isEmpty())
+        removeFromSpool();
     if (connectedPending) {
         connectedPending = false;
         listener.sessionConnected();
+        checkSpool();
     }
     if (conn && disconnected) {
         xmpp_conn_release(conn);
@@ -392,6 +418,11 @@ void XmppSession::Impl::startConnection(const XmppAccount &next)
     authRefused = false;
     silentEnd = false;
     timedOut = false;
+    spoolReading = false;
+    spoolAgain = false;
+    spoolRead.clear();
+    spoolDelivered.clear();
+    liveSenders.clear();
     log.handler = &Impl::logHandler;
     conn = xmpp_conn_new(ctx);
     // The chat server is on loopback; the token goes as SASL PLAIN without TLS.
@@ -478,6 +509,27 @@ void XmppSession::Impl::onMessage(xmpp_stanza_t *stanza)
         if (const char *id = xmpp_stanza_get_id(stanza))
             listener.sessionSendFailed(text(id));
         return;
+    }
+    // A message read from the offline store names its entry there; it is removed once delivered
+    // (also when it cannot be read, so that it does not come back at every reading).
+    if (xmpp_stanza_t *offline = childByNameAndNs(stanza, "offline", kOfflineNs)) {
+        if (xmpp_stanza_t *item = childByNameAndNs(offline, "item", nullptr)) {
+            const QString node = text(xmpp_stanza_get_attribute(item, "node"));
+            if (!node.isEmpty() && node.size() <= 64)
+                spoolRead << node;
+        }
+    } else if (!childByNameAndNs(stanza, "delay", kDelayNs)) {
+        // The server handles one sender's messages in order, and it may store one for this user
+        // as absent just after it handed its offline store over at sign-in (it decided "absent"
+        // before the sign-in and stored after). A later message of the same sender that comes
+        // live shows that anything it sent before is delivered or stored by now: the store is
+        // read again on the first live message of each sender.
+        const QString from = text(xmpp_stanza_get_from(stanza));
+        const QString sender = from.section(u'/', 0, 0);
+        if (!sender.isEmpty() && !liveSenders.contains(sender)) {
+            liveSenders.insert(sender);
+            checkSpool();
+        }
     }
     // A group message comes as an event of the group's messages node; it may have waited
     // offline, which the outer message's delay tells.
@@ -623,6 +675,57 @@ void XmppSession::Impl::requestBlocklist()
         }
         listener.sessionBlocklist(users);
     });
+}
+
+// Reads what the server's offline store still holds for the user (the flexible offline
+// messages protocol): the server sends each message tagged with its entry, then answers.
+void XmppSession::Impl::checkSpool()
+{
+    if (!conn || !connected)
+        return;
+    if (spoolReading) {
+        spoolAgain = true;
+        return;
+    }
+    spoolReading = true;
+    xmpp_stanza_t *offline = xmpp_stanza_new(ctx);
+    xmpp_stanza_set_name(offline, "offline");
+    xmpp_stanza_set_ns(offline, kOfflineNs);
+    xmpp_stanza_t *fetch = xmpp_stanza_new(ctx);
+    xmpp_stanza_set_name(fetch, "fetch");
+    xmpp_stanza_add_child(offline, fetch);
+    xmpp_stanza_release(fetch);
+    sendIq("get", offline, [this](const char *type, xmpp_stanza_t *) {
+        spoolReading = false;
+        // The messages came before the answer; without an answer (the connection went) they
+        // stay in the store for the next sign-in.
+        if (type && std::strcmp(type, "result") == 0)
+            spoolDelivered << std::exchange(spoolRead, {});
+        else
+            spoolRead.clear();
+        if (std::exchange(spoolAgain, false))
+            checkSpool();
+    });
+}
+
+void XmppSession::Impl::removeFromSpool()
+{
+    if (!conn || !connected) {
+        spoolDelivered.clear();
+        return;
+    }
+    xmpp_stanza_t *offline = xmpp_stanza_new(ctx);
+    xmpp_stanza_set_name(offline, "offline");
+    xmpp_stanza_set_ns(offline, kOfflineNs);
+    for (const QString &node : std::exchange(spoolDelivered, {})) {
+        xmpp_stanza_t *item = xmpp_stanza_new(ctx);
+        xmpp_stanza_set_name(item, "item");
+        xmpp_stanza_set_attribute(item, "action", "remove");
+        xmpp_stanza_set_attribute(item, "node", node.toUtf8().constData());
+        xmpp_stanza_add_child(offline, item);
+        xmpp_stanza_release(item);
+    }
+    sendIq("set", offline, [](const char *, xmpp_stanza_t *) {});
 }
 
 void XmppSession::Impl::sendMessage(const XmppMessage &message, const std::function<void(bool)> &written)

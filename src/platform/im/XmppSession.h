@@ -83,6 +83,10 @@ public:
 
     // Sends on the session thread; `written` hears whether it left (false: no connection).
     void send(const XmppMessage &message, std::function<void(bool written)> written);
+    // Reads again what the server's offline store holds for the user and delivers it (a message
+    // the server stored as the user signed in; also done at sign-in and on the first live
+    // message of each sender).
+    void checkOfflineStore();
     // Blocks or unblocks a user on the server; `done` hears the server's answer (false: refused
     // or no connection).
     void setBlocked(const QString &userId, bool blocked, std::function<void(bool ok)> done);
