@@ -16,7 +16,6 @@ set(edges
     "account:share|social sign-in drives the sharing library's Sina Weibo, QQ and QZone clients and reads its platform hosts"
     "settings:lists|the local favourites rows are made from the list item model (NewsListModel)"
     "chat:account|the chat signs in with the member's account and answers the account screens through their chat hooks (AccountChatHooks)"
-    "community:account|the post detail's deletion progress is the account kit's window HUD, whose notice outlives the popped screen"
 )
 
 if(NOT SOURCE_DIR)

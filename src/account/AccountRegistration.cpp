@@ -10,6 +10,7 @@
 #include "account/BVMyFavouriteViewController.h"
 #include "account/BVMyInfoViewController.h"
 #include "account/BVSignInViewController.h"
+#include "account/BVSignUpViewController.h"
 #include "account/BVUserInfoViewController.h"
 #include "account/BVUserCenterViewController.h"
 #include "shell/ScreenRegistry.h"
@@ -34,6 +35,7 @@ void registerAccountScreens()
                                             [] { return new BVMyFavouriteViewController; });
     ScreenRegistry::shared().registerScreen(QStringLiteral("BVModifyPasswordViewController"),
                                             [] { return new BVModifyPasswordViewController; });
+    ScreenRegistry::shared().registerScreen<BVSignUpViewController>(QStringLiteral("BVSignUpViewController"));
     // The older member screens: no screen of the program opens them.
     ScreenRegistry::shared().registerScreen(QStringLiteral("VipCenterViewController"),
                                             [] { return new VipCenterViewController; });

@@ -4,18 +4,13 @@
 #include "core/session/MemberSession.h"
 #include "core/config/UIImageExtend.h"
 #include "widgets/BVButton.h"
-#include "shell/AppDelegate.h"
+#include "shell/Navigator.h"
 
 #include "platform/Font.h"
-#include "platform/HUD.h"
 #include "platform/Image.h"
 #include "platform/ImageView.h"
-#include "platform/NavigationController.h"
 #include "platform/TextField.h"
 #include "platform/ViewController.h"
-#include "platform/Window.h"
-#include "shell/AppDelegate.h"
-#include "shell/KWNavigationController.h"
 
 namespace accountkit {
 
@@ -53,68 +48,21 @@ BVButton *makeActionButton(ui::View *parent, const QRectF &frame, const QColor &
     return button;
 }
 
-ui::NavigationController *rootNavigation(ui::ViewController *screen)
+bool popToUserCentre(const ui::ViewController *from, bool toRootWithout)
 {
-    if (AppDelegate *app = AppDelegate::shared(); app && app->bvAppNavigation())
-        return app->bvAppNavigation();
-    return screen ? screen->navigationController() : nullptr;
-}
-
-bool isOnStack(ui::NavigationController *navigation, const ui::ViewController *screen)
-{
-    if (!navigation || !screen)
-        return false;
-    for (const ui::ViewController *entry : navigation->viewControllers()) {
-        if (entry == screen)
-            return true;
-    }
-    return false;
-}
-
-bool popToUserCentre(ui::NavigationController *navigation, bool toRootWithout)
-{
-    if (!navigation)
-        return false;
-    for (ui::ViewController *screen : navigation->viewControllers()) {
-        if (qstrcmp(screen->metaObject()->className(), "BVUserCenterViewController") == 0) {
-            navigation->popToViewController(screen, true);
-            return true;
-        }
+    if (ui::ViewController *centre = Navigator::findOnStack(QStringLiteral("BVUserCenterViewController"), from)) {
+        Navigator::popTo(centre, true);
+        return true;
     }
     if (!toRootWithout)
         return false;
-    navigation->popToRootViewController(true);
+    Navigator::popToRoot(from, true);
     return true;
 }
 
 QString textOf(const ui::TextField *field)
 {
     return field ? field->text() : QString();
-}
-
-ui::HUD *makeWindowHUD(ui::View *screenView)
-{
-    AppDelegate *app = AppDelegate::shared();
-    ui::Window *window = app && app->window() ? app->window() : ui::Window::keyWindow();
-    ui::View *host = window ? window->overlay(QStringLiteral("hud")) : screenView;
-    auto *hud = new ui::HUD(host);
-    hud->setMargin(30);
-    host->addSubview(hud);
-    return hud;
-}
-
-void releaseWindowHUD(ui::HUD *hud)
-{
-    if (!hud)
-        return;
-    if (!hud->isShowing()) {
-        delete hud;
-        return;
-    }
-    // A message on its way out stays for its time; a spinner whose screen has gone hides now.
-    hud->setRemoveFromSuperViewOnHide(true);
-    if (!hud->isHidePending())
-        hud->hide(true);
 }
 
 MemberRequest::Done signingIn(MemberRequest::Done screen)
@@ -125,24 +73,6 @@ MemberRequest::Done signingIn(MemberRequest::Done screen)
         if (screen)
             screen(reply);
     };
-}
-
-ui::HUD *showToast(ui::View *view, const QString &text)
-{
-    if (!view)
-        return nullptr;
-    for (ui::View *child : view->subviews()) {
-        if (auto *old = qobject_cast<ui::HUD *>(child); old && old->property("bvToast").toBool())
-            old->hide(false);
-    }
-    ui::HUD *hud = ui::HUD::showHUDAddedTo(view, true);
-    hud->setProperty("bvToast", true);
-    hud->setMode(ui::HUD::Mode::Text);
-    hud->setDetailsLabelText(text);
-    hud->setYOffset(view->bounds().height() / 2 - 80);
-    hud->setRemoveFromSuperViewOnHide(true);
-    hud->hide(true, 2);
-    return hud;
 }
 
 } // namespace accountkit

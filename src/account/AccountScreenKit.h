@@ -10,8 +10,6 @@
 class BVButton;
 
 namespace ui {
-class HUD;
-class NavigationController;
 class TextField;
 class View;
 class ViewController;
@@ -35,16 +33,9 @@ InputBox makeInputBox(ui::View *parent, const QPointF &origin, double width, con
 // The action button: a BVButton 40 high in the screen's theme colour, corner radius 4, clipped.
 BVButton *makeActionButton(ui::View *parent, const QRectF &frame, const QColor &color, const QString &title);
 
-// The root navigation controller the account screens push on and pop from: the application's,
-// else the one holding the screen.
-ui::NavigationController *rootNavigation(ui::ViewController *screen);
-
-// True while the screen is on that navigation stack.
-bool isOnStack(ui::NavigationController *navigation, const ui::ViewController *screen);
-
-// Pops to the lowest user centre ("BVUserCenterViewController") on the stack; without one, to the
-// root screen when `toRootWithout`, else nowhere. True when it popped.
-bool popToUserCentre(ui::NavigationController *navigation, bool toRootWithout);
+// Pops the stack `from` is on to its lowest user centre ("BVUserCenterViewController"); without
+// one, to the root screen when `toRootWithout`, else nowhere. True when it popped.
+bool popToUserCentre(const ui::ViewController *from, bool toRootWithout);
 
 // A text field's text as typed.
 QString textOf(const ui::TextField *field);
@@ -53,17 +44,5 @@ QString textOf(const ui::TextField *field);
 // stored whether or not the screen is still there to see it, then `screen` (guarded by its
 // caller) hears the reply.
 MemberRequest::Done signingIn(MemberRequest::Done screen);
-
-// A screen's loading HUD (margin 30), on the application's first window rather than on the
-// screen's view, so that a message on it stays while the screen leaves; on `screenView` when
-// there is no window yet.
-ui::HUD *makeWindowHUD(ui::View *screenView);
-// At the screen's end: a HUD that shows nothing goes at once; a message whose hiding is on its
-// way stays until then; a spinner hides now. Each goes from the window once hidden.
-void releaseWindowHUD(ui::HUD *hud);
-
-// A toast: the text in a dark rounded box near the bottom of `view`, gone after 2 seconds; a new
-// toast on the same view replaces the one showing. Returns the toast's HUD.
-ui::HUD *showToast(ui::View *view, const QString &text);
 
 } // namespace accountkit

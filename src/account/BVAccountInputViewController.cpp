@@ -4,6 +4,8 @@
 #include "account/BVPhoneCodeViewController.h"
 #include "account/MemberForms.h"
 #include "account/MemberRequest.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenKit.h"
 
 #include "core/session/MemberSession.h"
 #include "widgets/BVButton.h"
@@ -52,7 +54,7 @@ BVAccountInputViewController *BVAccountInputViewController::create(int type)
 
 BVAccountInputViewController::~BVAccountInputViewController()
 {
-    accountkit::releaseWindowHUD(m_loadingHUD);
+    screenkit::releaseWindowHUD(m_loadingHUD);
 }
 
 QString BVAccountInputViewController::titleNav(int type)
@@ -103,7 +105,7 @@ void BVAccountInputViewController::initView()
         }
         accountCheck();
     });
-    m_loadingHUD = accountkit::makeWindowHUD(root);
+    m_loadingHUD = screenkit::makeWindowHUD(root);
 }
 
 void BVAccountInputViewController::accountCheck()
@@ -180,8 +182,7 @@ void BVAccountInputViewController::sendCode(const QString &account)
         }
         const int codeType = m_type == ResetByPhone ? BVPhoneCodeViewController::ResetPassword
                                                     : BVPhoneCodeViewController::BindPhone;
-        if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-            navigation->pushViewController(BVPhoneCodeViewController::create(codeType, account), true);
+        Navigator::show(BVPhoneCodeViewController::create(codeType, account), this);
     });
 }
 
@@ -213,7 +214,7 @@ void BVAccountInputViewController::bindEmail(const QString &account)
             }
             showAlert(QString(), reply.msg);
             if (reply.accepted())
-                accountkit::popToUserCentre(accountkit::rootNavigation(this), false);
+                accountkit::popToUserCentre(this, false);
         },
         [account](const MemberReply &reply) {
             // Only a binding the server accepted is stored, whether or not the screen is still

@@ -2,6 +2,7 @@
 
 #include "account/AccountScreenKit.h"
 #include "account/MemberRequest.h"
+#include "shell/Navigator.h"
 
 #include "platform/Device.h"
 #include "platform/GestureRecognizer.h"
@@ -89,8 +90,7 @@ void BVModifyPasswordViewController::updateUserInfo(const QJsonObject &fields, c
                 return;
             }
             showAlert(QString(), QStringLiteral("修改成功"));
-            if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-                navigation->popViewController(true);
+            Navigator::pop(this);
         }),
         platform::guard(this, [this](const HttpError &) {
             showAlert(QString(), QStringLiteral("更新失败"));

@@ -1,6 +1,7 @@
 #include "account/BVMyBlackViewController.h"
 
 #include "account/AccountScreenKit.h"
+#include "shell/ScreenKit.h"
 
 #include "core/Theme.h"
 #include "core/common/CommonFun.h"
@@ -150,7 +151,7 @@ std::optional<int> BVMyBlackViewController::applyPage(const QJsonValue &data, Pa
 
 void BVMyBlackViewController::showFailure(const QString &text)
 {
-    m_toast = accountkit::showToast(view(), text);
+    m_toast = screenkit::showToast(view(), text);
     if (m_dataTableView)
         m_dataTableView->showFail();
 }

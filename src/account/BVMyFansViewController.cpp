@@ -2,6 +2,7 @@
 
 #include "account/AccountScreenKit.h"
 #include "widgets/BVSettingItemCell.h"
+#include "shell/ScreenKit.h"
 
 #include "core/Theme.h"
 #include "core/common/CommonFun.h"
@@ -10,7 +11,6 @@
 #include "shell/Navigator.h"
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRoute.h"
-#include "widgets/CoveredTableRefresh.h"
 
 #include "platform/Device.h"
 #include "platform/Font.h"
@@ -85,7 +85,7 @@ void BVMyFansCell::setData(const QVariant &value)
     if (m_avatarUrl.isEmpty())
         return;
     const QString url = m_avatarUrl;
-    BVSettingItemCell::imageDownloader()->downloadImage(url, platform::guard(this, [this, url](const QImage &image, HttpError *, bool) {
+    screenkit::imageDownloader().downloadImage(url, platform::guard(this, [this, url](const QImage &image, HttpError *, bool) {
         if (!image.isNull() && m_avatarUrl == url)
             m_ivAvatar->setImage(ui::Image(image));
     }));

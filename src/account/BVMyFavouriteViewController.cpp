@@ -2,6 +2,7 @@
 
 #include "account/AccountScreenKit.h"
 #include "widgets/BVSettingItemCell.h"
+#include "shell/ScreenKit.h"
 
 #include "core/Theme.h"
 #include "core/common/CommonFun.h"
@@ -9,7 +10,6 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/store/DataManage.h"
-#include "widgets/CoveredTableRefresh.h"
 #include "shell/Navigator.h"
 #include "widgets/KWCoveredTableView.h"
 
@@ -70,7 +70,7 @@ void loadPicture(ui::ImageView *view, const QString &url)
     if (url.isEmpty())
         return;
     QPointer<ui::ImageView> guard(view);
-    BVSettingItemCell::imageDownloader()->downloadImage(url, [guard, url](const QImage &image, HttpError *, bool) {
+    screenkit::imageDownloader().downloadImage(url, [guard, url](const QImage &image, HttpError *, bool) {
         if (guard && !image.isNull() && guard->property("bvPictureUrl").toString() == url)
             guard->setImage(ui::Image(image));
     });
@@ -231,11 +231,38 @@ void BVFavouritePhotosCell::setData(const QVariant &value)
 
 // The screen.
 
-BVMyFavouriteViewController::BVMyFavouriteViewController() = default;
+BVMyFavouriteViewController::BVMyFavouriteViewController()
+    : m_list(&BVMyFavouriteViewController::pageRequest,
+             [this](const QJsonValue &data, PagedLoader::Source source) { return applyPage(data, source); })
+{
+    PagedLoader &loader = m_list.loader();
+    loader.rule = ReplyRule::CodeRequired;
+    loader.cache = PagedLoader::Cache::None;
+    // The server marks no end, and the store's rows are always shown: a pull-up always asks the
+    // page after everything gathered since the refresh.
+    loader.endsOnEmptyPage = false;
+    loader.showsContent = [] { return true; };
+    loader.onServerError = [this](qint64, const QString &msg) { showAlert(QString(), msg); };
+    loader.onTransportError = [this](const HttpError &) { showAlert(QString(), QStringLiteral("网络异常")); };
+    m_list.presentLook = [](PagedTable::Look) {};
+    m_list.onPull = [this](bool head) {
+        if (head)
+            showData(false, true);
+    };
+    m_list.onEnded = [this](PagedLoader::Page page, PagedLoader::Outcome outcome) {
+        using Outcome = PagedLoader::Outcome;
+        if (outcome == Outcome::Cancelled)
+            return;
+        if (outcome == Outcome::NoReply || outcome == Outcome::NotAPage)
+            showAlert(QString(), MemberReply::kNoVerdictText);
+        // The binding ends the pull after this reload.
+        showData(false, page == PagedLoader::Page::First);
+    };
+}
 
 BVMyFavouriteViewController::~BVMyFavouriteViewController()
 {
-    accountkit::releaseWindowHUD(m_loadingHUD);
+    screenkit::releaseWindowHUD(m_loadingHUD);
 }
 
 bool BVMyFavouriteViewController::knownType(const QString &type)
@@ -250,7 +277,7 @@ void BVMyFavouriteViewController::viewDidLoad()
     configureTopView();
     setNavBarBackgroundColorWithId(QString());
     setHeaderTitle(QStringLiteral("我的收藏"));
-    m_loadingHUD = accountkit::makeWindowHUD(view());
+    m_loadingHUD = screenkit::makeWindowHUD(view());
     m_navBarButtonType = navBarButtonDefault;
     updateNavButton();
     m_dataItems = QJsonArray();
@@ -268,48 +295,55 @@ void BVMyFavouriteViewController::viewDidLoad()
     table->setDelegate(this);
     table->setBackgroundColor(Qt::transparent);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->viewTopRefresh()->setDelegate(this);
-    table->viewBottomRefresh()->setDelegate(this);
     table->setScrollsToTop(false);
     table->setRefreshCircleColor(navColor());
     if (bar)
         view()->insertSubviewBelow(table, bar);
     else
         view()->addSubview(table);
+    m_list.attach(table);
     loadData(true);
 }
 
-void BVMyFavouriteViewController::loadData(bool isRefresh)
+PagedLoader::Request BVMyFavouriteViewController::pageRequest(int from)
 {
-    if (isRefresh) {
-        showData(false, true);
-        m_netItems = QJsonArray();
-    }
     const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
     platform::Log::addSecretValue(token);
     // The next page starts after everything gathered since the refresh, so the gathered items
     // are always the head of the server's list.
-    const QString url = QStringLiteral("%1/member/collect/getcollectlist/%2/all")
-                            .arg(BVHttp::clientApiBase(), QString::fromLatin1(QUrl::toPercentEncoding(token)));
-    const QJsonObject query { { QStringLiteral("start"), QString::number(m_netItems.size()) },
-                              { QStringLiteral("count"), QString::number(kPageSize) } };
-    m_listRequest = KWRequest::sharedRequestInstance().request(
-        url, QStringLiteral("GET"), query, ReplyRule::CodeRequired,
-        [this, isRefresh](const ReplyEnvelope &read, const HttpError &error) {
-            if (error.isError()) {
-                showAlert(QString(), QStringLiteral("网络异常"));
-            } else if (!read.isSuccess()) {
-                showAlert(QString(), read.hasVerdict() ? read.msg : MemberReply::kNoVerdictText);
-            } else {
-                const QJsonArray page = read.data.toArray();
-                for (const QJsonValue &item : page) {
-                    if (item.isObject())
-                        m_netItems.append(item);
-                }
-                DataManage::shareDataManage().syncFavouriteData(m_netItems, page.size() < kPageSize);
-            }
-            showData(true, isRefresh);
-        });
+    PagedLoader::Request request;
+    request.address = QStringLiteral("%1/member/collect/getcollectlist/%2/all")
+                          .arg(BVHttp::clientApiBase(), QString::fromLatin1(QUrl::toPercentEncoding(token)));
+    request.parameters = QJsonObject { { QStringLiteral("start"), QString::number(from) },
+                                       { QStringLiteral("count"), QString::number(kPageSize) } };
+    return request;
+}
+
+std::optional<int> BVMyFavouriteViewController::applyPage(const QJsonValue &data, PagedLoader::Source source)
+{
+    // Data that is no list is a page without items.
+    const QJsonArray page = data.toArray();
+    if (source != PagedLoader::Source::NextPage)
+        m_netItems = QJsonArray();
+    int added = 0;
+    for (const QJsonValue &item : page) {
+        if (item.isObject()) {
+            m_netItems.append(item);
+            ++added;
+        }
+    }
+    DataManage::shareDataManage().syncFavouriteData(m_netItems, page.size() < kPageSize);
+    return added;
+}
+
+void BVMyFavouriteViewController::loadData(bool isRefresh)
+{
+    if (!isRefresh) {
+        m_list.loadNext();
+        return;
+    }
+    showData(false, true);
+    m_list.refresh();
 }
 
 void BVMyFavouriteViewController::showData(bool finish, bool isRefresh)
@@ -320,7 +354,7 @@ void BVMyFavouriteViewController::showData(bool finish, bool isRefresh)
         return;
     m_dataTableView->reloadTableView();
     if (finish)
-        CoveredTableRefresh::doneLoadingOnNextTurn(this, m_dataTableView, isRefresh);
+        m_list.finishPull(isRefresh);
 }
 
 void BVMyFavouriteViewController::updateNavButton()
@@ -489,12 +523,7 @@ void BVMyFavouriteViewController::didSelectRow(ui::TableView &tableView, const u
         return;
     ui::ViewController *screen =
         Navigator::navigateToControllerWithOutLink(QString(), type, textOrEmpty(item.value(QStringLiteral("relationId"))), QString());
-    if (!screen)
-        return;
-    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-        navigation->pushViewController(screen, true);
-    else
-        delete screen;
+    Navigator::show(screen, this);
 }
 
 void BVMyFavouriteViewController::didDeselectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
@@ -503,26 +532,14 @@ void BVMyFavouriteViewController::didDeselectRow(ui::TableView &tableView, const
         m_selectedItems.remove(textOrEmpty(m_dataItems.at(indexPath.row).toObject().value(QStringLiteral("id"))));
 }
 
-void BVMyFavouriteViewController::scrollViewDidScroll(ui::ScrollView &scrollView)
-{
-    if (&scrollView == m_dataTableView.data())
-        CoveredTableRefresh::didScroll(*m_dataTableView);
-}
-
-void BVMyFavouriteViewController::scrollViewDidEndDragging(ui::ScrollView &scrollView, bool)
-{
-    if (&scrollView == m_dataTableView.data())
-        CoveredTableRefresh::didEndDragging(*m_dataTableView);
-}
-
 void BVMyFavouriteViewController::refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view)
 {
-    CoveredTableRefresh::startLoading(m_dataTableView, view, [this](bool head) { loadData(head); });
+    m_list.refreshTableHeaderDidTriggerRefresh(view);
 }
 
 std::optional<bool> BVMyFavouriteViewController::refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view)
 {
-    return CoveredTableRefresh::isLoading(m_dataTableView, view);
+    return m_list.refreshTableHeaderDataSourceIsLoading(view);
 }
 
 std::optional<QDateTime> BVMyFavouriteViewController::refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *)

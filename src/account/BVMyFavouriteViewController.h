@@ -4,6 +4,7 @@
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVBaseTableViewCell.h"
 #include "widgets/KWRefreshTableHeaderView.h"
+#include "widgets/PagedTable.h"
 
 #include "platform/ImageView.h"
 #include "platform/Label.h"
@@ -94,6 +95,8 @@ private:
 // "我的收藏": the signed-in member's favourites as the local store holds them, brought in step
 // with the server's list page by page (10 a page, newest first). Pull down to refresh, pull up
 // for more, tap to open, "编辑" to pick several and delete them on the server and here at once.
+// The server's pages are a PagedTable on the covered table; the rows are the store's, 20 more
+// at each page's end, whether or not the server answered.
 class BVMyFavouriteViewController : public QBCommonViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,
@@ -133,8 +136,6 @@ public:
     ui::TableViewCellEditingStyle editingStyleForRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
     void didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
     void didDeselectRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
-    void scrollViewDidScroll(ui::ScrollView &scrollView) override;
-    void scrollViewDidEndDragging(ui::ScrollView &scrollView, bool decelerate) override;
     // Refresh views.
     void refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view) override;
     std::optional<bool> refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view) override;
@@ -143,6 +144,8 @@ public:
 private:
     void endEditing();
     static bool knownType(const QString &type);
+    static PagedLoader::Request pageRequest(int from);
+    std::optional<int> applyPage(const QJsonValue &data, PagedLoader::Source source);
 
     QPointer<KWCoveredTableView> m_dataTableView;
     QJsonArray m_dataItems;
@@ -150,6 +153,6 @@ private:
     int m_navBarButtonType { navBarButtonDefault };
     QMap<QString, QJsonObject> m_selectedItems;
     QPointer<ui::HUD> m_loadingHUD;
-    RequestHandle m_listRequest;
+    PagedTable m_list;
     RequestHandle m_deleteRequest;
 };

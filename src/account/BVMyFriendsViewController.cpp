@@ -4,6 +4,8 @@
 #include "account/AccountScreenKit.h"
 #include "widgets/BVSettingItemCell.h"
 #include "account/BVUserInfoViewController.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenKit.h"
 
 #include "core/Theme.h"
 #include "core/common/CommonFun.h"
@@ -88,7 +90,7 @@ void loadInto(ui::ImageView *view, const QString &url, QString *current)
     QPointer<ui::ImageView> guard(view);
     const QString *watch = current;
     Q_UNUSED(watch);
-    BVSettingItemCell::imageDownloader()->downloadImage(url, [guard, url](const QImage &image, HttpError *, bool) {
+    screenkit::imageDownloader().downloadImage(url, [guard, url](const QImage &image, HttpError *, bool) {
         if (guard && !image.isNull() && guard->property("bvPictureUrl").toString() == url)
             guard->setImage(ui::Image(image));
     });
@@ -179,7 +181,7 @@ BVMyFriendsViewController::BVMyFriendsViewController() = default;
 
 BVMyFriendsViewController::~BVMyFriendsViewController()
 {
-    accountkit::releaseWindowHUD(m_loadingHUD);
+    screenkit::releaseWindowHUD(m_loadingHUD);
 }
 
 QString BVMyFriendsViewController::listUrl()
@@ -223,7 +225,7 @@ void BVMyFriendsViewController::viewDidLoad()
     configureTopView();
     setNavBarBackgroundColorWithId(QString());
     setHeaderTitle(QStringLiteral("我的通讯录"));
-    m_loadingHUD = accountkit::makeWindowHUD(view());
+    m_loadingHUD = screenkit::makeWindowHUD(view());
     m_friendsItems.clear();
     m_selectMode = m_delegate != nullptr;
     if (ui::Button *right = rightButton()) {
@@ -415,8 +417,9 @@ void BVMyFriendsViewController::didSelectRow(ui::TableView &tableView, const ui:
     }
     if (indexPath.section == 0)
         openGroup(item);
-    else if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-        navigation->pushViewController(new BVUserInfoViewController(item), true);
+    else
+        Navigator::open(ScreenRoute(QStringLiteral("BVUserInfoViewController")).withParameters(MemberProfileScreen { item }),
+                        this);
     tableView.deselectRow(indexPath, true);
 }
 
@@ -440,12 +443,7 @@ void BVMyFriendsViewController::openGroup(const QJsonObject &group)
         const QString name = QStringLiteral("BVMyGroupViewController");
         if (!ScreenRegistry::shared().contains(name))
             return;
-        std::unique_ptr<ui::ViewController> screen = ScreenRegistry::shared().create(ScreenRoute(name));
-        ui::NavigationController *navigation = accountkit::rootNavigation(this);
-        if (screen && navigation) {
-            screen->setProperty("bvScreenName", name);
-            navigation->pushViewController(screen.release(), true);
-        }
+        Navigator::open(ScreenRoute(name), this);
         return;
     }
     const QString groupId = textOrEmpty(group.value(QStringLiteral("id")));
@@ -487,8 +485,7 @@ void BVMyFriendsViewController::didTopRightButtonTouched(ui::Button *)
             platform::Log::line(QStringLiteral("selected : %1").arg(QString::fromUtf8(QJsonDocument(picks).toJson(QJsonDocument::Compact))));
             m_delegate->onSelectedFriends(picks);
         }
-        if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-            navigation->popViewController(true);
+        Navigator::pop(this);
         return;
     }
     auto *sheet = new ui::ActionSheet(QStringLiteral("操作"), QStringLiteral("取消"), QString(), { QStringLiteral("创建群组") },
@@ -498,10 +495,7 @@ void BVMyFriendsViewController::didTopRightButtonTouched(ui::Button *)
                                           auto *picker = new BVMyFriendsViewController;
                                           picker->setDelegate(this);
                                           picker->setIsSelectedItems({});
-                                          if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-                                              navigation->pushViewController(picker, true);
-                                          else
-                                              delete picker;
+                                          Navigator::show(picker, this);
                                       }));
     sheet->show();
 }

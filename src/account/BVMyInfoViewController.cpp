@@ -6,6 +6,7 @@
 #include "widgets/BVSettingItemCell.h"
 #include "account/BVUserInfoEditViewController.h"
 #include "account/MemberRequest.h"
+#include "shell/Navigator.h"
 
 #include "core/Theme.h"
 #include "core/net/KWRequest.h"
@@ -279,20 +280,17 @@ void BVMyInfoViewController::wechat()
 
 void BVMyInfoViewController::password()
 {
-    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-        navigation->pushViewController(new BVModifyPasswordViewController, true);
+    Navigator::open(ScreenRoute(QStringLiteral("BVModifyPasswordViewController")), this);
 }
 
 void BVMyInfoViewController::mobile()
 {
-    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-        navigation->pushViewController(BVAccountInputViewController::create(BVAccountInputViewController::BindPhone), true);
+    Navigator::show(BVAccountInputViewController::create(BVAccountInputViewController::BindPhone), this);
 }
 
 void BVMyInfoViewController::email()
 {
-    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-        navigation->pushViewController(BVAccountInputViewController::create(BVAccountInputViewController::BindEmail), true);
+    Navigator::show(BVAccountInputViewController::create(BVAccountInputViewController::BindEmail), this);
 }
 
 void BVMyInfoViewController::signature()
@@ -300,10 +298,7 @@ void BVMyInfoViewController::signature()
     auto *edit = BVUserInfoEditViewController::initWithData(QStringLiteral("signature"), stored(QStringLiteral("signature")));
     edit->view();
     edit->setHeaderTitle(QStringLiteral("修改签名"));
-    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-        navigation->pushViewController(edit, true);
-    else
-        delete edit;
+    Navigator::show(edit, this);
 }
 
 void BVMyInfoViewController::interest()
@@ -311,10 +306,7 @@ void BVMyInfoViewController::interest()
     auto *edit = BVUserInfoEditViewController::initWithData(QStringLiteral("interest"), getExtensionValue(QStringLiteral("interest")));
     edit->view();
     edit->setHeaderTitle(QStringLiteral("兴趣爱好"));
-    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-        navigation->pushViewController(edit, true);
-    else
-        delete edit;
+    Navigator::show(edit, this);
 }
 
 void BVMyInfoViewController::gender()

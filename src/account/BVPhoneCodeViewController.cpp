@@ -3,6 +3,8 @@
 #include "account/AccountScreenKit.h"
 #include "account/MemberForms.h"
 #include "account/MemberRequest.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenKit.h"
 
 #include "core/Theme.h"
 #include "core/session/MemberSession.h"
@@ -42,7 +44,7 @@ BVPhoneCodeViewController::~BVPhoneCodeViewController()
     // The countdown ends with its screen.
     if (m_timer)
         m_timer->invalidate();
-    accountkit::releaseWindowHUD(m_loadingHUD);
+    screenkit::releaseWindowHUD(m_loadingHUD);
 }
 
 QString BVPhoneCodeViewController::codeType(int type)
@@ -139,7 +141,7 @@ void BVPhoneCodeViewController::initView()
                                                   navColor(), QStringLiteral("提交"));
     m_submitButton->setClickAction([this](BVButton *) { submit(); });
 
-    m_loadingHUD = accountkit::makeWindowHUD(root);
+    m_loadingHUD = screenkit::makeWindowHUD(root);
 
     root->addGestureRecognizer(new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { hiddenKeyBord(); }));
 }
@@ -305,13 +307,12 @@ void BVPhoneCodeViewController::handleSubmitReply(const MemberReply &reply)
         showAlert(QString(), MemberReply::kNoVerdictText);
         return;
     }
-    ui::NavigationController *navigation = accountkit::rootNavigation(this);
-    if (!accountkit::isOnStack(navigation, this))
+    if (!Navigator::isOnStack(this))
         return;
     if (m_type == BindPhone) {
         showAlert(QString(), QStringLiteral("绑定成功"));
-        accountkit::popToUserCentre(navigation, true);
+        accountkit::popToUserCentre(this, true);
         return;
     }
-    navigation->popToRootViewController(true);
+    Navigator::popToRoot(this, true);
 }

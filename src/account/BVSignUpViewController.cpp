@@ -5,6 +5,7 @@
 #include "account/BVPhoneCodeViewController.h"
 #include "account/MemberForms.h"
 #include "account/MemberRequest.h"
+#include "shell/Navigator.h"
 
 #include "core/Theme.h"
 #include "core/session/MemberSession.h"
@@ -119,8 +120,7 @@ BVButton *BVSignUpViewController::addForgetButton(TMQuiltView *page, double y, i
     button->sizeToFit();
     button->setFrame(QRectF(QPointF(10, y), button->frame().size()));
     button->setClickAction([this, kind](BVButton *) {
-        if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-            navigation->pushViewController(BVAccountInputViewController::create(kind), true);
+        Navigator::show(BVAccountInputViewController::create(kind), this);
     });
     page->addSubview(button);
     return button;
@@ -177,9 +177,8 @@ void BVSignUpViewController::checkPhone()
                 showAlert(QString(), MemberReply::kNoVerdictText);
             } else if (!reply.accepted()) {
                 showAlert(QString(), reply.msg);
-            } else if (ui::NavigationController *navigation = accountkit::rootNavigation(this)) {
-                navigation->pushViewController(BVPhoneCodeViewController::create(BVPhoneCodeViewController::Register, phone),
-                                               true);
+            } else {
+                Navigator::show(BVPhoneCodeViewController::create(BVPhoneCodeViewController::Register, phone), this);
             }
         }),
         platform::guard(this, [this](const HttpError &) {
@@ -228,7 +227,6 @@ void BVSignUpViewController::handleEmailReply(const MemberReply &reply)
         showAlert(QString(), MemberReply::kNoVerdictText);
         return;
     }
-    ui::NavigationController *navigation = accountkit::rootNavigation(this);
-    if (accountkit::isOnStack(navigation, this))
-        accountkit::popToUserCentre(navigation, true);
+    if (Navigator::isOnStack(this))
+        accountkit::popToUserCentre(this, true);
 }

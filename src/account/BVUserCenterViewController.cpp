@@ -4,6 +4,7 @@
 #include "account/AccountScreenKit.h"
 #include "account/BVMyInfoViewController.h"
 #include "widgets/BVSettingItemCell.h"
+#include "shell/ScreenKit.h"
 
 #include "core/Theme.h"
 #include "core/config/BVConfig.h"
@@ -45,17 +46,6 @@ bool signedIn()
 double screenWidth()
 {
     return platform::Device::current().screenSize().width();
-}
-
-void pushOn(ui::ViewController *from, const QString &name, std::unique_ptr<ui::ViewController> screen)
-{
-    if (!screen)
-        return;
-    ui::NavigationController *navigation = accountkit::rootNavigation(from);
-    if (!navigation)
-        return;
-    screen->setProperty("bvScreenName", name);
-    navigation->pushViewController(screen.release(), true);
 }
 
 } // namespace
@@ -100,7 +90,7 @@ void BVUserInfoView::updateUserInfo()
     m_avatarUrl = url;
     if (url.isEmpty())
         return;
-    BVSettingItemCell::imageDownloader()->downloadImage(url, platform::guard(this, [this, url](const QImage &image, HttpError *, bool) {
+    screenkit::imageDownloader().downloadImage(url, platform::guard(this, [this, url](const QImage &image, HttpError *, bool) {
         if (m_avatarUrl != url)
             return;
         m_userAvatar->setImage(image.isNull() ? QBCommonViewController::packagedImage(QStringLiteral("avatar_164"))
@@ -116,12 +106,10 @@ void BVUserInfoView::avatarClick()
         page.setUserId(stored(QStringLiteral("memberId")))
             .setIdString(QString())
             .setDetailClassString(BVUserCenterViewController::postDetailClass());
-        const QString name = QStringLiteral("SqUserCenterViewController");
-        pushOn(owner, name, ScreenRegistry::shared().create(ScreenRoute(name).withParameters(page)));
+        Navigator::open(ScreenRoute(QStringLiteral("SqUserCenterViewController")).withParameters(page), owner);
         return;
     }
-    const QString name = QStringLiteral("LoginViewController");
-    pushOn(owner, name, ScreenRegistry::shared().create(ScreenRoute(name).withParameters(LoginScreen {})));
+    Navigator::open(ScreenRoute(QStringLiteral("LoginViewController")).withParameters(LoginScreen {}), owner);
 }
 
 // Footer.
@@ -160,10 +148,9 @@ void BVFooterView::alertViewClickedButtonAtIndex(int buttonIndex)
 {
     if (buttonIndex == 0)
         return;
-    ui::NavigationController *navigation = accountkit::rootNavigation(m_owner.data());
+    QPointer<ui::ViewController> owner = m_owner.data();
     settingFooterView(nullptr, nullptr);
-    if (navigation)
-        navigation->popViewController(true);
+    Navigator::pop(owner);
 }
 
 void BVFooterView::settingFooterView(QObject *footer, QObject *logoff)
@@ -441,17 +428,6 @@ bool BVUserCenterViewController::checkSignedIn()
     return false;
 }
 
-void BVUserCenterViewController::push(ui::ViewController *screen)
-{
-    std::unique_ptr<ui::ViewController> owned(screen);
-    pushOn(this, QString::fromLatin1(screen->metaObject()->className()), std::move(owned));
-}
-
-void BVUserCenterViewController::pushNamed(const QString &name)
-{
-    Navigator::open(ScreenRoute(name), this);
-}
-
 void BVUserCenterViewController::openLists(const QString &type, bool withUser)
 {
     if (!checkSignedIn())
@@ -460,8 +436,8 @@ void BVUserCenterViewController::openLists(const QString &type, bool withUser)
     lists.setType(type).setDetailClassString(m_detailClass);
     if (withUser)
         lists.setUserId(stored(QStringLiteral("memberId")));
-    const QString name = QStringLiteral("DeatilUserCentetViewController");
-    pushOn(this, name, ScreenRegistry::shared().create(ScreenRoute(name).withModule(idString()).withParameters(lists)));
+    Navigator::open(ScreenRoute(QStringLiteral("DeatilUserCentetViewController")).withModule(idString()).withParameters(lists),
+                    this);
 }
 
 void BVUserCenterViewController::myMessage()
@@ -472,25 +448,25 @@ void BVUserCenterViewController::myMessage()
 void BVUserCenterViewController::myInfo()
 {
     if (checkSignedIn())
-        push(new BVMyInfoViewController);
+        Navigator::open(ScreenRoute(QStringLiteral("BVMyInfoViewController")), this);
 }
 
 void BVUserCenterViewController::myFriends()
 {
     if (checkSignedIn())
-        pushNamed(QStringLiteral("BVMyFriendsViewController"));
+        Navigator::open(ScreenRoute(QStringLiteral("BVMyFriendsViewController")), this);
 }
 
 void BVUserCenterViewController::myFans()
 {
     if (checkSignedIn())
-        pushNamed(QStringLiteral("BVMyFansViewController"));
+        Navigator::open(ScreenRoute(QStringLiteral("BVMyFansViewController")), this);
 }
 
 void BVUserCenterViewController::myBlack()
 {
     if (checkSignedIn())
-        pushNamed(QStringLiteral("BVMyBlackViewController"));
+        Navigator::open(ScreenRoute(QStringLiteral("BVMyBlackViewController")), this);
 }
 
 void BVUserCenterViewController::myPosts()
@@ -511,13 +487,12 @@ void BVUserCenterViewController::myPraise()
 void BVUserCenterViewController::myFavourite()
 {
     if (checkSignedIn())
-        pushNamed(QStringLiteral("BVMyFavouriteViewController"));
+        Navigator::open(ScreenRoute(QStringLiteral("BVMyFavouriteViewController")), this);
 }
 
 void BVUserCenterViewController::setting()
 {
-    const QString name = QStringLiteral("SettingViewController");
-    pushOn(this, name, ScreenRegistry::shared().create(ScreenRoute(name).withParameters(ViewScaleScreen { 1.0 })));
+    Navigator::open(ScreenRoute(QStringLiteral("SettingViewController")).withParameters(ViewScaleScreen { 1.0 }), this);
 }
 
 void BVUserCenterViewController::settingFooterView(QObject *, QObject *)

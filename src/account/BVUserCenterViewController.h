@@ -141,8 +141,6 @@ public:
 private:
     BVSettingItem addRow(const QString &icon, const QString &label, const QString &action);
     bool checkSignedIn();
-    void push(ui::ViewController *screen);
-    void pushNamed(const QString &name);
     void openLists(const QString &type, bool withUser);
     void applyCounters(const ReplyEnvelope &reply);
 

@@ -2,6 +2,7 @@
 
 #include "account/AccountScreenKit.h"
 #include "account/MemberRequest.h"
+#include "shell/Navigator.h"
 
 #include "core/Theme.h"
 #include "platform/Button.h"
@@ -62,8 +63,7 @@ void BVUserInfoEditViewController::updateUserInfo(const QJsonObject &fields, con
                  return;
              }
              showAlert(QString(), QStringLiteral("修改成功"));
-             if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-                 navigation->popViewController(true);
+             Navigator::pop(this);
          })](const MemberReply &reply) {
             screen(reply);
             // What the server accepted is kept, whether or not the screen is still there.

@@ -4,6 +4,8 @@
 #include "account/AccountScreenKit.h"
 #include "widgets/BVSettingItemCell.h"
 #include "account/MemberRequest.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenKit.h"
 
 #include "core/Theme.h"
 #include "shell/ScreenInterfaces.h"
@@ -53,13 +55,6 @@ QString remarkOf(const QJsonObject &user)
 using platform::json::stringOrWholeNumber;
 
 // Whether the screen is the one registered under `name` (its class, or the stand-in made for it).
-bool isScreen(const ui::ViewController *screen, const QString &name)
-{
-    return screen
-        && (QString::fromLatin1(screen->metaObject()->className()) == name
-            || screen->property("bvScreenName").toString() == name);
-}
-
 // The post-detail screen of a member's community page: the last of the three that exists.
 QString postDetailScreen()
 {
@@ -116,8 +111,8 @@ void BVUserInfoHeaderView::setData(const QVariant &item)
         const QString url = CommonFun::setImageUrl(avatar, QSizeF(100, 100));
         QPointer<BVUserInfoHeaderView> cell(this);
         setProperty("bvAvatarUrl", url);
-        if (KWImageDownloader *downloader = BVSettingItemCell::imageDownloader(); !url.isEmpty()) {
-            downloader->downloadImage(url, [cell, url](const QImage &image, HttpError *, bool) {
+        if (!url.isEmpty()) {
+            screenkit::imageDownloader().downloadImage(url, [cell, url](const QImage &image, HttpError *, bool) {
                 if (cell && !image.isNull() && cell->property("bvAvatarUrl").toString() == url)
                     cell->m_avatar->setBackgroundImage(ui::Image(image));
             });
@@ -168,15 +163,12 @@ void BVUserInfoFooterView::chat()
 {
     if (!m_hasData)
         return;
-    if (ui::NavigationController *navigation = accountkit::rootNavigation(m_owner)) {
-        static const QStringList names { QStringLiteral("BVMessageListViewController"),
-                                         QStringLiteral("BVMyFriendsViewController"),
-                                         QStringLiteral("SqUserCenterViewController") };
-        for (ui::ViewController *screen : navigation->viewControllers()) {
-            if (std::any_of(names.begin(), names.end(), [screen](const QString &name) { return isScreen(screen, name); })) {
-                navigation->popToViewController(screen, false);
-                break;
-            }
+    static const QStringList names { QStringLiteral("BVMessageListViewController"), QStringLiteral("BVMyFriendsViewController"),
+                                     QStringLiteral("SqUserCenterViewController") };
+    for (ui::ViewController *screen : Navigator::stack(m_owner)) {
+        if (std::any_of(names.begin(), names.end(), [screen](const QString &name) { return Navigator::isScreen(screen, name); })) {
+            Navigator::popTo(screen, false);
+            break;
         }
     }
     if (const auto &open = AccountChatHooks::shared().toConversationPrivate)
@@ -187,15 +179,14 @@ void BVUserInfoFooterView::toUserHome()
 {
     if (!m_hasData)
         return;
-    ui::NavigationController *navigation = accountkit::rootNavigation(m_owner);
-    if (!navigation)
+    const QList<ui::ViewController *> stack = Navigator::stack(m_owner);
+    if (stack.isEmpty())
         return;
-    const QList<ui::ViewController *> stack = navigation->viewControllers();
     ui::ViewController *below = stack.size() >= 2 ? stack.at(stack.size() - 2) : nullptr;
     platform::Log::line(QStringLiteral("%1").arg(below ? QString::fromLatin1(below->metaObject()->className()) : QStringLiteral("(null)")));
     const QString page = QStringLiteral("SqUserCenterViewController");
-    if (isScreen(below, page)) {
-        navigation->popToViewController(below, true);
+    if (Navigator::isScreen(below, page)) {
+        Navigator::popTo(below, true);
         return;
     }
     const QString remark = remarkOf(m_userInfo);
@@ -207,11 +198,7 @@ void BVUserInfoFooterView::toUserHome()
     const QJsonValue avatar = m_userInfo.value(QStringLiteral("avatar"));
     if (avatar.isObject())
         parameters.setOtherImage(avatar);
-    std::unique_ptr<ui::ViewController> screen = ScreenRegistry::shared().create(ScreenRoute(page).withParameters(parameters));
-    if (!screen)
-        return;
-    screen->setProperty("bvScreenName", page);
-    navigation->pushViewController(screen.release(), true);
+    Navigator::open(ScreenRoute(page).withParameters(parameters), m_owner);
 }
 
 // The screen.
@@ -223,7 +210,7 @@ BVUserInfoViewController::BVUserInfoViewController(const QJsonObject &tUser)
 
 BVUserInfoViewController::~BVUserInfoViewController()
 {
-    accountkit::releaseWindowHUD(m_loadingHUD);
+    screenkit::releaseWindowHUD(m_loadingHUD);
 }
 
 void BVUserInfoViewController::viewDidLoad()
@@ -233,7 +220,7 @@ void BVUserInfoViewController::viewDidLoad()
     configureTopView();
     setNavBarBackgroundColorWithId(QString());
     setHeaderTitle(QStringLiteral("详细资料"));
-    m_loadingHUD = accountkit::makeWindowHUD(view());
+    m_loadingHUD = screenkit::makeWindowHUD(view());
     const QString me = platform::UserDefaults::standard().stringForKey(QStringLiteral("memberId"));
     m_isMe = !me.isEmpty() && me == m_userId;
     if (!m_isMe) {
@@ -498,9 +485,5 @@ void BVUserInfoViewController::reportMember()
     report.setReportTypeEnum(3)
         .setReportedUname(stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberName"))))
         .setReportedUid(stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberId"))));
-    std::unique_ptr<ui::ViewController> screen =
-        ScreenRegistry::shared().create(ScreenRoute(QStringLiteral("BVReportViewController")).withParameters(report));
-    ui::NavigationController *navigation = accountkit::rootNavigation(this);
-    if (screen && navigation)
-        navigation->pushViewController(screen.release(), true);
+    Navigator::open(ScreenRoute(QStringLiteral("BVReportViewController")).withParameters(report), this);
 }

@@ -4,6 +4,8 @@
 #include "account/LoginViewController.h"
 #include "account/MemberDeviceFields.h"
 #include "account/MemberRequest.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenKit.h"
 
 #include "core/Theme.h"
 #include "core/config/UIImageExtend.h"
@@ -31,7 +33,7 @@ using platform::json::textOrEmpty;
 
 CommonRigisterViewController::~CommonRigisterViewController()
 {
-    accountkit::releaseWindowHUD(m_loadingHUD);
+    screenkit::releaseWindowHUD(m_loadingHUD);
 }
 
 void CommonRigisterViewController::viewDidLoad()
@@ -39,7 +41,7 @@ void CommonRigisterViewController::viewDidLoad()
     QBCommonViewController::viewDidLoad();
     view()->setBackgroundColor(theme::pageBackground());
     configureNavView();
-    m_loadingHUD = accountkit::makeWindowHUD(view());
+    m_loadingHUD = screenkit::makeWindowHUD(view());
     commonLoginView();
 }
 
@@ -198,25 +200,18 @@ void CommonRigisterViewController::pareseRegistUserJsonData(const ReplyEnvelope 
 
 void CommonRigisterViewController::loginSuccessFunction()
 {
-    if (ui::NavigationController *navigation = accountkit::rootNavigation(this)) {
-        QList<ui::ViewController *> stack = navigation->viewControllers();
-        // Cut back to the sign-in screen below, never past the root; without one only this
-        // screen goes.
-        int login = -1;
-        for (int i = int(stack.size()) - 1; i >= 1; --i) {
-            if (qobject_cast<LoginViewController *>(stack.at(i))) {
-                login = i;
-                break;
-            }
-        }
-        if (login >= 1) {
-            if (navigation->topViewController() != stack.at(login))
-                navigation->popToViewController(stack.at(login), false);
-            navigation->popViewController(true);
-        } else if (navigation->topViewController() == this) {
-            navigation->popViewController(true);
-        }
+    const QList<ui::ViewController *> stack = Navigator::stack(this);
+    // Cut back to the sign-in screen below, never past the root; without one only this screen
+    // goes.
+    ui::ViewController *login = nullptr;
+    for (qsizetype i = stack.size() - 1; i >= 1 && !login; --i) {
+        if (qobject_cast<LoginViewController *>(stack.at(i)))
+            login = stack.at(i);
     }
+    if (login)
+        Navigator::remove(login, true);
+    else if (!stack.isEmpty() && stack.last() == this)
+        Navigator::pop(this);
     if (registerCompletedBlock)
         registerCompletedBlock();
     platform::NotificationCenter::defaultCenter().post(MemberSession::kHasLoginNotification);

@@ -5,6 +5,8 @@
 #include "account/BVMyInfoViewController.h"
 #include "widgets/BVSettingItemCell.h"
 #include "account/MemberRequest.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenKit.h"
 
 #include "core/Theme.h"
 #include "core/image/KWImageDownloader.h"
@@ -146,7 +148,7 @@ ui::TableViewCell *EditUserInfoViewController::cellForRow(ui::TableView &tableVi
             const QString url = defaults().stringForKey(QStringLiteral("header_url"));
             if (!url.isEmpty()) {
                 QPointer<ui::ImageView> head(m_headImage);
-                BVSettingItemCell::imageDownloader()->downloadImage(url, [head](const QImage &image, HttpError *, bool fromCache) {
+                screenkit::imageDownloader().downloadImage(url, [head](const QImage &image, HttpError *, bool fromCache) {
                     if (!head || image.isNull())
                         return;
                     head->setImage(ui::Image(image));
@@ -404,8 +406,8 @@ void EditUserInfoViewController::checkAllRequestFinish(bool failed)
     if (m_anyFailed)
         return;
     platform::Scheduler::instance().after(kCloseDelay, platform::guard(this, [this] {
-        ui::NavigationController *navigation = accountkit::rootNavigation(this);
-        if (navigation && navigation->topViewController() == this)
-            navigation->popViewController(true);
+        const QList<ui::ViewController *> stack = Navigator::stack(this);
+        if (!stack.isEmpty() && stack.last() == this)
+            Navigator::pop(this);
     }));
 }

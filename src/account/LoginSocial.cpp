@@ -1,6 +1,7 @@
 // The social roads of the sign-in screen: QQ through the QQ bridge, Sina Weibo through the
 // application's client and its authorisation page, and the member sign-in they end in.
 #include "account/LoginViewController.h"
+#include "shell/Navigator.h"
 
 #include "account/AccountScreenKit.h"
 #include "account/MemberForms.h"
@@ -358,10 +359,7 @@ void LoginViewController::sinaLoginButtonClick()
 void LoginViewController::sinaWeiboAuthorizeViewNavWillAppear(SinaWeiboViewController *page)
 {
     page->setIsFromLogView(true);
-    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-        navigation->pushViewController(page, true);
-    else
-        page->deleteLater();
+    Navigator::show(page, this);
 }
 
 void LoginViewController::sinaweiboLogInDidFailWithError(SinaWeibo &, const SinaWeiboError &error)
@@ -490,19 +488,10 @@ void LoginViewController::loginSuccessFunction()
     if (block && !blockLast)
         block();
     if (self && !m_onlyPush) {
-        ui::NavigationController *navigation = navigationController();
-        if (accountkit::isOnStack(navigation, this)) {
-            QList<ui::ViewController *> stack = navigation->viewControllers();
-            const qsizetype index = stack.indexOf(this);
-            // Whatever lies above the sign-in screen (the Sina page) goes with it.
-            for (qsizetype i = stack.size() - 1; i > index; --i) {
-                ui::ViewController *above = stack.takeLast();
-                above->deleteLater();
-            }
-            navigation->setViewControllers(stack, false);
-            if (index > 0)
-                navigation->popToViewController(stack.at(index - 1), true);
-        }
+        // Whatever lies above the sign-in screen (the Sina page) goes with it; a sign-in screen
+        // at the root of its stack stays.
+        if (!Navigator::remove(this, true))
+            Navigator::popTo(this, false);
     }
     if (block && blockLast)
         block();

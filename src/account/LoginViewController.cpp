@@ -5,6 +5,8 @@
 #include "account/BVSignUpViewController.h"
 #include "account/MemberForms.h"
 #include "account/MemberRequest.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenKit.h"
 
 #include "core/session/MemberSession.h"
 #include "widgets/BVButton.h"
@@ -29,7 +31,7 @@ const QColor kSignUpTitle { 0x66, 0xc8, 0xf5 };
 
 LoginViewController::~LoginViewController()
 {
-    accountkit::releaseWindowHUD(m_loadingHUD);
+    screenkit::releaseWindowHUD(m_loadingHUD);
 }
 
 void LoginViewController::viewDidLoad()
@@ -95,8 +97,7 @@ void LoginViewController::initView()
     signUp->setFrame(QRectF(label->frame().width() + 5, (30 - signUp->frame().height()) / 2, signUp->frame().width(),
                             signUp->frame().height()));
     signUp->setClickAction([this](BVButton *) {
-        if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-            navigation->pushViewController(new BVSignUpViewController, true);
+        Navigator::open(ScreenRoute(QStringLiteral("BVSignUpViewController")), this);
     });
     footer->addSubview(label);
     footer->addSubview(signUp);
@@ -104,7 +105,7 @@ void LoginViewController::initView()
     m_footer = footer;
     m_registerButton = signUp;
 
-    m_loadingHUD = accountkit::makeWindowHUD(root);
+    m_loadingHUD = screenkit::makeWindowHUD(root);
 
     if (offersPasswordReset())
         root->addGestureRecognizer(new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { hiddenKeyBord(); }));
@@ -169,13 +170,8 @@ void LoginViewController::handleReply(const MemberReply &reply)
 void LoginViewController::leaveAfterPasswordSignIn()
 {
     // Only a screen still on the root stack moves: it leaves with what lies above it.
-    ui::NavigationController *navigation = navigationController();
-    if (!accountkit::isOnStack(navigation, this))
-        return;
-    const QList<ui::ViewController *> stack = navigation->viewControllers();
-    const qsizetype index = stack.indexOf(this);
-    if (index > 0)
-        navigation->popToViewController(stack.at(index - 1), true);
+    if (ui::ViewController *below = Navigator::screenBelow(this))
+        Navigator::popTo(below, true);
 }
 
 void LoginViewController::forgetPwd()
@@ -190,8 +186,7 @@ void LoginViewController::forgetPwd()
                                           const int kind = ways.at(index) == QStringLiteral("手机找回")
                                               ? BVAccountInputViewController::ResetByPhone
                                               : BVAccountInputViewController::ResetByEmail;
-                                          if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-                                              navigation->pushViewController(BVAccountInputViewController::create(kind), true);
+                                          Navigator::show(BVAccountInputViewController::create(kind), this);
                                       }));
     sheet->show();
 }

@@ -3,6 +3,8 @@
 #include "account/AccountScreenKit.h"
 #include "widgets/BVSettingItemCell.h"
 #include "account/EditUserInfoViewController.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenKit.h"
 
 #include "core/Theme.h"
 #include "core/image/KWImageDownloader.h"
@@ -191,7 +193,7 @@ ui::TableViewCell *VipCenterViewController::cellForRow(ui::TableView &tableView,
             QPointer<VipCenterInfoCell> shown(cell);
             QPointer<ui::TableView> table(&tableView);
             const ui::IndexPath path = indexPath;
-            BVSettingItemCell::imageDownloader()->downloadImage(url, [shown, table, path](const QImage &image, HttpError *, bool fromCache) {
+            screenkit::imageDownloader().downloadImage(url, [shown, table, path](const QImage &image, HttpError *, bool fromCache) {
                 if (!shown || image.isNull())
                     return;
                 if (table && table->indexPathForCell(shown.data()) && *table->indexPathForCell(shown.data()) != path)
@@ -248,10 +250,7 @@ void VipCenterViewController::didSelectRow(ui::TableView &tableView, const ui::I
         return;
     auto *editor = new EditUserInfoViewController;
     editor->setEditUserModel(m_userInfoModel);
-    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-        navigation->pushViewController(editor, true);
-    else
-        delete editor;
+    Navigator::show(editor, this);
 }
 
 void VipCenterViewController::logOutClick()
@@ -261,6 +260,5 @@ void VipCenterViewController::logOutClick()
     if (loginOutCompletedBlock)
         loginOutCompletedBlock();
     platform::NotificationCenter::defaultCenter().post(MemberSession::kHasLogoutNotification);
-    if (ui::NavigationController *navigation = accountkit::rootNavigation(this))
-        navigation->popViewController(true);
+    Navigator::pop(this);
 }

@@ -1,6 +1,6 @@
 #include "chat/BVMyGroupViewController.h"
 
-#include "account/AccountScreenKit.h"
+#include "shell/ScreenKit.h"
 #include "chat/BVChatHelper.h"
 #include "core/Theme.h"
 #include "core/common/CommonFun.h"
@@ -75,7 +75,7 @@ BVMyGroupViewController::BVMyGroupViewController() = default;
 
 BVMyGroupViewController::~BVMyGroupViewController()
 {
-    accountkit::releaseWindowHUD(m_loadingHUD);
+    screenkit::releaseWindowHUD(m_loadingHUD);
 }
 
 QString BVMyGroupViewController::listUrl()
@@ -93,7 +93,7 @@ void BVMyGroupViewController::viewDidLoad()
     configureTopView();
     setNavBarBackgroundColorWithId(QString());
     setHeaderTitle(QStringLiteral("我的群组"));
-    m_loadingHUD = accountkit::makeWindowHUD(view());
+    m_loadingHUD = screenkit::makeWindowHUD(view());
     m_friendsItems = QJsonArray();
     if (ui::Button *right = rightButton()) {
         right->setImage(ui::Image(), ui::ControlStateNormal);

@@ -6,7 +6,7 @@
 #include "community/SqUserCenterViewController.h"
 #include "community/checkMoreTableViewCell.h"
 
-#include "account/AccountScreenKit.h"
+#include "shell/ScreenKit.h"
 
 #include "shell/Navigator.h"
 #include "shell/ScreenRegistry.h"
@@ -39,7 +39,7 @@ DeatilUserCentetViewController::DeatilUserCentetViewController(const MemberListS
 
 DeatilUserCentetViewController::~DeatilUserCentetViewController()
 {
-    accountkit::releaseWindowHUD(m_loadingHUD);
+    screenkit::releaseWindowHUD(m_loadingHUD);
 }
 
 QString DeatilUserCentetViewController::title() const
@@ -120,7 +120,7 @@ void DeatilUserCentetViewController::viewDidLoad()
         clear->setFont(ui::Font::systemFont(12));
         clear->setHidden(false);
     }
-    m_loadingHUD = accountkit::makeWindowHUD(view());
+    m_loadingHUD = screenkit::makeWindowHUD(view());
 
     PagedLoader &loader = m_list.loader();
     loader.rule = ReplyRule::CodeRequired;

@@ -7,7 +7,7 @@
 #include "community/PostText.h"
 #include "community/SignInFacts.h"
 
-#include "account/AccountScreenKit.h"
+#include "shell/ScreenKit.h"
 
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/KWRefreshTableHeaderView.h"
@@ -77,7 +77,7 @@ HelpEachDetaileViewController::HelpEachDetaileViewController(const PostDetailScr
 HelpEachDetaileViewController::~HelpEachDetaileViewController()
 {
     // A message of the delete stays in the window for its time; a spinner goes with the screen.
-    accountkit::releaseWindowHUD(m_loadingHUD);
+    screenkit::releaseWindowHUD(m_loadingHUD);
 }
 
 // Set-up
@@ -103,7 +103,7 @@ void HelpEachDetaileViewController::viewDidLoad()
         resetTopRightButton(image, image);
         more->setHidden(false);
     }
-    m_loadingHUD = accountkit::makeWindowHUD(view());
+    m_loadingHUD = screenkit::makeWindowHUD(view());
     m_list.refresh();
 }
 

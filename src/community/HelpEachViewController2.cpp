@@ -18,7 +18,7 @@
 #include "core/net/ReplyEnvelope.h"
 #include "core/session/MemberSession.h"
 
-#include "account/AccountScreenKit.h"
+#include "shell/ScreenKit.h"
 
 #include "platform/Animation.h"
 #include "platform/Button.h"
@@ -73,7 +73,7 @@ HelpEachViewController2::HelpEachViewController2()
 HelpEachViewController2::~HelpEachViewController2()
 {
     // A message of the delete stays in the window for its time; a spinner goes with the screen.
-    accountkit::releaseWindowHUD(m_loadingHUD);
+    screenkit::releaseWindowHUD(m_loadingHUD);
 }
 
 // Loading
@@ -432,7 +432,7 @@ void HelpEachViewController2::viewDidLoad()
     setNavBarBackgroundColorWithId(idString());
     view()->setBackgroundColor(theme::groupedBackground());
     platform::Scheduler::instance().after(kFirstLoadDelay, platform::guard(this, [this] { loadLocalData(); }));
-    m_loadingHUD = accountkit::makeWindowHUD(view());
+    m_loadingHUD = screenkit::makeWindowHUD(view());
 }
 
 void HelpEachViewController2::viewWillAppear(bool animated)

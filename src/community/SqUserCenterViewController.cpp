@@ -4,7 +4,7 @@
 #include "community/HelpEachDetaileViewController.h"
 #include "community/SignInFacts.h"
 
-#include "account/AccountScreenKit.h"
+#include "shell/ScreenKit.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/Navigator.h"
@@ -74,7 +74,7 @@ SqUserCenterViewController::SqUserCenterViewController(const MemberPageScreen &p
 SqUserCenterViewController::~SqUserCenterViewController()
 {
     // A message of an upload stays in the window for its time; a spinner goes with the screen.
-    accountkit::releaseWindowHUD(m_loadingHUD);
+    screenkit::releaseWindowHUD(m_loadingHUD);
 }
 
 // Set-up
@@ -93,7 +93,7 @@ void SqUserCenterViewController::viewDidLoad()
     view()->setBackgroundColor(kBackground);
     const ui::Image back = TopBar::buttonImage(QStringLiteral("bv_nav_back_shadow"));
     resetTopLeftButton(back, back);
-    m_loadingHUD = accountkit::makeWindowHUD(view());
+    m_loadingHUD = screenkit::makeWindowHUD(view());
     configureBottomBar();
     createTableView();
     addLoadingLogo_OnView(view());

@@ -10,7 +10,6 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
-#include "widgets/CoveredTableRefresh.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommentSheet.h"
 #include "shell/Navigator.h"
@@ -43,7 +42,44 @@ QString segment(const QString &id)
 
 } // namespace
 
-KWCommentOnViewController::KWCommentOnViewController() = default;
+KWCommentOnViewController::KWCommentOnViewController()
+    : m_list([this](int from) { return pageRequest(m_idStr, from); },
+             [this](const QJsonValue &data, PagedLoader::Source source) -> std::optional<int> {
+                 if (!data.isArray())
+                     return std::nullopt;
+                 const QJsonArray records = data.toArray();
+                 commentOnParestJson(records, source == PagedLoader::Source::NextPage);
+                 return int(records.size());
+             })
+{
+    PagedLoader &loader = m_list.loader();
+    loader.rule = ReplyRule::CodeRequired;
+    loader.cache = PagedLoader::Cache::None;
+    loader.onServerError = [this](qint64, const QString &msg) { showNoticeWithTitle(msg, QString()); };
+    loader.onMalformed = [this](const QString &) { showNoticeWithTitle(QStringLiteral("数据有错误"), QString()); };
+    // The screen's looks are its loading logo, its tip and its notices.
+    m_list.presentLook = [](PagedTable::Look) {};
+    m_list.onPull = [this](bool head) {
+        if (head)
+            showFirstPageLoading();
+    };
+    // A next page without comments: the binding has taken the table's foot away.
+    m_list.onNoMore = [this] { showAlert(QStringLiteral("没有更多评论了"), QString()); };
+    m_list.onEnded = [this](PagedLoader::Page page, PagedLoader::Outcome outcome) {
+        using Outcome = PagedLoader::Outcome;
+        if (outcome == Outcome::Cancelled)
+            return;
+        const bool transportFailed = outcome == Outcome::TransportError || outcome == Outcome::Offline;
+        if (page == PagedLoader::Page::Next) {
+            if (transportFailed)
+                showNoticeWithTitle(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
+            return;
+        }
+        if (transportFailed)
+            showAlert(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
+        showFirstPageEnd(transportFailed);
+    };
+}
 
 KWCommentOnViewController::~KWCommentOnViewController()
 {
@@ -85,8 +121,6 @@ void KWCommentOnViewController::viewDidLoad()
     table->setShowBottom(true);
     table->setDataSource(this);
     table->setDelegate(this);
-    table->viewTopRefresh()->setDelegate(this);
-    table->viewBottomRefresh()->setDelegate(this);
     table->setBackgroundColor(Qt::transparent);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     table->setScrollsToTop(true);
@@ -98,6 +132,7 @@ void KWCommentOnViewController::viewDidLoad()
     else
         root->addSubview(table);
     m_commentTableView = table;
+    m_list.attach(table);
 
     QColor tipColour = kDefaultTipColour;
     if (const std::optional<PlistModuleListModel> module = Json_Decoder::get_moduleWithId(idString())) {
@@ -134,77 +169,47 @@ void KWCommentOnViewController::viewDidLoad()
 
 // Loading
 
+PagedLoader::Request KWCommentOnViewController::pageRequest(const QString &contentId, int from)
+{
+    PagedLoader::Request request;
+    request.address = BVHttp::getHttpCommentUrl() + segment(contentId) + QStringLiteral("/comments");
+    if (from > 0)
+        request.address += QStringLiteral("?from=%1&size=%2").arg(from).arg(kPageSize);
+    return request;
+}
+
 void KWCommentOnViewController::initData()
 {
-    addLoadingLogo_OnView(view());
-    showTip(TipKind::None);
-    m_firstPageRequest = KWRequest::sharedRequestInstance().request(
-        BVHttp::getHttpCommentUrl() + segment(m_idStr) + QStringLiteral("/comments"), QStringLiteral("GET"),
-        QJsonObject(), ReplyRule::CodeRequired, [this](const ReplyEnvelope &reply, const HttpError &error) {
-            if (error.isError())
-                showAlert(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
-            else
-                readPage(reply, false);
-            if (m_commentTableView)
-                m_commentTableView->reloadTableView();
-            CoveredTableRefresh::doneLoadingOnNextTurn(this, m_commentTableView, true);
-            removeAllTipView();
-            if (m_commentDataArray.isEmpty())
-                showTip(error.isError() ? TipKind::NoNetwork : TipKind::Empty);
-            else
-                showTip(TipKind::None);
-        });
+    showFirstPageLoading();
+    m_list.refresh();
 }
 
 void KWCommentOnViewController::addData()
 {
-    const QString address = BVHttp::getHttpCommentUrl() + segment(m_idStr)
-        + QStringLiteral("/comments?from=%1&size=%2").arg(m_commentDataArray.size()).arg(kPageSize);
-    m_nextPageRequest = KWRequest::sharedRequestInstance().request(
-        address, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeRequired,
-        [this](const ReplyEnvelope &reply, const HttpError &error) {
-            if (error.isError()) {
-                showNoticeWithTitle(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
-                CoveredTableRefresh::doneLoadingOnNextTurn(this, m_commentTableView, false);
-                return;
-            }
-            readPage(reply, true);
-            CoveredTableRefresh::doneLoadingOnNextTurn(this, m_commentTableView, false);
-            if (m_commentTableView)
-                m_commentTableView->reloadTableView();
-        });
+    m_list.loadNext();
 }
 
-bool KWCommentOnViewController::readPage(const ReplyEnvelope &envelope, bool addData)
+void KWCommentOnViewController::showFirstPageLoading()
 {
-    if (envelope.kind == ReplyEnvelope::Kind::Absent)
-        return false;
-    if (envelope.isServerError()) {
-        showNoticeWithTitle(envelope.msg, QString());
-        return false;
-    }
-    if (envelope.isSuccess() && envelope.data.isArray()) {
-        commentOnParestJson(envelope.data.toArray(), addData);
-        return true;
-    }
-    showNoticeWithTitle(QStringLiteral("数据有错误"), QString());
-    return false;
+    addLoadingLogo_OnView(view());
+    showTip(TipKind::None);
+}
+
+void KWCommentOnViewController::showFirstPageEnd(bool transportFailed)
+{
+    if (m_commentTableView)
+        m_commentTableView->reloadTableView();
+    removeAllTipView();
+    if (m_commentDataArray.isEmpty())
+        showTip(transportFailed ? TipKind::NoNetwork : TipKind::Empty);
+    else
+        showTip(TipKind::None);
 }
 
 void KWCommentOnViewController::commentOnParestJson(const QJsonArray &records, bool addData)
 {
-    KWCoveredTableView *table = m_commentTableView;
-    if (!addData) {
+    if (!addData)
         m_commentDataArray.clear();
-        if (table)
-            table->setShowBottom(true);
-    } else if (records.isEmpty()) {
-        showAlert(QStringLiteral("没有更多评论了"), QString());
-        // Without its foot the table loads no further page.
-        if (table)
-            table->setShowBottom(false);
-        return;
-    }
     for (const QJsonValue &record : records) {
         auto comment = std::make_shared<CommentPerson>();
         comment->loadModelWithDic(record);
@@ -261,40 +266,22 @@ void KWCommentOnViewController::showTip(TipKind kind)
 
 void KWCommentOnViewController::doneLoadingTableViewData(KWRefreshTableHeaderView *view)
 {
-    if (m_commentTableView)
-        CoveredTableRefresh::doneLoading(*m_commentTableView, view);
+    m_list.doneLoadingTableViewData(view);
 }
 
 void KWCommentOnViewController::refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view)
 {
-    CoveredTableRefresh::startLoading(m_commentTableView, view, [this](bool head) {
-        if (head)
-            initData();
-        else
-            addData();
-    });
+    m_list.refreshTableHeaderDidTriggerRefresh(view);
 }
 
 std::optional<bool> KWCommentOnViewController::refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view)
 {
-    return CoveredTableRefresh::isLoading(m_commentTableView, view);
+    return m_list.refreshTableHeaderDataSourceIsLoading(view);
 }
 
 std::optional<QDateTime> KWCommentOnViewController::refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *)
 {
     return platform::Scheduler::instance().currentDateTime();
-}
-
-void KWCommentOnViewController::scrollViewDidScroll(ui::ScrollView &scrollView)
-{
-    if (&scrollView == m_commentTableView.data())
-        CoveredTableRefresh::didScroll(*m_commentTableView);
-}
-
-void KWCommentOnViewController::scrollViewDidEndDragging(ui::ScrollView &scrollView, bool)
-{
-    if (&scrollView == m_commentTableView.data())
-        CoveredTableRefresh::didEndDragging(*m_commentTableView);
 }
 
 // Table

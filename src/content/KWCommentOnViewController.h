@@ -10,6 +10,7 @@
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/KWRefreshTableHeaderView.h"
 #include "widgets/ListView.h"
+#include "widgets/PagedTable.h"
 
 #include "platform/TableView.h"
 
@@ -22,10 +23,9 @@
 #include <optional>
 
 class ContextModel;
-struct ReplyEnvelope;
 
-// The comments of one content item, page by page: pull down to start again from the first page,
-// pull up for the next. A row opens an action list to report the comment; the bottom bar opens
+// The comments of one content item, page by page (a PagedTable on the covered table): pull down
+// to start again from the first page, pull up for the next. A row opens an action list to report the comment; the bottom bar opens
 // the comment sheet. The content item itself is loaded too, so a report can name it.
 //
 // Opened by name ("KWCommentOnViewController") with the content's detail id (set_idStr) and
@@ -83,8 +83,6 @@ public:
     double heightForFooter(ui::TableView &tableView, int section) override;
     ui::View *viewForFooter(ui::TableView &tableView, int section) override;
     void didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
-    void scrollViewDidScroll(ui::ScrollView &scrollView) override;
-    void scrollViewDidEndDragging(ui::ScrollView &scrollView, bool willDecelerate) override;
 
     // KWRefreshTableHeaderDelegate
     void refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view) override;
@@ -97,9 +95,12 @@ public:
 private:
     enum class TipKind { None, Empty, NoNetwork };
 
-    // What every page reply shares: the notice for a refusal or a malformed page; true when the
-    // page's records were parsed.
-    bool readPage(const ReplyEnvelope &envelope, bool addData);
+    static PagedLoader::Request pageRequest(const QString &contentId, int from);
+    // The loading logo over the view and no tip, while a first page is on its way.
+    void showFirstPageLoading();
+    // After a first page's request ended: the table reloaded, the tips cleared and, with no
+    // comments, the empty or (after a failed transfer) the no-network tip.
+    void showFirstPageEnd(bool transportFailed);
     void showTip(TipKind kind);
     void openReportForm();
     ui::Window *appWindowOrKey() const;
@@ -112,9 +113,7 @@ private:
     std::shared_ptr<ContextModel> m_articleDate;
     QPointer<BVTipView> m_tipView;
     QPointer<ui::View> m_bottomBar;
-    // The first page (a pull down or a reload starts it again), the next page (pull up) and the
-    // content item.
-    RequestHandle m_firstPageRequest;
-    RequestHandle m_nextPageRequest;
+    // The pages (a pull down or a reload starts again from the first) and the content item.
+    PagedTable m_list;
     RequestHandle m_articleRequest;
 };

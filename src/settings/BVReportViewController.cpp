@@ -2,6 +2,7 @@
 
 #include "core/Theme.h"
 #include "settings/SettingsKit.h"
+#include "shell/ScreenKit.h"
 
 #include "core/config/Json_Decoder.h"
 #include "core/config/PlistModuleListModel.h"
@@ -336,13 +337,13 @@ void BVReportViewController::buttonAction()
 {
     if (m_sending)
         return;
-    m_hud = settingskit::makeWindowHUD(view());
+    m_hud = screenkit::makeWindowHUD(view(), screenkit::HUDLife::UntilHidden);
     if (m_radiotext.isEmpty()) {
-        settingskit::showText(m_hud, QStringLiteral("请选择举报类型"), kHintSeconds);
+        screenkit::showText(m_hud, QStringLiteral("请选择举报类型"), kHintSeconds);
         return;
     }
     if (!m_textView || m_textView->text().isEmpty()) {
-        settingskit::showText(m_hud, QStringLiteral("请输入举报内容"), kHintSeconds);
+        screenkit::showText(m_hud, QStringLiteral("请输入举报内容"), kHintSeconds);
         return;
     }
     QJsonObject parameters;
@@ -370,10 +371,10 @@ void BVReportViewController::finishReport(bool succeeded, bool transport)
     if (m_reportButton)
         m_reportButton->setEnabled(true);
     if (!succeeded) {
-        settingskit::showText(m_hud, transport ? QStringLiteral("举报失败,错误代码111") : QStringLiteral("举报失败，错误代码110"),
+        screenkit::showText(m_hud, transport ? QStringLiteral("举报失败,错误代码111") : QStringLiteral("举报失败，错误代码110"),
                               kHintSeconds);
         return;
     }
-    settingskit::showText(m_hud, QStringLiteral("举报成功"), kHintSeconds);
+    screenkit::showText(m_hud, QStringLiteral("举报成功"), kHintSeconds);
     platform::Scheduler::instance().after(kCloseDelay, platform::guard(this, [this] { Navigator::pop(this); }));
 }

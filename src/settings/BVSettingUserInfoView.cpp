@@ -1,6 +1,7 @@
 #include "settings/BVSettingUserInfoView.h"
 
 #include "settings/SettingsKit.h"
+#include "shell/ScreenKit.h"
 
 #include "shell/Navigator.h"
 #include "shell/QBCommonViewController.h"
@@ -42,7 +43,7 @@ void BVSettingUserInfoView::updateUserInfo()
     if (avatar.isEmpty())
         return;
     QPointer<ui::Button> button = m_userAvatar;
-    settingskit::imageDownloader().downloadImage(avatar, [button](const QImage &image, HttpError *, bool) {
+    screenkit::imageDownloader().downloadImage(avatar, [button](const QImage &image, HttpError *, bool) {
         if (button && !image.isNull())
             button->setImage(ui::Image(image, 2));
     });

@@ -3,6 +3,7 @@
 #include "core/Theme.h"
 #include "settings/MyQrcodeView.h"
 #include "settings/SettingViewController.h"
+#include "shell/ScreenKit.h"
 
 #include "widgets/BVSettingItemCell.h"
 
@@ -296,7 +297,7 @@ void BVSettingViewController::qrcode()
 
 void BVSettingViewController::clearCache()
 {
-    QPointer<ui::HUD> hud = settingskit::makeWindowHUD(view());
+    QPointer<ui::HUD> hud = screenkit::makeWindowHUD(view(), screenkit::HUDLife::UntilHidden);
     if (hud) {
         hud->setMode(ui::HUD::Mode::Indeterminate);
         hud->setLabelText(QStringLiteral("正在清除"));
@@ -383,7 +384,7 @@ void BVSettingViewController::sendJuBaoToService()
         return;
     }
     dropReport();
-    m_loadingHUD = settingskit::makeWindowHUD(view());
+    m_loadingHUD = screenkit::makeWindowHUD(view(), screenkit::HUDLife::UntilHidden);
     if (m_loadingHUD)
         m_loadingHUD->show(true);
     QPointer<ui::HUD> hud = m_loadingHUD;

@@ -4,6 +4,7 @@
 #include "settings/CellForNews.h"
 #include "settings/CellForTujiList.h"
 #include "settings/SettingsKit.h"
+#include "shell/ScreenKit.h"
 
 #include "shell/Navigator.h"
 
@@ -213,7 +214,7 @@ void CollectViewController::loadImage(ui::TableView &tableView, ui::TableViewCel
     QPointer<ui::TableView> table = &tableView;
     QPointer<ui::TableViewCell> holder = cell;
     QPointer<ui::ImageView> view = target;
-    settingskit::imageDownloader().downloadImage(
+    screenkit::imageDownloader().downloadImage(
         url, [table, holder, view, indexPath](const QImage &image, HttpError *, bool fromCache) {
             if (!table || !holder || !view || image.isNull())
                 return;

@@ -3,6 +3,7 @@
 #include "core/Theme.h"
 #include "settings/MessageCell.h"
 #include "settings/SettingsKit.h"
+#include "shell/ScreenKit.h"
 
 #include "shell/DeviceRegistration.h"
 
@@ -345,7 +346,7 @@ ui::TableViewCell *FeedbackViewController::cellForRow(ui::TableView &tableView, 
         return cell;
     QPointer<ui::TableView> table = &tableView;
     QPointer<MessageCell> holder = cell;
-    settingskit::imageDownloader().downloadImage(avatar, [table, holder, indexPath](const QImage &image, HttpError *, bool fromCache) {
+    screenkit::imageDownloader().downloadImage(avatar, [table, holder, indexPath](const QImage &image, HttpError *, bool fromCache) {
         if (!holder || image.isNull())
             return;
         const std::optional<ui::IndexPath> now = table ? table->indexPathForCell(holder) : std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "core/Theme.h"
 #include "settings/SettingsKit.h"
+#include "shell/ScreenKit.h"
 
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIImageExtend.h"
@@ -282,7 +283,7 @@ void SetBgImageViewController::loadThumbnail(ui::TableView &tableView, ui::Table
     QPointer<ui::TableView> table = &tableView;
     QPointer<ui::TableViewCell> holder = cell;
     QPointer<ui::Button> target = tile;
-    settingskit::imageDownloader().downloadImage(
+    screenkit::imageDownloader().downloadImage(
         url, kFolder, KWImageDownloader::CouldBeClean::Removable,
         [table, holder, target, indexPath](const QImage &image, HttpError *, bool fromCache) {
             if (image.isNull()) {
@@ -326,7 +327,7 @@ void SetBgImageViewController::selectImage(ui::Button *sender)
         markTile(sender);
         return;
     }
-    m_loadingHUD = settingskit::makeWindowHUD(view());
+    m_loadingHUD = screenkit::makeWindowHUD(view(), screenkit::HUDLife::UntilHidden);
     if (m_loadingHUD) {
         m_loadingHUD->setMode(ui::HUD::Mode::Indeterminate);
         m_loadingHUD->setLabelText(QStringLiteral("正在下载..."));
@@ -334,7 +335,7 @@ void SetBgImageViewController::selectImage(ui::Button *sender)
     }
     QPointer<ui::HUD> hud = m_loadingHUD;
     QPointer<ui::Button> tile = sender;
-    settingskit::imageDownloader().downloadImage(
+    screenkit::imageDownloader().downloadImage(
         full, kFolder, KWImageDownloader::CouldBeClean::Removable,
         platform::guard(this, [this, hud, tile, image, full](const QImage &picture, HttpError *, bool) {
             if (picture.isNull()) {

@@ -3,6 +3,7 @@
 #include "core/Theme.h"
 #include "settings/MyQrcodeView.h"
 #include "settings/SettingsKit.h"
+#include "shell/ScreenKit.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/DeviceRegistration.h"
@@ -579,7 +580,7 @@ QStringList SettingViewController::clearAppCache()
 
 void SettingViewController::clearCache()
 {
-    m_loadingHUD = settingskit::makeWindowHUD(view());
+    m_loadingHUD = screenkit::makeWindowHUD(view(), screenkit::HUDLife::UntilHidden);
     if (m_loadingHUD) {
         m_loadingHUD->setMode(ui::HUD::Mode::Indeterminate);
         m_loadingHUD->setLabelText(QStringLiteral("正在清除"));
@@ -621,7 +622,7 @@ void SettingViewController::checkVersion()
     if (isStoreBuild())
         return;
     dropVersionCheck();
-    m_loadingHUD = settingskit::makeWindowHUD(view());
+    m_loadingHUD = screenkit::makeWindowHUD(view(), screenkit::HUDLife::UntilHidden);
     if (m_loadingHUD) {
         m_loadingHUD->setMode(ui::HUD::Mode::Indeterminate);
         m_loadingHUD->setLabelText(QStringLiteral("正在检查更新"));
@@ -632,7 +633,7 @@ void SettingViewController::checkVersion()
                                   .arg(platform::AppInfo::current().buildVersion(), Json_Decoder::get_systemVersionType());
     QPointer<ui::HUD> hud = m_loadingHUD;
     const auto text = [hud](const QString &label, const QString &details = QString()) {
-        settingskit::showText(hud, label, kHintSeconds, details);
+        screenkit::showText(hud, label, kHintSeconds, details);
     };
     m_versionHUD = hud;
     m_versionRequest = KWRequest::sharedRequestInstance().request(
@@ -731,9 +732,10 @@ void SettingViewController::hiddenMoreActionView()
 {
     settingskit::hideStatementBox(m_box, platform::guard(this, [this] {
                                       if (m_buttonClick) {
-                                          m_loadingHUD = settingskit::makeWindowHUD(view());
-                                          settingskit::showText(m_loadingHUD, QStringLiteral("感谢您的反馈，我们尽快处理！"),
-                                                                kHintSeconds);
+                                          m_loadingHUD =
+                                              screenkit::makeWindowHUD(view(), screenkit::HUDLife::UntilHidden);
+                                          screenkit::showText(m_loadingHUD, QStringLiteral("感谢您的反馈，我们尽快处理！"),
+                                                              kHintSeconds);
                                       }
                                   }));
 }

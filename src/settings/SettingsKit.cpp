@@ -3,8 +3,6 @@
 #include "core/Theme.h"
 #include "shell/AppDelegate.h"
 
-#include "core/image/KWImageDownloader.h"
-
 #include "core/config/Json_Decoder.h"
 #include "core/net/BVHttp.h"
 #include "core/session/MemberSession.h"
@@ -19,9 +17,6 @@
 #include "platform/Label.h"
 #include "platform/TextView.h"
 #include "platform/UserDefaults.h"
-#include "platform/HUD.h"
-#include "platform/NavigationController.h"
-#include "platform/ViewController.h"
 #include "platform/Window.h"
 
 #include <QtCore/QHash>
@@ -31,40 +26,6 @@ namespace settingskit {
 QString genericModel()
 {
     return QStringLiteral("iPhone");
-}
-
-ui::HUD *makeWindowHUD(ui::View *screenView)
-{
-    AppDelegate *app = AppDelegate::shared();
-    ui::Window *window = app && app->window() ? app->window() : ui::Window::keyWindow();
-    ui::View *host = window ? window->overlay(QStringLiteral("hud")) : screenView;
-    if (!host)
-        return nullptr;
-    auto *hud = new ui::HUD(host);
-    hud->setMargin(30);
-    hud->setRemoveFromSuperViewOnHide(true);
-    host->addSubview(hud);
-    return hud;
-}
-
-void showText(ui::HUD *hud, const QString &text, double seconds, const QString &details)
-{
-    if (!hud)
-        return;
-    hud->setMode(ui::HUD::Mode::Text);
-    hud->setLabelText(text);
-    hud->setDetailsLabelText(details);
-    hud->show(true);
-    hud->hide(true, seconds);
-}
-
-KWImageDownloader &imageDownloader()
-{
-    AppDelegate *app = AppDelegate::shared();
-    if (app && app->imageDownloader())
-        return *app->imageDownloader();
-    static std::unique_ptr<KWImageDownloader> own = KWImageDownloader::initDownloader();
-    return *own;
 }
 
 QString deviceModelName(const QString &identifier)

@@ -7,31 +7,17 @@
 
 #include <functional>
 
-class KWImageDownloader;
-
 #include "platform/Button.h"
 #include "platform/Label.h"
 #include "platform/TextView.h"
 
 namespace ui {
-class HUD;
-class NavigationController;
 class View;
 class ViewController;
 } // namespace ui
 
 // What the settings, report and feedback screens share.
 namespace settingskit {
-
-// A new progress HUD for a screen (margin 30) on top of the application's first window, so that
-// a message stays while the screen leaves; on `screenView` when there is no window. It removes
-// itself once hidden.
-ui::HUD *makeWindowHUD(ui::View *screenView);
-// Shows `text` in text mode on the HUD and hides it after `seconds`.
-void showText(ui::HUD *hud, const QString &text, double seconds, const QString &details = QString());
-
-// The application's image downloader, else one of the settings screens' own.
-KWImageDownloader &imageDownloader();
 
 // The device's generic model text.
 QString genericModel();

@@ -6,6 +6,7 @@
 #include "share/ShareButtonView.h"
 #include "share/WeiboComposeRules.h"
 #include "share/sdkCall.h"
+#include "shell/Navigator.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/IncomingURLDispatcher.h"
@@ -331,11 +332,11 @@ void ShareView::shareViewShow(ui::ViewController *controller, int mode)
     if (!controller)
         return;
     if (mode == 0 && m_controller) {
-        m_controller->pushViewController(controller, true);
+        Navigator::show(controller, m_controller->topViewController());
     } else if (mode == 1 && m_parent) {
         auto *navigation = new ui::NavigationController(controller);
         navigation->setNavigationBarHidden(true);
-        m_parent->presentViewController(navigation, true);
+        Navigator::show(navigation, m_parent, ScreenRoute::Presentation::Present);
     } else {
         controller->deleteLater();
     }

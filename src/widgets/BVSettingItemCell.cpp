@@ -1,7 +1,8 @@
 #include "widgets/BVSettingItemCell.h"
 
+#include "shell/ScreenKit.h"
+
 #include "core/Theme.h"
-#include "shell/AppDelegate.h"
 #include "shell/QBCommonViewController.h"
 
 #include "core/image/KWImageDownloader.h"
@@ -41,14 +42,6 @@ ui::Image namedImage(const QString &name)
 
 // Without an application (a cell shown on its own) the kit's own downloader, kept for the life of
 // the process.
-KWImageDownloader *BVSettingItemCell::imageDownloader()
-{
-    if (AppDelegate *app = AppDelegate::shared(); app && app->imageDownloader())
-        return app->imageDownloader();
-    static KWImageDownloader *s_own = KWImageDownloader::initDownloader().release();
-    return s_own;
-}
-
 BVSettingItemCell::BVSettingItemCell(const QString &reuseIdentifier) : BVBaseTableViewCell(reuseIdentifier)
 {
     const double W = screenWidth();
@@ -214,10 +207,10 @@ void BVSettingItemCell::setModel(const BVSettingItem &model)
         m_value->imageView()->setHidden(false);
         m_value->setImage(namedImage(model->defValue));
         m_value->setFrame(QRectF(right - kValuePicSize, 7.5, kValuePicSize, kValuePicSize));
-        if (KWImageDownloader *downloader = imageDownloader(); !model->value.isEmpty()) {
+        if (!model->value.isEmpty()) {
             QPointer<BVSettingItemCell> cell(this);
             const QString url = model->value;
-            downloader->downloadImage(url, [cell, url](const QImage &image, HttpError *e, bool) {
+            screenkit::imageDownloader().downloadImage(url, [cell, url](const QImage &image, HttpError *e, bool) {
                 // A cell reused for another row meanwhile keeps what it shows now.
                 if (!cell || image.isNull() || !cell->m_model || cell->m_model->value != url
                     || cell->m_model->cellType != BVSettingItemModel::ImageValue)

@@ -48,9 +48,6 @@ public:
     // then only deselects the row).
     static bool perform(const BVSettingItem &model, const BVSettingActions &actions, const ui::IndexPath &indexPath);
 
-    // The application's image downloader; without an application, one of the kit's.
-    static class KWImageDownloader *imageDownloader();
-
     void setData(const QVariant &item) override;
     void setModel(const BVSettingItem &model);
     const BVSettingItem &model() const { return m_model; }

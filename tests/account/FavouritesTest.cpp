@@ -119,6 +119,35 @@ TEST_F(FavouritesTest, ARefreshShowsTwentyStoredRowsThenWidensByTwentyAPage)
     EXPECT_EQ(screen->dataItems().size(), 40);
 }
 
+// The rows are the store's: a page the server refuses or never answers still shows 20 more of
+// them, and its pull ends.
+TEST_F(FavouritesTest, AFailedNextPageStillWidensTheStoredRowsAndEndsItsPull)
+{
+    for (int id = 101; id < 161; ++id)
+        DataManage::shareDataManage().saveFavouriteData(favourite(id));
+    auto current = std::make_shared<server::ServerReply>(server::ServerReply::json(QJsonObject { { "code", 0 }, { "data", QJsonArray() } }));
+    m_server->addRoute("GET", "/member/collect/getcollectlist/[^/]+/all",
+                       [current](server::ServerRequest &, server::ServerState &) { return *current; });
+    BVMyFavouriteViewController *screen = openFavourites();
+    ASSERT_TRUE(waitForPages(screen, 1));
+    EXPECT_EQ(screen->dataItems().size(), 20);
+
+    *current = server::ServerReply::json(QJsonObject { { "code", 7 }, { "msg", "服务忙" } });
+    pullUp(screen);
+    ASSERT_TRUE(waitForPages(screen, 2));
+    EXPECT_EQ(lastSent(listPath()).param("start"), "0");
+    EXPECT_EQ(notice(screen), QStringLiteral("|服务忙"));
+    EXPECT_EQ(screen->dataItems().size(), 40);
+    EXPECT_FALSE(screen->dataTableView()->bottomReloading());
+    settleAnimations();
+
+    *current = server::ServerReply::json(QJsonValue());
+    pullUp(screen);
+    ASSERT_TRUE(waitForPages(screen, 3));
+    EXPECT_EQ(screen->dataItems().size(), 60);
+    EXPECT_FALSE(screen->dataTableView()->bottomReloading());
+}
+
 TEST_F(FavouritesTest, CellsShowTheirItems)
 {
     QJsonArray list { favourite(105, "tuji", QStringLiteral("%1,").arg(url("/images/generated/avatar-60x60.png"))),

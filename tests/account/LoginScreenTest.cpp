@@ -1,5 +1,6 @@
 #include "AccountScreenTest.h"
 
+#include "account/AccountRegistration.h"
 #include "account/AccountRouteScreens.h"
 #include "account/BVAccountInputViewController.h"
 #include "account/BVSignUpViewController.h"
@@ -18,6 +19,13 @@ namespace {
 
 class LoginScreenTest : public AccountScreenTest {
 protected:
+    void SetUp() override
+    {
+        AccountScreenTest::SetUp();
+        // The sign-up link opens its screen by its registered name.
+        registerAccountScreens();
+    }
+
     LoginViewController *openLogin()
     {
         m_login = open(new LoginViewController);

@@ -1,5 +1,6 @@
 #include "AccountScreenTest.h"
 
+#include "account/AccountRegistration.h"
 #include "account/BVAccountInputViewController.h"
 #include "account/BVModifyPasswordViewController.h"
 #include "account/BVMyInfoViewController.h"
@@ -29,6 +30,8 @@ protected:
     void SetUp() override
     {
         AccountScreenTest::SetUp();
+        // The password row opens its screen by its registered name.
+        registerAccountScreens();
         m_secrets << kToken;
         QDir().mkpath(m_package + "/Area");
         ASSERT_TRUE(QFile::copy(QStringLiteral(BV_PACKAGE_DIR "/Area/area.json"), m_package + "/Area/area.json"));

@@ -1,5 +1,6 @@
 #include "AccountScreenTest.h"
 
+#include "account/AccountRegistration.h"
 #include "account/BVAccountInputViewController.h"
 #include "account/BVPhoneCodeViewController.h"
 #include "account/BVSignUpViewController.h"
@@ -15,6 +16,13 @@ namespace {
 
 class SignUpTest : public AccountScreenTest {
 protected:
+    void SetUp() override
+    {
+        AccountScreenTest::SetUp();
+        // The sign-in screen's sign-up link opens its screen by its registered name.
+        registerAccountScreens();
+    }
+
     BVSignUpViewController *openSignUp(bool withUserCentre = false)
     {
         m_signUp = open(new BVSignUpViewController, withUserCentre);

@@ -49,6 +49,7 @@ protected:
                     return std::unique_ptr<ui::ViewController>(new NamedScreen(screenName));
                 }));
         }
+        ScreenRegistry::shared().registerScreen<BVMyInfoViewController>(QStringLiteral("BVMyInfoViewController"));
         AccountChatHooks::shared().logoffRCIM = [this] { ++m_chatLogoffs; };
         m_logoutObserver = platform::NotificationCenter::defaultCenter().addObserver(
             MemberSession::kHasLogoutNotification, [this](const platform::Notification &) { ++m_logoutPosts; });

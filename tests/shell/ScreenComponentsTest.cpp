@@ -4,6 +4,7 @@
 #include "shell/KWCommentOnViewDelegate.h"
 #include "shell/LoadingHUD.h"
 #include "shell/NoticeHUD.h"
+#include "shell/ScreenKit.h"
 #include "shell/ShareEntry.h"
 #include "shell/ShellServices.h"
 
@@ -152,6 +153,58 @@ TEST_F(ScreenComponentsTest, LoadingHUDStaysAtLeastHalfASecond)
     none.show();
     none.hide();
     EXPECT_EQ(none.hud(), nullptr);
+}
+
+TEST_F(ScreenComponentsTest, WindowHUDLivesForItsScreenOrForOneMessage)
+{
+    auto &scheduler = platform::Scheduler::instance();
+    // A screen's HUD sits on the window's HUD layer and is shown and hidden as often as its
+    // screen likes.
+    QPointer<ui::HUD> kept = screenkit::makeWindowHUD(m_root);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->superview(), m_window->overlay(QStringLiteral("hud")));
+    kept->show(true);
+    kept->hide(false);
+    scheduler.advance(1);
+    ASSERT_TRUE(kept);
+    // At the screen's end a message on its way out stays for its time, then goes.
+    screenkit::showText(kept, QStringLiteral("已保存"), 1.0);
+    EXPECT_EQ(kept->labelText(), QStringLiteral("已保存"));
+    screenkit::releaseWindowHUD(kept);
+    scheduler.advance(0.5);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->isShowing());
+    scheduler.advance(2);
+    EXPECT_FALSE(kept);
+    // A spinner goes with its screen.
+    QPointer<ui::HUD> spinner = screenkit::makeWindowHUD(m_root);
+    spinner->show(true);
+    screenkit::releaseWindowHUD(spinner);
+    scheduler.advance(1);
+    EXPECT_FALSE(spinner);
+    // A one-message HUD goes once hidden.
+    QPointer<ui::HUD> once = screenkit::makeWindowHUD(m_root, screenkit::HUDLife::UntilHidden);
+    screenkit::showText(once, QStringLiteral("举报成功"), 1.0, QStringLiteral("谢谢"));
+    EXPECT_EQ(once->detailsLabelText(), QStringLiteral("谢谢"));
+    scheduler.advance(2);
+    EXPECT_FALSE(once);
+}
+
+TEST_F(ScreenComponentsTest, ToastReplacesTheOneShowingAndGoesAfterTwoSeconds)
+{
+    auto &scheduler = platform::Scheduler::instance();
+    QPointer<ui::HUD> first = screenkit::showToast(m_root, QStringLiteral("已拉黑"));
+    scheduler.advance(1);
+    QPointer<ui::HUD> second = screenkit::showToast(m_root, QStringLiteral("网络异常"));
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(first && first->isShowing());
+    EXPECT_TRUE(second->isShowing());
+    EXPECT_EQ(second->detailsLabelText(), QStringLiteral("网络异常"));
+    scheduler.advance(1.5);
+    EXPECT_TRUE(second && second->isShowing()) << "two seconds from its own start";
+    scheduler.advance(1);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(screenkit::showToast(nullptr, QStringLiteral("无处")), nullptr);
 }
 
 TEST_F(ScreenComponentsTest, ShareEntryOwnsItsLastPanel)
