@@ -95,7 +95,7 @@ TEST_F(ChatAccountHooksTest, TheAddressBookCreatesAGroupAndOpensItsConversation)
         return shownConversation() != nullptr;
     }, 60000));
     BVConversionViewController *conversation = shownConversation();
-    EXPECT_EQ(conversation->conversationType(), 3);
+    EXPECT_EQ(conversation->conversationType(), platform::im::ConversationType::Group);
     EXPECT_EQ(conversation->targetId(), "9201");
     EXPECT_EQ(Navigator::screenBelow(conversation), book) << "the picker is gone";
     const server::ServerRequest create = m_server->requests(QStringLiteral("/group/create")).first();
@@ -115,7 +115,7 @@ TEST_F(ChatAccountHooksTest, AProfileOpensThePrivateConversationAndTheUserCentre
     AccountChatHooks::shared().toConversationPrivate(QStringLiteral("1002"));
     advance(1);
     ASSERT_TRUE(shownConversation());
-    EXPECT_EQ(shownConversation()->conversationType(), 1);
+    EXPECT_EQ(shownConversation()->conversationType(), platform::im::ConversationType::Private);
     EXPECT_EQ(shownConversation()->targetId(), "1002");
 
     AccountChatHooks::shared().logoffRCIM();
