@@ -54,6 +54,8 @@ protected:
         m_partner = makePartner();
         ASSERT_TRUE(connectClient(*m_partner, issueToken(QStringLiteral("1002"), kToken1002)));
         show(new ui::ViewController);
+        // As the app's root navigation has it: the screens' own top bars, no navigation bar.
+        navigation()->setNavigationBarHidden(true);
     }
 
     BVConversionViewController *openConversation(ConversationType type, const QString &target)
