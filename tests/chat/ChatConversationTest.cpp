@@ -42,8 +42,11 @@ QStringList boardTitles(const BVConversionViewController *screen)
     return titles;
 }
 
-// The app signed in to chat as 林乔 (1001); 周禾 (1002) is the partner on a phone of their own.
-// Group 9101 (周末徒步群) has both, and 周禾 is "周老师" in it.
+// The app signed in to chat as 林乔 (1001); 周禾 (1002, whom 林乔 keeps as "老周") is the partner
+// on a phone of their own. Group 9101 (周末徒步群) has both, and 周禾 is "周老师" in it.
+//
+// Waits for the network never move the virtual clock: a clock run ahead while a reply is on its
+// way would time the request out.
 class ChatConversationTest : public ChatTest {
 protected:
     void SetUp() override
@@ -72,12 +75,19 @@ protected:
         const int before = RCIMClient::sharedRCIMClient().getLatestMessages(type, type == ConversationType::Private ? "1002" : target, 100).size();
         m_partner->sendMessage(type, target, std::make_shared<RCTextMessage>(text), QString(), {}, {});
         return waitFor([&] {
-            advance(0.1);
             return RCIMClient::sharedRCIMClient()
                        .getLatestMessages(type, type == ConversationType::Private ? "1002" : target, 100)
                        .size()
                 > before;
         }, 30000);
+    }
+
+    // A tile of the extension board, tapped where its title shows (the title itself takes no
+    // touches: the tile does).
+    bool tapBoardItem(const QString &title)
+    {
+        ui::View *label = findText(title);
+        return label && qobject_cast<ui::Button *>(label->superview()) && tap(label->superview());
     }
 
     RCMessageCell *cellShowing(const QString &text) const
@@ -99,7 +109,7 @@ TEST_F(ChatConversationTest, TitleAndBoardFollowTheConversationKind)
         QStringList board;
     };
     const QList<Case> cases {
-        { ConversationType::Private, QStringLiteral("1002"), QStringLiteral("周禾"),
+        { ConversationType::Private, QStringLiteral("1002"), QStringLiteral("老周"),
           { QStringLiteral("相册"), QStringLiteral("拍照"), QStringLiteral("语音通话") } },
         { ConversationType::Group, QStringLiteral("9101"), QStringLiteral("周末徒步群"), { QStringLiteral("相册"), QStringLiteral("拍照") } },
     };
@@ -109,7 +119,6 @@ TEST_F(ChatConversationTest, TitleAndBoardFollowTheConversationKind)
         ASSERT_TRUE(screen);
         EXPECT_EQ(screen->laTitle()->text(), QStringLiteral("聊天"));
         EXPECT_TRUE(waitFor([&] {
-            advance(0.1);
             return screen->laTitle()->text() == c.title;
         })) << c.title.toStdString();
         EXPECT_EQ(boardTitles(screen), c.board);
@@ -146,13 +155,13 @@ TEST_F(ChatConversationTest, TheBoardIgnoresAnIndexPastItsEnd)
 
 TEST_F(ChatConversationTest, GroupNicknamesFollowTheSwitchAndStayInTheirGroup)
 {
-    // The member's cached record hides nicknames.
-    RCDataBaseManager::shareInstance().insertGroupToDB(RCDGroupInfo("9101", QStringLiteral("周末徒步群"), QString(), "0", "0"));
+    // The member's cached record hides nicknames (the cache keeps the setting apart from the record).
+    RCDataBaseManager::shareInstance().insertGroupToDB(RCDGroupInfo("9101", QStringLiteral("周末徒步群"), QString(), "0", QString()));
+    BVChatHelper::enableNickName(QStringLiteral("9101"), false);
     ASSERT_TRUE(partnerSays(ConversationType::Group, QStringLiteral("9101"), QStringLiteral("明早七点出发")));
     BVConversionViewController *screen = openConversation(ConversationType::Group, QStringLiteral("9101"));
     ASSERT_TRUE(screen);
     ASSERT_TRUE(waitFor([&] {
-        advance(0.1);
         return RCDRCIMDataSource::shareInstance().groupUsers().has_value();
     }));
     advance(1);
@@ -171,7 +180,6 @@ TEST_F(ChatConversationTest, GroupNicknamesFollowTheSwitchAndStayInTheirGroup)
     navigation()->popViewController(false);
     advance(1);
     ASSERT_TRUE(waitFor([&] {
-        advance(0.1);
         RCMessageCell *shown = cellShowing(QStringLiteral("明早七点出发"));
         return shown && !shown->nicknameLabel()->isHidden() && shown->nicknameLabel()->text() == QStringLiteral("周老师");
     })) << "the group nickname shows again";
@@ -191,9 +199,8 @@ TEST_F(ChatConversationTest, APrivateChatShowsNamesAndOpensProfilesAndPartnerTex
     ASSERT_TRUE(partnerSays(ConversationType::Private, QStringLiteral("1001"), QStringLiteral("在吗？")));
     advance(1);
     ASSERT_TRUE(waitFor([&] {
-        advance(0.1);
         RCMessageCell *cell = cellShowing(QStringLiteral("在吗？"));
-        return cell && cell->nicknameLabel()->text() == QStringLiteral("周禾");
+        return cell && cell->nicknameLabel()->text() == QStringLiteral("老周");
     }));
     RCMessageCell *cell = cellShowing(QStringLiteral("在吗？"));
     EXPECT_FALSE(cell->nicknameLabel()->isHidden());
@@ -212,7 +219,6 @@ TEST_F(ChatConversationTest, APrivateChatShowsNamesAndOpensProfilesAndPartnerTex
     EXPECT_TRUE(field->text().isEmpty());
     ASSERT_TRUE(waitFor([&] { return heard.texts() == QStringList { QStringLiteral("在的") }; }, 30000));
     EXPECT_TRUE(waitFor([&] {
-        advance(0.1);
         return cellShowing(QStringLiteral("在的")) != nullptr;
     }));
     m_partner->setReceiveMessageDelegate(nullptr);
@@ -264,7 +270,6 @@ TEST_F(ChatConversationTest, InvitingMembersPostsTheStatusLine)
     m_partner->setReceiveMessageDelegate(nullptr);
     // On the member's own screen it is a tip line without a name.
     EXPECT_TRUE(waitFor([&] {
-        advance(0.1);
         return findView<RCTipMessageCell>([](RCTipMessageCell *cell) {
                    return cell->tipMessageLabel()->text() == QStringLiteral("甲邀请乙,丙,加入群聊");
                }) != nullptr;
@@ -282,13 +287,12 @@ TEST_F(ChatConversationTest, APhotoIsUploadedAndSentAndACallSaysThereIsNoService
     ASSERT_TRUE(screen);
     ASSERT_TRUE(tap(screen->chatSessionInputBarControl()->additionalButton()));
     advance(1);
-    ASSERT_TRUE(tapText(QStringLiteral("拍照")));
+    ASSERT_TRUE(tapBoardItem(QStringLiteral("拍照")));
     advance(1);
-    auto *picker = qobject_cast<ui::ImagePickerController *>(screen->presentedViewController());
+    auto *picker = qobject_cast<ui::ImagePickerController *>(navigation()->presentedViewController());
     ASSERT_TRUE(picker);
     picker->pickCameraPicture();
     ASSERT_TRUE(waitFor([&] {
-        advance(0.1);
         return heard.messages().size() == 1;
     }, 30000));
     EXPECT_EQ(requestCount(QStringLiteral("/chat/upload")), 1);
@@ -303,7 +307,7 @@ TEST_F(ChatConversationTest, APhotoIsUploadedAndSentAndACallSaysThereIsNoService
     if (screen->shownBoard() != BVConversionViewController::Board::Plugin)
         ASSERT_TRUE(tap(screen->chatSessionInputBarControl()->additionalButton()));
     advance(1);
-    ASSERT_TRUE(tapText(QStringLiteral("语音通话")));
+    ASSERT_TRUE(tapBoardItem(QStringLiteral("语音通话")));
     advance(1);
     EXPECT_TRUE(findText(BVConversionViewController::kNoCallServiceText));
 }
@@ -315,13 +319,12 @@ TEST_F(ChatConversationTest, AFailedUploadKeepsThePictureMarkedAsFailed)
     ASSERT_TRUE(screen);
     ASSERT_TRUE(tap(screen->chatSessionInputBarControl()->additionalButton()));
     advance(1);
-    ASSERT_TRUE(tapText(QStringLiteral("拍照")));
+    ASSERT_TRUE(tapBoardItem(QStringLiteral("拍照")));
     advance(1);
-    auto *picker = qobject_cast<ui::ImagePickerController *>(screen->presentedViewController());
+    auto *picker = qobject_cast<ui::ImagePickerController *>(navigation()->presentedViewController());
     ASSERT_TRUE(picker);
     picker->pickCameraPicture();
     ASSERT_TRUE(waitFor([&] {
-        advance(0.1);
         auto *cell = findView<platform::im::RCImageMessageCell>();
         return cell && !cell->statusLabel()->isHidden();
     }, 30000));
