@@ -128,16 +128,24 @@ TEST_F(ChatConversationTest, TitleAndBoardFollowTheConversationKind)
         for (const QString &title : c.board)
             EXPECT_TRUE(findText(title)) << title.toStdString();
         EXPECT_FALSE(findText(QStringLiteral("位置")));
-        // Settings open the details by name (nothing while no details screen is registered).
+        // Settings open the details.
         const int before = linesContaining(QStringLiteral("home = "));
         ASSERT_TRUE(tap(screen->settingButton()));
         advance(1);
         EXPECT_EQ(linesContaining(QStringLiteral("home = ")), before + 1);
-        if (topScreen() != screen)
-            EXPECT_TRUE(Navigator::isScreen(topScreen(), QStringLiteral("BVConversionDetailViewController")));
+        EXPECT_TRUE(Navigator::isScreen(topScreen(), QStringLiteral("BVConversionDetailViewController")));
         navigation()->popToRootViewController(false);
         advance(1);
     }
+    // A group nobody knows: the title stays, and the settings still open.
+    BVConversionViewController *unknown = qobject_cast<BVConversionViewController *>(open(
+        ScreenRoute(QStringLiteral("BVConversionViewController")).withParameters(ConversationScreen { "9999", int(ConversationType::Group) })));
+    ASSERT_TRUE(unknown);
+    drain();
+    EXPECT_EQ(unknown->laTitle()->text(), QStringLiteral("聊天"));
+    ASSERT_TRUE(tap(unknown->settingButton()));
+    advance(1);
+    EXPECT_TRUE(Navigator::isScreen(topScreen(), QStringLiteral("BVConversionDetailViewController")));
 }
 
 TEST_F(ChatConversationTest, TheBoardIgnoresAnIndexPastItsEnd)

@@ -317,6 +317,24 @@ TEST_F(ChatListScreensTest, AReusedCellNeverShowsAnotherRowsTitle)
     EXPECT_EQ(cell.titleLabel()->text(), QStringLiteral("老周"));
 }
 
+TEST_F(ChatListScreensTest, APortraitThatFailsToDownloadKeepsThePlaceholder)
+{
+    signIn(QStringLiteral("1001"), kToken1001, QStringLiteral("林乔"));
+    ASSERT_EQ(signInToChat().code, 0);
+    m_server->setFailureStatus(QStringLiteral("/images/avatar/2026/m1002.png"), 404);
+    BVMessageItemCell cell;
+    RCConversation known;
+    known.targetId = QStringLiteral("1002");
+    cell.setConversation(known);
+    const QImage placeholder = cell.avatar()->image().image();
+    ASSERT_FALSE(placeholder.isNull());
+    ASSERT_TRUE(waitFor([&] { return cell.titleLabel()->text() == QStringLiteral("老周"); }));
+    ASSERT_TRUE(waitFor([&] { return !m_server->requests(QStringLiteral("/images/avatar/2026/m1002.png")).isEmpty(); }));
+    drain();
+    settle();
+    EXPECT_EQ(cell.avatar()->image().image(), placeholder);
+}
+
 // My groups.
 
 class MyGroupsTest : public ChatTest {
