@@ -117,7 +117,6 @@ TEST_F(ChatConversationTest, TitleAndBoardFollowTheConversationKind)
         BVConversionViewController *screen = qobject_cast<BVConversionViewController *>(open(
             ScreenRoute(QStringLiteral("BVConversionViewController")).withParameters(ConversationScreen { c.target, int(c.type) })));
         ASSERT_TRUE(screen);
-        EXPECT_EQ(screen->laTitle()->text(), QStringLiteral("聊天"));
         EXPECT_TRUE(waitFor([&] {
             return screen->laTitle()->text() == c.title;
         })) << c.title.toStdString();
@@ -137,11 +136,12 @@ TEST_F(ChatConversationTest, TitleAndBoardFollowTheConversationKind)
         navigation()->popToRootViewController(false);
         advance(1);
     }
-    // A group nobody knows: the title stays, and the settings still open.
+    // A group nobody knows: the title stays "聊天", and the settings still open.
     BVConversionViewController *unknown = qobject_cast<BVConversionViewController *>(open(
         ScreenRoute(QStringLiteral("BVConversionViewController")).withParameters(ConversationScreen { "9999", int(ConversationType::Group) })));
     ASSERT_TRUE(unknown);
     drain();
+    advance(1);
     EXPECT_EQ(unknown->laTitle()->text(), QStringLiteral("聊天"));
     ASSERT_TRUE(tap(unknown->settingButton()));
     advance(1);

@@ -150,6 +150,13 @@ void ChatTest::SetUp()
 
 void ChatTest::TearDown()
 {
+    // A member load still on its way would finish in the next test and store this test's
+    // server address there: the transfers end here.
+    waitFor([] {
+        const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
+        return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return reply->isFinished(); });
+    }, 5000);
+    QCoreApplication::processEvents();
     // Every chat token this test's server issued is a secret of the run's console.
     const QJsonObject tokens = m_server ? m_server->state().area(QStringLiteral("chatTokens")) : QJsonObject();
     for (auto it = tokens.begin(); it != tokens.end(); ++it) {
