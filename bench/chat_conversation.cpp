@@ -1,7 +1,9 @@
 // Opening a conversation of 500 stored messages (the chat screen made, its latest page read from
 // the store, laid out and painted offscreen once) against a bare table of 500 one-line text rows
 // made, laid out and painted the same way, in the same run. Prints the median and 90th
-// percentile of each and their ratio (goal: the conversation within 1.5 times the bare table).
+// percentile of each and their ratio, and hands the medians to scripts/bench.
+#include "BenchFigures.h"
+
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
 #include "platform/TableView.h"
@@ -182,7 +184,8 @@ int main(int argc, char **argv)
                 percentile(conversation, 0.9));
     std::printf("bare table of %d text rows to first frame:  median %.2f ms, p90 %.2f ms\n", kMessages, bareMedian,
                 percentile(bare, 0.9));
-    std::printf("ratio (median): %.2f (goal: at most 1.5)\n", bareMedian > 0 ? conversationMedian / bareMedian : 0.0);
+    std::printf("ratio (median): %.2f\n", bareMedian > 0 ? conversationMedian / bareMedian : 0.0);
+    benchfigures::report("chat_conversation.open", conversationMedian, bareMedian);
     client.logout();
     return 0;
 }

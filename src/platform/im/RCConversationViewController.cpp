@@ -89,6 +89,30 @@ void RCConversationViewController::viewDidLoad()
         showBoard(m_board == Board::Plugin ? Board::None : Board::Plugin);
     });
 
+
+    m_pluginBoard = new RCPluginBoardView(QRectF(0, H, W, RCPluginBoardView::kHeight));
+    m_pluginBoard->setHidden(true);
+    m_pluginBoard->onItemTapped = platform::guard(this, [this](int tag) { pluginBoardItemTapped(tag); });
+    fillPluginBoard();
+    view()->addSubview(m_pluginBoard);
+
+    m_messagesObserver = NotificationCenter::defaultCenter().addObserver(
+        RCIMClient::kMessagesChangedNotification,
+        platform::guard(this,
+                        [this](const Notification &note) {
+                            QList<qint64> ids;
+                            for (const QVariant &id : note.userInfo.value(QStringLiteral("messageIds")).toList())
+                                ids << id.toLongLong();
+                            messagesChanged(ids);
+                        }),
+        &RCIMClient::sharedRCIMClient());
+    loadLatest();
+}
+
+void RCConversationViewController::makeEmojiBoard()
+{
+    const double W = view()->width();
+    const double H = view()->height();
     m_emojiBoard = new RCEmojiBoardView(QRectF(0, H, W, RCEmojiBoardView::kHeight));
     m_emojiBoard->setHidden(true);
     m_emojiBoard->onEmoji = platform::guard(this, [this](const QString &emoji) {
@@ -110,24 +134,6 @@ void RCConversationViewController::viewDidLoad()
     });
     m_emojiBoard->onSend = platform::guard(this, [this] { sendTypedText(); });
     view()->addSubview(m_emojiBoard);
-
-    m_pluginBoard = new RCPluginBoardView(QRectF(0, H, W, RCPluginBoardView::kHeight));
-    m_pluginBoard->setHidden(true);
-    m_pluginBoard->onItemTapped = platform::guard(this, [this](int tag) { pluginBoardItemTapped(tag); });
-    fillPluginBoard();
-    view()->addSubview(m_pluginBoard);
-
-    m_messagesObserver = NotificationCenter::defaultCenter().addObserver(
-        RCIMClient::kMessagesChangedNotification,
-        platform::guard(this,
-                        [this](const Notification &note) {
-                            QList<qint64> ids;
-                            for (const QVariant &id : note.userInfo.value(QStringLiteral("messageIds")).toList())
-                                ids << id.toLongLong();
-                            messagesChanged(ids);
-                        }),
-        &RCIMClient::sharedRCIMClient());
-    loadLatest();
 }
 
 void RCConversationViewController::fillPluginBoard()
@@ -389,6 +395,9 @@ void RCConversationViewController::scrollViewDidScroll(ui::ScrollView &scrollVie
 
 void RCConversationViewController::showBoard(Board board)
 {
+    // The emoji board is made the first time it is asked for: most conversations never show it.
+    if (board == Board::Emoji && !m_emojiBoard)
+        makeEmojiBoard();
     m_board = board;
     if (board != Board::None)
         view()->endEditing();
@@ -407,8 +416,10 @@ void RCConversationViewController::layoutBottom(double keyboardHeight)
     const double below = std::max(keyboardHeight, boardHeight);
     const double barTop = H - below - RCChatInputBar::kHeight;
     m_inputBar->setFrame(QRectF(0, barTop, W, RCChatInputBar::kHeight));
-    m_emojiBoard->setHidden(m_board != Board::Emoji);
-    m_emojiBoard->setFrame(QRectF(0, H - RCEmojiBoardView::kHeight, W, RCEmojiBoardView::kHeight));
+    if (m_emojiBoard) {
+        m_emojiBoard->setHidden(m_board != Board::Emoji);
+        m_emojiBoard->setFrame(QRectF(0, H - RCEmojiBoardView::kHeight, W, RCEmojiBoardView::kHeight));
+    }
     m_pluginBoard->setHidden(m_board != Board::Plugin);
     m_pluginBoard->setFrame(QRectF(0, H - RCPluginBoardView::kHeight, W, RCPluginBoardView::kHeight));
     const double top = m_table->frame().top();

@@ -59,6 +59,7 @@ public:
     ui::TableView *conversationMessageCollectionView() const { return m_table.data(); }
     RCChatInputBar *chatSessionInputBarControl() const { return m_inputBar.data(); }
     RCPluginBoardView *pluginBoardView() const { return m_pluginBoard.data(); }
+    // None until the emoji board was first shown.
     RCEmojiBoardView *emojiBoardView() const { return m_emojiBoard.data(); }
     const QList<RCMessageModel> &conversationDataRepository() const { return m_models; }
 
@@ -118,6 +119,7 @@ private:
     void openPicker(ui::ImagePickerSourceType source);
     void sendPicture(const QImage &picture);
     void fillPluginBoard();
+    void makeEmojiBoard();
 
     ConversationType m_conversationType { ConversationType::Private };
     QString m_targetId;
