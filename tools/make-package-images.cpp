@@ -900,11 +900,12 @@ std::vector<Spec> specs()
     add(QStringLiteral("bv_chat_msg_list_group_2x"), QSizeF(40, 40), disc(Glyph::People, QColor(0x4a, 0x90, 0xe2)));
     add(QStringLiteral("bv_chat_group_default_2x"), QSizeF(40, 40), disc(Glyph::People, QColor(0x99, 0x99, 0x99)));
     add(QStringLiteral("bv_chat_msg_notip"), QSizeF(12, 12), glyph(Glyph::Bell, QColor(0xb2, 0xb2, 0xb2)));
+    // Round like the member portraits beside them: the grid clips every tile to a circle.
     const QColor tileBorder(0xcd, 0xcd, 0xcd), tileSign(0x99, 0x99, 0x99);
     add(QStringLiteral("bv_chat_menu_add"), QSizeF(50, 50),
-        stack({ fillColour(Qt::white, 4, tileBorder), glyph(Glyph::Add, tileSign, 0.5) }));
+        stack({ fillColour(Qt::white, 24.5, tileBorder), glyph(Glyph::Add, tileSign, 0.5) }));
     add(QStringLiteral("bv_chat_menu_remove"), QSizeF(50, 50),
-        stack({ fillColour(Qt::white, 4, tileBorder), [=](QPainter &p, const QSizeF &s) {
+        stack({ fillColour(Qt::white, 24.5, tileBorder), [=](QPainter &p, const QSizeF &s) {
                     p.setPen(stroke(tileSign, s.width() * 0.045));
                     p.drawLine(QPointF(s.width() * 0.3, s.height() / 2), QPointF(s.width() * 0.7, s.height() / 2));
                 } }));

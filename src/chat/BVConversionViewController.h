@@ -1,27 +1,78 @@
 #pragma once
 
+#include "chat/RCDGroupInfo.h"
+#include "chat/RCDRCIMDataSource.h"
+#include "core/net/RequestHandle.h"
+#include "platform/im/RCConversationViewController.h"
 #include "shell/ScreenInterfaces.h"
-#include "shell/StandInScreen.h"
 
-// One private or group conversation. A stand-in until the conversation screen is built: the top
-// bar and the screen's name, with the conversation it stands for.
-class BVConversionViewController : public StandInScreen {
+#include <QtCore/QPointer>
+
+#include <optional>
+
+namespace ui {
+class Button;
+class Label;
+class View;
+} // namespace ui
+
+// One private or group conversation: the service's chat screen under the app's own top bar
+// (back, the title "聊天" until the group's name or the partner's name is known, and the
+// details), with the extension board trimmed to album and photo (and a call in a private
+// conversation), group nicknames above the messages unless the group hides them, and profiles
+// on a portrait tap. It posts the status lines the details screen asks for (members invited),
+// and gives way to the new group when a private conversation becomes one.
+//
+// Group nicknames stay in their group: the screen puts its group's map in place in the
+// information source while it is shown and takes it away when anything covers it or it closes.
+class BVConversionViewController : public platform::im::RCConversationViewController, public BVConversionChangedDelegate {
     Q_OBJECT
 public:
-    explicit BVConversionViewController(const ConversationScreen &conversation = {})
-        : StandInScreen(QStringLiteral("BVConversionViewController"))
-        , m_targetId(conversation.targetId)
-        , m_conversationType(conversation.conversationType)
-    {
-    }
+    static constexpr double kNavBarHeight = 64;
 
-    // The partner's member id (type 1, private) or the group id (type 3, group).
-    QString targetId() const { return m_targetId; }
-    void setTargetId(const QString &targetId) { m_targetId = targetId; }
-    int conversationType() const { return m_conversationType; }
-    void setConversationType(int type) { m_conversationType = type; }
+    explicit BVConversionViewController(const ConversationScreen &conversation = {});
+    BVConversionViewController(platform::im::ConversationType type, const QString &targetId);
+    ~BVConversionViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void leftBarButtonItemPressed() override;
+    void rightBarButtonItemClicked() override;
+    void didTapCellPortrait(const QString &userId) override;
+    void willDisplayConversationTableCell(platform::im::RCMessageBaseCell *cell, const ui::IndexPath &indexPath) override;
+    void loadImage(ui::ImageView *view, const QString &address) override;
+
+    void conversationChanged(const QString &groupId, int conversionType) override;
+    void conversationMemberAdd(const QJsonArray &members) override;
+
+    ui::View *navBar() const { return m_navBar.data(); }
+    ui::Label *laTitle() const { return m_laTitle.data(); }
+    ui::Button *backButton() const { return m_backButton.data(); }
+    ui::Button *settingButton() const { return m_settingButton.data(); }
+    const std::optional<RCDGroupInfo> &group() const { return m_group; }
+    const std::optional<platform::im::RCUserInfo> &user() const { return m_user; }
+
+    // The invitation line: "<inviter>邀请<each invitee followed by ,>加入群聊".
+    static QString invitationText(const QString &inviter, const QJsonArray &members);
+    // Whether the nickname labels show for this group record (hidden only for "0").
+    static bool showsNicknames(const std::optional<RCDGroupInfo> &group);
 
 private:
-    QString m_targetId;
-    int m_conversationType { 1 };
+    void initNavBar();
+    void askGroup();
+    void askGroupMembers();
+
+    QPointer<ui::View> m_navBar;
+    QPointer<ui::Label> m_laTitle;
+    QPointer<ui::Button> m_backButton;
+    QPointer<ui::Button> m_settingButton;
+    std::optional<RCDGroupInfo> m_group;
+    std::optional<platform::im::RCUserInfo> m_user;
+    // This group's nickname map, as the last member lookup gave it.
+    std::optional<RCDRCIMDataSource::GroupUsers> m_groupUsers;
+    RequestHandle m_membersRequest;
+    bool m_visible { false };
+    bool m_appearedBefore { false };
 };

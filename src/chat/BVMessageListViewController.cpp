@@ -134,7 +134,10 @@ void BVMessageItemCell::setConversation(const RCConversation &conversation)
     RCDRCIMDataSource &source = RCDRCIMDataSource::shareInstance();
     const bool group = conversation.conversationType == ConversationType::Group;
     const QString fallback = QStringLiteral("Images/bv_chat_avatar_2x");
-    m_avatar->setImage(QBCommonViewController::packagedImage(group ? QStringLiteral("bv_chat_msg_list_group_2x") : QStringLiteral("bv_chat_avatar_2x")));
+    // The kind's picture at once; this also drops the download a reused cell started for its
+    // earlier row.
+    BVImageLoader::loadImageViewKeepingPlaceholder(
+        m_avatar, QString(), group ? QStringLiteral("Images/bv_chat_msg_list_group_2x") : fallback);
     m_avatar->setCornerRadius(group ? 10 : 20);
     if (group) {
         source.getGroupInfoWithGroupId(conversation.targetId, [self, stillShows, fallback](const platform::im::RCGroup &info) {
@@ -142,7 +145,7 @@ void BVMessageItemCell::setConversation(const RCConversation &conversation)
                 return;
             self->m_title->setText(QStringLiteral("群:%1").arg(info.groupName()));
             if (!info.portraitUri().isEmpty())
-                BVImageLoader::loadImageView(self->m_avatar, info.portraitUri(), fallback);
+                BVImageLoader::loadImageViewKeepingPlaceholder(self->m_avatar, info.portraitUri(), fallback);
         });
     } else {
         source.getUserInfoWithUserId(conversation.targetId, [self, stillShows, fallback](const platform::im::RCUserInfo &info) {
@@ -150,7 +153,7 @@ void BVMessageItemCell::setConversation(const RCConversation &conversation)
                 return;
             self->m_title->setText(info.name);
             if (!info.portraitUri.isEmpty())
-                BVImageLoader::loadImageView(self->m_avatar, info.portraitUri, fallback);
+                BVImageLoader::loadImageViewKeepingPlaceholder(self->m_avatar, info.portraitUri, fallback);
         });
     }
 

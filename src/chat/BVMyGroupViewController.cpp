@@ -64,7 +64,7 @@ void BVMyGroupCell::setData(const QVariant &item)
     const QJsonValue picture = group.value(QStringLiteral("indexpic"));
     // The default picture shows first (and stays for a null picture or a failed download); a
     // reused cell's earlier download is dropped.
-    BVImageLoader::loadImageView(m_avatar,
+    BVImageLoader::loadImageViewKeepingPlaceholder(m_avatar,
                                  picture.isObject() ? CommonFun::setImageUrl(picture, QSizeF(100, 100)) : QString(),
                                  QStringLiteral("Images/bv_chat_msg_list_group_2x"));
 }

@@ -2,6 +2,7 @@
 
 #include "account/AccountChatHooks.h"
 #include "chat/BVChatHelper.h"
+#include "chat/BVConversionDetailViewController.h"
 #include "chat/BVConversionViewController.h"
 #include "chat/BVMessageListViewController.h"
 #include "chat/BVMyGroupViewController.h"
@@ -43,6 +44,8 @@ void registerChatScreens()
     ScreenRegistry &registry = ScreenRegistry::shared();
     registry.registerScreen<BVMessageListViewController>(QStringLiteral("BVMessageListViewController"));
     registry.registerScreen<BVConversionViewController, ConversationScreen>(QStringLiteral("BVConversionViewController"));
+    registry.registerScreen<BVConversionDetailViewController, ConversationDetailScreen>(
+        QStringLiteral("BVConversionDetailViewController"));
     registry.registerScreen<BVMyGroupViewController>(QStringLiteral("BVMyGroupViewController"));
 
     AccountChatHooks &hooks = AccountChatHooks::shared();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WeakSlot.h"
+
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
@@ -115,6 +117,33 @@ struct SectionFeedScreen {
 struct ConversationScreen {
     QString targetId;
     int conversationType { 1 };
+};
+
+// What a conversation's details tell the conversation screen that opened them: the private
+// conversation became the group `groupId`, or members (objects with "nickName") were invited.
+class BVConversionChangedDelegate : public platform::WeakAnchor {
+public:
+    virtual ~BVConversionChangedDelegate() = default;
+    virtual void conversationChanged(const QString &groupId, int conversionType) = 0;
+    virtual void conversationMemberAdd(const QJsonArray &members) = 0;
+};
+
+// A conversation's details ("BVConversionDetailViewController"): the conversation (type 1
+// private, 3 group), for a group whether it is a system group and its record as the conversation
+// has it (none until the record arrived), and the conversation screen to tell of changes.
+struct ConversationDetailScreen {
+    struct Group {
+        QString groupId;
+        QString groupName;
+        QString portraitUri;
+        QString systemGroup;
+        QString showNickname;
+    };
+    int conversionType { 1 };
+    QString targetId;
+    bool isSystemGroup { false };
+    std::optional<Group> group;
+    platform::WeakSlot<BVConversionChangedDelegate> delegate;
 };
 
 // The post composer ("PostHelp2ViewController"; it comes inside its own navigation controller

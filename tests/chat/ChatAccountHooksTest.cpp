@@ -5,12 +5,17 @@
 #include "core/net/HttpTransfer.h"
 #include "chat/BVChatHelper.h"
 #include "chat/BVConversionViewController.h"
+#include "chat/BVMessageListViewController.h"
+#include "account/BVUserInfoViewController.h"
+#include "shell/CMTabBarController.h"
+#include "shell/MoreMenuViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
 
 #include "platform/AppInfo.h"
 #include "platform/Button.h"
+#include "platform/Label.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "platform/Scheduler.h"
@@ -95,7 +100,7 @@ TEST_F(ChatAccountHooksTest, TheAddressBookCreatesAGroupAndOpensItsConversation)
         return shownConversation() != nullptr;
     }, 60000));
     BVConversionViewController *conversation = shownConversation();
-    EXPECT_EQ(conversation->conversationType(), 3);
+    EXPECT_EQ(conversation->conversationType(), platform::im::ConversationType::Group);
     EXPECT_EQ(conversation->targetId(), "9201");
     EXPECT_EQ(Navigator::screenBelow(conversation), book) << "the picker is gone";
     const server::ServerRequest create = m_server->requests(QStringLiteral("/group/create")).first();
@@ -115,13 +120,55 @@ TEST_F(ChatAccountHooksTest, AProfileOpensThePrivateConversationAndTheUserCentre
     AccountChatHooks::shared().toConversationPrivate(QStringLiteral("1002"));
     advance(1);
     ASSERT_TRUE(shownConversation());
-    EXPECT_EQ(shownConversation()->conversationType(), 1);
+    EXPECT_EQ(shownConversation()->conversationType(), platform::im::ConversationType::Private);
     EXPECT_EQ(shownConversation()->targetId(), "1002");
 
     AccountChatHooks::shared().logoffRCIM();
     EXPECT_FALSE(BVChatHelper::isConnected());
     EXPECT_FALSE(BVChatHelper::isInitialised());
     EXPECT_FALSE(platform::im::RCIMClient::sharedRCIMClient().currentUserInfo());
+}
+
+TEST_F(ChatAccountHooksTest, MoresChatAndAProfilesSendMessageOpenTheirScreens)
+{
+    ASSERT_EQ(signInToChat().code, 0);
+    // More's "聊天" row: the conversation list, signed in.
+    auto *tabs = qobject_cast<CMTabBarController *>(navigation()->viewControllers().first());
+    ASSERT_TRUE(tabs);
+    ASSERT_TRUE(tap(tabs->tabBar()->buttons().last()));
+    advance(0.5);
+    auto *more = qobject_cast<MoreMenuViewController *>(tabs->selectedViewController());
+    ASSERT_TRUE(more);
+    bool tapped = false;
+    for (int row = 0; row < more->moreTableView()->numberOfRows(0) && !tapped; ++row) {
+        ui::TableViewCell *cell = more->moreTableView()->cellForRowAtIndexPath(ui::IndexPath(0, row));
+        if (cell && findViews([&](ui::View *view) {
+                        auto *label = qobject_cast<ui::Label *>(view);
+                        return label && label->text() == QStringLiteral("聊天") && label->isDescendantOfView(cell);
+                    }).size() > 0)
+            tapped = tap(cell);
+    }
+    ASSERT_TRUE(tapped);
+    advance(1);
+    auto *list = qobject_cast<BVMessageListViewController *>(topScreen());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitFor([&] { return list->reloadCount() > 0; }, 30000));
+    EXPECT_FALSE(list->dataTable()->isHidden());
+    navigation()->popToRootViewController(false);
+    advance(1);
+
+    // A member's profile: "发消息" opens the private conversation with them.
+    ASSERT_TRUE(Navigator::show(BVUserInfoViewController::initWithDefault(QJsonObject { { "memberId", "1002" } }), topScreen()));
+    advance(1);
+    BVUserInfoFooterView *footer = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        footer = findView<BVUserInfoFooterView>();
+        return footer && tap(footer->btnSendMsg());
+    }, 30000));
+    advance(1);
+    ASSERT_TRUE(shownConversation());
+    EXPECT_EQ(shownConversation()->conversationType(), platform::im::ConversationType::Private);
+    EXPECT_EQ(shownConversation()->targetId(), "1002");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "chat/BVChatHelper.h"
 #include "chat/BVMessageListViewController.h"
+#include "chat/RCDRCIMDataSource.h"
 #include "chat/BVMyGroupViewController.h"
 #include "core/session/MemberSession.h"
 #include "shell/KWNavigationController.h"
@@ -27,6 +28,8 @@
 #include "platform/im/RCMessageContent.h"
 
 #include <thread>
+
+#include <QtCore/QUrl>
 
 #include <httplib.h>
 
@@ -315,6 +318,30 @@ TEST_F(ChatListScreensTest, AReusedCellNeverShowsAnotherRowsTitle)
     cell.setConversation(known);
     drain();
     EXPECT_EQ(cell.titleLabel()->text(), QStringLiteral("老周"));
+}
+
+TEST_F(ChatListScreensTest, APortraitThatFailsToDownloadKeepsThePlaceholder)
+{
+    signIn(QStringLiteral("1001"), kToken1001, QStringLiteral("林乔"));
+    ASSERT_EQ(signInToChat().code, 0);
+    // The partner's portrait address, as the information source gives it, fails.
+    QString portrait;
+    RCDRCIMDataSource::shareInstance().getUserInfoWithUserId(
+        QStringLiteral("1002"), [&](const platform::im::RCUserInfo &user) { portrait = user.portraitUri; });
+    ASSERT_TRUE(waitFor([&] { return !portrait.isEmpty(); }));
+    const QString path = QUrl(portrait).path();
+    m_server->setFailureStatus(path, 404);
+    BVMessageItemCell cell;
+    RCConversation known;
+    known.targetId = QStringLiteral("1002");
+    cell.setConversation(known);
+    const QImage placeholder = cell.avatar()->image().image();
+    ASSERT_FALSE(placeholder.isNull());
+    ASSERT_TRUE(waitFor([&] { return cell.titleLabel()->text() == QStringLiteral("老周"); }));
+    ASSERT_TRUE(waitFor([&] { return !m_server->requests(path).isEmpty(); }));
+    drain();
+    settle();
+    EXPECT_EQ(cell.avatar()->image().image(), placeholder);
 }
 
 // My groups.

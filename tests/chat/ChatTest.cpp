@@ -5,7 +5,9 @@
 #include "chat/ChatRegistration.h"
 #include "chat/RCDRCIMDataSource.h"
 #include "chat/RCDataBaseManager.h"
+#include "core/member/BVUserManager.h"
 #include "core/session/MemberSession.h"
+#include "core/store/BVDatabaseQueue.h"
 #include "core/net/HttpTransfer.h"
 #include "core/store/DataManage.h"
 #include "shell/ShellRegistration.h"
@@ -18,6 +20,7 @@
 #include "platform/im/RCIM.h"
 
 #include <QtCore/QFile>
+#include <QtSql/QSqlQuery>
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -147,6 +150,13 @@ void ChatTest::SetUp()
 
 void ChatTest::TearDown()
 {
+    // A member load still on its way would finish in the next test and store this test's
+    // server address there: the transfers end here.
+    waitFor([] {
+        const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
+        return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return reply->isFinished(); });
+    }, 5000);
+    QCoreApplication::processEvents();
     // Every chat token this test's server issued is a secret of the run's console.
     const QJsonObject tokens = m_server ? m_server->state().area(QStringLiteral("chatTokens")) : QJsonObject();
     for (auto it = tokens.begin(); it != tokens.end(); ++it) {
@@ -179,6 +189,12 @@ void ChatTest::signIn(const QString &memberId, const QString &accessToken, const
     defaults.setString(QStringLiteral("header_url"), url(QStringLiteral("/images/avatar/2026/m%1.png").arg(memberId)));
     defaults.setString(QStringLiteral("im_token"), QString(""));
     MemberSession::shared().setHasLogined(true);
+    // The member cache lives in the process's documents across tests; what an earlier test
+    // stored (with that test's server address in the portraits) is not this test's.
+    if (std::shared_ptr<BVDatabaseQueue> queue = BVUserManager::getDB())
+        queue->inDatabase([](QSqlDatabase &db) {
+            QSqlQuery(db).exec(QStringLiteral("DELETE FROM %1").arg(BVUserManager::kTableName));
+        });
 }
 
 QString ChatTest::issueToken(const QString &memberId, const QString &accessToken)

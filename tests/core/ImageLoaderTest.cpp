@@ -119,6 +119,22 @@ TEST_F(ImageLoaderTest, FailedLoad_LeavesTheViewEmpty)
     ASSERT_TRUE(waitFor([&] { return view.image().isNull(); }));
 }
 
+TEST_F(ImageLoaderTest, FailedLoadKeepingThePlaceholder_LeavesIt)
+{
+    const QString path = "/images/generated/photo-34x34.png";
+    m_server.setFailureStatus(path, 404);
+    ui::ImageView view;
+    BVImageLoader::loadImageViewKeepingPlaceholder(&view, m_server.url(path), "Images/loader-placeholder.png");
+    const QImage placeholder = view.image().image();
+    ASSERT_FALSE(placeholder.isNull());
+    ASSERT_TRUE(waitFor([&] { return !m_server.requests(path).isEmpty(); }));
+    settle();
+    EXPECT_EQ(view.image().image(), placeholder);
+    // A load that succeeds still replaces it.
+    BVImageLoader::loadImageViewKeepingPlaceholder(&view, imageUrl(20, 20), "Images/loader-placeholder.png");
+    ASSERT_TRUE(waitFor([&] { return view.image().image().size() == QSize(20, 20); }));
+}
+
 TEST_F(ImageLoaderTest, FadeFromHalfToFullOverHalfASecond_UnlessFromMemory)
 {
     const QString url = imageUrl(24, 24);

@@ -11,6 +11,8 @@
 #include "account/BVSignUpViewController.h"
 #include "account/BVMyFriendsViewController.h"
 #include "chat/BVChatHelper.h"
+#include "chat/BVConversionDetailViewController.h"
+#include "chat/BVConversionViewController.h"
 #include "chat/BVMessageListViewController.h"
 #include "chat/BVMyGroupViewController.h"
 #include "account/BVUserInfoViewController.h"
@@ -1215,8 +1217,7 @@ TEST_F(ScreenTour, UserCentreAndTheMembersLists)
         navigation()->popToRootViewController(false);
         advance(1);
     }
-    // A system group of the address book: the tap joins it and opens its conversation (the
-    // chat's stand-in until the conversation is built).
+    // A system group of the address book: the tap joins it and opens its conversation.
     auto *book = qobject_cast<BVMyFriendsViewController *>(open(ScreenRoute(QStringLiteral("BVMyFriendsViewController"))));
     ASSERT_NE(book, nullptr);
     // The system group's row, once the server's list has come.
@@ -1245,7 +1246,7 @@ TEST_F(ScreenTour, UserCentreAndTheMembersLists)
     advance(1);
     ui::ViewController *conversation = topScreen();
     expectContent(conversation, className(conversation));
-    capture(className(conversation));
+    capture(className(conversation) + QStringLiteral("-systemgroup"));
     navigation()->popToRootViewController(false);
     advance(1);
     if (!m_tourDir.isEmpty()) {
@@ -1301,6 +1302,37 @@ TEST_F(ScreenTour, ChatConversationListAndMyGroups)
     waitForContent(list);
     expectContent(list, className(list));
     capture(className(list));
+
+    // Each conversation opened from its row, then its details.
+    for (const QString &row : { QStringLiteral("群:周末徒步群"), QStringLiteral("老周") }) {
+        const bool group = row.startsWith(QStringLiteral("群:"));
+        ASSERT_TRUE(tap(findView<BVMessageItemCell>([&](BVMessageItemCell *cell) { return cell->titleLabel()->text() == row; })))
+            << row.toStdString();
+        advance(1);
+        auto *conversation = qobject_cast<BVConversionViewController *>(topScreen());
+        ASSERT_NE(conversation, nullptr);
+        ASSERT_TRUE(waitFor([&] {
+            return conversation->laTitle()->text() == (group ? QStringLiteral("周末徒步群") : QStringLiteral("老周"));
+        }, 30000));
+        settle(500);
+        advance(1);
+        if (group) {
+            expectContent(conversation, className(conversation));
+            capture(className(conversation));
+        }
+        ASSERT_TRUE(tap(conversation->settingButton()));
+        advance(1);
+        auto *details = qobject_cast<BVConversionDetailViewController *>(topScreen());
+        ASSERT_NE(details, nullptr);
+        ASSERT_TRUE(waitFor([&] { return details->memberItems().size() >= (group ? 5 : 2); }, 30000));
+        settle(500);
+        advance(1);
+        waitForContent(details);
+        expectContent(details, className(details));
+        capture(className(details) + (group ? QString() : QStringLiteral("-private")));
+        navigation()->popToViewController(list, false);
+        advance(1);
+    }
     navigation()->popToRootViewController(false);
     advance(1);
 

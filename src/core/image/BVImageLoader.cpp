@@ -31,6 +31,17 @@ void BVImageLoader::loadImageView(ui::View *view, const QString &url, const QStr
 void BVImageLoader::loadImageWithImageView(ui::View *view, const QString &url, const QString &placeholder,
                                            const BVImageAnimation *animation)
 {
+    load(view, url, placeholder, animation, false);
+}
+
+void BVImageLoader::loadImageViewKeepingPlaceholder(ui::View *view, const QString &url, const QString &placeholder)
+{
+    load(view, url, placeholder, nullptr, true);
+}
+
+void BVImageLoader::load(ui::View *view, const QString &url, const QString &placeholder,
+                         const BVImageAnimation *animation, bool keepPlaceholderOnFailure)
+{
     BVWebImageManager &manager = BVWebImageManager::sharedManager();
     if (view)
         manager.cancelLoadForView(view);
@@ -48,9 +59,9 @@ void BVImageLoader::loadImageWithImageView(ui::View *view, const QString &url, c
     }
 
     auto operation = manager.load(transformationURL(url), {},
-        [guard, animation](const KWDecodedImage &image, const HttpError &, BVImageCacheType cacheType, bool,
-                           const QUrl &) {
-            if (!guard)
+        [guard, animation, keepPlaceholderOnFailure](const KWDecodedImage &image, const HttpError &,
+                                                     BVImageCacheType cacheType, bool, const QUrl &) {
+            if (!guard || (keepPlaceholderOnFailure && image.isNull()))
                 return;
             setDecodedImage(image, guard);
             if (cacheType != BVImageCacheType::Memory && animation)

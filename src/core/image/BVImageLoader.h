@@ -29,6 +29,9 @@ public:
     // The animation object must outlive the load (BVImageLoader::defaultAnimation() does).
     static void loadImageWithImageView(ui::View *view, const QString &url, const QString &placeholder,
                                        const BVImageAnimation *animation);
+    // As loadImageView(view, url, placeholder), except that a failed load leaves the
+    // placeholder showing (portraits and group pictures, where a blank reads as a fault).
+    static void loadImageViewKeepingPlaceholder(ui::View *view, const QString &url, const QString &placeholder);
 
     // Aspect fill; an image view shows the image, a button gets it as its background for the
     // normal and the highlighted state, any other view only gets the content mode.
@@ -49,4 +52,8 @@ public:
 
     // The fade-in, for callers that ask for one.
     static const BVImageAnimation *defaultAnimation();
+
+private:
+    static void load(ui::View *view, const QString &url, const QString &placeholder,
+                     const BVImageAnimation *animation, bool keepPlaceholderOnFailure);
 };

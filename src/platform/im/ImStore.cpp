@@ -463,7 +463,8 @@ bool ImStore::setDraft(ConversationType type, const QString &targetId, const QSt
     ensureConversation(db, type, targetId);
     QSqlQuery query(db);
     query.prepare(QStringLiteral("UPDATE conversation SET draft = ? WHERE type = ? AND target = ?"));
-    query.addBindValue(draft);
+    // The column holds no NULL: a cleared draft (a null text) is stored as the empty one.
+    query.addBindValue(draft.isNull() ? QStringLiteral("") : draft);
     query.addBindValue(int(type));
     query.addBindValue(targetId);
     return run(query);

@@ -1,0 +1,823 @@
+#include "chat/BVConversionDetailViewController.h"
+
+#include "account/AccountScreenKit.h"
+#include "account/BVMyInfoViewController.h"
+#include "account/BVUserInfoViewController.h"
+#include "chat/BVChatHelper.h"
+#include "chat/BVMessageListViewController.h"
+#include "chat/RCDataBaseManager.h"
+#include "core/common/CommonFun.h"
+#include "core/config/UIColorExtend.h"
+#include "core/image/BVImageLoader.h"
+#include "core/net/BVHttp.h"
+#include "core/net/BVHttpTool.h"
+#include "core/net/KWRequest.h"
+#include "core/net/ReplyEnvelope.h"
+#include "shell/Navigator.h"
+#include "shell/ScreenRoute.h"
+#include "widgets/BVSettingItemCell.h"
+
+#include "platform/ActionSheet.h"
+#include "platform/AlertView.h"
+#include "platform/Button.h"
+#include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/Guard.h"
+#include "platform/HUD.h"
+#include "platform/Json.h"
+#include "platform/Label.h"
+#include "platform/Log.h"
+#include "platform/TextField.h"
+#include "platform/UserDefaults.h"
+#include "platform/im/RCIMClient.h"
+#include "platform/im/RCMessageContent.h"
+
+#include <QtCore/QJsonDocument>
+
+#include <cmath>
+
+using platform::im::ConversationType;
+using platform::im::RCIMClient;
+using platform::json::textOrEmpty;
+
+namespace {
+
+QColor hex(const char *value)
+{
+    return UIColorExtend::hexChangeFloat(QString::fromLatin1(value));
+}
+
+QString userIdOf(const QJsonValue &entry)
+{
+    return textOrEmpty(entry.toObject().value(QStringLiteral("userId")));
+}
+
+bool isMarker(const QString &userId)
+{
+    return userId == BVConversionMemberItemCell::kAddKey || userId == BVConversionMemberItemCell::kRemoveKey;
+}
+
+// A status line of the conversation: the raw JSON {"message": text}, with no push content.
+void announce(ConversationType type, const QString &targetId, const QString &text)
+{
+    auto content = std::make_shared<platform::im::RCStatusMessage>();
+    content->setRawJSONData(QJsonDocument(QJsonObject { { QStringLiteral("message"), text } }).toJson(QJsonDocument::Compact));
+    RCIMClient::sharedRCIMClient().sendMessage(type, targetId, content, QString(), {}, {});
+}
+
+} // namespace
+
+// The grid row.
+
+double BVConversionMemberItemCell::tileSide()
+{
+    return (platform::Device::current().screenSize().width() - 100) / 4;
+}
+
+BVConversionMemberItemCell::BVConversionMemberItemCell() : BVBaseTableViewCell(getId({}))
+{
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    setBackgroundColor(Qt::white);
+    const double s = tileSide();
+    for (int i = 0; i < kTiles; ++i) {
+        Tile &tile = m_tiles.at(size_t(i));
+        tile.container = new ui::View(QRectF(s * i + 20 * (i + 1), 20, s + 10, s + 20));
+        contentView()->addSubview(tile.container);
+        tile.avatar = new ui::Button(QRectF(0, 0, s, s));
+        tile.avatar->setCornerRadius(s / 2);
+        tile.avatar->setClipsToBounds(true);
+        tile.avatar->onTouchUpInside = [this, i] { conversionDetailCell(i); };
+        tile.container->addSubview(tile.avatar);
+        tile.name = new ui::Label(QRectF(0, s + 4, s, 16));
+        tile.name->setTextAlignment(ui::TextAlignment::Center);
+        tile.name->setFont(ui::Font::systemFont(12));
+        tile.name->setTextColor(hex("5a5a5a"));
+        tile.container->addSubview(tile.name);
+        tile.badge = new ui::Button(QRectF(s - 10, 0, 20, 20));
+        tile.badge->setCornerRadius(10);
+        tile.badge->setClipsToBounds(true);
+        tile.badge->setBackgroundImage(QBCommonViewController::packagedImage(QStringLiteral("bv_chat_group_member_delete")),
+                                       ui::ControlStateNormal);
+        tile.badge->setHidden(true);
+        tile.badge->onTouchUpInside = [this, i] { conversionDetailRemove(i); };
+        tile.container->addSubview(tile.badge);
+    }
+}
+
+void BVConversionMemberItemCell::setData(const QJsonArray &models, bool isEditing)
+{
+    m_models = models;
+    const QString me = platform::UserDefaults::standard().stringForKey(QStringLiteral("memberId"));
+    for (Tile &tile : m_tiles) {
+        // Drops a portrait still on its way for the entry this tile showed before.
+        BVImageLoader::loadImageViewKeepingPlaceholder(tile.avatar, QString(), QString());
+        tile.avatar->setBackgroundImage(ui::Image(), ui::ControlStateNormal);
+        tile.avatar->setBackgroundImage(ui::Image(), ui::ControlStateHighlighted);
+        tile.name->setText(QString());
+        tile.badge->setHidden(true);
+        tile.container->setTag(-3);
+        tile.container->setHidden(false);
+    }
+    for (int k = 0; k < std::min<int>(kTiles, int(models.size())); ++k) {
+        Tile &tile = m_tiles.at(size_t(k));
+        const QString userId = userIdOf(models.at(k));
+        if (userId == kAddKey || userId == kRemoveKey) {
+            const bool add = userId == kAddKey;
+            tile.container->setTag(add ? -1 : -2);
+            tile.container->setHidden(isEditing);
+            tile.avatar->setBackgroundImage(
+                QBCommonViewController::packagedImage(add ? QStringLiteral("bv_chat_menu_add") : QStringLiteral("bv_chat_menu_remove")),
+                ui::ControlStateNormal);
+            continue;
+        }
+        tile.container->setTag(k);
+        tile.badge->setHidden(!isEditing || userId == me);
+        QPointer<BVConversionMemberItemCell> self(this);
+        QPointer<ui::Button> avatar(tile.avatar);
+        QPointer<ui::Label> name(tile.name);
+        // An answer lands only while the tile still shows the member it asked for.
+        RCDRCIMDataSource::shareInstance().getUserInfoWithUserId(
+            userId, [self, avatar, name, k, userId](const platform::im::RCUserInfo &user) {
+                if (!self || !avatar || !name || userIdOf(self->m_models.at(k)) != userId)
+                    return;
+                BVImageLoader::loadImageViewKeepingPlaceholder(avatar, user.portraitUri, QStringLiteral("Images/bv_chat_avatar_2x"));
+                name->setText(user.name);
+            });
+    }
+}
+
+void BVConversionMemberItemCell::conversionDetailCell(int index)
+{
+    BVConversionDetailDelegate *delegate = m_delegate.get();
+    ui::View *container = tile(index);
+    if (!delegate || !container || index >= m_models.size())
+        return;
+    const QJsonObject entry = m_models.at(index).toObject();
+    switch (container->tag()) {
+    case -1:
+        delegate->btnAdd(this, entry);
+        return;
+    case -2:
+        delegate->btnRemove(this, entry);
+        return;
+    default:
+        if (container->tag() >= 0)
+            delegate->avatarClick(this, entry);
+        return;
+    }
+}
+
+void BVConversionMemberItemCell::conversionDetailRemove(int index)
+{
+    BVConversionDetailDelegate *delegate = m_delegate.get();
+    ui::View *container = tile(index);
+    if (delegate && container && container->tag() >= 0 && index < m_models.size())
+        delegate->removeClick(this, m_models.at(index).toObject());
+}
+
+// The screen.
+
+BVConversionDetailViewController::BVConversionDetailViewController(const ConversationDetailScreen &details)
+    : m_targetId(details.targetId),
+      m_conversionType(details.conversionType),
+      m_isSystemGroup(details.isSystemGroup),
+      m_delegate(details.delegate)
+{
+    if (details.group)
+        m_group = RCDGroupInfo(details.group->groupId, details.group->groupName, details.group->portraitUri,
+                               details.group->systemGroup, details.group->showNickname);
+    m_actions = BVSettingActions {
+        { QStringLiteral("groupName:"), [this](const ui::IndexPath &path) { groupName(path); } },
+        { QStringLiteral("groupAvatar:"), [this](const ui::IndexPath &path) { groupAvatar(path); } },
+        { QStringLiteral("notificationStatus:"), [this](const ui::IndexPath &path) { notificationStatus(path); } },
+        { QStringLiteral("saveToContact:"), [this](const ui::IndexPath &path) { saveToContact(path); } },
+        { QStringLiteral("showNickname:"), [this](const ui::IndexPath &path) { showNickname(path); } },
+        { QStringLiteral("nickname:"), [this](const ui::IndexPath &path) { nickname(path); } },
+        { QStringLiteral("clearHistoryMessage:"), [this](const ui::IndexPath &path) { clearHistoryMessage(path); } },
+        { QStringLiteral("reportChat"), [this](const ui::IndexPath &) { reportChat(); } },
+        { QStringLiteral("clearAndExit:"), [this](const ui::IndexPath &path) { clearAndExit(path); } },
+    };
+}
+
+BVConversionDetailViewController::~BVConversionDetailViewController() = default;
+
+QString BVConversionDetailViewController::myMemberId() const
+{
+    return platform::UserDefaults::standard().stringForKey(QStringLiteral("memberId"));
+}
+
+QString BVConversionDetailViewController::groupIdForRecord() const
+{
+    return m_group && !m_group->groupId().isEmpty() ? m_group->groupId() : m_targetId;
+}
+
+void BVConversionDetailViewController::viewDidLoad()
+{
+    QBCommonViewController::viewDidLoad();
+    initView();
+    loadMembers();
+}
+
+void BVConversionDetailViewController::initView()
+{
+    view()->setBackgroundColor(hex("f3f3f3"));
+    configureTopView();
+    setNavBarBackgroundColorWithId(idString());
+    setHeaderTitle(QStringLiteral("会话详情"));
+    if (ui::Button *right = rightButton()) {
+        right->setImage(ui::Image(), ui::ControlStateNormal);
+        right->setImage(ui::Image(), ui::ControlStateHighlighted);
+        right->setTitle(QStringLiteral("取消"), ui::ControlStateNormal);
+        right->titleLabel()->setFont(ui::Font::systemFont(14));
+        right->setHidden(true);
+    }
+    const QSizeF screen = platform::Device::current().screenSize();
+    ui::View *bar = topView();
+    const double top = bar ? bar->frame().bottom() : 64;
+    m_dataTable = new ui::TableView(QRectF(0, top, screen.width(), std::max(0.0, screen.height() - top)));
+    m_dataTable->setBackgroundColor(Qt::transparent);
+    m_dataTable->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    m_dataTable->setDataSource(this);
+    m_dataTable->setDelegate(this);
+    if (bar)
+        view()->insertSubviewBelow(m_dataTable, bar);
+    else
+        view()->addSubview(m_dataTable);
+}
+
+void BVConversionDetailViewController::addRow(BVSettingItem &slot, int cellType, const QString &label,
+                                              const QString &value, const QString &action, const QString &defValue)
+{
+    slot = std::make_shared<BVSettingItemModel>();
+    slot->cellType = cellType;
+    slot->label = label;
+    slot->value = value;
+    slot->defValue = defValue;
+    slot->selector = action;
+    m_settingItems.append(slot);
+}
+
+void BVConversionDetailViewController::loadMembers()
+{
+    m_settingItems.clear();
+    BVSettingItem row;
+    if (isGroup()) {
+        addRow(m_groupNameModel, BVSettingItemModel::PlainValue, QStringLiteral("群名称"), m_group ? m_group->groupName() : QString(),
+               QStringLiteral("groupName:"));
+        addRow(m_groupAvatarModel, BVSettingItemModel::ImageValue, QStringLiteral("群标志图"),
+               m_group ? m_group->portraitUri() : QString(), QStringLiteral("groupAvatar:"),
+               QStringLiteral("bv_chat_group_default_2x"));
+        m_settingItems.append(nullptr);
+    }
+    addRow(m_notificationStatusModel, BVSettingItemModel::Switch, QStringLiteral("消息免打扰"), QString(),
+           QStringLiteral("notificationStatus:"));
+    if (isGroup()) {
+        if (!m_isSystemGroup)
+            addRow(m_saveToContactModel, BVSettingItemModel::Switch, QStringLiteral("保存到通讯录"), QString(),
+                   QStringLiteral("saveToContact:"));
+        addRow(m_showNicknameModel, BVSettingItemModel::Switch, QStringLiteral("显示群昵称"), QString(),
+               QStringLiteral("showNickname:"));
+        m_showNicknameModel->switchOn = m_group && m_group->showNickname().toInt() == 1;
+        addRow(m_nickNameModel, BVSettingItemModel::PlainValue, QStringLiteral("群昵称"), QString(), QStringLiteral("nickname:"));
+    }
+    addRow(row, BVSettingItemModel::Arrow, QStringLiteral("清空消息记录"), QString(), QStringLiteral("clearHistoryMessage:"));
+    if (isGroup()) {
+        addRow(row, BVSettingItemModel::Arrow, QStringLiteral("举报群组"), QString(), QStringLiteral("reportChat"));
+        addRow(row, BVSettingItemModel::ActionButton, QStringLiteral("删除并退出"), QString(), QStringLiteral("clearAndExit:"));
+    }
+
+    if (isGroup()) {
+        m_membersRequest = BVChatHelper::getGroupInfo(
+            m_targetId, platform::guard(this, [this](int code, const QString &, const QJsonValue &data) {
+                if (code == 0 && data.isObject())
+                    groupDetailArrived(data.toObject());
+            }));
+    } else {
+        RCDRCIMDataSource::shareInstance().getUserInfoWithUserId(
+            m_targetId, platform::guard(this, [this](const platform::im::RCUserInfo &user) {
+                m_memberItems = QJsonArray { QJsonObject { { QStringLiteral("userId"), user.userId },
+                                                           { QStringLiteral("userName"), user.name },
+                                                           { QStringLiteral("userAvatar"), user.portraitUri } } };
+                showData();
+            }));
+    }
+    RCIMClient::sharedRCIMClient().getConversationNotificationStatus(
+        ConversationType(m_conversionType), m_targetId,
+        platform::guard(this, [this](int status) { m_notificationStatusModel->switchOn = status == 0; }), {});
+}
+
+void BVConversionDetailViewController::groupDetailArrived(const QJsonObject &data)
+{
+    m_memberItems = data.value(QStringLiteral("users")).toArray();
+    RCDRCIMDataSource::GroupUsers users;
+    for (const QJsonValue &entry : m_memberItems)
+        users.insert(userIdOf(entry), textOrEmpty(entry.toObject().value(QStringLiteral("userName"))));
+    m_groupUsers = users;
+    if (m_shown)
+        RCDRCIMDataSource::shareInstance().setGroupUsers(m_groupUsers);
+    if (users.contains(myMemberId()))
+        m_nickNameModel->value = users.value(myMemberId());
+    const QJsonObject info = data.value(QStringLiteral("group_info")).toObject();
+    BVChatHelper::refreshGroupInfo(textOrEmpty(info.value(QStringLiteral("id"))), textOrEmpty(info.value(QStringLiteral("groupName"))),
+                                   CommonFun::setImageUrl(info.value(QStringLiteral("avatar")), QSizeF(100, 100)));
+    m_isSystemGroup = platform::json::intValue(info.value(QStringLiteral("isSystem"))) == 1;
+    if (m_saveToContactModel)
+        m_saveToContactModel->switchOn = platform::json::intValue(info.value(QStringLiteral("isSave"))) == 1;
+    showData();
+}
+
+void BVConversionDetailViewController::showData()
+{
+    if (!m_isSystemGroup)
+        m_memberItems.append(QJsonObject { { QStringLiteral("userId"), BVConversionMemberItemCell::kAddKey } });
+    if (isGroup() && isManager())
+        m_memberItems.append(QJsonObject { { QStringLiteral("userId"), BVConversionMemberItemCell::kRemoveKey } });
+    if (m_dataTable)
+        m_dataTable->reloadData();
+}
+
+bool BVConversionDetailViewController::isManager() const
+{
+    return !m_isSystemGroup && !m_memberItems.isEmpty() && userIdOf(m_memberItems.first()) == myMemberId();
+}
+
+void BVConversionDetailViewController::viewWillAppear(bool animated)
+{
+    QBCommonViewController::viewWillAppear(animated);
+    m_shown = true;
+    // This group's names while the screen shows (a profile pushed over it shows members' own).
+    if (isGroup() && m_groupUsers)
+        RCDRCIMDataSource::shareInstance().setGroupUsers(m_groupUsers);
+}
+
+void BVConversionDetailViewController::viewWillDisappear(bool animated)
+{
+    QBCommonViewController::viewWillDisappear(animated);
+    m_shown = false;
+    if (isGroup() && m_groupUsers && RCDRCIMDataSource::shareInstance().groupUsers() == m_groupUsers)
+        RCDRCIMDataSource::shareInstance().setGroupUsers(std::nullopt);
+}
+
+void BVConversionDetailViewController::didTopRightButtonTouched(ui::Button *sender)
+{
+    if (sender)
+        sender->setHidden(true);
+    m_isEditing = false;
+    reloadGrid();
+}
+
+void BVConversionDetailViewController::reloadGrid()
+{
+    if (m_dataTable)
+        m_dataTable->reloadSections({ 0 }, ui::TableViewRowAnimation::Fade);
+}
+
+void BVConversionDetailViewController::reloadRow(const BVSettingItem &row, ui::TableViewRowAnimation animation)
+{
+    const qsizetype index = m_settingItems.indexOf(row);
+    if (m_dataTable && row && index >= 0)
+        m_dataTable->reloadRows({ ui::IndexPath(1, int(index)) }, animation);
+}
+
+void BVConversionDetailViewController::showProgress()
+{
+    if (!m_progress)
+        m_progress = ui::HUD::showHUDAddedTo(view(), true);
+}
+
+void BVConversionDetailViewController::hideProgress()
+{
+    // The indicator leaves the view once its hiding has run.
+    if (m_progress)
+        m_progress->hide(true);
+    m_progress = nullptr;
+}
+
+// Grid.
+
+void BVConversionDetailViewController::avatarClick(BVConversionMemberItemCell *, const QJsonObject &entry)
+{
+    platform::Log::line(QStringLiteral("avatar avatarClick %1").arg(userIdOf(entry)));
+    Navigator::show(BVUserInfoViewController::initWithDefault(QJsonObject { { QStringLiteral("memberId"), userIdOf(entry) } }), this);
+}
+
+void BVConversionDetailViewController::btnAdd(BVConversionMemberItemCell *, const QJsonObject &entry)
+{
+    platform::Log::line(QStringLiteral("avatar btnAdd %1").arg(userIdOf(entry)));
+    QStringList fixed;
+    for (const QJsonValue &member : m_memberItems)
+        fixed << userIdOf(member);
+    platform::Log::line(QStringLiteral("members:%1").arg(fixed.join(u',')));
+    auto *picker = new BVMyFriendsViewController;
+    picker->setDelegate(this);
+    picker->setIsSelectedItems(fixed);
+    Navigator::show(picker, this);
+}
+
+void BVConversionDetailViewController::btnRemove(BVConversionMemberItemCell *, const QJsonObject &entry)
+{
+    platform::Log::line(QStringLiteral("avatar btnRemove %1").arg(userIdOf(entry)));
+    m_isEditing = true;
+    if (ui::Button *right = rightButton())
+        right->setHidden(false);
+    reloadGrid();
+}
+
+void BVConversionDetailViewController::removeClick(BVConversionMemberItemCell *, const QJsonObject &entry)
+{
+    const QString userId = userIdOf(entry);
+    platform::Log::line(QStringLiteral("avatar removeClick %1").arg(userId));
+    showProgress();
+    m_groupRequest = BVChatHelper::removeGroupMembers(
+        m_targetId, userId, platform::guard(this, [this, userId](int code, const QString &message, const QJsonValue &) {
+            hideProgress();
+            if (code != 0) {
+                showAlert(QString(), message);
+                return;
+            }
+            for (int i = 0; i < m_memberItems.size(); ++i) {
+                if (userIdOf(m_memberItems.at(i)) == userId) {
+                    m_memberItems.removeAt(i);
+                    break;
+                }
+            }
+            // Removal mode stays for the next one.
+            reloadGrid();
+        }));
+}
+
+void BVConversionDetailViewController::onSelectedFriends(const QJsonArray &friends)
+{
+    platform::Log::line(QStringLiteral("select friend: %1").arg(QString::fromUtf8(QJsonDocument(friends).toJson(QJsonDocument::Compact))));
+    showProgress();
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    if (!isGroup()) {
+        // The signed-in member first (the creator), then the partner, then the picked friends.
+        QJsonArray members { QJsonObject { { QStringLiteral("memberId"), myMemberId() },
+                                           { QStringLiteral("nickName"), defaults.stringForKey(QStringLiteral("name")) } } };
+        for (const QJsonValue &entry : m_memberItems) {
+            if (isMarker(userIdOf(entry)))
+                break;
+            members.append(QJsonObject { { QStringLiteral("memberId"), userIdOf(entry) },
+                                         { QStringLiteral("nickName"), textOrEmpty(entry.toObject().value(QStringLiteral("userName"))) } });
+        }
+        for (const QJsonValue &picked : friends)
+            members.append(picked);
+        m_groupRequest = BVChatHelper::createGroup(
+            members, platform::guard(this, [this](int code, const QString &message, const QJsonValue &data) {
+                hideProgress();
+                if (code != 0) {
+                    showAlert(QString(), message);
+                    return;
+                }
+                const QString groupId = textOrEmpty(data.toObject().value(QStringLiteral("id")));
+                m_conversionType = int(ConversationType::Group);
+                m_targetId = groupId;
+                announce(ConversationType::Group, groupId,
+                         QStringLiteral("%1 发起了群聊").arg(platform::UserDefaults::standard().stringForKey(QStringLiteral("name"))));
+                BVConversionChangedDelegate *delegate = m_delegate.get();
+                Navigator::remove(this, false);
+                if (delegate)
+                    delegate->conversationChanged(groupId, int(ConversationType::Group));
+            }));
+        return;
+    }
+    m_groupRequest = BVChatHelper::addGroupMembers(
+        m_targetId, friends, platform::guard(this, [this, friends](int code, const QString &message, const QJsonValue &) {
+            hideProgress();
+            if (code != 0) {
+                showAlert(QString(), message);
+                return;
+            }
+            BVConversionChangedDelegate *delegate = m_delegate.get();
+            Navigator::remove(this, true);
+            if (delegate)
+                delegate->conversationMemberAdd(friends);
+        }));
+}
+
+// Settings rows.
+
+void BVConversionDetailViewController::askText(const QString &title, std::function<void(const QString &)> send)
+{
+    ui::AlertView::present(title, QString(), QStringLiteral("取消"), { QStringLiteral("修改") }, {},
+                           [this, send](ui::AlertView &alert) {
+                               alert.setAlertViewStyle(ui::AlertView::Style::PlainTextInput);
+                               QPointer<ui::AlertView> shown(&alert);
+                               alert.callback = platform::guard(this, [shown, send](int index) {
+                                   if (index != 1 || !shown)
+                                       return;
+                                   ui::TextField *text = shown->textFieldAtIndex(0);
+                                   send(text ? text->text() : QString());
+                               });
+                           });
+}
+
+void BVConversionDetailViewController::confirm(const QString &message, std::function<void()> action)
+{
+    ui::AlertView::present(QStringLiteral("提示"), message, QStringLiteral("取消"), { QStringLiteral("确定") },
+                           platform::guard(this, [action](int index) {
+                               if (index == 1)
+                                   action();
+                           }));
+}
+
+void BVConversionDetailViewController::groupName(const ui::IndexPath &indexPath)
+{
+    if (!isManager())
+        return;
+    m_tempIndexPath = indexPath;
+    askText(QStringLiteral("修改群名称"), [this](const QString &text) { renameGroup(text); });
+}
+
+void BVConversionDetailViewController::renameGroup(const QString &name)
+{
+    if (name.isEmpty())
+        showAlert(QString(), QStringLiteral("群名称不能为空"));
+    else if (name.size() > kMaxGroupName)
+        showAlert(QString(), QStringLiteral("群名称过长"));
+    else
+        updateGroupInfo(QJsonObject { { QStringLiteral("groupName"), name } }, {});
+}
+
+void BVConversionDetailViewController::groupAvatar(const ui::IndexPath &indexPath)
+{
+    if (!isManager())
+        return;
+    m_tempIndexPath = indexPath;
+    auto *sheet = new ui::ActionSheet(QStringLiteral("上传图片"), QStringLiteral("取消"), QString(),
+                                      { QStringLiteral("拍照"), QStringLiteral("在相册中选择") },
+                                      platform::guard(this, [this](int index) {
+                                          if (index == 0)
+                                              openPicker(ui::ImagePickerSourceType::Camera);
+                                          else if (index == 1)
+                                              openPicker(ui::ImagePickerSourceType::PhotoLibrary);
+                                      }));
+    sheet->show();
+}
+
+void BVConversionDetailViewController::openPicker(ui::ImagePickerSourceType source)
+{
+    if (!ui::ImagePickerController::isSourceTypeAvailable(source))
+        return;
+    auto *picker = new ui::ImagePickerController;
+    picker->setSourceType(source);
+    picker->setAllowsEditing(true);
+    picker->setDelegate(this);
+    presentViewController(picker, true);
+}
+
+bool BVConversionDetailViewController::didFinishPickingMedia(ui::ImagePickerController &picker, const ui::ImagePickerMediaInfo &info)
+{
+    const ui::Image picked = info.editedImage.isNull() ? info.originalImage : info.editedImage;
+    if (picker.presentingViewController())
+        picker.dismissViewController(true);
+    if (picked.isNull())
+        return true;
+    // The longer side at most 180, as PNG, like the member's own avatar.
+    const QVariantMap medias {
+        { KWRequest::imageMediaTypeKey,
+          QVariantMap { { QStringLiteral("key"), QStringLiteral("avatar") },
+                        { QStringLiteral("value"), BVMyInfoViewController::avatarPng(picked.image()) } } },
+    };
+    updateGroupInfo(QJsonObject(), medias);
+    return true;
+}
+
+void BVConversionDetailViewController::updateGroupInfo(const QJsonObject &parameters, const QVariantMap &fileParams)
+{
+    QJsonObject form = parameters;
+    form.insert(QStringLiteral("groupId"), m_targetId);
+    form.insert(QStringLiteral("accessToken"), platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")));
+    const QString url = BVHttp::clientApiBase() + QStringLiteral("/group/edit");
+    showProgress();
+    m_editRequest = KWRequest::sharedRequestInstance().upload(
+        url, form, fileParams, KWRequest::MediaMode::Single, {}, ReplyRule::CodeOptional,
+        platform::guard(this, [this](const ReplyEnvelope &reply, const HttpError &error) {
+            hideProgress();
+            if (error.isError()) {
+                showAlert(QString(), QStringLiteral("更新失败"));
+                return;
+            }
+            platform::Log::line(QStringLiteral("res %1").arg(QString::fromUtf8(QJsonDocument::fromVariant(reply.reply.toVariant()).toJson(QJsonDocument::Compact))));
+            if (!reply.hasVerdict())
+                return;
+            if (reply.isServerError()) {
+                showAlert(reply.msg, QString());
+                return;
+            }
+            showAlert(QString(), QStringLiteral("修改成功"));
+            if (!m_tempIndexPath)
+                return;
+            const QJsonObject data = reply.data.toObject();
+            if (!m_group)
+                m_group = RCDGroupInfo(m_targetId, QString(), QString(), m_isSystemGroup ? QStringLiteral("1") : QStringLiteral("0"),
+                                       QString());
+            if (!data.isEmpty()) {
+                m_group->setGroupName(textOrEmpty(data.value(QStringLiteral("groupName"))));
+                if (data.value(QStringLiteral("avatar")).isObject())
+                    m_group->setPortraitUri(CommonFun::setImageUrl(data.value(QStringLiteral("avatar")), QSizeF(100, 100)));
+            }
+            m_groupNameModel->value = m_group->groupName();
+            m_groupAvatarModel->value = m_group->portraitUri();
+            RCDataBaseManager::shareInstance().insertGroupToDB(*m_group);
+            if (m_dataTable)
+                m_dataTable->reloadRows({ *m_tempIndexPath }, ui::TableViewRowAnimation::Fade);
+            m_tempIndexPath.reset();
+        }));
+}
+
+void BVConversionDetailViewController::nickname(const ui::IndexPath &indexPath)
+{
+    m_tempIndexPath = indexPath;
+    askText(QStringLiteral("修改群昵称"), [this](const QString &text) { renameSelf(text); });
+}
+
+void BVConversionDetailViewController::renameSelf(const QString &nickname)
+{
+    if (nickname.isEmpty())
+        showAlert(QString(), QStringLiteral("群昵称不能为空"));
+    else if (nickname.size() > kMaxNickname)
+        showAlert(QString(), QStringLiteral("群昵称过长"));
+    else
+        updateGroupNickname(nickname);
+}
+
+void BVConversionDetailViewController::updateGroupNickname(const QString &nickname)
+{
+    showProgress();
+    const QJsonObject parameters { { QStringLiteral("accessToken"),
+                                     platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")) },
+                                   { QStringLiteral("groupId"), m_targetId },
+                                   { QStringLiteral("userName"), nickname } };
+    m_nicknameRequest = BVHttpTool::request(
+        QStringLiteral("POST"), BVHttp::clientApiBase() + QStringLiteral("/group/groupuser/edit"), parameters,
+        ReplyRule::CodeOptional, platform::guard(this, [this, nickname](const ReplyEnvelope &reply, const HttpError &error) {
+            hideProgress();
+            if (error.isError() || !reply.isSuccess())
+                return;
+            accountkit::showToast(view(), QStringLiteral("修改成功"));
+            m_nickNameModel->value = nickname;
+            if (m_groupUsers) {
+                m_groupUsers->insert(myMemberId(), nickname);
+                if (m_shown)
+                    RCDRCIMDataSource::shareInstance().setGroupUsers(m_groupUsers);
+            }
+            if (m_tempIndexPath && m_dataTable)
+                m_dataTable->reloadRows({ *m_tempIndexPath }, ui::TableViewRowAnimation::Right);
+            m_tempIndexPath.reset();
+        }));
+}
+
+void BVConversionDetailViewController::notificationStatus(const ui::IndexPath &)
+{
+    m_notificationStatusModel->switchOn = !m_notificationStatusModel->switchOn;
+    RCIMClient::sharedRCIMClient().setConversationNotificationStatus(ConversationType(m_conversionType), m_targetId,
+                                                                     m_notificationStatusModel->switchOn, {}, {});
+    reloadRow(m_notificationStatusModel, ui::TableViewRowAnimation::Fade);
+}
+
+void BVConversionDetailViewController::saveToContact(const ui::IndexPath &)
+{
+    showProgress();
+    const bool saved = m_saveToContactModel->switchOn;
+    auto result = platform::guard(this, [this, saved](int code, const QString &message, const QJsonValue &) {
+        hideProgress();
+        if (code != 0) {
+            showAlert(QString(), message);
+            return;
+        }
+        m_saveToContactModel->switchOn = !saved;
+        reloadRow(m_saveToContactModel, ui::TableViewRowAnimation::Fade);
+    });
+    m_groupRequest = saved ? BVChatHelper::removeGroupFromContact(m_targetId, result)
+                           : BVChatHelper::saveGroupToContact(m_targetId, result);
+}
+
+void BVConversionDetailViewController::showNickname(const ui::IndexPath &)
+{
+    const bool show = !m_showNicknameModel->switchOn;
+    BVChatHelper::enableNickName(groupIdForRecord(), show);
+    m_showNicknameModel->switchOn = show;
+    if (m_group)
+        m_group->setShowNickname(show ? QStringLiteral("1") : QStringLiteral("0"));
+    reloadRow(m_showNicknameModel, ui::TableViewRowAnimation::Fade);
+}
+
+void BVConversionDetailViewController::clearHistoryMessage(const ui::IndexPath &)
+{
+    confirm(QStringLiteral("确定清空消息记录吗？"), [this] {
+        showProgress();
+        RCIMClient::sharedRCIMClient().clearMessages(ConversationType(m_conversionType), m_targetId);
+        hideProgress();
+    });
+}
+
+void BVConversionDetailViewController::reportChat()
+{
+    ReportScreen report;
+    report.setReportTypeEnum(4).setRelationId(groupIdForRecord()).setRelationContent(m_group ? m_group->groupName() : QString());
+    Navigator::open(ScreenRoute(QStringLiteral("BVReportViewController")).withModule(idString()).withParameters(report), this);
+}
+
+void BVConversionDetailViewController::clearAndExit(const ui::IndexPath &)
+{
+    confirm(QStringLiteral("确定删除并退出该群组吗？"), [this] {
+        showProgress();
+        m_groupRequest = BVChatHelper::exitGroup(
+            m_targetId, platform::guard(this, [this](int code, const QString &message, const QJsonValue &) {
+                hideProgress();
+                if (code != 0) {
+                    showAlert(QString(), message);
+                    return;
+                }
+                RCIMClient::sharedRCIMClient().removeConversation(ConversationType(m_conversionType), m_targetId);
+                const QList<ui::ViewController *> stack = Navigator::stack(this);
+                QStringList names;
+                for (ui::ViewController *screen : stack)
+                    names << screen->metaObject()->className();
+                platform::Log::line(QStringLiteral("navigation: %1").arg(names.join(u',')));
+                for (ui::ViewController *screen : stack) {
+                    if (qobject_cast<BVMessageListViewController *>(screen)) {
+                        Navigator::popTo(screen, true);
+                        return;
+                    }
+                }
+                Navigator::popToRoot(this, true);
+            }));
+    });
+}
+
+// Table.
+
+int BVConversionDetailViewController::numberOfSections(ui::TableView &)
+{
+    return 2;
+}
+
+int BVConversionDetailViewController::numberOfRows(ui::TableView &, int section)
+{
+    if (section == 0)
+        return int(std::ceil(m_memberItems.size() / double(BVConversionMemberItemCell::kTiles)));
+    return int(m_settingItems.size());
+}
+
+ui::TableViewCell *BVConversionDetailViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    if (indexPath.section == 0) {
+        auto *cell = qobject_cast<BVConversionMemberItemCell *>(tableView.dequeueReusableCell(BVConversionMemberItemCell::getId({})));
+        if (!cell)
+            cell = new BVConversionMemberItemCell;
+        const int from = indexPath.row * BVConversionMemberItemCell::kTiles;
+        QJsonArray models;
+        for (int i = from; i < std::min<int>(from + BVConversionMemberItemCell::kTiles, int(m_memberItems.size())); ++i)
+            models.append(m_memberItems.at(i));
+        cell->setDetegate(this);
+        cell->setRow(indexPath.row);
+        cell->setData(models, m_isEditing);
+        return cell;
+    }
+    const BVSettingItem item = m_settingItems.value(indexPath.row);
+    if (!item)
+        return BVSettingItemCell::dividerCell(&tableView, BVSettingItemCell::kDividerHeight, Qt::transparent);
+    auto *cell = dynamic_cast<BVBaseTableViewCell *>(tableView.dequeueReusableCell(BVSettingItemCell::cellIdWithModel(item)));
+    if (!cell)
+        cell = BVSettingItemCell::initCellWithModel(item);
+    cell->setData(QVariant::fromValue(item));
+    return cell;
+}
+
+double BVConversionDetailViewController::heightForRow(ui::TableView &, const ui::IndexPath &indexPath)
+{
+    if (indexPath.section == 0)
+        return BVConversionMemberItemCell::getHeight({});
+    return BVSettingItemCell::cellHeightWithModel(m_settingItems.value(indexPath.row));
+}
+
+double BVConversionDetailViewController::heightForHeader(ui::TableView &, int section)
+{
+    return section == 1 ? 10 : 0;
+}
+
+double BVConversionDetailViewController::heightForFooter(ui::TableView &, int section)
+{
+    return section == 0 ? 10 : 0;
+}
+
+ui::View *BVConversionDetailViewController::viewForFooter(ui::TableView &tableView, int section)
+{
+    if (section != 0)
+        return nullptr;
+    auto *footer = new ui::View(QRectF(0, 0, tableView.width(), 10));
+    footer->setBackgroundColor(Qt::white);
+    return footer;
+}
+
+void BVConversionDetailViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
+{
+    if (indexPath.section == 1) {
+        platform::Log::line(QStringLiteral("tag = %1, row = %2").arg(indexPath.section).arg(indexPath.row));
+        BVSettingItemCell::perform(m_settingItems.value(indexPath.row), m_actions, indexPath);
+    }
+    tableView.deselectRow(indexPath, true);
+}
