@@ -23,6 +23,7 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
+#include <QtGui/QFontDatabase>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
@@ -88,6 +89,10 @@ int main(int argc, char **argv)
     platform::prepareWebEngineBeforeApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brimvale"));
+    // The first label of the first frame needs the font database: fontconfig's set-up and the
+    // list of the system's fonts are read on a worker meanwhile (the database is shared and
+    // locked; the main thread waits only if it gets there first).
+    platform::startOnPool(*QThreadPool::globalInstance(), [] { QFontDatabase::families(); });
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Brimvale media phone application"));

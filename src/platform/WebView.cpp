@@ -2,6 +2,7 @@
 
 #include "platform/FakeWebPage.h"
 #include "platform/Guard.h"
+#include "platform/LoadableModule.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/ScriptBridge.h"
@@ -9,10 +10,7 @@
 #include "platform/Touch.h"
 #include "platform/UserDefaults.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
-#include <QtCore/QLibrary>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsProxyWidget>
@@ -24,11 +22,16 @@ namespace ui {
 namespace {
 
 struct EngineModule {
-    QLibrary library;
+    platform::LoadableModule library { QStringLiteral("libbv_web.so"), QStringLiteral("BRIMVALE_WEB_MODULE"),
+#ifdef BV_WEB_MODULE_PATH
+                             QStringLiteral(BV_WEB_MODULE_PATH),
+#else
+                             QString(),
+#endif
+                             QStringLiteral("web engine") };
     BvWebCreatePage createPage { nullptr };
     BvWebEngineDefaultUserAgent defaultUserAgent { nullptr };
     BvWebDeleteCookies deleteCookies { nullptr };
-    bool tried { false };
 };
 
 WebView::PageFactory &pageFactory()
@@ -43,47 +46,22 @@ QString &storageFolder()
     return folder;
 }
 
-QStringList moduleCandidates()
-{
-    QStringList candidates;
-    if (const QString env = qEnvironmentVariable("BRIMVALE_WEB_MODULE"); !env.isEmpty())
-        candidates << env;
-    candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/libbv_web.so");
-#ifdef BV_WEB_MODULE_PATH
-    candidates << QStringLiteral(BV_WEB_MODULE_PATH);
-#endif
-    return candidates;
-}
-
 EngineModule &moduleState()
 {
     static EngineModule module;
     return module;
 }
 
+// Without the module web pages stay blank (FakeWebPage); the log says why.
 EngineModule &engineModule()
 {
     EngineModule &module = moduleState();
-    if (module.tried)
-        return module;
-    module.tried = true;
-    for (const QString &path : moduleCandidates()) {
-        if (!QFileInfo::exists(path))
-            continue;
-        module.library.setFileName(path);
-        if (!module.library.load()) {
-            platform::Log::line(QStringLiteral("Web engine module %1 did not load: %2").arg(path, module.library.errorString()));
-            continue;
-        }
+    if (module.library.load("bvWebCreatePage") && !module.createPage) {
         module.createPage = reinterpret_cast<BvWebCreatePage>(module.library.resolve("bvWebCreatePage"));
         module.defaultUserAgent =
             reinterpret_cast<BvWebEngineDefaultUserAgent>(module.library.resolve("bvWebEngineDefaultUserAgent"));
         module.deleteCookies = reinterpret_cast<BvWebDeleteCookies>(module.library.resolve("bvWebDeleteCookies"));
-        if (module.createPage)
-            return module;
-        module.library.unload();
     }
-    platform::Log::line(QStringLiteral("No web engine module: web pages stay blank"));
     return module;
 }
 

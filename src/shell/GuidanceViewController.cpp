@@ -8,14 +8,18 @@
 #include "core/config/UIImageExtend.h"
 
 #include "platform/Animation.h"
+#include "platform/Device.h"
 #include "platform/GestureRecognizer.h"
 #include "platform/ImageView.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/Scheduler.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -96,15 +100,42 @@ void GuidanceViewController::viewDidLoad()
     }
 }
 
+int GuidanceViewController::packagedPageCount()
+{
+    const qreal screenHeight = platform::Device::current().screenSize().height();
+    auto exists = [screenHeight](int number) {
+        const QStringList names = UIImageExtend::candidateFileNames(QStringLiteral("guide_%1.png").arg(number), screenHeight);
+        return std::any_of(names.begin(), names.end(), [](const QString &name) {
+            return QFileInfo(platform::Paths::packageFile(QStringLiteral("Images/") + name)).isFile();
+        });
+    };
+    int count = 0;
+    while (count < kMaxPages && exists(count + 1))
+        ++count;
+    return count;
+}
+
 void GuidanceViewController::getAllGuideImage()
 {
     view()->setBackgroundColor(theme::pageBackground());
-    m_imageArray.clear();
-    for (int n = 1; n <= kMaxPages; ++n) {
-        const ui::Image image = scaledPackagedImage(QStringLiteral("guide_%1.png").arg(n));
-        if (image.isNull())
-            break;
-        m_imageArray << image;
+    const int count = packagedPageCount();
+    m_imageArray = QList<ui::Image>(count);
+    m_pageTried = QList<bool>(count, false);
+    loadPagesAround(0);
+}
+
+void GuidanceViewController::loadPagesAround(int page)
+{
+    const int count = int(m_imageArray.size());
+    for (int n = std::max(0, page - 1); n <= std::min(count - 1, page + 1); ++n) {
+        if (m_pageTried.at(n))
+            continue;
+        m_pageTried[n] = true;
+        m_imageArray[n] = scaledPackagedImage(QStringLiteral("guide_%1.png").arg(n + 1));
+        if (m_scrollerView) {
+            if (auto *pageView = dynamic_cast<ui::ImageView *>(m_scrollerView->viewWithTag(kPageTagBase + n)))
+                pageView->setImage(m_imageArray.at(n));
+        }
     }
 }
 
@@ -237,8 +268,11 @@ void GuidanceViewController::scrollViewDidScroll(ui::ScrollView &scrollView)
     const float a = std::fabs(d);
     const double t = W > 0 ? a / W : 0;
 
+    const int shownPage = pageIndex(x, W);
     if (GuidePageIndicator *indicator = pageController())
-        indicator->setCurrentPage(pageIndex(x, W));
+        indicator->setCurrentPage(shownPage);
+    // The neighbours of the page in view are ready before a drag reaches them.
+    loadPagesAround(shownPage);
 
     ui::View *prev = scrollView.viewWithTag(kPageTagBase - 1 + P);
     ui::View *cur = scrollView.viewWithTag(kPageTagBase + P);

@@ -30,12 +30,19 @@ public:
     GuidanceViewController();
     ~GuidanceViewController() override;
 
+    // The pages the package holds: guide_1.png, guide_2.png ... up to the first missing file.
+    // Looks the files up without decoding them.
+    static int packagedPageCount();
+
     void viewDidLoad() override;
+    // One entry per packaged page; the pictures of the shown page and its neighbours are
+    // decoded, the others stay null until the pager comes near them.
     void getAllGuideImage();
     void configureGuideView();
     void endGuide();
 
     QJsonObject guideDic() const { return m_guideDic; }
+    // One entry per page; a page not decoded yet is a null image.
     QList<ui::Image> imageArray() const { return m_imageArray; }
     ui::ScrollView *scrollerView() const { return m_scrollerView; }
     ui::ImageView *backgroundView() const { return m_backgroundView; }
@@ -59,11 +66,15 @@ private:
     int foregroundAnimation() const;
     ui::Image backgroundImage(int number);
     ui::Image scaledPackagedImage(const QString &name);
+    // Decodes the pages next to `page` (and it) that have not been tried yet.
+    void loadPagesAround(int page);
     void crossFadeBackgrounds(int page, float offsetDelta, ui::View *prev, ui::View *cur, ui::View *next);
     void detach();
 
     QJsonObject m_guideDic;
     QList<ui::Image> m_imageArray;
+    // Pages whose picture was decoded (or failed to), so a broken file is read once.
+    QList<bool> m_pageTried;
     // Views of the tree, which may go before this screen: watched, not owned.
     QPointer<ui::ScrollView> m_scrollerView;
     QPointer<ui::ImageView> m_backgroundView;

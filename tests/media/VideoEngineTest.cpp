@@ -8,8 +8,6 @@
 #include "SampleServer.h"
 
 #include <QtGui/QImage>
-#include <QtMultimedia/QAudioOutput>
-#include <QtMultimedia/QMediaPlayer>
 
 #include <gtest/gtest.h>
 
@@ -108,9 +106,10 @@ TEST_F(RealVideoEngineTest, SoundFollowsTheOutputVolume)
 {
     platform::OutputVolume::shared().setVolume(0.25);
     QtVideoEngine engine(VideoEngine::Output::SoundOnly);
-    EXPECT_FLOAT_EQ(engine.mediaPlayer()->audioOutput()->volume(), 0.25f);
+    ASSERT_NE(engine.player(), nullptr) << QtVideoEngine::playerMissingText().toStdString();
+    EXPECT_FLOAT_EQ(engine.player()->volume(), 0.25f);
     platform::OutputVolume::shared().setVolume(0.75);
-    EXPECT_FLOAT_EQ(engine.mediaPlayer()->audioOutput()->volume(), 0.75f);
+    EXPECT_FLOAT_EQ(engine.player()->volume(), 0.75f);
     platform::OutputVolume::shared().resetForTesting();
 }
 
@@ -138,7 +137,8 @@ TEST(VideoEngineTest, OnlyHttpAddressesPlay)
     engine.play();
     platform::Scheduler::instance().runPending();
     EXPECT_EQ(finishes.reasons(), QList<int>({ VideoEngine::FinishReasonPlaybackError }));
-    EXPECT_EQ(engine.mediaPlayer()->source(), QUrl());
+    ASSERT_NE(engine.player(), nullptr) << QtVideoEngine::playerMissingText().toStdString();
+    EXPECT_EQ(engine.player()->source(), QUrl());
 }
 
 TEST(VideoEngineTest, EventsArePostedOnTheNextTurnAndNotAfterTheEngineIsGone)

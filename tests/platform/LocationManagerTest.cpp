@@ -132,6 +132,17 @@ TEST_F(LocationManagerTest, SourceProblemsAreFailures)
     }
 }
 
+// The positioning module is there but Qt has no source of that name.
+TEST_F(LocationManagerTest, ASourceQtDoesNotHaveFailsAsUnknown)
+{
+    LocationManager::deviceSettings().sourceName = QStringLiteral("bv-no-such-source");
+    manager.requestLocation();
+    ASSERT_TRUE(waitForFixOrError());
+    EXPECT_TRUE(fixes.empty());
+    EXPECT_EQ(errors, std::vector<LocationManager::Error> { LocationManager::Error::Unknown });
+    EXPECT_FALSE(manager.isUpdating());
+}
+
 TEST_F(LocationManagerTest, ResultsOfAManagerThatIsGoneAreDropped)
 {
     LocationManager::deviceSettings().sourceName.clear();

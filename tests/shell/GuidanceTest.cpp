@@ -189,6 +189,47 @@ TEST_F(GuidanceTest, FadeTransitionFollowsTheDrag)
     EXPECT_DOUBLE_EQ(pager->viewWithTag(GuidanceViewController::kPageTagBase)->alpha(), 0.25);
 }
 
+// Pictures far from the page in view are decoded only when the pager comes near them; each page
+// view shows its own picture once decoded.
+TEST_F(GuidanceTest, PagesAreDecodedAsThePagerComesNear)
+{
+    writeGuide(1, 0);
+    writePages({ 1, 2, 3, 4, 5 });
+    GuidanceViewController *guide = present();
+    ui::ScrollView *pager = guide->scrollerView();
+    auto decoded = [guide] {
+        QList<bool> pages;
+        for (const ui::Image &image : guide->imageArray())
+            pages << !image.isNull();
+        return pages;
+    };
+    auto shown = [pager](int n) {
+        return static_cast<ui::ImageView *>(pager->viewWithTag(GuidanceViewController::kPageTagBase + n))->image();
+    };
+    EXPECT_EQ(decoded(), (QList<bool> { true, true, false, false, false }));
+    pager->dragTo(QPointF(W / 2 + 1, 0));
+    EXPECT_EQ(decoded(), (QList<bool> { true, true, true, false, false }));
+    pager->setContentOffset(QPointF(4 * W, 0));
+    EXPECT_EQ(decoded(), (QList<bool> { true, true, true, true, true }));
+    for (int n = 0; n < 5; ++n) {
+        EXPECT_FALSE(shown(n).isNull()) << n;
+        EXPECT_EQ(shown(n).image().pixelColor(1, 1), QColor(10 * (n + 1), 20, 30)) << n;
+    }
+}
+
+// A file that is not a picture still counts as a page: it stays blank and the guide goes on.
+TEST_F(GuidanceTest, AnUnreadablePageStaysBlank)
+{
+    writeGuide(1, 0);
+    writePages({ 1, 3 });
+    writeFile(QStringLiteral("Images/guide_2.png"), "not a picture");
+    GuidanceViewController *guide = present();
+    ASSERT_EQ(guide->imageArray().size(), 3);
+    EXPECT_TRUE(guide->imageArray().at(1).isNull());
+    guide->scrollerView()->setContentOffset(QPointF(2 * W, 0));
+    EXPECT_FALSE(guide->imageArray().at(2).isNull());
+}
+
 TEST_F(GuidanceTest, NoGuideImagesClosesAtOnce)
 {
     writeGuide(1, 0);

@@ -1,11 +1,9 @@
 #include "platform/location/LocationManager.h"
 
 #include "platform/Device.h"
+#include "platform/LoadableModule.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
-
-#include <QtPositioning/QGeoPositionInfo>
-#include <QtPositioning/QGeoPositionInfoSource>
 
 #include <cmath>
 
@@ -15,18 +13,35 @@ namespace {
 
 const QString kNmeaSource = QStringLiteral("nmea.source");
 
-LocationManager::Error errorOf(QGeoPositionInfoSource::Error error)
+LocationManager::Error errorOf(PositionSourceClient::Error error)
 {
     switch (error) {
-    case QGeoPositionInfoSource::AccessError:
+    case PositionSourceClient::Error::Access:
         return LocationManager::Error::Denied;
-    case QGeoPositionInfoSource::ClosedError:
+    case PositionSourceClient::Error::Closed:
         return LocationManager::Error::Closed;
-    case QGeoPositionInfoSource::UpdateTimeoutError:
+    case PositionSourceClient::Error::UpdateTimeout:
         return LocationManager::Error::TimedOut;
-    default:
-        return LocationManager::Error::Unknown;
+    case PositionSourceClient::Error::Other:
+        break;
     }
+    return LocationManager::Error::Unknown;
+}
+
+// A source from the module, loaded on the first call; nullptr without the module or the plugin.
+std::unique_ptr<PositionSource> makeSource(const QString &name, const QVariantMap &parameters, PositionSourceClient *client)
+{
+    static LoadableModule module(QStringLiteral("libbv_positioning.so"), QStringLiteral("BRIMVALE_POSITIONING_MODULE"),
+#ifdef BV_POSITIONING_MODULE_PATH
+                                 QStringLiteral(BV_POSITIONING_MODULE_PATH),
+#else
+                                 QString(),
+#endif
+                                 QStringLiteral("positioning"));
+    if (!module.load("bvPositioningCreateSource"))
+        return nullptr;
+    auto create = reinterpret_cast<BvPositioningCreateSource>(module.resolve("bvPositioningCreateSource"));
+    return std::unique_ptr<PositionSource>(create(name, parameters, client));
 }
 
 } // namespace
@@ -132,21 +147,13 @@ void LocationManager::begin()
     if (!isAuthorized(settings.authorization))
         return; // waits for the user's answer
     dropSource();
-    m_source = QGeoPositionInfoSource::createSource(settings.sourceName, settings.sourceParameters, this);
+    m_source = makeSource(settings.sourceName, settings.sourceParameters, this);
     if (!m_source) {
         Log::line(QStringLiteral("No location source \"%1\"").arg(settings.sourceName));
         m_wanted = Wanted::Nothing;
         deliverError(Error::Unknown);
         return;
     }
-    connect(m_source, &QGeoPositionInfoSource::positionUpdated, this, &LocationManager::deliverPosition);
-    connect(m_source, &QGeoPositionInfoSource::errorOccurred, this, [this](QGeoPositionInfoSource::Error error) {
-        if (m_wanted == Wanted::Nothing)
-            return;
-        m_wanted = Wanted::Nothing;
-        dropSource();
-        deliverError(errorOf(error));
-    });
     if (m_wanted == Wanted::OneFix)
         m_source->requestUpdate(int(settings.requestTimeout * 1000));
     else
@@ -155,16 +162,19 @@ void LocationManager::begin()
 
 void LocationManager::dropSource()
 {
-    if (!m_source)
-        return;
-    QGeoPositionInfoSource *source = m_source;
-    m_source = nullptr;
-    source->disconnect(this);
-    source->stopUpdates();
-    source->deleteLater();
+    m_source.reset();
 }
 
-void LocationManager::deliverPosition(const QGeoPositionInfo &info)
+void LocationManager::sourceError(PositionSourceClient::Error error)
+{
+    if (m_wanted == Wanted::Nothing)
+        return;
+    m_wanted = Wanted::Nothing;
+    dropSource();
+    deliverError(errorOf(error));
+}
+
+void LocationManager::sourcePositionUpdated(double latitude, double longitude, const QDateTime &timestamp)
 {
     if (m_wanted == Wanted::Nothing)
         return;
@@ -173,8 +183,8 @@ void LocationManager::deliverPosition(const QGeoPositionInfo &info)
         dropSource();
     }
     Location location;
-    location.coordinate = { info.coordinate().latitude(), info.coordinate().longitude() };
-    location.timestamp = info.timestamp();
+    location.coordinate = { latitude, longitude };
+    location.timestamp = timestamp;
     Scheduler::instance().post([self = QPointer<LocationManager>(this), location] {
         if (!self)
             return;

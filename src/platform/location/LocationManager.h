@@ -6,11 +6,11 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
-#include <functional>
-#include <optional>
+#include "platform/location/PositionSource.h"
 
-class QGeoPositionInfo;
-class QGeoPositionInfoSource;
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -32,10 +32,12 @@ struct Location {
 // The device's location over Qt Positioning. The position source is made by name from the
 // device settings (by default the NMEA plugin, which replays a recorded NMEA log named by
 // "nmea.source" as a simulated device); with no source the device's location services are off.
+// Qt Positioning is in the bv_positioning module, loaded when the first source starts; without
+// it (or without the named plugin) a start fails with Error::Unknown and a log line.
 //
 // Results reach the callbacks on the main thread, a turn after the source reported them,
 // through the scheduler; none arrives after the manager is gone.
-class LocationManager : public QObject {
+class LocationManager : public QObject, private PositionSourceClient {
     Q_OBJECT
 public:
     enum class AuthorizationStatus { NotDetermined, Restricted, Denied, AuthorizedAlways, AuthorizedWhenInUse };
@@ -93,12 +95,13 @@ private:
 
     void begin();
     void dropSource();
-    void deliverPosition(const QGeoPositionInfo &info);
+    void sourcePositionUpdated(double latitude, double longitude, const QDateTime &timestamp) override;
+    void sourceError(PositionSourceClient::Error error) override;
     void deliverError(Error error);
     static bool isAuthorized(AuthorizationStatus status);
 
     Wanted m_wanted { Wanted::Nothing };
-    QPointer<QGeoPositionInfoSource> m_source;
+    std::unique_ptr<PositionSource> m_source;
     std::optional<Location> m_location;
 };
 

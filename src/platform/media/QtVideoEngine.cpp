@@ -1,26 +1,32 @@
 #include "platform/media/QtVideoEngine.h"
 
+#include "platform/LoadableModule.h"
 #include "platform/media/OutputVolume.h"
-
-#include <QtMultimedia/QAudioOutput>
-#include <QtMultimedia/QMediaPlayer>
-#include <QtMultimedia/QVideoSink>
-#include <QtMultimediaWidgets/QGraphicsVideoItem>
 
 namespace platform {
 
 namespace {
 
-// Qt 6.4's FFmpeg backend crashed here with a sound output and no sound device; GStreamer
-// plays. Chosen once, before the first player, unless the environment already chose.
-void chooseBackend()
+LoadableModule &playerModule()
 {
-    static const bool s_chosen = [] {
-        if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
-            qputenv("QT_MEDIA_BACKEND", "gstreamer");
-        return true;
-    }();
-    Q_UNUSED(s_chosen);
+    static LoadableModule module(QStringLiteral("libbv_player.so"), QStringLiteral("BRIMVALE_PLAYER_MODULE"),
+#ifdef BV_PLAYER_MODULE_PATH
+                                 QStringLiteral(BV_PLAYER_MODULE_PATH),
+#else
+                                 QString(),
+#endif
+                                 QStringLiteral("media player"));
+    return module;
+}
+
+// A player from the module, loaded on the first call; nullptr without the module.
+std::unique_ptr<MediaPlayerBackend> makePlayer(MediaPlayerClient *client, QGraphicsItem *pictureParent)
+{
+    LoadableModule &module = playerModule();
+    if (!module.load("bvPlayerCreate"))
+        return nullptr;
+    auto create = reinterpret_cast<BvPlayerCreate>(module.resolve("bvPlayerCreate"));
+    return std::unique_ptr<MediaPlayerBackend>(create(client, pictureParent));
 }
 
 } // namespace
@@ -29,58 +35,60 @@ VideoPictureView::VideoPictureView()
 {
     setBackgroundColor(Qt::black);
     setClipsToBounds(true);
-    m_item = new QGraphicsVideoItem(this);
-    m_item->setAspectRatioMode(Qt::KeepAspectRatio);
+}
+
+void VideoPictureView::setVideoItem(QGraphicsObject *item)
+{
+    m_item = item;
+    if (!m_item)
+        return;
     // Below every subview (their z values count up from 0).
     m_item->setZValue(-1);
+    placeVideoItem();
 }
 
 void VideoPictureView::boundsSizeChanged(const QSizeF &oldSize)
 {
     Q_UNUSED(oldSize);
+    placeVideoItem();
+}
+
+void VideoPictureView::placeVideoItem()
+{
+    if (!m_item)
+        return;
     m_item->setPos(bounds().topLeft());
-    m_item->setSize(size());
+    m_item->setProperty("size", size());
 }
 
 QtVideoEngine::QtVideoEngine(Output output)
 {
-    chooseBackend();
-    m_player = new QMediaPlayer(this);
-    m_audio = new QAudioOutput(this);
-    m_audio->setVolume(float(OutputVolume::shared().volume()));
-    m_player->setAudioOutput(m_audio);
-    if (output == Output::PictureAndSound) {
+    if (output == Output::PictureAndSound)
         m_view = new VideoPictureView;
-        m_player->setVideoOutput(m_view->videoItem());
-        connect(m_view->videoItem()->videoSink(), &QVideoSink::videoFrameChanged, this, [this] {
-            ++m_framesShown;
-            emit frameShown();
-        });
-    }
+    m_player = makePlayer(this, m_view.data());
+    if (!m_player)
+        return;
+    m_player->setVolume(float(OutputVolume::shared().volume()));
+    if (m_view)
+        m_view->setVideoItem(m_player->videoItem());
     m_volumeObserver = NotificationCenter::defaultCenter().addObserver(
-        OutputVolume::DidChangeNotification,
-        [this](const Notification &notification) {
-            m_audio->setVolume(notification.userInfo.value(OutputVolume::VolumeKey).toFloat());
+        OutputVolume::DidChangeNotification, [this](const Notification &notification) {
+            m_player->setVolume(notification.userInfo.value(OutputVolume::VolumeKey).toFloat());
         });
-
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        onMediaStatus(int(status));
-    });
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this,
-            [this] { postLater(PlaybackStateDidChangeNotification); });
-    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
-        if (ms > 0)
-            postLater(DurationAvailableNotification);
-    });
-    connect(m_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString &text) { reportError(text); });
 }
 
 QtVideoEngine::~QtVideoEngine()
 {
-    m_player->setVideoOutput(nullptr);
+    m_player.reset();
     if (m_view && !m_view->superview())
         delete m_view.data();
+}
+
+QString QtVideoEngine::playerMissingText()
+{
+    LoadableModule &module = playerModule();
+    module.load("bvPlayerCreate");
+    return module.problem();
 }
 
 void QtVideoEngine::setContentURL(const QUrl &url)
@@ -90,11 +98,16 @@ void QtVideoEngine::setContentURL(const QUrl &url)
     m_prepared = false;
     m_ended = false;
     setLoadState(0);
-    m_player->setSource(isPlayableScheme(url) ? url : QUrl());
+    if (m_player)
+        m_player->setSource(isPlayableScheme(url) ? url : QUrl());
 }
 
 void QtVideoEngine::play()
 {
+    if (!m_player) {
+        reportError(playerMissingText());
+        return;
+    }
     if (!m_url.isEmpty() && !isPlayableScheme(m_url)) {
         reportError(QString());
         return;
@@ -105,75 +118,100 @@ void QtVideoEngine::play()
 
 void QtVideoEngine::pause()
 {
-    m_player->pause();
+    if (m_player)
+        m_player->pause();
 }
 
 void QtVideoEngine::stop()
 {
     m_ended = false;
-    m_player->stop();
+    if (m_player)
+        m_player->stop();
     postFinish(FinishReasonUserExited);
 }
 
 double QtVideoEngine::currentPlaybackTime() const
 {
-    return double(m_player->position()) / 1000.0;
+    return m_player ? double(m_player->position()) / 1000.0 : 0;
 }
 
 void QtVideoEngine::setCurrentPlaybackTime(double seconds)
 {
-    m_player->setPosition(qint64(std::max(0.0, seconds) * 1000.0));
+    if (m_player)
+        m_player->setPosition(qint64(std::max(0.0, seconds) * 1000.0));
 }
 
 double QtVideoEngine::duration() const
 {
-    return double(m_player->duration()) / 1000.0;
+    return m_player ? double(m_player->duration()) / 1000.0 : 0;
 }
 
 VideoEngine::PlaybackState QtVideoEngine::playbackState() const
 {
-    switch (m_player->playbackState()) {
-    case QMediaPlayer::PlayingState:
+    switch (m_player ? m_player->state() : MediaPlayerBackend::State::Stopped) {
+    case MediaPlayerBackend::State::Playing:
         return PlaybackStatePlaying;
-    case QMediaPlayer::PausedState:
+    case MediaPlayerBackend::State::Paused:
         return PlaybackStatePaused;
-    case QMediaPlayer::StoppedState:
+    case MediaPlayerBackend::State::Stopped:
         break;
     }
     // The phone's player stays paused at the end of a stream; Qt's stops.
     return m_ended ? PlaybackStatePaused : PlaybackStateStopped;
 }
 
-void QtVideoEngine::onMediaStatus(int status)
+void QtVideoEngine::playerStatusChanged(Status status)
 {
-    switch (QMediaPlayer::MediaStatus(status)) {
-    case QMediaPlayer::LoadedMedia:
+    switch (status) {
+    case Status::Loaded:
         if (!m_prepared) {
             m_prepared = true;
             postLater(PreparedToPlayDidChangeNotification);
         }
         setLoadState(LoadStatePlayable | (m_loadState & LoadStatePlaythroughOK));
         break;
-    case QMediaPlayer::BufferingMedia:
+    case Status::Buffering:
         setLoadState(LoadStatePlayable | (m_loadState & LoadStatePlaythroughOK));
         break;
-    case QMediaPlayer::BufferedMedia:
+    case Status::Buffered:
         setLoadState(LoadStatePlayable | LoadStatePlaythroughOK);
         break;
-    case QMediaPlayer::StalledMedia:
+    case Status::Stalled:
         setLoadState(LoadStateStalled);
         break;
-    case QMediaPlayer::EndOfMedia:
+    case Status::EndOfMedia:
         m_ended = true;
         postFinish(FinishReasonPlaybackEnded);
         break;
-    case QMediaPlayer::InvalidMedia:
+    case Status::Invalid:
         reportError(m_player->errorString());
         break;
-    case QMediaPlayer::NoMedia:
-    case QMediaPlayer::LoadingMedia:
+    case Status::NoMedia:
+    case Status::Loading:
         break;
     }
+}
+
+void QtVideoEngine::playerStateChanged()
+{
+    postLater(PlaybackStateDidChangeNotification);
+}
+
+void QtVideoEngine::playerDurationChanged(qint64 milliseconds)
+{
+    if (milliseconds > 0)
+        postLater(DurationAvailableNotification);
+}
+
+void QtVideoEngine::playerError(const QString &text)
+{
+    reportError(text);
+}
+
+void QtVideoEngine::playerFrameShown()
+{
+    ++m_framesShown;
+    emit frameShown();
 }
 
 void QtVideoEngine::setLoadState(int state)

@@ -2,13 +2,12 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/View.h"
+#include "platform/media/MediaPlayerBackend.h"
 #include "platform/media/VideoEngine.h"
 
 #include <QtCore/QPointer>
 
-class QAudioOutput;
-class QGraphicsVideoItem;
-class QMediaPlayer;
+#include <memory>
 
 namespace platform {
 
@@ -18,23 +17,28 @@ class VideoPictureView : public ui::View {
 public:
     VideoPictureView();
     QString className() const override { return QStringLiteral("VideoPictureView"); }
-    QGraphicsVideoItem *videoItem() const { return m_item; }
+    // The player's picture item, made as a child of this view.
+    void setVideoItem(QGraphicsObject *item);
 
 protected:
     void boundsSizeChanged(const QSizeF &oldSize) override;
 
 private:
-    QGraphicsVideoItem *m_item { nullptr };
+    void placeVideoItem();
+
+    QPointer<QGraphicsObject> m_item;
 };
 
-// The engine over Qt Multimedia (GStreamer on Debian): QMediaPlayer, a QAudioOutput that follows
-// OutputVolume, and a QGraphicsVideoItem inside a VideoPictureView.
+// The engine over Qt Multimedia (GStreamer on Debian), which the bv_player module brings in when
+// the first engine is made: a QMediaPlayer, a QAudioOutput that follows OutputVolume, and a
+// QGraphicsVideoItem inside a VideoPictureView. Without the module every play() finishes with
+// FinishReasonPlaybackError and the text of playerMissingText().
 //
 // Qt's media states map to the load-state bits as the players expect them: loaded and
 // buffering are playable, buffered is play-through OK and stays so until the stream stalls or
 // the source changes; the end of the media finishes with FinishReasonPlaybackEnded; the first
 // error of a source finishes with FinishReasonPlaybackError (the backend may report several).
-class QtVideoEngine : public VideoEngine {
+class QtVideoEngine : public VideoEngine, private MediaPlayerClient {
     Q_OBJECT
 public:
     explicit QtVideoEngine(Output output = Output::PictureAndSound);
@@ -52,7 +56,10 @@ public:
     int loadState() const override { return m_loadState; }
     ui::View *view() override { return m_view.data(); }
 
-    QMediaPlayer *mediaPlayer() const { return m_player; }
+    // The module's player; nullptr when the module is missing.
+    MediaPlayerBackend *player() const { return m_player.get(); }
+    // Why there is no player (empty when there is one).
+    static QString playerMissingText();
     // Frames handed to the picture so far (on the main thread).
     int framesShown() const { return m_framesShown; }
 
@@ -60,13 +67,16 @@ signals:
     void frameShown();
 
 private:
-    void onMediaStatus(int status);
+    void playerStatusChanged(Status status) override;
+    void playerStateChanged() override;
+    void playerDurationChanged(qint64 milliseconds) override;
+    void playerError(const QString &text) override;
+    void playerFrameShown() override;
     void setLoadState(int state);
     void reportError(const QString &text);
 
     QUrl m_url;
-    QMediaPlayer *m_player { nullptr };
-    QAudioOutput *m_audio { nullptr };
+    std::unique_ptr<MediaPlayerBackend> m_player;
     QPointer<VideoPictureView> m_view;
     int m_loadState { 0 };
     bool m_errorReported { false };
