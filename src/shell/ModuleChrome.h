@@ -39,7 +39,8 @@ RightButtonKind rightButtonKindOf(const QJsonValue &value);
 // The top bar and theme of one module, read from the main-UI configuration once, as a value
 // without views: its title (text or packaged image), button kinds, the bar's background with the
 // configured blur, the background of the screen, and the module's theme colour (navColor) with
-// its hex text (which article pages take as text). A screen applies it with QBCommonViewController::applyChrome.
+// its hex text (which article pages take as text). A screen applies it with
+// QBCommonViewController::applyChrome.
 struct ModuleChrome {
     struct Title {
         QString text;
