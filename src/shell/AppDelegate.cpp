@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "platform/Guard.h"
+#include "shell/GuidanceViewController.h"
 #include "shell/IncomingURLDispatcher.h"
 #include "shell/KWNavigationController.h"
 #include "shell/LoadStateView.h"
@@ -40,7 +41,6 @@
 
 namespace {
 
-constexpr int kMaxGuideImages = 6;
 
 } // namespace
 
@@ -358,11 +358,7 @@ void AppDelegate::addGuidanceView()
     const QString bundleVersion = platform::AppInfo::current().buildVersion();
     if (defaults.stringForKey(QStringLiteral("APP_VERSION")) == bundleVersion)
         return;
-    int guideImages = 0;
-    while (guideImages < kMaxGuideImages
-           && !UIImageExtend::imageFromContentWithFileName(QStringLiteral("guide_%1.png").arg(guideImages + 1)).isNull())
-        ++guideImages;
-    if (guideImages == 0)
+    if (GuidanceViewController::packagedPageCount() == 0)
         return;
     defaults.setString(QStringLiteral("APP_VERSION"), bundleVersion);
 

@@ -96,6 +96,15 @@ void GuidanceViewController::viewDidLoad()
     }
 }
 
+int GuidanceViewController::packagedPageCount()
+{
+    int count = 0;
+    while (count < kMaxPages
+           && !UIImageExtend::imageFromContentWithFileName(QStringLiteral("guide_%1.png").arg(count + 1)).isNull())
+        ++count;
+    return count;
+}
+
 void GuidanceViewController::getAllGuideImage()
 {
     view()->setBackgroundColor(theme::pageBackground());

@@ -31,6 +31,9 @@ public:
     ~GuidanceViewController() override;
 
     void viewDidLoad() override;
+    // How many guide pages the package has: "guide_1.png" on, up to the first one missing, at
+    // most kMaxPages. None means there is no guide to show or to offer.
+    static int packagedPageCount();
     void getAllGuideImage();
     void configureGuideView();
     void endGuide();
