@@ -604,7 +604,7 @@ void HelpEachDetaileViewController::likePost()
         m_zanCell->zan()->setSelected(tap.selected);
         m_zanCell->zan()->setTitle(QString::number(m_zanCount));
     }
-    sendLike({ tap.add, false, m_textId });
+    m_likes.send({ tap.add, false, m_textId });
 }
 
 void HelpEachDetaileViewController::DetailCommentTabelViewCellZanButtonClick(const ui::IndexPath &indexPath, ui::Button *)
@@ -634,65 +634,15 @@ void HelpEachDetaileViewController::likeComment(const QString &commentId)
             cell->cUserZanButton()->setTitle(tap.count);
         }
     }
-    sendLike({ tap.add, true, comment.mdlId });
+    m_likes.send({ tap.add, true, comment.mdlId });
 }
 
-// Like requests go one after another in the order of the taps, so the server sees a like and
-// its withdrawal in the order the member made them.
-void HelpEachDetaileViewController::sendLike(const LikeRequest &request)
+void HelpEachDetaileViewController::likeAccepted(const LikeQueue::Like &request, const QJsonValue &data)
 {
-    m_likeQueue.push_back(request);
-    if (m_likeQueue.size() == 1)
-        sendNextLike();
-}
-
-void HelpEachDetaileViewController::sendNextLike()
-{
-    while (!m_likeQueue.empty()) {
-        const LikeRequest request = m_likeQueue.front();
-        const CommunityAddress::Result address = request.add ? CommunityAddress::jointCreate() : CommunityAddress::jointDelete();
-        if (!address.isValid()) {
-            m_likeQueue.pop_front();
-            continue;
-        }
-        const QJsonObject parameters { { QStringLiteral("contentId"), request.contentId },
-                                       { QStringLiteral("jointType"), request.onComment ? QStringLiteral("vice") : QStringLiteral("main") },
-                                       { QStringLiteral("accessToken"), platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")) } };
-        m_likeRequest = KWRequest::sharedRequestInstance().request(
-            address.url, QStringLiteral("POST"), parameters, ReplyRule::CodeOptional,
-            [this, request](const ReplyEnvelope &reply, const HttpError &error) {
-                m_likeRequest.release();
-                m_likeQueue.pop_front();
-                likeAnswered(request, reply, error);
-                sendNextLike();
-            });
-        return;
-    }
-}
-
-void HelpEachDetaileViewController::likeAnswered(const LikeRequest &request, const ReplyEnvelope &reply, const HttpError &error)
-{
-    if (error.isError()) {
-        showNetworkErrorAlert();
-        return;
-    }
-    if (reply.kind == ReplyEnvelope::Kind::Absent) {
-        platform::Log::line(QStringLiteral("返回空数据"));
-        return;
-    }
-    if (!reply.hasVerdict()) {
-        platform::Log::line(QStringLiteral("返回数据格式错误"));
-        return;
-    }
-    if (reply.isServerError()) {
-        showAlert(reply.msg, QString());
-        return;
-    }
-    platform::Log::line(request.add ? QStringLiteral("赞成功") : QStringLiteral("取消赞成功"));
     if (request.onComment)
         return;
     if (request.add) {
-        m_detailData.mdlJointArray.append(detail::ownLike(reply.data));
+        m_detailData.mdlJointArray.append(detail::ownLike(data));
     } else {
         const int index = detail::likeIndexOf(m_detailData.mdlJointArray, SignInFacts::current().memberId);
         if (index >= 0)

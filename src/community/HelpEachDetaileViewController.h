@@ -2,6 +2,7 @@
 
 #include "community/DetailCommentTabelViewCell.h"
 #include "community/DetailViewTabelViewCell.h"
+#include "community/LikeQueue.h"
 #include "community/PostDeletion.h"
 #include "community/SignInGate.h"
 #include "community/ZanHeadViewListCell.h"
@@ -117,11 +118,6 @@ public:
     double heightForFooter(ui::TableView &tableView, int section) override;
 
 private:
-    struct LikeRequest {
-        bool add { false };
-        bool onComment { false };
-        QString contentId;
-    };
 
     void configureDetailView();
     void configureBottomBar();
@@ -149,9 +145,9 @@ private:
     void openMemberPage(const MemberPageScreen &page);
     int rowOfComment(const QString &commentId) const;
 
-    void sendLike(const LikeRequest &request);
     void sendNextLike();
-    void likeAnswered(const LikeRequest &request, const ReplyEnvelope &reply, const HttpError &error);
+    // An accepted like of the post adds or removes the member in the likers' row.
+    void likeAccepted(const LikeQueue::Like &request, const QJsonValue &data);
 
     void sharePost();
     void confirmDelete();
@@ -173,8 +169,8 @@ private:
     PagedTable m_list;
     SignInGate m_gate { this };
     RequestHandle m_commentsAgain;
-    RequestHandle m_likeRequest;
-    std::deque<LikeRequest> m_likeQueue;
+    LikeQueue m_likes { { [this] { showNetworkErrorAlert(); }, [this](const QString &message) { showAlert(message, QString()); },
+                          [this](const LikeQueue::Like &like, const QJsonValue &data) { likeAccepted(like, data); } } };
     RequestHandle m_deleteRequest;
 
     QPointer<KWCoveredTableView> m_detailTableView;

@@ -959,56 +959,7 @@ void HelpEachViewController2::likePost(const QString &postId, ui::Button *button
         cell->zanBtn()->setTitle(tap.count);
     if (button)
         button->setSelected(tap.selected);
-    m_likeQueue.push_back({ tap.add, postId });
-    if (m_likeQueue.size() == 1)
-        sendNextLike();
-}
-
-// Like requests go one after another in the order of the taps, so the server sees a like and
-// its withdrawal in the order the member made them.
-void HelpEachViewController2::sendNextLike()
-{
-    while (!m_likeQueue.empty()) {
-        const LikeRequest request = m_likeQueue.front();
-        const CommunityAddress::Result address = request.add ? CommunityAddress::jointCreate() : CommunityAddress::jointDelete();
-        if (!address.isValid()) {
-            m_likeQueue.pop_front();
-            continue;
-        }
-        const QJsonObject parameters { { QStringLiteral("jointType"), QStringLiteral("main") },
-                                       { QStringLiteral("contentId"), request.contentId },
-                                       { QStringLiteral("accessToken"), platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")) } };
-        m_likeRequest = KWRequest::sharedRequestInstance().request(
-            address.url, QStringLiteral("POST"), parameters, ReplyRule::CodeOptional,
-            [this, add = request.add](const ReplyEnvelope &reply, const HttpError &error) {
-                m_likeRequest.release();
-                m_likeQueue.pop_front();
-                likeAnswered(add, reply, error);
-                sendNextLike();
-            });
-        return;
-    }
-}
-
-void HelpEachViewController2::likeAnswered(bool add, const ReplyEnvelope &reply, const HttpError &error)
-{
-    if (error.isError()) {
-        showNetworkErrorAlert();
-        return;
-    }
-    if (reply.kind == ReplyEnvelope::Kind::Absent) {
-        platform::Log::line(QStringLiteral("返回空数据"));
-        return;
-    }
-    if (!reply.hasVerdict()) {
-        platform::Log::line(QStringLiteral("返回数据格式错误"));
-        return;
-    }
-    if (reply.isServerError()) {
-        showAlert(reply.msg, QString());
-        return;
-    }
-    platform::Log::line(add ? QStringLiteral("赞成功") : QStringLiteral("取消赞成功"));
+    m_likes.send({ tap.add, false, postId });
 }
 
 void HelpEachViewController2::seekHelpCommentButtonClick(const ui::IndexPath &indexPath)

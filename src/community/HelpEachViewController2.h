@@ -3,6 +3,7 @@
 #include "community/CommunityAddress.h"
 #include "community/CommunityCellKit.h"
 #include "community/CommunityFeed.h"
+#include "community/LikeQueue.h"
 #include "community/ParallaxHeaderView.h"
 #include "community/PostDeletion.h"
 #include "community/SeekHelpTableViewCell.h"
@@ -211,13 +212,6 @@ private:
     void likePost(const QString &postId, ui::Button *button);
     void commentOnPost(const QString &postId);
     void openPostMember(const QString &postId, bool isPostTextUser, int commentIndex);
-    // Likes go out one after another, in the order of the taps.
-    struct LikeRequest {
-        bool add { false };
-        QString contentId;
-    };
-    void sendNextLike();
-    void likeAnswered(bool add, const ReplyEnvelope &reply, const HttpError &error);
     void deleteAnswered(const community::DeleteOutcome &outcome);
     // The post at a row of the current list, or nullptr.
     helpData *postAt(const ui::IndexPath &indexPath);
@@ -249,8 +243,8 @@ private:
     // The section list's entries as the server sent them, handed on to a section's feed.
     QJsonArray m_modeData;
     RequestHandle m_sectionsRequest;
-    std::deque<LikeRequest> m_likeQueue;
-    RequestHandle m_likeRequest;
+    LikeQueue m_likes { { [this] { showNetworkErrorAlert(); },
+                          [this](const QString &message) { showAlert(message, QString()); }, {} } };
     RequestHandle m_deleteRequest;
     QString m_deletaTextIdString;
     QPointer<ui::HUD> m_loadingHUD;

@@ -1,51 +1,13 @@
 #include "community/PostText.h"
 
-#include <QtCore/QList>
-
-#include <unicode/regex.h>
-
-#include <memory>
-#include <utility>
+#include "core/text/TextRegex.h"
 
 namespace {
 
-struct Match {
-    qsizetype start;
-    qsizetype end;
-};
-
-const icu::RegexPattern *markerPattern()
-{
-    static const std::unique_ptr<icu::RegexPattern> s_pattern = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        UParseError parseError;
-        std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
-            icu::UnicodeString(u"<div z3q_mark=\"(.*?)\" *></div>"), parseError, status));
-        return U_SUCCESS(status) ? std::move(pattern) : nullptr;
-    }();
-    return s_pattern.get();
-}
-
 // The markers of the text in order, as UTF-16 ranges.
-QList<Match> markers(const QString &text)
+QList<TextRegex::Match> markers(const QString &text)
 {
-    QList<Match> found;
-    const icu::RegexPattern *pattern = markerPattern();
-    if (!pattern || text.isEmpty())
-        return found;
-    const icu::UnicodeString input(false, reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
-    if (U_FAILURE(status))
-        return found;
-    while (matcher->find(status) && U_SUCCESS(status)) {
-        const int32_t start = matcher->start(status);
-        const int32_t end = matcher->end(status);
-        if (U_FAILURE(status))
-            break;
-        found.append({ start, end });
-    }
-    return found;
+    return TextRegex::matches(QStringLiteral("<div z3q_mark=\"(.*?)\" *></div>"), text);
 }
 
 bool isBlankOrTab(QChar c)
@@ -64,7 +26,7 @@ QStringList PostText::segments(const QString &text)
 {
     QStringList pieces;
     qsizetype from = 0;
-    for (const Match &match : markers(text)) {
+    for (const TextRegex::Match &match : markers(text)) {
         pieces.append(text.mid(from, match.start - from));
         from = match.end;
     }

@@ -1,6 +1,6 @@
 #include "content/ContentPageBuilder.h"
 
-#include "content/ContentRegex.h"
+#include "core/text/TextRegex.h"
 
 #include "platform/Json.h"
 
@@ -181,7 +181,7 @@ Body contentBodyReplaceHtml(const ContextModel &article, int width, const QStrin
     QString &html = out.html;
     html = article.htmlPageContent;
 
-    for (const QString &link : regex::allMatches(QStringLiteral("<a target=\"_blank\" href=\"(.*?)\">"), html)) {
+    for (const QString &link : TextRegex::allMatches(QStringLiteral("<a target=\"_blank\" href=\"(.*?)\">"), html)) {
         if (html.contains(link))
             replaceFirst(html, link, link.left(link.size() - 1) + QStringLiteral(" style=\"color: #5eabfa\">"),
                          Qt::CaseSensitive);
@@ -189,10 +189,10 @@ Body contentBodyReplaceHtml(const ContextModel &article, int width, const QStrin
 
     const QString placeholder = placeholderAddress();
     const QStringList markers =
-        regex::allMatches(QStringLiteral("<div z3q_mark=\"(.*?)\" style=\"display:none\"></div>"), html);
+        TextRegex::allMatches(QStringLiteral("<div z3q_mark=\"(.*?)\" style=\"display:none\"></div>"), html);
     for (const QString &marker : markers) {
-        for (const QString &attribute : regex::allMatches(QStringLiteral("z3q_mark=\"(.*?)\""), marker)) {
-            const QStringList quoted = regex::allMatches(QStringLiteral("\"(.*?)\""), attribute);
+        for (const QString &attribute : TextRegex::allMatches(QStringLiteral("z3q_mark=\"(.*?)\""), marker)) {
+            const QStringList quoted = TextRegex::allMatches(QStringLiteral("\"(.*?)\""), attribute);
             auto eachKey = [&](const std::function<void(const QString &key)> &handle) {
                 for (const QString &value : quoted) {
                     const QString key = value.mid(1, value.size() - 2);

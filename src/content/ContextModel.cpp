@@ -1,6 +1,6 @@
 #include "content/ContextModel.h"
 
-#include "content/ContentRegex.h"
+#include "core/text/TextRegex.h"
 
 #include "platform/Json.h"
 #include "platform/Scheduler.h"
@@ -62,7 +62,7 @@ void VoteData::fill(const QJsonObject &entry)
 QString ContextModel::cleaned(const QString &html)
 {
     QString text = html;
-    const QStringList matches = content::regex::allMatches(QStringLiteral("<p>(&nbsp;){1,}"), text);
+    const QStringList matches = TextRegex::allMatches(QStringLiteral("<p>(&nbsp;){1,}"), text);
     for (const QString &match : matches) {
         const qsizetype at = text.indexOf(match, 0, Qt::CaseInsensitive);
         if (at >= 0)

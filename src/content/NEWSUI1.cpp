@@ -11,28 +11,13 @@
 #include "core/net/KWRequest.h"
 #include "core/net/UrlCoding.h"
 #include "core/session/MemberSession.h"
-#include "core/store/DataManage.h"
 
 #include "shell/Navigator.h"
 
 #include "platform/AppInfo.h"
 #include "platform/Button.h"
-#include "platform/Font.h"
 #include "platform/Guard.h"
 #include "platform/Json.h"
-#include "platform/Label.h"
-
-namespace {
-
-const QColor kBottomBarColour { 0xF9, 0xF9, 0xF9 };
-const QColor kCommentCountColour { 0xFF, 0xFF, 0xFF };
-
-void setScaledImage(ui::Button *button, const QString &name, ui::ControlState state)
-{
-    button->setImage(QBCommonViewController::packagedImage(name), state);
-}
-
-} // namespace
 
 NEWSUI1::NEWSUI1() = default;
 
@@ -96,57 +81,10 @@ void NEWSUI1::viewDidLoad()
 
 void NEWSUI1::showNewDipView()
 {
-    ui::View *root = view();
-    const double w = root->width();
-    auto *bar = new ui::View(QRectF(0, root->height() - 50, w, 50));
-    bar->setTag(kBottomBarTag);
-    bar->setBackgroundColor(kBottomBarColour);
-    bar->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
-    root->addSubview(bar);
-
-    auto *line = new ui::View(QRectF(0, 0, w, 0.5));
-    line->setBackgroundColor(theme::strongSeparator());
-    bar->addSubview(line);
-
-    auto *share = new ui::Button(QRectF(w - 15 - 44, 3, 44, 44));
-    setScaledImage(share, QStringLiteral("bv_news_nav_share_nor.png"), ui::ControlStateNormal);
-    setScaledImage(share, QStringLiteral("bv_news_nav_share_pre.png"), ui::ControlStateHighlighted);
-    share->setImageEdgeInsets(ui::EdgeInsets(11, 11, 11, 11));
-    share->setObjectName(QStringLiteral("share"));
-    share->onTouchUpInside = [this] { shareClick(); };
-    bar->addSubview(share);
-
-    auto *favourite = new ui::Button(QRectF(share->frame().x() - 44, 3, 44, 44));
-    setScaledImage(favourite, QStringLiteral("bv_news_nav_favor_nor.png"), ui::ControlStateNormal);
-    setScaledImage(favourite, QStringLiteral("bv_news_nav_favor_pre.png"), ui::ControlStateHighlighted);
-    setScaledImage(favourite, QStringLiteral("bv_news_nav_favor_selected.png"), ui::ControlStateSelected);
-    favourite->setTag(kFavouriteTag);
-    favourite->setImageEdgeInsets(ui::EdgeInsets(11, 11, 11, 11));
-    favourite->onTouchUpInside = [this, favourite] { collectClick(favourite); };
-    bar->addSubview(favourite);
-
-    auto *box = new ui::Button(QRectF(15, 10, w - 88 - 15 - 32, 30));
-    box->setBackgroundImage(packagedImage(QStringLiteral("bv_dip_detail_nor.png")));
-    box->setBackgroundImage(packagedImage(QStringLiteral("bv_dip_detail_pre.png")), ui::ControlStateHighlighted);
-    box->setTag(kCommentBoxTag);
-    box->onTouchUpInside = [this, box] { dipButttonClick(box); };
-    bar->addSubview(box);
-    auto *hint = new ui::Label(QRectF(10, 0, box->width() - 10, box->height()));
-    hint->setText(QStringLiteral("我来说两句..."));
-    hint->setFont(ui::Font::systemFont(15));
-    hint->setTextColor(theme::hintText());
-    hint->setTextAlignment(ui::TextAlignment::Left);
-    hint->setUserInteractionEnabled(false);
-    box->addSubview(hint);
-
-    if (!Json_Decoder::isSystemHasCollect()) {
-        favourite->removeFromSuperview();
-        favourite->deleteLater();
-        favourite = nullptr;
-        box->setFrame(QRectF(15, 10, w - 44 - 15 - 24, 30));
-        hint->setFrame(QRectF(10, 0, box->width() - 10, box->height()));
-    }
-    m_favouriteButton = favourite;
+    const DetailBottomBar bar = DetailBottomBar::build(
+        view(), [this](ui::Button *box) { dipButttonClick(box); },
+        [this](ui::Button *favourite) { collectClick(favourite); }, [this] { shareClick(); });
+    m_favouriteButton = bar.favourite;
 }
 
 void NEWSUI1::reloadLocalViewData()
@@ -211,23 +149,8 @@ void NEWSUI1::configureNavButtonView()
         return;
     if (ui::Button *right = rightButton())
         right->removeFromSuperview();
-    if (m_commentButton) {
-        m_commentButton->setTitle(QStringLiteral("%1 评论").arg(m_commentNumValue));
-        return;
-    }
-    auto *button = new ui::Button(QRectF(top->width() - 80, top->height() - 44, 80, 44));
-    button->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
-    button->setTag(kCommentCountTag);
-    button->setTitle(QStringLiteral("%1 评论").arg(m_commentNumValue));
-    button->setFont(ui::Font::systemFont(12));
-    button->setContentEdgeInsets(ui::EdgeInsets(0, 0, 0, 10));
-    button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
-    button->setTitleColor(kCommentCountColour);
-    button->setTitleColor(theme::hintText(), ui::ControlStateHighlighted);
-    button->titleLabel()->setBackgroundColor(Qt::transparent);
-    button->onTouchUpInside = [this, button] { dipButttonClick(button); };
-    top->addSubview(button);
-    m_commentButton = button;
+    m_commentButton = DetailBottomBar::showCommentCount(top, m_commentButton, m_commentNumValue,
+                                                        [this](ui::Button *button) { dipButttonClick(button); });
 }
 
 void NEWSUI1::openCommentList()
@@ -279,31 +202,31 @@ void NEWSUI1::collectClick(ui::Button *sender)
         showAlert(QString(), QStringLiteral("请登录"));
         return;
     }
-    auto result = platform::guard(this, [this](int status, const QString &message) {
+    toggleFavourite(sender && sender->isSelected(), [this](int status, const QString &message) {
         showAlert(message, QString());
         if (status == CommonFun::Succeeded)
             refreshCollectButtonState();
     });
-    if (sender && sender->isSelected()) {
-        CommonFun::removeFavourite(m_contextModel->ridStr, QStringLiteral("news"), result);
-        return;
-    }
-    CommonFun::ArticleFavourite article;
-    article.ridStr = m_contextModel->ridStr;
-    article.title = m_contextModel->title;
-    article.contentBrief = m_contextModel->contentBrief;
-    article.listPicture = { m_contextModel->listHost, m_contextModel->listDir, m_contextModel->listFilepath,
-                            m_contextModel->listFilename };
-    CommonFun::favouriteText(article, tplId(), result);
+}
+
+void NEWSUI1::toggleFavourite(bool held, CommonFun::ResultBlock result)
+{
+    m_favourite.toggle(this, m_contextModel->ridStr, held, std::move(result), [this](CommonFun::ResultBlock added) {
+        CommonFun::ArticleFavourite article;
+        article.ridStr = m_contextModel->ridStr;
+        article.title = m_contextModel->title;
+        article.contentBrief = m_contextModel->contentBrief;
+        article.listPicture = { m_contextModel->listHost, m_contextModel->listDir, m_contextModel->listFilepath,
+                                m_contextModel->listFilename };
+        CommonFun::favouriteText(article, tplId(), std::move(added));
+    });
 }
 
 void NEWSUI1::refreshCollectButtonState()
 {
-    ui::Button *button = favouriteButton();
-    if (!button || !m_contextModel)
+    if (!m_contextModel)
         return;
-    button->setSelected(
-        DataManage::shareDataManage().queryFavourite(m_contextModel->ridStr, QStringLiteral("news")).has_value());
+    m_favourite.showOn(favouriteButton(), m_contextModel->ridStr);
 }
 
 void NEWSUI1::shareClick()
@@ -353,8 +276,7 @@ void NEWSUI1::kwTextViewMediaTapped(int type, const std::optional<QVariantMap> &
 
 bool NEWSUI1::isFavourite() const
 {
-    return m_contextModel
-        && DataManage::shareDataManage().queryFavourite(m_contextModel->ridStr, QStringLiteral("news")).has_value();
+    return m_contextModel && m_favourite.isHeld(m_contextModel->ridStr);
 }
 
 QVariantMap NEWSUI1::sheetSettings() const
@@ -403,16 +325,5 @@ void NEWSUI1::toggleFavouriteFromSheet()
         showAlert(QString(), QStringLiteral("请登录"));
         return;
     }
-    auto result = platform::guard(this, [this](int, const QString &message) { showAlert(message, QString()); });
-    if (isFavourite()) {
-        CommonFun::removeFavourite(m_contextModel->ridStr, QStringLiteral("news"), result);
-        return;
-    }
-    CommonFun::ArticleFavourite article;
-    article.ridStr = m_contextModel->ridStr;
-    article.title = m_contextModel->title;
-    article.contentBrief = m_contextModel->contentBrief;
-    article.listPicture = { m_contextModel->listHost, m_contextModel->listDir, m_contextModel->listFilepath,
-                            m_contextModel->listFilename };
-    CommonFun::favouriteText(article, tplId(), result);
+    toggleFavourite(isFavourite(), [this](int, const QString &message) { showAlert(message, QString()); });
 }

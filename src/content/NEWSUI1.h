@@ -5,6 +5,8 @@
 
 #include "shell/DetailCommonViewController.h"
 
+#include "widgets/DetailBottomBar.h"
+
 #include "core/net/RequestHandle.h"
 
 #include "platform/Button.h"
@@ -18,13 +20,9 @@
 // sheet, the favourite and the share. Style 1 puts the page under the module's top bar with a
 // bottom bar (comment box, favourite, share) and, when comments are open, a comment-count button
 // in the top bar; the other styles change only the views.
-class NEWSUI1 : public DetailCommonViewController, public KWTextViewDelegate {
+class NEWSUI1 : public DetailCommonViewController, public KWTextViewDelegate, public DetailBarTags {
     Q_OBJECT
 public:
-    static constexpr int kBottomBarTag = 898;
-    static constexpr int kCommentBoxTag = 901;
-    static constexpr int kCommentCountTag = 902;
-    static constexpr int kFavouriteTag = 903;
     static constexpr double kPageMarginBottom = 70;
 
     NEWSUI1();
@@ -76,6 +74,8 @@ protected:
     void runSheetAction(int index);
     // Whether the store holds the article as a favourite.
     bool isFavourite() const;
+    // Removes the arrived article from the favourites when `held`, else adds it.
+    void toggleFavourite(bool held, CommonFun::ResultBlock result);
 
 private:
     bool m_isFullScreen { false };
@@ -84,6 +84,7 @@ private:
     QPointer<ui::Button> m_commentButton;
     // The bottom bar's favourite button; none where the system keeps no favourites.
     QPointer<ui::Button> m_favouriteButton;
+    DetailFavourite m_favourite { QStringLiteral("news") };
     int m_commentNumValue { 0 };
     std::optional<QString> m_tplId;
     RequestHandle m_contentRequest;

@@ -9,7 +9,6 @@
 #include "core/image/KWImageDownloader.h"
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
-#include "core/store/DataManage.h"
 #include "shell/AppDelegate.h"
 
 #include "platform/Animation.h"
@@ -539,28 +538,24 @@ void DetailsImageViewController::collectClick(ui::Button *sender)
 {
     if (!m_detailsModel || !sender)
         return;
-    auto result = platform::guard(this, [this](int status, const QString &message) {
+    auto result = [this](int status, const QString &message) {
         showNoticeWithTitle(message, QString());
         if (status == CommonFun::Succeeded)
             refreshFavouriteButton();
+    };
+    m_favourite.toggle(this, m_detailsModel->rid, sender->isSelected(), result, [this](CommonFun::ResultBlock added) {
+        CommonFun::PhotosFavourite photos;
+        photos.rid = m_detailsModel->rid;
+        photos.nameString = m_detailsModel->nameString;
+        photos.briefString = m_detailsModel->briefString;
+        for (const auto &picture : m_detailsModel->dataArray)
+            photos.dataArray.append({ picture->hostSring, picture->dirString, picture->filePathSring, picture->fileString });
+        CommonFun::favouritePhotos(photos, std::move(added));
     });
-    if (sender->isSelected()) {
-        CommonFun::removeFavourite(m_detailsModel->rid, QStringLiteral("tuji"), result);
-        return;
-    }
-    CommonFun::PhotosFavourite photos;
-    photos.rid = m_detailsModel->rid;
-    photos.nameString = m_detailsModel->nameString;
-    photos.briefString = m_detailsModel->briefString;
-    for (const auto &picture : m_detailsModel->dataArray)
-        photos.dataArray.append({ picture->hostSring, picture->dirString, picture->filePathSring, picture->fileString });
-    CommonFun::favouritePhotos(photos, result);
 }
 
 void DetailsImageViewController::refreshFavouriteButton()
 {
-    ui::Button *button = m_favouriteButton;
-    if (!button || !m_detailsModel)
-        return;
-    button->setSelected(DataManage::shareDataManage().queryFavourite(m_detailsModel->rid, QStringLiteral("tuji")).has_value());
+    if (m_detailsModel)
+        m_favourite.showOn(m_favouriteButton, m_detailsModel->rid);
 }

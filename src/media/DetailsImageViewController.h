@@ -5,6 +5,8 @@
 
 #include "shell/DetailCommonViewController.h"
 
+#include "widgets/DetailBottomBar.h"
+
 #include "core/net/RequestHandle.h"
 
 #include "platform/Device.h"
@@ -68,10 +70,10 @@ private:
 // single tap fades the caption and the top bar out or in.
 class DetailsImageViewController : public DetailCommonViewController,
                                    public ZVPhotoBrowserDataSource,
-                                   public ZVPhotoBrowserDelegate {
+                                   public ZVPhotoBrowserDelegate,
+                                   public DetailBarTags {
     Q_OBJECT
 public:
-    static constexpr int kFavouriteTag = 903;
     static constexpr double kSaveGuard = 2.0;
     static constexpr double kCaptionFade = 0.35;
     // The status bar's rotation time, which the quarter turn of the layers takes.
@@ -141,6 +143,7 @@ private:
     QPointer<ui::HUD> m_hud;
     // The top bar's favourite button, where the system keeps favourites.
     QPointer<ui::Button> m_favouriteButton;
+    DetailFavourite m_favourite { QStringLiteral("tuji") };
     std::unique_ptr<KWImageDownloader> m_ownDownloader;
     platform::Device::Orientation m_lastOrientation { platform::Device::Orientation::Portrait };
     platform::Device::Orientation m_lastStatusBarOrientation { platform::Device::Orientation::Portrait };

@@ -11,7 +11,6 @@
 #include "core/net/KWRequest.h"
 #include "core/net/UrlCoding.h"
 #include "core/session/MemberSession.h"
-#include "core/store/DataManage.h"
 #include "shell/AppDelegate.h"
 
 #include "platform/Animation.h"
@@ -27,8 +26,6 @@
 
 namespace {
 
-const QColor kBottomBarColour { 0xF9, 0xF9, 0xF9 };
-const QColor kCommentCountColour { 0xFF, 0xFF, 0xFF };
 const QColor kRuleColour { 0xDE, 0xDE, 0xDE };
 const QColor kBriefTextColour { 0x00, 0x00, 0x00 };
 
@@ -157,59 +154,11 @@ bool DetailsVodViewController::commentsOpen() const
 
 void DetailsVodViewController::showNewDipView()
 {
-    ui::View *root = view();
-    const double w = root->width();
-    auto *bar = new ui::View(QRectF(0, root->height() - 50, w, 50));
-    bar->setTag(kBottomBarTag);
-    bar->setBackgroundColor(kBottomBarColour);
-    bar->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
-    root->addSubview(bar);
-
-    auto *line = new ui::View(QRectF(0, 0, w, 0.5));
-    line->setBackgroundColor(theme::strongSeparator());
-    bar->addSubview(line);
-
-    auto *share = new ui::Button(QRectF(w - 59, 3, 44, 44));
-    share->setImage(packagedImage(QStringLiteral("bv_news_nav_share_nor.png")));
-    share->setImage(packagedImage(QStringLiteral("bv_news_nav_share_pre.png")), ui::ControlStateHighlighted);
-    share->setImageEdgeInsets(ui::EdgeInsets(11, 11, 11, 11));
-    share->setObjectName(QStringLiteral("share"));
-    share->onTouchUpInside = [this] { shareClick(); };
-    bar->addSubview(share);
-
-    auto *favourite = new ui::Button(QRectF(share->frame().x() - 44, 3, 44, 44));
-    favourite->setImage(packagedImage(QStringLiteral("bv_news_nav_favor_nor.png")));
-    favourite->setImage(packagedImage(QStringLiteral("bv_news_nav_favor_pre.png")), ui::ControlStateHighlighted);
-    favourite->setImage(packagedImage(QStringLiteral("bv_news_nav_favor_selected.png")), ui::ControlStateSelected);
-    favourite->setTag(kFavouriteTag);
-    favourite->setImageEdgeInsets(ui::EdgeInsets(11, 11, 11, 11));
-    favourite->onTouchUpInside = [this, favourite] { collectClick(favourite); };
-    bar->addSubview(favourite);
-    m_collectBtn = favourite;
-
-    auto *box = new ui::Button(QRectF(15, 10, w - 135, 30));
-    box->setBackgroundImage(packagedImage(QStringLiteral("bv_dip_detail_nor.png")));
-    box->setBackgroundImage(packagedImage(QStringLiteral("bv_dip_detail_pre.png")), ui::ControlStateHighlighted);
-    box->setTag(kCommentBoxTag);
-    box->onTouchUpInside = [this, box] { dipButttonClick(box); };
-    bar->addSubview(box);
-    m_commentEntry = box;
-    auto *hint = new ui::Label(QRectF(10, 0, box->width() - 10, box->height()));
-    hint->setText(QStringLiteral("我来说两句..."));
-    hint->setFont(ui::Font::systemFont(15));
-    hint->setTextColor(theme::hintText());
-    hint->setTextAlignment(ui::TextAlignment::Left);
-    hint->setBackgroundColor(Qt::transparent);
-    hint->setUserInteractionEnabled(false);
-    box->addSubview(hint);
-
-    if (!Json_Decoder::isSystemHasCollect()) {
-        favourite->removeFromSuperview();
-        favourite->deleteLater();
-        m_collectBtn = nullptr;
-        box->setFrame(QRectF(15, 10, w - 83, 30));
-        hint->setFrame(QRectF(10, 0, box->width() - 10, box->height()));
-    }
+    const DetailBottomBar bar = DetailBottomBar::build(
+        view(), [this](ui::Button *box) { dipButttonClick(box); },
+        [this](ui::Button *favourite) { collectClick(favourite); }, [this] { shareClick(); });
+    m_collectBtn = bar.favourite;
+    m_commentEntry = bar.commentBox;
 }
 
 void DetailsVodViewController::configureNavButtonView()
@@ -221,22 +170,8 @@ void DetailsVodViewController::configureNavButtonView()
         return;
     if (ui::Button *right = rightButton())
         right->removeFromSuperview();
-    ui::Button *button = m_commentCountButton;
-    if (!button) {
-        button = new ui::Button(QRectF(top->width() - 80, top->height() - 44, 80, 44));
-        button->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
-        button->setTag(kCommentCountTag);
-        button->setFont(ui::Font::systemFont(12));
-        button->setContentEdgeInsets(ui::EdgeInsets(0, 0, 0, 10));
-        button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
-        button->setTitleColor(kCommentCountColour);
-        button->setTitleColor(theme::hintText(), ui::ControlStateHighlighted);
-        button->titleLabel()->setBackgroundColor(Qt::transparent);
-        button->onTouchUpInside = [this, button] { dipButttonClick(button); };
-        top->addSubview(button);
-        m_commentCountButton = button;
-    }
-    button->setTitle(QStringLiteral("%1 评论").arg(m_commenNumValue));
+    m_commentCountButton = DetailBottomBar::showCommentCount(
+        top, m_commentCountButton, m_commenNumValue, [this](ui::Button *button) { dipButttonClick(button); });
 }
 
 void DetailsVodViewController::configureInfoView()
@@ -450,28 +385,25 @@ void DetailsVodViewController::collectClick(ui::Button *sender)
         showAlert(QString(), QStringLiteral("请登录"));
         return;
     }
-    auto result = platform::guard(this, [this](int status, const QString &message) {
+    auto result = [this](int status, const QString &message) {
         showAlert(message, QString());
         if (status == CommonFun::Succeeded)
             refreshCollectButtonState();
-    });
-    if (sender && sender->isSelected()) {
-        CommonFun::removeFavourite(m_detailMdl->mdlRid, QStringLiteral("livmedia"), result);
-        return;
-    }
-    CommonFun::VideoFavourite video;
-    video.mdlRid = m_detailMdl->mdlRid;
-    video.mdlTitle = m_detailMdl->mdlTitle;
-    video.mdlBrief = m_detailMdl->mdlBrief;
-    video.picture = { m_detailMdl->mdlPicHost, m_detailMdl->mdlPicDir, m_detailMdl->mdlPicFilePath,
-                      m_detailMdl->mdlPicFileName };
-    CommonFun::favouriteVideo(video, result);
+    };
+    m_favourite.toggle(this, m_detailMdl->mdlRid, sender && sender->isSelected(), result,
+                       [this](CommonFun::ResultBlock added) {
+                           CommonFun::VideoFavourite video;
+                           video.mdlRid = m_detailMdl->mdlRid;
+                           video.mdlTitle = m_detailMdl->mdlTitle;
+                           video.mdlBrief = m_detailMdl->mdlBrief;
+                           video.picture = { m_detailMdl->mdlPicHost, m_detailMdl->mdlPicDir,
+                                             m_detailMdl->mdlPicFilePath, m_detailMdl->mdlPicFileName };
+                           CommonFun::favouriteVideo(video, std::move(added));
+                       });
 }
 
 void DetailsVodViewController::refreshCollectButtonState()
 {
-    if (!m_collectBtn || !m_detailMdl)
-        return;
-    m_collectBtn->setSelected(
-        DataManage::shareDataManage().queryFavourite(m_detailMdl->mdlRid, QStringLiteral("livmedia")).has_value());
+    if (m_detailMdl)
+        m_favourite.showOn(m_collectBtn, m_detailMdl->mdlRid);
 }

@@ -5,6 +5,8 @@
 
 #include "shell/DetailCommonViewController.h"
 
+#include "widgets/DetailBottomBar.h"
+
 #include "core/net/RequestHandle.h"
 
 #include "platform/Button.h"
@@ -30,13 +32,11 @@ class ScrollView;
 // poster and its play button, title, time, source and brief in a scroll page, the comment count
 // in the top bar when comments are open, and a bottom bar with the comment entry, favourite and
 // share. The screen stays in portrait until play is tapped; then the player may go full screen.
-class DetailsVodViewController : public DetailCommonViewController, public KWMoviePlayerDelegate {
+class DetailsVodViewController : public DetailCommonViewController,
+                                 public KWMoviePlayerDelegate,
+                                 public DetailBarTags {
     Q_OBJECT
 public:
-    static constexpr int kBottomBarTag = 898;
-    static constexpr int kCommentBoxTag = 901;
-    static constexpr int kCommentCountTag = 902;
-    static constexpr int kFavouriteTag = 903;
     static constexpr double kPlayerHeight = 240;
     static constexpr double kPosterFade = 0.8;
 
@@ -106,6 +106,7 @@ private:
     QPointer<ui::Button> m_commentEntry;
     // The comment count in the top bar, made once comments are open.
     QPointer<ui::Button> m_commentCountButton;
+    DetailFavourite m_favourite { QStringLiteral("livmedia") };
     int m_commenNumValue { 0 };
     bool m_hasClickPlay { false };
     QString m_posterRequested;

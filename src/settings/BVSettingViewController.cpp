@@ -8,6 +8,7 @@
 #include "widgets/BVSettingItemCell.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/GuidanceViewController.h"
 #include "shell/Navigator.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/ScreenRoute.h"
@@ -158,13 +159,7 @@ void BVSettingViewController::viewWillAppear(bool animated)
 
 void BVSettingViewController::checkGuide()
 {
-    int found = 0;
-    for (int i = 1; i <= 6; ++i) {
-        if (UIImageExtend::imageFromContentWithFileName(QStringLiteral("guide_%1.png").arg(i)).isNull())
-            break;
-        ++found;
-    }
-    m_hasGuidence = found > 0;
+    m_hasGuidence = GuidanceViewController::packagedPageCount() > 0;
 }
 
 void BVSettingViewController::initData()

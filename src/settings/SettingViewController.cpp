@@ -7,6 +7,7 @@
 
 #include "shell/AppDelegate.h"
 #include "shell/DeviceRegistration.h"
+#include "shell/GuidanceViewController.h"
 #include "shell/HomeWeatherService.h"
 #include "shell/Navigator.h"
 #include "shell/ScreenRegistry.h"
@@ -280,13 +281,7 @@ void SettingViewController::viewWillAppear(bool animated)
 
 void SettingViewController::getAllGuideImage()
 {
-    int loaded = 0;
-    for (int i = 1; i <= 6; ++i) {
-        if (UIImageExtend::imageFromContentWithFileName(QStringLiteral("guide_%1.png").arg(i)).isNull())
-            break;
-        ++loaded;
-    }
-    m_hasGuidence = loaded > 0;
+    m_hasGuidence = GuidanceViewController::packagedPageCount() > 0;
 }
 
 void SettingViewController::getSectionData()

@@ -65,7 +65,7 @@ QString SendFullScreenWeiboViewController::attribution()
 }
 
 SendFullScreenWeiboViewController::SendFullScreenWeiboViewController()
-    : m_send(this, this, this,
+    : m_send(this,
              { [this] { hideviewNoticeHUD(); }, [this](const QString &title) { showNoticeWithTitle(title, QString()); },
                [this] { back(); }, [this] { refreshLocationComponent(); } })
 {
@@ -200,7 +200,7 @@ void SendFullScreenWeiboViewController::viewWillAppear(bool animated)
     m_observers.push_back(center.addObserver(ui::Keyboard::WillHideNotification,
                                              [this](const platform::Notification &) { layoutForKeyboard(216); }));
     m_observers.push_back(center.addObserver(WeiboComposeRules::kLocatingCompleted,
-                                             [this](const platform::Notification &) { didLocateCompleted(); }));
+                                             [this](const platform::Notification &) { m_send.locateCompleted(); }));
     m_observers.push_back(center.addObserver(WeiboComposeRules::kLocatingFailed,
                                              [this](const platform::Notification &) { didLocateFailed(); }));
     if (m_shareTextView && !m_shareTextView->isFirstResponder())
@@ -213,7 +213,7 @@ void SendFullScreenWeiboViewController::viewWillDisappear(bool animated)
     if (auto *navigation = navigationController())
         navigation->setNavigationBarHidden(true);
     m_observers.clear();
-    stopLocating();
+    m_send.locator().stopLocating();
 }
 
 void SendFullScreenWeiboViewController::layoutForKeyboard(double keyboardHeight)
@@ -309,11 +309,6 @@ void SendFullScreenWeiboViewController::hideviewNoticeHUD()
         m_shareViewNoticeHUD->hide(true);
 }
 
-SinaWeibo *SendFullScreenWeiboViewController::sinaweibo()
-{
-    return WeiboComposeSend::sinaWeibo(m_isFullScreen);
-}
-
 void SendFullScreenWeiboViewController::sendShareRequest()
 {
     if (!m_send.takeTap())
@@ -336,40 +331,6 @@ void SendFullScreenWeiboViewController::sendShareRequest()
         if (m_shareTextView)
             m_shareTextView->resignFirstResponder();
     });
-}
-
-void SendFullScreenWeiboViewController::requestDidFinishLoadingWithResult(SinaWeiboRequest &request,
-                                                                          const QJsonValue &result, const QByteArray &raw)
-{
-    Q_UNUSED(raw);
-    m_send.statusFinished(request, result);
-}
-
-void SendFullScreenWeiboViewController::requestDidFailWithError(SinaWeiboRequest *request, const HttpError &error)
-{
-    Q_UNUSED(request);
-    Q_UNUSED(error);
-    m_send.statusFailed();
-}
-
-void SendFullScreenWeiboViewController::addShareResponse(const TencentApiCallResponse &response)
-{
-    m_send.qzoneShareFinished(response);
-}
-
-void SendFullScreenWeiboViewController::startLocating()
-{
-    m_send.locator().startLocating();
-}
-
-void SendFullScreenWeiboViewController::stopLocating()
-{
-    m_send.locator().stopLocating();
-}
-
-void SendFullScreenWeiboViewController::didLocateCompleted()
-{
-    m_send.locateCompleted();
 }
 
 void SendFullScreenWeiboViewController::didLocateFailed()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "share/SinaWeiboRequest.h"
-#include "share/TencentZoneOAuth.h"
 #include "share/WeiboComposeSend.h"
 
 #include "share/ShareLocationView.h"
@@ -21,8 +19,6 @@
 #include <memory>
 #include <vector>
 
-class SinaWeibo;
-
 namespace ui {
 class NavigationController;
 }
@@ -33,9 +29,7 @@ class NavigationController;
 // "QQ空间" posts the QZone share of the compact sheet. Every reply leaves the screen a second
 // after its notice.
 class SendFullScreenWeiboViewController : public ui::ViewController,
-                                          public ui::TextViewDelegate,
-                                          public SinaWeiboRequestDelegate,
-                                          public TencentZoneSessionDelegate {
+                                          public ui::TextViewDelegate {
     Q_OBJECT
 public:
     // The attribution an empty editor posts: "分享自 @", the client's name, " 客户端", its address.
@@ -57,11 +51,9 @@ public:
     ui::NavigationController *controller() const { return m_controller; }
     void setController(ui::NavigationController *controller) { m_controller = controller; }
 
-    bool hasLocation() const { return m_send.hasLocation(); }
     bool isRemoveImage() const { return m_isRemoveImage; }
-    platform::Coordinate coordinate() const { return m_send.coordinate(); }
-    bool isPosting() const { return m_send.isPosting(); }
-    TencentZoneOAuth *tencentOAuth() const { return m_send.existingTencentOAuth(); }
+    // The post, its guard, its answers and the location switch.
+    WeiboComposeSend &composeSend() { return m_send; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -76,9 +68,6 @@ public:
     void showNoticeWithTitle(const QString &title, const QString &subTitle);
     void addNoticeHUD();
     void hideviewNoticeHUD();
-    SinaWeibo *sinaweibo();
-    void startLocating();
-    void stopLocating();
     void refreshLocationComponent();
     void locationBtnClick();
     void didAttachImageTapped();
@@ -95,16 +84,12 @@ public:
 
     bool textViewShouldChange(ui::TextView &textView, ui::TextRange range, const QString &replacement) override;
     void textViewDidChange(ui::TextView &textView) override;
-    void requestDidFailWithError(SinaWeiboRequest *request, const HttpError &error) override;
-    void requestDidFinishLoadingWithResult(SinaWeiboRequest &request, const QJsonValue &result,
-                                           const QByteArray &raw) override;
-    void addShareResponse(const TencentApiCallResponse &response) override;
 
 private:
     void layoutForKeyboard(double keyboardHeight);
-    void didLocateCompleted();
-    void didLocateFailed();
     void refreshCounter();
+    // A failed fix hides the location row before the row is redrawn.
+    void didLocateFailed();
 
     QString m_platInfo;
     QString m_sharbrief;

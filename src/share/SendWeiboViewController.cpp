@@ -64,16 +64,16 @@ QImage fitted(const QImage &image, const QSizeF &box)
 
 SendWeiboViewController::SendWeiboViewController(const QRectF &frame)
     : ui::View(frame)
-    , m_send(this, this, this,
+    , m_send(this,
              { [this] { hideviewNoticeHUD(); }, [this](const QString &title) { showNoticeWithTitle(title, QString()); },
                [this] { didCloseButtonClick(); }, [this] { refreshLocationComponent(); } })
 {
     observeKeyboard();
     auto &center = platform::NotificationCenter::defaultCenter();
     m_locationObservers.push_back(center.addObserver(WeiboComposeRules::kLocatingCompleted,
-                                                     [this](const platform::Notification &) { didLocateCompleted(); }));
+                                                     [this](const platform::Notification &) { m_send.locateCompleted(); }));
     m_locationObservers.push_back(center.addObserver(WeiboComposeRules::kLocatingFailed,
-                                                     [this](const platform::Notification &) { didLocateFailed(); }));
+                                                     [this](const platform::Notification &) { m_send.locateFailed(); }));
 }
 
 SendWeiboViewController::~SendWeiboViewController()
@@ -235,7 +235,7 @@ void SendWeiboViewController::didCloseButtonClick()
 void SendWeiboViewController::hideShareView()
 {
     hiddenKeyborad();
-    stopLocating();
+    m_send.locator().stopLocating();
     if (!superview())
         return;
     const double W = width();
@@ -306,11 +306,6 @@ void SendWeiboViewController::hideviewNoticeHUD()
         m_viewNoticeHUD->hide(true);
 }
 
-SinaWeibo *SendWeiboViewController::sinaweibo()
-{
-    return WeiboComposeSend::sinaWeibo(m_isFullScreen);
-}
-
 void SendWeiboViewController::sendShareRequest()
 {
     if (!m_send.takeTap())
@@ -330,46 +325,7 @@ void SendWeiboViewController::sendShareRequest()
     m_send.send(post);
 }
 
-void SendWeiboViewController::requestDidFinishLoadingWithResult(SinaWeiboRequest &request, const QJsonValue &result,
-                                                                const QByteArray &raw)
-{
-    Q_UNUSED(raw);
-    m_send.statusFinished(request, result);
-}
-
-void SendWeiboViewController::requestDidFailWithError(SinaWeiboRequest *request, const HttpError &error)
-{
-    Q_UNUSED(request);
-    Q_UNUSED(error);
-    m_send.statusFailed();
-}
-
-void SendWeiboViewController::addShareResponse(const TencentApiCallResponse &response)
-{
-    m_send.qzoneShareFinished(response);
-}
-
 // Location
-
-void SendWeiboViewController::startLocating()
-{
-    m_send.locator().startLocating();
-}
-
-void SendWeiboViewController::stopLocating()
-{
-    m_send.locator().stopLocating();
-}
-
-void SendWeiboViewController::didLocateCompleted()
-{
-    m_send.locateCompleted();
-}
-
-void SendWeiboViewController::didLocateFailed()
-{
-    m_send.locateFailed();
-}
 
 void SendWeiboViewController::refreshLocationComponent()
 {

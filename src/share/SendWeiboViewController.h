@@ -1,7 +1,5 @@
 #pragma once
 
-#include "share/SinaWeiboRequest.h"
-#include "share/TencentZoneOAuth.h"
 #include "share/WeiboComposeSend.h"
 
 #include "share/ShareLocationView.h"
@@ -21,8 +19,6 @@
 #include <memory>
 #include <vector>
 
-class SinaWeibo;
-
 // The compose-and-send sheet of a status post, laid over the window: the screen behind dims and
 // shrinks, and a 155-point panel rises above the keyboard with the title, close and send
 // buttons, the editable brief (140 UTF-16 units), the counter, the removable thumbnail and the
@@ -30,9 +26,7 @@ class SinaWeibo;
 // Weibo status, or for "QQ空间" the brief and the link as a QZone share through the sheet's own
 // QZone client; a reply shows its notice and closes the sheet a second later.
 class SendWeiboViewController : public ui::View,
-                                public ui::TextViewDelegate,
-                                public SinaWeiboRequestDelegate,
-                                public TencentZoneSessionDelegate {
+                                public ui::TextViewDelegate {
     Q_OBJECT
 public:
     static constexpr double kPanelHeight = 155;
@@ -55,11 +49,9 @@ public:
     // The panel that opened the sheet (held weakly); the sheet sends it nothing.
     void setSendWeiboViewTouchedDelegate(QObject *delegate) { m_sendWeiboViewTouchedDelegate = delegate; }
 
-    bool hasLocation() const { return m_send.hasLocation(); }
     bool isRemoveImage() const { return m_isRemoveImage; }
-    platform::Coordinate coordinate() const { return m_send.coordinate(); }
-    bool isPosting() const { return m_send.isPosting(); }
-    TencentZoneOAuth *tencentOAuth() const { return m_send.existingTencentOAuth(); }
+    // The post, its guard, its answers and the location switch.
+    WeiboComposeSend &composeSend() { return m_send; }
 
     void conFigureUI();
     void keyboardshow();
@@ -70,9 +62,6 @@ public:
     void showNoticeWithTitle(const QString &title, const QString &subTitle);
     void addNoticeHUD();
     void hideviewNoticeHUD();
-    SinaWeibo *sinaweibo();
-    void startLocating();
-    void stopLocating();
     void refreshLocationComponent();
     void locationBtnClick();
     void didAttachImageTapped();
@@ -91,15 +80,9 @@ public:
 
     bool textViewShouldChange(ui::TextView &textView, ui::TextRange range, const QString &replacement) override;
     void textViewDidChange(ui::TextView &textView) override;
-    void requestDidFailWithError(SinaWeiboRequest *request, const HttpError &error) override;
-    void requestDidFinishLoadingWithResult(SinaWeiboRequest &request, const QJsonValue &result,
-                                           const QByteArray &raw) override;
-    void addShareResponse(const TencentApiCallResponse &response) override;
 
 private:
     void keyboardWillShow(const platform::Notification &notification);
-    void didLocateCompleted();
-    void didLocateFailed();
     void observeKeyboard();
     void refreshCounter();
 

@@ -1,6 +1,7 @@
 #include "share/SinaWeiboViewController.h"
 
 #include "core/Theme.h"
+#include "share/OAuthRedirect.h"
 #include "share/PlatformHosts.h"
 #include "share/ShareColor.h"
 #include "share/SinaWeibo.h"
@@ -28,16 +29,6 @@ namespace {
 constexpr double kHeaderHeight = 64;
 constexpr double kHeaderContentsHeight = 44;
 constexpr double kStatusBarHeight = 20;
-
-bool isWebAddress(const QUrl &url)
-{
-    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-}
-
-QString samePath(const QString &path)
-{
-    return path.isEmpty() ? QStringLiteral("/") : path;
-}
 
 } // namespace
 
@@ -204,16 +195,6 @@ void SinaWeiboViewController::didTopLeftButtonTouched()
         nav->popViewController(true);
 }
 
-bool SinaWeiboViewController::isRedirect(const QUrl &url) const
-{
-    const QUrl redirect(m_appRedirectURI);
-    if (!redirect.isValid() || redirect.scheme().isEmpty() || redirect.host().isEmpty())
-        return false;
-    return url.scheme().compare(redirect.scheme(), Qt::CaseInsensitive) == 0
-        && url.host().compare(redirect.host(), Qt::CaseInsensitive) == 0 && url.port() == redirect.port()
-        && samePath(url.path()) == samePath(redirect.path());
-}
-
 bool SinaWeiboViewController::webViewShouldStartLoad(ui::WebView &webView, const QString &urlText,
                                                      ui::WebNavigationType type, bool mainFrame)
 {
@@ -221,23 +202,22 @@ bool SinaWeiboViewController::webViewShouldStartLoad(ui::WebView &webView, const
     Q_UNUSED(type);
     Q_UNUSED(mainFrame);
     const QUrl url(urlText);
-    if (!isRedirect(url))
-        return isWebAddress(url);
+    if (!OAuthRedirect(m_appRedirectURI, OAuthRedirect::Schemes::Any).matches(url))
+        return OAuthRedirect::isWebAddress(url);
     if (m_resultGiven)
         return false;
-    const QString text = url.toString(QUrl::FullyEncoded);
-    if (SinaWeiboRequest::getParamValueFromUrl(text, QStringLiteral("error_code"))) {
+    if (OAuthRedirect::param(url, QStringLiteral("error_code"))) {
         QVariantMap info;
         for (const QString &key : { QStringLiteral("error"), QStringLiteral("error_uri"), QStringLiteral("error_code"),
                                     QStringLiteral("error_description") }) {
-            if (const auto value = SinaWeiboRequest::getParamValueFromUrl(text, key))
+            if (const auto value = OAuthRedirect::param(url, key))
                 info.insert(key, *value);
         }
         m_resultGiven = true;
         hide();
         if (auto *d = m_delegate.get())
             d->authorizeViewDidFailWithErrorInfo(*this, info);
-    } else if (const auto code = SinaWeiboRequest::getParamValueFromUrl(text, QStringLiteral("code"))) {
+    } else if (const auto code = OAuthRedirect::param(url, QStringLiteral("code"))) {
         m_resultGiven = true;
         hide();
         if (auto *d = m_delegate.get())

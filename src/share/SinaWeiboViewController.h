@@ -57,7 +57,6 @@ public:
     void webViewDidFailLoad(ui::WebView &webView, const QString &error) override;
 
 private:
-    bool isRedirect(const QUrl &url) const;
     void sizeToFitOrientation();
     void closeAfterResult();
 

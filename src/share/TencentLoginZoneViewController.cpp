@@ -1,6 +1,7 @@
 #include "share/TencentLoginZoneViewController.h"
 
 #include "core/Theme.h"
+#include "share/OAuthRedirect.h"
 #include "share/ShareColor.h"
 #include "share/SinaWeibo.h"
 #include "share/SinaWeiboRequest.h"
@@ -21,20 +22,10 @@ namespace {
 constexpr double kHeaderHeight = 64;
 constexpr double kHeaderContentsHeight = 44;
 
-bool isWebAddress(const QUrl &url)
-{
-    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-}
-
-QString samePath(const QString &path)
-{
-    return path.isEmpty() ? QStringLiteral("/") : path;
-}
-
 // The expiry of a redirect: absent gives none, 0 the distant future, else seconds from now.
-QDateTime expiryFrom(const QString &text)
+QDateTime expiryFrom(const QUrl &url)
 {
-    const auto value = SinaWeiboRequest::getParamValueFromUrl(text, QStringLiteral("expires_in"));
+    const auto value = OAuthRedirect::param(url, QStringLiteral("expires_in"));
     if (!value)
         return QDateTime();
     const qint64 seconds = value->toLongLong();
@@ -149,22 +140,12 @@ ui::InterfaceOrientations TencentLoginZoneViewController::supportedInterfaceOrie
 void TencentLoginZoneViewController::show()
 {
     const QUrl url = loadURL();
-    if (m_webView && url.isValid() && isWebAddress(url))
+    if (m_webView && url.isValid() && OAuthRedirect::isWebAddress(url))
         m_webView->loadRequest(url);
     if (m_indicator && m_webView) {
         m_indicator->setCenter(m_webView->frame().center());
         m_indicator->startAnimating();
     }
-}
-
-bool TencentLoginZoneViewController::isRedirect(const QUrl &url) const
-{
-    const QUrl redirect(m_redirectURI);
-    if (!redirect.isValid() || !isWebAddress(redirect) || redirect.host().isEmpty())
-        return false;
-    return url.scheme().compare(redirect.scheme(), Qt::CaseInsensitive) == 0
-        && url.host().compare(redirect.host(), Qt::CaseInsensitive) == 0 && url.port() == redirect.port()
-        && samePath(url.path()) == samePath(redirect.path());
 }
 
 bool TencentLoginZoneViewController::webViewShouldStartLoad(ui::WebView &webView, const QString &urlText,
@@ -174,17 +155,16 @@ bool TencentLoginZoneViewController::webViewShouldStartLoad(ui::WebView &webView
     Q_UNUSED(type);
     Q_UNUSED(mainFrame);
     const QUrl url(urlText);
-    if (!isRedirect(url))
-        return isWebAddress(url) && !urlText.contains(QLatin1String("access_token="));
+    if (!OAuthRedirect(m_redirectURI, OAuthRedirect::Schemes::WebOnly).matches(url))
+        return OAuthRedirect::isWebAddress(url) && !urlText.contains(QLatin1String("access_token="));
     if (m_tokenTaken || m_closing)
         return false;
-    const QString text = url.toString(QUrl::FullyEncoded);
-    const QString token = SinaWeiboRequest::getParamValueFromUrl(text, QStringLiteral("access_token")).value_or(QString());
+    const QString token = OAuthRedirect::param(url, QStringLiteral("access_token")).value_or(QString());
     if (!token.isEmpty()) {
         // The page stays until the client has the open id and closes it.
         m_tokenTaken = true;
         if (auto *d = m_delegate.get())
-            d->tencentDialogLogin(token, expiryFrom(text));
+            d->tencentDialogLogin(token, expiryFrom(url));
         return false;
     }
     QPointer<TencentLoginZoneViewController> self(this);

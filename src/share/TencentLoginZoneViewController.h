@@ -95,7 +95,6 @@ public:
     static inline const QString kTitle = QStringLiteral("QQ空间");
 
 private:
-    bool isRedirect(const QUrl &url) const;
     void close(bool animated);
     void placeTitle(const QString &text);
 

@@ -2,8 +2,6 @@
 
 #include "share/ShareLocationView.h"
 #include "share/SinaWeibo.h"
-#include "share/SinaWeiboRequest.h"
-#include "share/TencentZoneOAuth.h"
 
 #include "core/config/UIImageExtend.h"
 
@@ -23,12 +21,7 @@ ui::Image locationIcon(bool on)
 
 } // namespace
 
-WeiboComposeSend::WeiboComposeSend(QObject *owner, SinaWeiboRequestDelegate *sinaDelegate,
-                                   TencentZoneSessionDelegate *zoneDelegate, Sheet sheet)
-    : m_owner(owner)
-    , m_sinaDelegate(sinaDelegate)
-    , m_zoneDelegate(zoneDelegate)
-    , m_sheet(std::move(sheet))
+WeiboComposeSend::WeiboComposeSend(QObject *owner, Sheet sheet) : m_owner(owner), m_sheet(std::move(sheet))
 {
 }
 
@@ -53,7 +46,7 @@ SinaWeibo *WeiboComposeSend::sinaWeibo(bool fullScreen)
 TencentZoneOAuth *WeiboComposeSend::tencentOAuth()
 {
     if (!m_tencentOAuth)
-        m_tencentOAuth = WeiboComposeRules::makeQZoneClient(m_zoneDelegate);
+        m_tencentOAuth = WeiboComposeRules::makeQZoneClient(this);
     return m_tencentOAuth.get();
 }
 
@@ -92,14 +85,15 @@ void WeiboComposeSend::sendStatus(const Post &post)
     m_posting = true;
     const bool authorised = client->isAuthValid();
     if (!client->requestWithURL(withPicture ? QStringLiteral("statuses/upload.json") : QStringLiteral("statuses/update.json"),
-                                &params, QStringLiteral("POST"), m_sinaDelegate)
+                                &params, QStringLiteral("POST"), this)
         && authorised) {
         // No address to post to: no callback follows.
         statusFailed();
     }
 }
 
-void WeiboComposeSend::statusFinished(SinaWeiboRequest &request, const QJsonValue &result)
+void WeiboComposeSend::requestDidFinishLoadingWithResult(SinaWeiboRequest &request, const QJsonValue &result,
+                                                         const QByteArray &)
 {
     const QString path = request.url().path();
     if (!path.endsWith(QLatin1String("statuses/update.json")) && !path.endsWith(QLatin1String("statuses/upload.json")))
@@ -109,6 +103,11 @@ void WeiboComposeSend::statusFinished(SinaWeiboRequest &request, const QJsonValu
     m_sheet.notice(WeiboComposeRules::isSinaSuccess(result) ? QStringLiteral("新浪微博分享成功")
                                                             : QStringLiteral("新浪微博分享失败"));
     closeSoon();
+}
+
+void WeiboComposeSend::requestDidFailWithError(SinaWeiboRequest *, const HttpError &)
+{
+    statusFailed();
 }
 
 void WeiboComposeSend::statusFailed()
@@ -126,11 +125,11 @@ void WeiboComposeSend::sendQZoneShare(const Post &post)
         TencentApiCallResponse refused;
         refused.retCode = 1;
         refused.errorMsg = QStringLiteral("QQ空间未授权");
-        m_zoneDelegate->addShareResponse(refused);
+        addShareResponse(refused);
     }
 }
 
-void WeiboComposeSend::qzoneShareFinished(const TencentApiCallResponse &response)
+void WeiboComposeSend::addShareResponse(const TencentApiCallResponse &response)
 {
     m_posting = false;
     const bool done = WeiboComposeRules::finishQZoneShare(response);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "share/SinaWeiboRequest.h"
+#include "share/TencentZoneOAuth.h"
 #include "share/WeiboComposeRules.h"
 
 #include "platform/Scheduler.h"
@@ -14,18 +16,13 @@
 
 class ShareLocationView;
 class SinaWeibo;
-class SinaWeiboRequest;
-class SinaWeiboRequestDelegate;
-class TencentZoneOAuth;
-class TencentZoneSessionDelegate;
-struct TencentApiCallResponse;
 
 // What both weibo compose sheets do once their views are built: one post at a time behind a
 // 2-second re-send guard, the Sina Weibo status or the QZone share chosen by the platform's name,
 // the outcome's notice and the close a second later, and the location switch with its place.
-// The sheet stays the delegate of its requests and forwards their answers here; it says through
-// `Sheet` how it shows its notices, closes and redraws its location row.
-class WeiboComposeSend {
+// It is the delegate of the sheet's Sina Weibo requests and of its QZone client; the sheet says
+// through `Sheet` how it shows its notices, closes and redraws its location row.
+class WeiboComposeSend : public SinaWeiboRequestDelegate, public TencentZoneSessionDelegate {
 public:
     struct Sheet {
         std::function<void()> hideProgress;
@@ -44,9 +41,8 @@ public:
     };
 
     // `owner` bounds every delayed step: nothing runs once it is gone.
-    WeiboComposeSend(QObject *owner, SinaWeiboRequestDelegate *sinaDelegate, TencentZoneSessionDelegate *zoneDelegate,
-                     Sheet sheet);
-    ~WeiboComposeSend();
+    WeiboComposeSend(QObject *owner, Sheet sheet);
+    ~WeiboComposeSend() override;
 
     // False while a post is in flight or within 2 s of the last accepted tap; otherwise arms the
     // guard and takes the tap.
@@ -61,10 +57,11 @@ public:
     TencentZoneOAuth *tencentOAuth();
     TencentZoneOAuth *existingTencentOAuth() const { return m_tencentOAuth.get(); }
 
-    // The answers the sheet forwards.
-    void statusFinished(SinaWeiboRequest &request, const QJsonValue &result);
-    void statusFailed();
-    void qzoneShareFinished(const TencentApiCallResponse &response);
+    // The answers of the status request and of the QZone share.
+    void requestDidFinishLoadingWithResult(SinaWeiboRequest &request, const QJsonValue &result,
+                                           const QByteArray &raw) override;
+    void requestDidFailWithError(SinaWeiboRequest *request, const HttpError &error) override;
+    void addShareResponse(const TencentApiCallResponse &response) override;
 
     // Location.
     bool hasLocation() const { return m_hasLocation; }
@@ -82,12 +79,11 @@ public:
 
 private:
     void sendStatus(const Post &post);
+    void statusFailed();
     void sendQZoneShare(const Post &post);
     void closeSoon();
 
     QPointer<QObject> m_owner;
-    SinaWeiboRequestDelegate *m_sinaDelegate;
-    TencentZoneSessionDelegate *m_zoneDelegate;
     Sheet m_sheet;
     bool m_posting { false };
     platform::ScheduledHandle m_touchTimer;

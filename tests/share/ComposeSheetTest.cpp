@@ -182,7 +182,7 @@ TEST_F(ComposeSheetTest, ASuccessfulUploadKeepsTheStatusWithItsPictureAndClosesA
     ASSERT_TRUE(tap(m_sheet->sureButton()));
     EXPECT_TRUE(m_sheet->viewNoticeHUD()->isShowing());
     EXPECT_EQ(m_sheet->viewNoticeHUD()->labelText(), QStringLiteral("正在分享"));
-    ASSERT_TRUE(waitFor([&] { return !m_sheet->isPosting(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_sheet->composeSend().isPosting(); }));
     const QJsonArray kept = statuses();
     ASSERT_EQ(kept.size(), 1);
     const QJsonObject status = kept.first().toObject();
@@ -204,9 +204,9 @@ TEST_F(ComposeSheetTest, TheGuardAndAPostInFlightSendNothingMore)
     advance(1.0);
     ASSERT_TRUE(tap(m_sheet->sureButton()));
     advance(1.5);
-    ASSERT_TRUE(m_sheet->isPosting());
+    ASSERT_TRUE(m_sheet->composeSend().isPosting());
     ASSERT_TRUE(tap(m_sheet->sureButton()));
-    ASSERT_TRUE(waitFor([&] { return !m_sheet->isPosting(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_sheet->composeSend().isPosting(); }));
     settle();
     EXPECT_EQ(statuses().size(), 1);
 }
@@ -221,7 +221,7 @@ TEST_F(ComposeSheetTest, RemovingThePictureSendsAnUpdateWithoutIt)
     EXPECT_FALSE(m_sheet->shareImage());
     EXPECT_DOUBLE_EQ(m_sheet->shareTextView()->frame().width(), 375 - 30);
     ASSERT_TRUE(tap(m_sheet->sureButton()));
-    ASSERT_TRUE(waitFor([&] { return !m_sheet->isPosting(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_sheet->composeSend().isPosting(); }));
     ASSERT_EQ(statuses().size(), 1);
     EXPECT_FALSE(statuses().first().toObject().contains(QStringLiteral("pic_size")));
 }
@@ -230,14 +230,14 @@ TEST_F(ComposeSheetTest, TheLocationGoesWithThePostOnlyWhileTheRowShowsAPlace)
 {
     useFixAt(30.2780, 120.1380);
     openSheet(QStringLiteral("在杭州"));
-    EXPECT_FALSE(m_sheet->hasLocation()) << "off until the member asks";
+    EXPECT_FALSE(m_sheet->composeSend().hasLocation()) << "off until the member asks";
     ASSERT_TRUE(tap(m_sheet->shareLocationView()->locationBtn()));
-    EXPECT_TRUE(m_sheet->hasLocation());
-    ASSERT_TRUE(waitFor([&] { return m_sheet->coordinate().isValid(); }));
+    EXPECT_TRUE(m_sheet->composeSend().hasLocation());
+    ASSERT_TRUE(waitFor([&] { return m_sheet->composeSend().coordinate().isValid(); }));
     advance(1.1);
     EXPECT_EQ(m_sheet->shareLocationView()->locationLabel()->text(), QStringLiteral("浙江省，杭州市，文三路"));
     ASSERT_TRUE(tap(m_sheet->sureButton()));
-    ASSERT_TRUE(waitFor([&] { return !m_sheet->isPosting(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_sheet->composeSend().isPosting(); }));
     ASSERT_EQ(statuses().size(), 1);
     EXPECT_EQ(statuses().at(0).toObject().value(QStringLiteral("lat")).toString(), QStringLiteral("30.278000"));
     EXPECT_EQ(statuses().at(0).toObject().value(QStringLiteral("long")).toString(), QStringLiteral("120.138000"));
@@ -246,13 +246,13 @@ TEST_F(ComposeSheetTest, TheLocationGoesWithThePostOnlyWhileTheRowShowsAPlace)
     advance(2.1);
     openSheet(QStringLiteral("不在"));
     ASSERT_TRUE(tap(m_sheet->shareLocationView()->locationBtn()));
-    ASSERT_TRUE(waitFor([&] { return m_sheet->coordinate().isValid(); }));
+    ASSERT_TRUE(waitFor([&] { return m_sheet->composeSend().coordinate().isValid(); }));
     advance(1.1);
     ASSERT_TRUE(tap(m_sheet->shareLocationView()->locationBtn()));
-    EXPECT_FALSE(m_sheet->hasLocation());
+    EXPECT_FALSE(m_sheet->composeSend().hasLocation());
     EXPECT_EQ(m_sheet->shareLocationView()->locationLabel()->text(), QString());
     ASSERT_TRUE(tap(m_sheet->sureButton()));
-    ASSERT_TRUE(waitFor([&] { return !m_sheet->isPosting(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_sheet->composeSend().isPosting(); }));
     ASSERT_EQ(statuses().size(), 2);
     EXPECT_FALSE(statuses().at(1).toObject().contains(QStringLiteral("lat")));
 }
@@ -287,7 +287,7 @@ TEST_F(ComposeSheetTest, HostileRepliesShowTheFailureText)
         m_server->setSwitches(QStringLiteral("/sina/open/2/statuses/update.json"), c.switches);
         openSheet(QStringLiteral("坏回复"));
         ASSERT_TRUE(tap(m_sheet->sureButton()));
-        ASSERT_TRUE(waitFor([&] { return !m_sheet->isPosting(); }));
+        ASSERT_TRUE(waitFor([&] { return !m_sheet->composeSend().isPosting(); }));
         EXPECT_EQ(sheetNotice(), QStringLiteral("新浪微博分享失败"));
         EXPECT_FALSE(m_sheet->viewNoticeHUD()->isShowing() && !m_sheet->viewNoticeHUD()->isHidePending());
         advance(1.5);
@@ -301,7 +301,7 @@ TEST_F(ComposeSheetTest, HostileRepliesShowTheFailureText)
     openSheet(QString(3, QLatin1Char('x')));
     SinaWeibo::shared()->setAccessToken(QStringLiteral("2.00unknowntoken"));
     ASSERT_TRUE(tap(m_sheet->sureButton()));
-    ASSERT_TRUE(waitFor([&] { return !m_sheet->isPosting(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_sheet->composeSend().isPosting(); }));
     EXPECT_EQ(sheetNotice(), QStringLiteral("新浪微博分享失败"));
     EXPECT_EQ(statuses().size(), kept);
     EXPECT_FALSE(WeiboComposeRules::isSinaSuccess(QJsonObject { { "error_code", 21332 } }));
@@ -332,7 +332,7 @@ TEST_F(ComposeSheetTest, AScreensShareReachesTheServerThroughTheSheet)
     SendWeiboViewController *sheet = panel->sendWeiboView();
     EXPECT_EQ(sheet->shareTextView()->text(), QStringLiteral("一段简介"));
     ASSERT_TRUE(tap(sheet->sureButton()));
-    ASSERT_TRUE(waitFor([&] { return !statuses().isEmpty() && !sheet->isPosting(); }));
+    ASSERT_TRUE(waitFor([&] { return !statuses().isEmpty() && !sheet->composeSend().isPosting(); }));
     const QJsonObject status = statuses().first().toObject();
     EXPECT_EQ(status.value(QStringLiteral("text")).toString(), QStringLiteral("一段简介 ") + kLink);
     EXPECT_GT(status.value(QStringLiteral("pic_size")).toInt(), 0);
@@ -347,7 +347,7 @@ TEST_F(ComposeSheetTest, AScreensShareReachesTheServerThroughTheSheet)
     ASSERT_TRUE(tap(sheet->sureButton()));
     advance(0.1);
     EXPECT_FALSE(platform::UserDefaults::standard().hasStoredValue(QStringLiteral("SinaWeiboAuthData")));
-    EXPECT_FALSE(sheet->isPosting());
+    EXPECT_FALSE(sheet->composeSend().isPosting());
     advance(1.5);
     EXPECT_TRUE(sheet->superview());
 }
@@ -405,7 +405,7 @@ TEST_F(FullScreenSheetTest, APlaceWiderThan222PointsGetsA250PointRow)
     SendFullScreenWeiboViewController *sheet = present(QStringLiteral("在香港"));
     EXPECT_TRUE(sheet->shareLocationView()->isHidden());
     sheet->locationBtnClick();
-    ASSERT_TRUE(waitFor([&] { return sheet->coordinate().isValid(); }));
+    ASSERT_TRUE(waitFor([&] { return sheet->composeSend().coordinate().isValid(); }));
     advance(1.1);
     EXPECT_FALSE(sheet->shareLocationView()->isHidden());
     EXPECT_EQ(sheet->shareLocationView()->locationLabel()->text(), QStringLiteral("香港特别行政区，香港，皇后大道中"));

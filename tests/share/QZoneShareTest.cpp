@@ -159,7 +159,7 @@ TEST_F(QZoneShareTest, TheSheetSharesTheBriefAndTheLinkAndClosesASecondAfterItsN
     m_sheet->shareTextView()->setText(QStringLiteral("改过的文字"));
     ASSERT_TRUE(tap(m_sheet->sureButton()));
     EXPECT_EQ(notice(m_sheet->viewNoticeHUD()), QStringLiteral("正在分享"));
-    ASSERT_TRUE(waitFor([&] { return !m_sheet->isPosting(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_sheet->composeSend().isPosting(); }));
     ASSERT_EQ(shares().size(), 1);
     const QJsonObject share = shares().first().toObject();
     EXPECT_EQ(share.value(QStringLiteral("title")).toString(), kBrief);
@@ -206,7 +206,7 @@ TEST_F(QZoneShareTest, EveryFailureShowsItsNoticeForgetsTheAuthorisationAndClose
             storeAuthorisation();
         openSheet();
         ASSERT_TRUE(tap(m_sheet->sureButton()));
-        ASSERT_TRUE(waitFor([&] { return !m_sheet->isPosting(); }));
+        ASSERT_TRUE(waitFor([&] { return !m_sheet->composeSend().isPosting(); }));
         // A dropped connection may be tried again by the network layer.
         const qsizetype sent = m_server->requests(QStringLiteral("/qzone/share/add_share")).size();
         if (c.reachesServer)
@@ -227,7 +227,7 @@ TEST_F(QZoneShareTest, EveryFailureShowsItsNoticeForgetsTheAuthorisationAndClose
     m_server->state().update(QStringLiteral("qzone"), [](QJsonObject &area) { area.remove(QStringLiteral("tokens")); });
     openSheet();
     ASSERT_TRUE(tap(m_sheet->sureButton()));
-    ASSERT_TRUE(waitFor([&] { return !m_sheet->isPosting(); }));
+    ASSERT_TRUE(waitFor([&] { return !m_sheet->composeSend().isPosting(); }));
     EXPECT_EQ(notice(m_sheet->shareProgress()), QStringLiteral("QQ空间分享失败"));
     EXPECT_FALSE(hasAuthorisation());
     EXPECT_EQ(shares().size(), kept);
@@ -254,7 +254,7 @@ TEST_F(QZoneShareTest, TheFullScreenSheetLeavesASecondAfterEitherOutcome)
         advance(0.5);
         QPointer<SendFullScreenWeiboViewController> watched(sheet);
         ASSERT_TRUE(tap(sheet->rightButton()));
-        ASSERT_TRUE(waitFor([&] { return !sheet->isPosting(); }));
+        ASSERT_TRUE(waitFor([&] { return !sheet->composeSend().isPosting(); }));
         EXPECT_EQ(notice(sheet->shareProgress()), fails ? QStringLiteral("QQ空间分享失败") : QStringLiteral("QQ空间分享成功"));
         EXPECT_EQ(hasAuthorisation(), !fails);
         advance(0.9);
@@ -297,7 +297,7 @@ TEST_F(QZoneShareTest, ThePanelsWebRoadSignsInOnThePageThenSharesThroughTheSheet
     EXPECT_EQ(sheet->shareTextView()->text(), kBrief);
     advance(0.4);
     ASSERT_TRUE(tap(sheet->sureButton()));
-    ASSERT_TRUE(waitFor([&] { return !sheet->isPosting(); }));
+    ASSERT_TRUE(waitFor([&] { return !sheet->composeSend().isPosting(); }));
     ASSERT_EQ(shares().size(), 1);
     EXPECT_EQ(shares().first().toObject().value(QStringLiteral("title")).toString(), kBrief);
     EXPECT_EQ(notice(sheet->shareProgress()), QStringLiteral("QQ空间分享成功"));

@@ -10,6 +10,7 @@
 #include <QtCore/QRegularExpression>
 
 #include <optional>
+#include <variant>
 
 // The chat groups and the chat token. Groups live in the state area "groups" (group id ->
 // {"id", "groupName", "avatar", "indexpic", "isSystem", "createUid", "members": [member ids in
@@ -243,6 +244,27 @@ ServerReply chatDown()
     return error(5, QStringLiteral("聊天服务暂不可用"));
 }
 
+// A request on a group ("groupId") by a signed-in member.
+struct GroupCall {
+    QJsonObject me;
+    QString groupId;
+    QJsonObject found;
+};
+
+// The caller and the group the request names, or the refusal: first of a caller who is not
+// signed in, then of a group that does not exist.
+std::variant<GroupCall, ServerReply> groupCall(const ServerRequest &request, ServerState &state)
+{
+    GroupCall call { caller(request, state), request.param(QStringLiteral("groupId")), {} };
+    if (call.me.isEmpty())
+        return notSignedIn();
+    const std::optional<QJsonObject> found = group(request, state, call.groupId);
+    if (!found)
+        return noGroup();
+    call.found = *found;
+    return call;
+}
+
 } // namespace
 
 bool revokeChatToken(ServerState &state, const QString &memberId)
@@ -284,29 +306,27 @@ BV_ROUTE("POST", "/group/getToken")(ServerRequest &request, ServerState &state)
 // A group's members (with their names in the group) and its record, for any signed-in member.
 BV_ROUTE("POST", "/group/detail")(ServerRequest &request, ServerState &state)
 {
-    const QJsonObject me = caller(request, state);
-    if (me.isEmpty())
-        return notSignedIn();
-    const std::optional<QJsonObject> found = group(request, state, request.param(QStringLiteral("groupId")));
-    if (!found)
-        return noGroup();
+    const std::variant<GroupCall, ServerReply> call = groupCall(request, state);
+    if (const ServerReply *refused = std::get_if<ServerReply>(&call))
+        return *refused;
+    const auto &[me, groupId, found] = std::get<GroupCall>(call);
     QJsonArray users;
-    for (const QString &id : memberIds(*found)) {
+    for (const QString &id : memberIds(found)) {
         const std::optional<QJsonObject> record = member(request, state, id);
         if (!record)
             continue;
         users.append(QJsonObject { { QStringLiteral("userId"), id },
-                                   { QStringLiteral("userName"), shownName(*found, *record) },
+                                   { QStringLiteral("userName"), shownName(found, *record) },
                                    { QStringLiteral("userAvatar"), record->value(QStringLiteral("avatar")) } });
     }
-    const bool saved = found->value(QStringLiteral("saved")).toArray().contains(QJsonValue(memberKey(me)));
-    QJsonObject info { { QStringLiteral("id"), found->value(QStringLiteral("id")) },
-                       { QStringLiteral("groupName"), found->value(QStringLiteral("groupName")) },
-                       { QStringLiteral("avatar"), found->value(QStringLiteral("avatar")) },
-                       { QStringLiteral("indexpic"), found->value(QStringLiteral("indexpic")) },
-                       { QStringLiteral("isSystem"), isSystem(*found) ? 1 : 0 },
+    const bool saved = found.value(QStringLiteral("saved")).toArray().contains(QJsonValue(memberKey(me)));
+    QJsonObject info { { QStringLiteral("id"), found.value(QStringLiteral("id")) },
+                       { QStringLiteral("groupName"), found.value(QStringLiteral("groupName")) },
+                       { QStringLiteral("avatar"), found.value(QStringLiteral("avatar")) },
+                       { QStringLiteral("indexpic"), found.value(QStringLiteral("indexpic")) },
+                       { QStringLiteral("isSystem"), isSystem(found) ? 1 : 0 },
                        { QStringLiteral("isSave"), saved ? 1 : 0 },
-                       { QStringLiteral("createUid"), found->value(QStringLiteral("createUid")) } };
+                       { QStringLiteral("createUid"), found.value(QStringLiteral("createUid")) } };
     return ok(QJsonObject { { QStringLiteral("users"), users }, { QStringLiteral("group_info"), info } });
 }
 
@@ -357,16 +377,13 @@ BV_ROUTE("POST", "/group/create")(ServerRequest &request, ServerState &state)
 // Members added by a member of a group that is not a system group.
 BV_ROUTE("POST", "/group/addgroupuser")(ServerRequest &request, ServerState &state)
 {
-    const QJsonObject me = caller(request, state);
-    if (me.isEmpty())
-        return notSignedIn();
-    const QString groupId = request.param(QStringLiteral("groupId"));
-    const std::optional<QJsonObject> found = group(request, state, groupId);
-    if (!found)
-        return noGroup();
-    if (isSystem(*found))
+    const std::variant<GroupCall, ServerReply> call = groupCall(request, state);
+    if (const ServerReply *refused = std::get_if<ServerReply>(&call))
+        return *refused;
+    const auto &[me, groupId, found] = std::get<GroupCall>(call);
+    if (isSystem(found))
         return error(6, QStringLiteral("系统群组不能添加成员"));
-    if (!memberIds(*found).contains(memberKey(me)))
+    if (!memberIds(found).contains(memberKey(me)))
         return error(7, QStringLiteral("您不是该群成员"));
     const QStringList ids = splitIds(request.param(QStringLiteral("userId")));
     if (ids.isEmpty())
@@ -384,14 +401,11 @@ BV_ROUTE("POST", "/group/addgroupuser")(ServerRequest &request, ServerState &sta
 // One member removed by the group's manager.
 BV_ROUTE("POST", "/group/removegroupuser")(ServerRequest &request, ServerState &state)
 {
-    const QJsonObject me = caller(request, state);
-    if (me.isEmpty())
-        return notSignedIn();
-    const QString groupId = request.param(QStringLiteral("groupId"));
-    const std::optional<QJsonObject> found = group(request, state, groupId);
-    if (!found)
-        return noGroup();
-    if (managerOf(*found) != memberKey(me))
+    const std::variant<GroupCall, ServerReply> call = groupCall(request, state);
+    if (const ServerReply *refused = std::get_if<ServerReply>(&call))
+        return *refused;
+    const auto &[me, groupId, found] = std::get<GroupCall>(call);
+    if (managerOf(found) != memberKey(me))
         return error(8, QStringLiteral("只有群主可以移除成员"));
     const QString removed = request.param(QStringLiteral("userId"));
     if (removed == memberKey(me))
@@ -422,16 +436,13 @@ BV_ROUTE("POST", "/group/quit")(ServerRequest &request, ServerState &state)
 // Saves ("func" "create") or removes ("delete") a group in the caller's address book.
 BV_ROUTE("POST", "/group/savechattinggroup")(ServerRequest &request, ServerState &state)
 {
-    const QJsonObject me = caller(request, state);
-    if (me.isEmpty())
-        return notSignedIn();
-    const QString groupId = request.param(QStringLiteral("groupId"));
-    const std::optional<QJsonObject> found = group(request, state, groupId);
-    if (!found)
-        return noGroup();
+    const std::variant<GroupCall, ServerReply> call = groupCall(request, state);
+    if (const ServerReply *refused = std::get_if<ServerReply>(&call))
+        return *refused;
+    const auto &[me, groupId, found] = std::get<GroupCall>(call);
     const QString func = request.param(QStringLiteral("func"));
     const QString id = memberKey(me);
-    if (func == QLatin1String("create") && !memberIds(*found).contains(id) && !isSystem(*found))
+    if (func == QLatin1String("create") && !memberIds(found).contains(id) && !isSystem(found))
         return error(7, QStringLiteral("您不是该群成员"));
     if (func != QLatin1String("create") && func != QLatin1String("delete"))
         return error(3, QStringLiteral("参数错误"));
@@ -466,16 +477,13 @@ BV_ROUTE("GET", "/group/getgroupinfo/([^/]+)")(ServerRequest &request, ServerSta
 // The manager renames the group ("groupName") or gives it a picture (the file part "avatar").
 BV_ROUTE("POST", "/group/edit")(ServerRequest &request, ServerState &state)
 {
-    const QJsonObject me = caller(request, state);
-    if (me.isEmpty())
-        return notSignedIn();
-    const QString groupId = request.param(QStringLiteral("groupId"));
-    const std::optional<QJsonObject> found = group(request, state, groupId);
-    if (!found)
-        return noGroup();
-    if (managerOf(*found) != memberKey(me))
+    const std::variant<GroupCall, ServerReply> call = groupCall(request, state);
+    if (const ServerReply *refused = std::get_if<ServerReply>(&call))
+        return *refused;
+    const auto &[me, groupId, found] = std::get<GroupCall>(call);
+    if (managerOf(found) != memberKey(me))
         return error(8, QStringLiteral("只有群主可以修改群信息"));
-    QJsonObject record = *found;
+    QJsonObject record = found;
     if (request.hasParam(QStringLiteral("groupName"))) {
         const QString name = request.param(QStringLiteral("groupName")).trimmed();
         if (name.isEmpty() || name.size() > kMaxGroupName)
@@ -511,15 +519,12 @@ BV_ROUTE("GET", "/group/picture/(?:[0-9]+x[0-9]+/)?([A-Za-z0-9_.-]+)")(ServerReq
 // The caller's own name in a group.
 BV_ROUTE("POST", "/group/groupuser/edit")(ServerRequest &request, ServerState &state)
 {
-    const QJsonObject me = caller(request, state);
-    if (me.isEmpty())
-        return notSignedIn();
-    const QString groupId = request.param(QStringLiteral("groupId"));
-    const std::optional<QJsonObject> found = group(request, state, groupId);
-    if (!found)
-        return noGroup();
+    const std::variant<GroupCall, ServerReply> call = groupCall(request, state);
+    if (const ServerReply *refused = std::get_if<ServerReply>(&call))
+        return *refused;
+    const auto &[me, groupId, found] = std::get<GroupCall>(call);
     const QString id = memberKey(me);
-    if (!memberIds(*found).contains(id))
+    if (!memberIds(found).contains(id))
         return error(7, QStringLiteral("您不是该群成员"));
     const QString name = request.param(QStringLiteral("userName")).trimmed();
     if (name.isEmpty() || name.size() > kMaxNickname)

@@ -1,4 +1,4 @@
-#include "content/ContentRegex.h"
+#include "core/text/TextRegex.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
@@ -7,34 +7,33 @@
 
 #include <memory>
 
-namespace content::regex {
 namespace {
 
-const icu::RegexPattern *compiled(const QString &pattern)
+std::shared_ptr<const icu::RegexPattern> compiled(const QString &pattern)
 {
     static QMutex lock;
-    static QHash<QString, std::shared_ptr<icu::RegexPattern>> patterns;
+    static QHash<QString, std::shared_ptr<const icu::RegexPattern>> patterns;
     QMutexLocker locker(&lock);
     auto it = patterns.constFind(pattern);
     if (it != patterns.cend())
-        return it.value().get();
+        return it.value();
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError;
-    std::shared_ptr<icu::RegexPattern> result(icu::RegexPattern::compile(
+    std::shared_ptr<const icu::RegexPattern> result(icu::RegexPattern::compile(
         icu::UnicodeString(false, reinterpret_cast<const char16_t *>(pattern.utf16()), int32_t(pattern.size())),
         parseError, status));
     if (U_FAILURE(status))
         result.reset();
     patterns.insert(pattern, result);
-    return result.get();
+    return result;
 }
 
 } // namespace
 
-QStringList allMatches(const QString &pattern, const QString &text)
+QList<TextRegex::Match> TextRegex::matches(const QString &pattern, const QString &text)
 {
-    QStringList found;
-    const icu::RegexPattern *compiledPattern = compiled(pattern);
+    QList<Match> found;
+    const std::shared_ptr<const icu::RegexPattern> compiledPattern = compiled(pattern);
     if (!compiledPattern || text.isEmpty())
         return found;
     const icu::UnicodeString input(false, reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
@@ -47,9 +46,15 @@ QStringList allMatches(const QString &pattern, const QString &text)
         const int32_t end = matcher->end(status);
         if (U_FAILURE(status))
             break;
-        found.append(text.mid(start, end - start));
+        found.append({ start, end });
     }
     return found;
 }
 
-} // namespace content::regex
+QStringList TextRegex::allMatches(const QString &pattern, const QString &text)
+{
+    QStringList found;
+    for (const Match &match : matches(pattern, text))
+        found.append(text.mid(match.start, match.end - match.start));
+    return found;
+}
