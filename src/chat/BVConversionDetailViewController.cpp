@@ -1,6 +1,5 @@
 #include "chat/BVConversionDetailViewController.h"
 
-#include "account/AccountScreenKit.h"
 #include "account/BVMyInfoViewController.h"
 #include "account/BVUserInfoViewController.h"
 #include "chat/BVChatHelper.h"
@@ -14,6 +13,7 @@
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
 #include "shell/Navigator.h"
+#include "shell/ScreenKit.h"
 #include "shell/ScreenRoute.h"
 #include "widgets/BVSettingItemCell.h"
 
@@ -656,7 +656,7 @@ void BVConversionDetailViewController::updateGroupNickname(const QString &nickna
             hideProgress();
             if (error.isError() || !reply.isSuccess())
                 return;
-            accountkit::showToast(view(), QStringLiteral("修改成功"));
+            screenkit::showToast(view(), QStringLiteral("修改成功"));
             m_nickNameModel->value = nickname;
             if (m_groupUsers) {
                 m_groupUsers->insert(myMemberId(), nickname);

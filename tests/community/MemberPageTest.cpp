@@ -812,6 +812,8 @@ TEST_F(MemberPageTest, TheUserCentreAndAProfileOpenTheMemberPageAndLists)
         open(ScreenRoute(QStringLiteral("BVUserInfoViewController")).withItem(QStringLiteral("1002"))));
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->userId(), QStringLiteral("1002"));
+    // The push ends before a person taps (the navigation drops a push made during another).
+    advance(1);
     ASSERT_TRUE(waitFor([&] {
         advance(0.1);
         return findText(QStringLiteral("进主页")) != nullptr;
