@@ -62,6 +62,12 @@ QString Log::redact(const QString &text)
     return out;
 }
 
+void Log::prepare()
+{
+    for (const auto &re : patterns())
+        re.optimize();
+}
+
 void Log::line(const QString &text)
 {
     const QString clean = redact(text);

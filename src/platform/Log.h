@@ -13,6 +13,9 @@ class Log {
 public:
     static void line(const QString &text);
     static QString redact(const QString &text);
+    // Compiles the patterns redact() runs, which the first line would otherwise pay for; any
+    // thread (start-up does it on a worker while the main thread builds the first frame).
+    static void prepare();
 
     // Values that must never be printed wherever they appear (the current member token, say).
     static void addSecretValue(const QString &value);

@@ -10,6 +10,7 @@
 #include "platform/Touch.h"
 #include "platform/UserDefaults.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -65,10 +66,24 @@ EngineModule &engineModule()
     return module;
 }
 
-std::unique_ptr<WebPage> makePage()
+// The page made ahead of need by WebView::prepareEnginePage(), until a web view takes it.
+struct SparePage {
+    std::unique_ptr<WebPage> page;
+    ~SparePage()
+    {
+        // After the application: the engine is gone, and the page with it.
+        (void)page.release();
+    }
+};
+
+SparePage &sparePage()
 {
-    if (pageFactory())
-        return pageFactory()();
+    static SparePage spare;
+    return spare;
+}
+
+std::unique_ptr<WebPage> makeEnginePage()
+{
     EngineModule &module = engineModule();
     if (!module.createPage)
         return std::make_unique<FakeWebPage>();
@@ -79,6 +94,15 @@ std::unique_ptr<WebPage> makePage()
                                                     : storageFolder();
     settings.userAgent = platform::UserDefaults::standard().stringForKey(QStringLiteral("UserAgent"));
     return std::unique_ptr<WebPage>(module.createPage(&settings));
+}
+
+std::unique_ptr<WebPage> makePage()
+{
+    if (pageFactory())
+        return pageFactory()();
+    if (sparePage().page)
+        return std::move(sparePage().page);
+    return makeEnginePage();
 }
 
 // The view the page's widget sits in; a tap on it reaches the page as a click.
@@ -148,6 +172,30 @@ void WebView::setPageFactory(PageFactory factory)
 bool WebView::isEngineLoaded()
 {
     return moduleState().createPage != nullptr;
+}
+
+bool WebView::prepareEnginePage()
+{
+    if (pageFactory() || sparePage().page)
+        return false;
+    if (!engineModule().createPage)
+        return false;
+    std::unique_ptr<WebPage> page = makeEnginePage();
+    // A page starts its process when it is first used; an empty script is the least use.
+    page->evaluateScript(QStringLiteral("0"), {});
+    sparePage().page = std::move(page);
+    // Freed with the application's end while the engine is still there.
+    static bool watching = false;
+    if (!watching && QCoreApplication::instance()) {
+        watching = true;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { sparePage().page.reset(); });
+    }
+    return true;
+}
+
+bool WebView::hasPreparedPage()
+{
+    return sparePage().page != nullptr;
 }
 
 QString WebView::engineDefaultUserAgent()

@@ -64,6 +64,13 @@ public:
     static void setPageFactory(PageFactory factory);
     // Whether the engine module has been loaded in this process.
     static bool isEngineLoaded();
+    // Starts the engine (loads the module, makes its profile) and makes one page, whose process
+    // starts now, for the next web view made: that view's first page then waits for neither.
+    // For idle time: it takes the main thread for a while. False when nothing was made (a page
+    // factory is set, the engine is missing, or a prepared page is still waiting).
+    static bool prepareEnginePage();
+    // Whether a prepared page waits for the next web view.
+    static bool hasPreparedPage();
     // The engine's own default user agent (loads the engine).
     static QString engineDefaultUserAgent();
     // Deletes every cookie the engine holds for the host (a sign-in page then asks again).

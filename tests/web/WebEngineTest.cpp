@@ -449,3 +449,31 @@ TEST_F(EngineTest, AHudCoversThePageInAScreenshot)
     EXPECT_TRUE(window.saveScreenshot(folder + QStringLiteral("/hud-over-page.png")));
 }
 
+
+TEST_F(EngineTest, APreparedPageGoesToTheNextWebViewWhoseFirstPageHasNothingBehindIt)
+{
+    ASSERT_TRUE(WebView::prepareEnginePage());
+    EXPECT_TRUE(WebView::hasPreparedPage());
+    EXPECT_FALSE(WebView::prepareEnginePage()) << "one prepared page at a time";
+
+    auto view = makeView();
+    EXPECT_FALSE(WebView::hasPreparedPage());
+    RecordingDelegate delegate;
+    view->setDelegate(&delegate);
+    ASSERT_TRUE(loadAndWait(*view, QStringLiteral("<html><head><meta charset='utf-8'></head><body>先</body></html>"),
+                            &delegate));
+    EXPECT_EQ(delegate.started, 1) << "the page reports only the view's own load";
+    EXPECT_FALSE(view->canGoBack());
+    EXPECT_EQ(evaluate(*view, "document.body.textContent").toString(), QStringLiteral("先"));
+
+    // The next view makes a page of its own.
+    auto next = makeView();
+    ASSERT_TRUE(loadAndWait(*next, QStringLiteral("<html><body>next</body></html>")));
+    EXPECT_EQ(evaluate(*view, "document.body.textContent").toString(), QStringLiteral("先"));
+
+    // Pages from a factory are never prepared.
+    WebView::setPageFactory([] { return std::unique_ptr<WebPage>(); });
+    EXPECT_FALSE(WebView::prepareEnginePage());
+    EXPECT_FALSE(WebView::hasPreparedPage());
+    WebView::setPageFactory(nullptr);
+}
