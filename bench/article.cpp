@@ -3,12 +3,12 @@
 // QWebEngineView loading the same HTML through a custom scheme served from memory, measured
 // alternately in the same run. Warm: one engine for all runs of this process. Cold: each run is
 // a new process. The bare view's time runs from its profile's creation (the engine's start) to
-// the first frame painted after the page finished. Ours is the first article a person can open:
-// the program starts the engine in idle time after its first frame (as brimvale does after its
-// first list rows, under the splash), and the article comes when the splash has gone; its time
-// runs from there (the KWTextView's creation and loadTextData) to the first frame painted after
-// the page finished, so whatever of the engine's start is not done by then is counted. Also
-// printed, without a goal: ours opened at once after start, the whole engine start counted.
+// the first frame painted after the page finished. Ours is timed two ways, from the KWTextView's
+// creation and loadTextData to the first frame painted after the page finished: opened at once
+// after start, the whole engine start counted (the figure with the goal); and opened once the
+// splash has gone, the engine having been started in idle time after the first frame as brimvale
+// does after its first list rows (what a person meets; whatever of the engine's start is not done
+// by then is counted).
 // Prints the medians and their ratios.
 //
 // Style 1: a tap on the article's row in the news list to its page painted in the default text
@@ -417,10 +417,13 @@ int main(int argc, char **argv)
                 (std::strcmp(which, "ours") == 0 ? coldOursAtOnce : coldOurs).push_back(ms);
         }
     }
-    benchfigures::report("article.cold", median(coldOurs), median(coldBare));
-    std::printf("cold: ours %.1f ms, bare QWebEngineView %.1f ms, ratio %.2f\n", median(coldOurs), median(coldBare),
+    // The goal is held by the article opened at once after start, the whole engine start counted;
+    // the one opened once the splash has gone is what a person meets, and is reported beside it.
+    benchfigures::report("article.cold", median(coldOursAtOnce), median(coldBare));
+    benchfigures::report("article.cold_after_splash", median(coldOurs), median(coldBare));
+    std::printf("cold, ours opened at once after start (the whole engine start counted): %.1f ms, bare QWebEngineView %.1f ms, ratio %.2f\n",
+                median(coldOursAtOnce), median(coldBare), median(coldOursAtOnce) / std::max(0.001, median(coldBare)));
+    std::printf("cold, ours opened once the splash has gone: %.1f ms, ratio %.2f\n", median(coldOurs),
                 median(coldOurs) / std::max(0.001, median(coldBare)));
-    std::printf("cold, ours opened at once after start (the whole engine start counted): %.1f ms, ratio %.2f\n",
-                median(coldOursAtOnce), median(coldOursAtOnce) / std::max(0.001, median(coldBare)));
     return 0;
 }

@@ -69,6 +69,7 @@ EngineModule &engineModule()
 // The page made ahead of need by WebView::prepareEnginePage(), until a web view takes it.
 struct SparePage {
     std::unique_ptr<WebPage> page;
+    WebEngineSettings madeWith;
     ~SparePage()
     {
         // After the application: the engine is gone, and the page with it.
@@ -82,17 +83,28 @@ SparePage &sparePage()
     return spare;
 }
 
-std::unique_ptr<WebPage> makeEnginePage()
+WebEngineSettings currentSettings()
 {
-    EngineModule &module = engineModule();
-    if (!module.createPage)
-        return std::make_unique<FakeWebPage>();
     WebEngineSettings settings;
     settings.packageDir = platform::Paths::packageDir();
     settings.imageCacheDir = QDir(platform::Paths::caches()).filePath(QStringLiteral("ImageCache"));
     settings.storageDir = storageFolder().isEmpty() ? QDir(platform::Paths::library()).filePath(QStringLiteral("WebEngine"))
                                                     : storageFolder();
     settings.userAgent = platform::UserDefaults::standard().stringForKey(QStringLiteral("UserAgent"));
+    return settings;
+}
+
+bool sameSettings(const WebEngineSettings &a, const WebEngineSettings &b)
+{
+    return a.packageDir == b.packageDir && a.imageCacheDir == b.imageCacheDir && a.storageDir == b.storageDir
+        && a.userAgent == b.userAgent;
+}
+
+std::unique_ptr<WebPage> makeEnginePage(const WebEngineSettings &settings)
+{
+    EngineModule &module = engineModule();
+    if (!module.createPage)
+        return std::make_unique<FakeWebPage>();
     return std::unique_ptr<WebPage>(module.createPage(&settings));
 }
 
@@ -100,9 +112,14 @@ std::unique_ptr<WebPage> makePage()
 {
     if (pageFactory())
         return pageFactory()();
-    if (sparePage().page)
-        return std::move(sparePage().page);
-    return makeEnginePage();
+    const WebEngineSettings settings = currentSettings();
+    if (sparePage().page) {
+        // A page prepared before the user agent or a folder changed is not handed out.
+        std::unique_ptr<WebPage> spare = std::move(sparePage().page);
+        if (sameSettings(sparePage().madeWith, settings))
+            return spare;
+    }
+    return makeEnginePage(settings);
 }
 
 // The view the page's widget sits in; a tap on it reaches the page as a click.
@@ -180,10 +197,12 @@ bool WebView::prepareEnginePage()
         return false;
     if (!engineModule().createPage)
         return false;
-    std::unique_ptr<WebPage> page = makeEnginePage();
+    const WebEngineSettings settings = currentSettings();
+    std::unique_ptr<WebPage> page = makeEnginePage(settings);
     // A page starts its process when it is first used; an empty script is the least use.
     page->evaluateScript(QStringLiteral("0"), {});
     sparePage().page = std::move(page);
+    sparePage().madeWith = settings;
     // Freed with the application's end while the engine is still there.
     static bool watching = false;
     if (!watching && QCoreApplication::instance()) {
