@@ -15,6 +15,7 @@
 // detail (NEWSUI1: the detail request to the in-process server, the page built with the pictures
 // already cached, the warm engine), against the bare view loading that page, in the same run.
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
 #include "content/ContentRegistration.h"
 #include "content/KWTextView.h"
 #include "content/KWWebView.h"
@@ -76,17 +77,7 @@ constexpr int kTimeoutMs = 60000;
 
 bool spinUntil(const std::function<bool()> &done, int limitMs = kTimeoutMs)
 {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    poll.start(1);
-    if (!done())
-        loop.exec();
-    return done();
+    return benchsetup::pollUntil(done, limitMs);
 }
 
 class MemoryScheme : public QWebEngineUrlSchemeHandler {
@@ -330,8 +321,7 @@ int coldRun(const char *which)
 int main(int argc, char **argv)
 {
     platform::prepareWebEngineBeforeApplication();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsetup::offscreenUnlessNamed();
     registerBareScheme();
     QApplication app(argc, argv);
     const QString home = qEnvironmentVariable("BV_BENCH_HOME");

@@ -3,6 +3,7 @@
 // made, laid out and painted the same way, in the same run. Prints the median and 90th
 // percentile of each and their ratio, and hands the medians to scripts/bench.
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
 
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
@@ -141,10 +142,7 @@ double openBareTable(QGraphicsScene &scene, QImage &image)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::Scheduler::instance().useVirtualClock();
+    benchsetup::ScreenApplication app(argc, argv);
     QTemporaryDir home;
     platform::Paths::setHome(home.path());
     QDir().mkpath(platform::Paths::documents());

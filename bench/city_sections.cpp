@@ -12,6 +12,7 @@
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
+#include "BareTransliterator.h"
 #include "BenchFigures.h"
 
 #include <benchmark/benchmark.h>
@@ -44,16 +45,6 @@ const QStringList &names()
     return s_names;
 }
 
-icu::Transliterator &bareTransliterator()
-{
-    static std::unique_ptr<icu::Transliterator> s_transliterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        return std::unique_ptr<icu::Transliterator>(icu::Transliterator::createInstance(
-            icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII"), UTRANS_FORWARD, status));
-    }();
-    return *s_transliterator;
-}
-
 void CityPickerSections(benchmark::State &state)
 {
     const QStringList &all = names();
@@ -65,16 +56,7 @@ BENCHMARK(CityPickerSections)->Unit(benchmark::kMillisecond)->Repetitions(5)->Re
 
 void BareIcuTransliteration(benchmark::State &state)
 {
-    const QStringList &all = names();
-    icu::Transliterator &transliterator = bareTransliterator();
-    for (auto _ : state) {
-        for (const QString &name : all) {
-            icu::UnicodeString text(reinterpret_cast<const UChar *>(name.utf16()), int32_t(name.size()));
-            transliterator.transliterate(text);
-            benchmark::DoNotOptimize(QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length()));
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * all.size());
+    transliterateEach(state, names());
 }
 BENCHMARK(BareIcuTransliteration)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -17,6 +17,7 @@
 #include <QtWidgets/QApplication>
 
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,18 +105,8 @@ BENCHMARK(BM_BareTextLayoutHeights)->Unit(benchmark::kMillisecond)->Repetitions(
 // The best of a few rounds of each, side by side.
 void printRatio()
 {
-    auto best = [](double (*run)()) {
-        qint64 fastest = std::numeric_limits<qint64>::max();
-        for (int round = 0; round < 5; ++round) {
-            QElapsedTimer timer;
-            timer.start();
-            benchmark::DoNotOptimize(run());
-            fastest = std::min(fastest, timer.nsecsElapsed());
-        }
-        return double(fastest) / 1e6;
-    };
-    const double rows = best(rowHeights);
-    const double bare = best(bareHeights);
+    const double rows = benchsetup::bestOf(5, rowHeights);
+    const double bare = benchsetup::bestOf(5, bareHeights);
     benchfigures::report("comment_heights.rows", rows, bare);
     std::printf("comment rows %.2f ms, bare QTextLayout %.2f ms for %d comments: %.2fx\n", rows,
                 bare, kComments, bare > 0 ? rows / bare : 0.0);
@@ -125,9 +116,7 @@ void printRatio()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::Scheduler::instance().useVirtualClock();
+    benchsetup::ScreenApplication app(argc, argv);
     platform::Device::current().setScreenSize(QSizeF(kScreenWidth, 667));
     benchfigures::Collector times;
     benchfigures::run(argc, argv, times);

@@ -21,6 +21,7 @@
 #include <QtWidgets/QApplication>
 
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,18 +108,8 @@ BENCHMARK(BM_BareTextBlockHeights)->Unit(benchmark::kMicrosecond)->Repetitions(5
 // The best of a few rounds of each, side by side.
 void printRatio()
 {
-    auto best = [](double (*run)()) {
-        qint64 fastest = std::numeric_limits<qint64>::max();
-        for (int round = 0; round < 20; ++round) {
-            QElapsedTimer timer;
-            timer.start();
-            benchmark::DoNotOptimize(run());
-            fastest = std::min(fastest, timer.nsecsElapsed());
-        }
-        return double(fastest) / 1e6;
-    };
-    const double rows = best(rowHeights);
-    const double bare = best(bareHeights);
+    const double rows = benchsetup::bestOf(20, rowHeights);
+    const double bare = benchsetup::bestOf(20, bareHeights);
     benchfigures::report("community_heights.rows", rows, bare);
     std::printf("feed row heights %.3f ms, bare TextBlock %.3f ms for %lld posts: %.2fx\n", rows,
                 bare, static_cast<long long>(posts().size()), bare > 0 ? rows / bare : 0.0);
@@ -128,9 +119,7 @@ void printRatio()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::Scheduler::instance().useVirtualClock();
+    benchsetup::ScreenApplication app(argc, argv);
     platform::Device::current().setScreenSize(QSizeF(kScreenWidth, 667));
     if (posts().size() != kPages * server::CommunityStore::PageSize)
         std::fprintf(stderr, "expected %d fixture posts, got %lld\n", kPages * int(server::CommunityStore::PageSize),

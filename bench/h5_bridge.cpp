@@ -4,6 +4,7 @@
 // alternately. Each sample is the page's own time for a batch of sequential calls, measured with
 // performance.now(). Prints the medians per call and their ratio.
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
 #include "content/BVWebView.h"
 
 #include "core/config/BVConfig.h"
@@ -36,18 +37,7 @@ constexpr int kTimeoutMs = 60000;
 
 bool spinUntil(const std::function<bool()> &done, int limitMs = kTimeoutMs)
 {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        platform::Scheduler::instance().runPending();
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    poll.start(1);
-    if (!done())
-        loop.exec();
-    return done();
+    return benchsetup::pollUntil(done, limitMs, true);
 }
 
 QVariant evaluate(ui::WebView &view, const QString &script)
@@ -92,8 +82,7 @@ double batch(ui::WebView &view, const QString &call)
 int main(int argc, char **argv)
 {
     platform::prepareWebEngineBeforeApplication();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsetup::offscreenUnlessNamed();
     QApplication app(argc, argv);
     QTemporaryDir home;
     QTemporaryDir package;

@@ -13,6 +13,7 @@
 #include <QtGui/QPainter>
 
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,9 +106,7 @@ BENCHMARK(BareQImageLoad)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    benchsetup::Offscreen<QGuiApplication> app(argc, argv);
     benchfigures::Collector times;
     benchfigures::run(argc, argv, times);
     benchfigures::reportPair(times, "image_cache.cached_jpeg", "CachedJpegThroughDownloader", "BareQImageLoad");

@@ -13,6 +13,7 @@
 #include <QtWidgets/QApplication>
 
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -178,10 +179,7 @@ BENCHMARK(BM_FittingHeightSubsequentNewTitle)->Apply(configure);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::Scheduler::instance().useVirtualClock();
+    benchsetup::ScreenApplication app(argc, argv);
     benchfigures::Collector times;
     benchfigures::run(argc, argv, times);
     benchfigures::report("layout_fitting.first_solve", times.ms("BM_FittingHeightFirstSolve") * 1e3, "us");

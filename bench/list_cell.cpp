@@ -10,6 +10,7 @@
 #include <QtWidgets/QApplication>
 
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,9 +58,7 @@ BENCHMARK(BM_ListCellLoadAndMeasure)->Unit(benchmark::kMicrosecond)->Repetitions
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::Scheduler::instance().useVirtualClock();
+    benchsetup::ScreenApplication app(argc, argv);
     benchfigures::Collector times;
     benchfigures::run(argc, argv, times);
     benchfigures::report("list_cell.load_and_measure", times.ms("BM_ListCellLoadAndMeasure") * 1e3, "us");

@@ -10,6 +10,8 @@
 // The feed's cells take their pictures from the application's downloader, so the application
 // is launched first (as the program starts); both screens are measured in windows of their own.
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
+#include "SampleSetUp.h"
 #include "ScrollFrames.h"
 
 #include "SampleServer.h"
@@ -51,27 +53,11 @@ using namespace benchscroll;
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    auto &scheduler = platform::Scheduler::instance();
-    scheduler.useVirtualClock();
+    benchsetup::ScreenApplication app(argc, argv);
 
-    server::SampleServer server;
-    if (server.start(0) == 0) {
-        std::fprintf(stderr, "the sample server could not listen\n");
+    benchsetup::SampleWorld world;
+    if (!world.start())
         return 1;
-    }
-    QTemporaryDir home;
-    QTemporaryDir package;
-    if (!testsupport::copyPackage(QStringLiteral(BV_PACKAGE_DIR), package.path(), server.baseUrl())) {
-        std::fprintf(stderr, "could not copy the sample package\n");
-        return 1;
-    }
-    platform::Paths::setHome(home.path());
-    platform::Paths::setPackageDir(package.path());
-    ConfigurationFiles::clearCache();
-    platform::Device::current().setScreenSize(QSizeF(375, 667));
     registerShellScreens();
     registerListsScreens();
     registerListCells();
@@ -79,10 +65,7 @@ int main(int argc, char **argv)
 
     // The application as the program launches it: the hub whose picture downloader the feed's
     // cells use.
-    auto delegate = std::make_unique<AppDelegate>();
-    platform::Application::shared().setDelegate(delegate.get());
-    platform::Application::shared().dispatchDidFinishLaunching();
-    spinUntil([] { return false; }, 2000);
+    auto delegate = benchsetup::launchApplication();
 
     // The news list: the first column's first two pages.
     auto newsWindow = std::make_unique<ui::Window>(QSizeF(375, 667));
@@ -154,6 +137,6 @@ int main(int argc, char **argv)
     platform::Application::shared().setDelegate(nullptr);
     delegate.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    server.stop();
+    world.server.stop();
     return 0;
 }

@@ -4,22 +4,21 @@
 // same run. Each frame moves the table's offset, lays the screen out and paints the whole window
 // offscreen at 2x. Prints the median, 90th percentile and worst frame of each and their ratio.
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
+#include "SampleSetUp.h"
+#include "ScrollFrames.h"
 #include "TwoLabelTable.h"
 #include "SampleServer.h"
 #include "ServerState.h"
-#include "support/PackageFiles.h"
 
 #include "community/CommunityRegistration.h"
 #include "community/SqUserCenterViewController.h"
-#include "core/config/ConfigurationFiles.h"
 #include "core/session/MemberSession.h"
 #include "shell/KWNavigationController.h"
 #include "shell/ScreenRegistry.h"
 #include "widgets/KWCoveredTableView.h"
 
-#include "platform/Device.h"
 #include "platform/Label.h"
-#include "platform/Paths.h"
 #include "platform/Scheduler.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
@@ -29,7 +28,6 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
-#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 
@@ -39,33 +37,11 @@
 #include <memory>
 #include <vector>
 
+using namespace benchscroll;
+
 namespace {
 
-constexpr int kFrames = 600;
-constexpr double kStep = 23.5;
 constexpr int kDaysPerPage = 10;
-
-bool spinUntil(const std::function<bool()> &done, int limitMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    qint64 moved = 0;
-    while (timer.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        const qint64 now = timer.elapsed();
-        platform::Scheduler::instance().advance(double(now - moved) / 1000.0);
-        moved = now;
-        if (done())
-            return true;
-    }
-    return false;
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[std::min(values.size() - 1, size_t(p * double(values.size())))];
-}
 
 // A timeline page of ten days, each with two posts (one with a picture), two comments of five
 // and two likes of three.
@@ -95,63 +71,16 @@ QJsonObject timelinePage(int page, const QString &base)
              { "friendNum", QJsonObject { { "followedNum", 3 }, { "fansNum", 12 } } }, { "content", days } };
 }
 
-std::vector<double> scrollFrames(ui::Window &window, ui::ScrollView *table)
-{
-    QImage image((window.screenSize() * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
-    const auto frame = [&](double y) {
-        table->setContentOffset(QPointF(0, y));
-        window.renderInto(image);
-    };
-    const double maxOffset = std::max(0.0, table->contentSize().height() - table->frame().height());
-    // One pass loads every picture; they arrive before the measured frames.
-    for (double y = 0; y <= maxOffset; y += kStep)
-        frame(y);
-    spinUntil([] { return false; }, 1500);
-    std::vector<double> times;
-    times.reserve(kFrames);
-    double y = 0;
-    QElapsedTimer timer;
-    for (int i = 0; i < kFrames; ++i) {
-        y += kStep;
-        if (y > maxOffset)
-            y = 0;
-        timer.start();
-        frame(y);
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return times;
-}
-
-void print(const char *what, const std::vector<double> &times)
-{
-    std::printf("%s\n  median: %.2f ms\n  p90:    %.2f ms\n  worst:  %.2f ms\n", what, percentile(times, 0.5),
-                percentile(times, 0.9), percentile(times, 1.0));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::Scheduler::instance().useVirtualClock();
+    benchsetup::ScreenApplication app(argc, argv);
 
-    server::SampleServer server;
-    if (server.start(0) == 0) {
-        std::fprintf(stderr, "the sample server could not listen\n");
+    benchsetup::SampleWorld world;
+    if (!world.start())
         return 1;
-    }
-    QTemporaryDir home;
-    QTemporaryDir package;
-    if (!testsupport::copyPackage(QStringLiteral(BV_PACKAGE_DIR), package.path(), server.baseUrl())) {
-        std::fprintf(stderr, "could not copy the sample package\n");
-        return 1;
-    }
-    platform::Paths::setHome(home.path());
-    platform::Paths::setPackageDir(package.path());
-    ConfigurationFiles::clearCache();
-    platform::Device::current().setScreenSize(QSizeF(375, 667));
+    server::SampleServer &server = world.server;
     registerCommunityScreens();
 
     // The member's three pages, as the server answers them.
@@ -196,7 +125,6 @@ int main(int argc, char **argv)
     }
     page->tableView()->reloadTableView();
     const int timelineRows = rows();
-    const std::vector<double> member = scrollFrames(*window, page->tableView());
 
     // The bare table, with as many rows, in a window of its own.
     ui::Window bareWindow(QSizeF(375, 667));
@@ -208,14 +136,15 @@ int main(int argc, char **argv)
     bare->setDelegate(&bareRows);
     bareScreen->view()->addSubview(bare);
     bare->reloadData();
-    const std::vector<double> plain = scrollFrames(bareWindow, bare);
+    const std::vector<Figures> figures = scrollFramesInTurn({ { window.get(), page->tableView() }, { &bareWindow, bare } });
+    const Figures &member = figures.at(0);
+    const Figures &plain = figures.at(1);
 
-    std::printf("member page, %d frames scrolling %d timeline rows in %d days at 2x\n", kFrames, timelineRows,
-                int(page->ucDataArray().size()));
-    print("own member page", member);
-    print("bare table (as many rows)", plain);
-    benchfigures::report("member_page.frame", percentile(member, 0.5), percentile(plain, 0.5));
-    std::printf("median ratio: %.2f\n", percentile(member, 0.5) / std::max(1e-9, percentile(plain, 0.5)));
+    std::printf("member page: %d timeline rows in %d days\n", timelineRows, int(page->ucDataArray().size()));
+    print("own member page", timelineRows, member);
+    print("bare table (as many rows)", timelineRows, plain);
+    benchfigures::report("member_page.frame", member.median, plain.median);
+    std::printf("median ratio: %.2f\n", member.median / std::max(1e-9, plain.median));
 
     bare->setDelegate(nullptr);
     bare->setDataSource(nullptr);

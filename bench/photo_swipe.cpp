@@ -18,6 +18,7 @@
 #include <QtWidgets/QGraphicsScene>
 
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -158,10 +159,7 @@ BENCHMARK(BM_PhotoSwipe_4000x3000)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::Scheduler::instance().useVirtualClock();
+    benchsetup::ScreenApplication app(argc, argv);
     benchfigures::Collector times;
     benchfigures::run(argc, argv, times);
     const double small = times.counter("BM_PhotoSwipe_750x1334", "worst_frame_ms");

@@ -25,6 +25,7 @@
 #include <QtWidgets/QApplication>
 
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,12 +117,10 @@ void printRatio()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    benchsetup::ScreenApplication app(argc, argv);
     QTemporaryDir home;
     platform::Paths::setHome(home.path());
     platform::Paths::setPackageDir(QStringLiteral(BV_PACKAGE_DIR));
-    platform::Scheduler::instance().useVirtualClock();
     platform::Device::current().setScreenSize(QSizeF(375, 667));
     platform::Log::setSink([](const QString &) {});
     registerCommunityScreens();

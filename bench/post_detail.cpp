@@ -9,6 +9,8 @@
 // The cells take their pictures from the application's downloader, so the application is
 // launched first, as the program starts.
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
+#include "SampleSetUp.h"
 #include "ScrollFrames.h"
 #include "TwoLabelTable.h"
 
@@ -136,52 +138,26 @@ double bareTextHeights(const QList<commentModel> &comments)
 // The best of a few rounds.
 double bestMs(const std::function<double()> &run)
 {
-    qint64 fastest = std::numeric_limits<qint64>::max();
-    volatile double sink = 0;
-    for (int round = 0; round < 20; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        sink = sink + run();
-        fastest = std::min(fastest, timer.nsecsElapsed());
-    }
-    return double(fastest) / 1e6;
+    return benchsetup::bestOf(20, run);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::Scheduler::instance().useVirtualClock();
+    benchsetup::ScreenApplication app(argc, argv);
 
-    server::SampleServer server;
-    if (server.start(0) == 0) {
-        std::fprintf(stderr, "the sample server could not listen\n");
+    benchsetup::SampleWorld world;
+    if (!world.start(QSizeF(kScreenWidth, 667)))
         return 1;
-    }
-    if (!addComments(server)) {
+    if (!addComments(world.server)) {
         std::fprintf(stderr, "the sample server took no comments on post %lld\n", static_cast<long long>(kPost));
         return 1;
     }
-    QTemporaryDir home;
-    QTemporaryDir package;
-    if (!testsupport::copyPackage(QStringLiteral(BV_PACKAGE_DIR), package.path(), server.baseUrl())) {
-        std::fprintf(stderr, "could not copy the sample package\n");
-        return 1;
-    }
-    platform::Paths::setHome(home.path());
-    platform::Paths::setPackageDir(package.path());
-    ConfigurationFiles::clearCache();
-    platform::Device::current().setScreenSize(QSizeF(kScreenWidth, 667));
     registerShellScreens();
     registerCommunityScreens();
 
-    auto delegate = std::make_unique<AppDelegate>();
-    platform::Application::shared().setDelegate(delegate.get());
-    platform::Application::shared().dispatchDidFinishLaunching();
-    spinUntil([] { return false; }, 2000);
+    auto delegate = benchsetup::launchApplication();
 
     // The detail, opened by route as the feed opens it, with every comment paged in.
     auto detailWindow = std::make_unique<ui::Window>(QSizeF(kScreenWidth, 667));
@@ -259,6 +235,6 @@ int main(int argc, char **argv)
     platform::Application::shared().setDelegate(nullptr);
     delegate.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    server.stop();
+    world.server.stop();
     return 0;
 }

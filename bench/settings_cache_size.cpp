@@ -13,6 +13,7 @@
 #include <QtGui/QGuiApplication>
 
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,9 +85,7 @@ BENCHMARK(BareDirIteratorSum)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    benchsetup::Offscreen<QGuiApplication> app(argc, argv);
     benchfigures::Collector times;
     benchfigures::run(argc, argv, times);
     benchfigures::reportPair(times, "settings_cache_size.walk", "CacheSizeOfTheSettingsScreen", "BareDirIteratorSum");

@@ -11,6 +11,7 @@
 #include <QtWidgets/QGraphicsScene>
 
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,14 +38,7 @@ void BM_TableScrollFrame(benchmark::State &state)
         if (y > maxOffset)
             y = 0;
         table->setContentOffset(QPointF(0, y));
-        ui::View::runPendingLayouts();
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        scene.render(&painter, QRectF(QPointF(0, 0), image.size()), scene.sceneRect());
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
+        benchsetup::paintScene(scene, image, Qt::white);
     }
     state.counters["cells"] = double(table->visibleCells().size() + table->reusableCellCount());
     table->setDelegate(nullptr);
@@ -63,10 +57,7 @@ BENCHMARK(BM_TableScrollFrame)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::Scheduler::instance().useVirtualClock();
+    benchsetup::ScreenApplication app(argc, argv);
     benchfigures::Collector times;
     benchfigures::run(argc, argv, times);
     benchfigures::report("table_scroll.frame", times.ms("BM_TableScrollFrame"));

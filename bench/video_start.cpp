@@ -4,6 +4,7 @@
 // run. Both play sample-4s.mp4 from the in-process sample server. Prints the median and worst of
 // each and their ratio (the goal is in goals.tsv).
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
 #include "SampleServer.h"
 
 #include "media/KWMoviePlayerViewController.h"
@@ -104,8 +105,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsetup::offscreenUnlessNamed();
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QApplication app(argc, argv);

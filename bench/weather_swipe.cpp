@@ -25,6 +25,7 @@
 #include <QtWidgets/QGraphicsScene>
 
 #include "BenchFigures.h"
+#include "BenchSetUp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,14 +83,7 @@ double nextOffset(double &x, double &step, double max)
 
 void paintFrame(QGraphicsScene &scene, QImage &image)
 {
-    ui::View::runPendingLayouts();
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    scene.render(&painter, QRectF(QPointF(0, 0), image.size()), scene.sceneRect());
-    painter.end();
-    benchmark::DoNotOptimize(image.constBits());
+    benchsetup::paintScene(scene, image, Qt::black);
 }
 
 void WeatherPagesSwipeFrame(benchmark::State &state)
@@ -147,10 +141,7 @@ BENCHMARK(BarePagedPicturesFrame)->Unit(benchmark::kMillisecond)->Repetitions(7)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::Scheduler::instance().useVirtualClock();
+    benchsetup::ScreenApplication app(argc, argv);
     platform::Paths::setPackageDir(QStringLiteral(BV_PACKAGE_DIR));
     benchfigures::Collector times;
     benchfigures::run(argc, argv, times);

@@ -47,12 +47,8 @@ void ArticleStandInScreen::requestArticle()
     m_request = KWRequest::sharedRequestInstance().request(
         BVHttp::getHttpDetailUrl() + detailIdStr(), QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
         [this](const ReplyEnvelope &reply, const HttpError &error) {
-            removeAllTipView();
-            if (error.isError()) {
-                showNetworkErrorAlert();
-                addFailLogoOnView(view());
+            if (replyFailedInTransport(error))
                 return;
-            }
             if (!reply.isSuccess() || !reply.data.isObject()) {
                 showAlert(reply.msg, QString());
                 addFailLogoOnView(view());

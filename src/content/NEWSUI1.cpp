@@ -69,10 +69,7 @@ KWTextView *NEWSUI1::makeTextView(double marginTop, double marginBottom)
 void NEWSUI1::viewDidLoad()
 {
     DetailCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(theme::pageBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(moduleId());
-    setHeaderTitle(getNavBarTitle(moduleId()));
+    configureDetailTop();
     ui::View *top = topView();
     makeTextView(top ? top->frame().bottom() : 64, kPageMarginBottom);
     showNewDipView();
@@ -99,12 +96,8 @@ void NEWSUI1::requestNewsContent()
     m_contentRequest = KWRequest::sharedRequestInstance().request(
         articleAddress(detailIdStr(), m_tplId), QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
         [this](const ReplyEnvelope &reply, const HttpError &error) {
-            removeAllTipView();
-            if (error.isError()) {
-                showNetworkErrorAlert();
-                addFailLogoOnView(view());
+            if (replyFailedInTransport(error))
                 return;
-            }
             if (!reply.isObject()) {
                 addFailLogoOnView(view());
                 return;
@@ -144,12 +137,7 @@ void NEWSUI1::configureNavButtonView()
 {
     if (!commentsOpen())
         return;
-    ui::View *top = topView();
-    if (!top)
-        return;
-    if (ui::Button *right = rightButton())
-        right->removeFromSuperview();
-    m_commentButton = DetailBottomBar::showCommentCount(top, m_commentButton, m_commentNumValue,
+    m_commentButton = DetailBottomBar::showCommentCount(*this, m_commentButton, m_commentNumValue,
                                                         [this](ui::Button *button) { dipButttonClick(button); });
 }
 
@@ -162,22 +150,8 @@ void NEWSUI1::openCommentList()
 
 void NEWSUI1::dipButttonClick(ui::Button *sender)
 {
-    if (!sender)
-        return;
-    switch (sender->tag()) {
-    case kCommentCountTag:
-        openCommentList();
-        break;
-    case kCommentBoxTag:
-        if (!commentsOpen()) {
-            showAlert(QStringLiteral("评论已关闭"), QString());
-            return;
-        }
-        showCommentViewWithId(detailIdStr(), QString(), QString());
-        break;
-    default:
-        break;
-    }
+    if (sender)
+        DetailBottomBar::commentTap(*this, sender, detailIdStr(), commentsOpen());
 }
 
 void NEWSUI1::commentClick()

@@ -59,25 +59,14 @@ QString documentAddress(const QUrl &url)
 
 } // namespace
 
-OutLinkDetailViewController::OutLinkDetailViewController() = default;
+OutLinkDetailViewController::OutLinkDetailViewController() : OutLinkWebScreen(false) {}
 
-OutLinkDetailViewController::OutLinkDetailViewController(const ScreenRoute &route)
+OutLinkDetailViewController::OutLinkDetailViewController(const ScreenRoute &route) : OutLinkWebScreen(false)
 {
     if (route.address)
         m_outlinkUrl = *route.address;
 }
 OutLinkDetailViewController::~OutLinkDetailViewController() = default;
-
-QString OutLinkDetailViewController::replaceUnicode(const QString &text)
-{
-    return OutLinkPage::replaceUnicode(text);
-}
-
-QString OutLinkDetailViewController::headerTitleText() const
-{
-    auto *label = qobject_cast<ui::Label *>(topBar().titleSlotInHost());
-    return label ? label->text() : QString();
-}
 
 void OutLinkDetailViewController::viewDidLoad()
 {
@@ -97,38 +86,9 @@ void OutLinkDetailViewController::viewDidLoad()
 
 void OutLinkDetailViewController::configureWebView()
 {
-    ui::View *top = m_viewTop.data();
-    const double topBottom = top ? top->frame().height() + top->frame().y() : 0;
-    const QRectF bounds = view()->bounds();
-    auto *area = new ui::ScrollView(QRectF(0, topBottom, bounds.width(), bounds.height() - topBottom));
-    area->setDelegate(this);
-    area->setBackgroundColor(Qt::transparent);
-    area->setScrollsToTop(false);
-    if (top)
-        view()->insertSubviewBelow(area, top);
-    else
-        view()->addSubview(area);
-    m_scrZoom = area;
-
-    auto *web = new BVWebView(area->bounds());
-    web->setBackgroundColor(Qt::transparent);
-    web->setUserInteractionEnabled(true);
-    m_progressProxy = new ui::WebViewProgress(this);
-    m_progressProxy->setWebViewProxyDelegate(this);
-    m_progressProxy->setProgressDelegate(this);
-    m_progressProxy->attach(web);
-    web->setBridgeControllerDelegate(this);
-    web->setController(this);
-    area->addSubview(web);
-    web->scrollView()->setScrollsToTop(true);
-    m_outLinkWeb = web;
-
-    const QUrl address = OutLinkPage::pageUrl(m_outlinkUrl);
-    if (address.isEmpty())
-        Log::line(QStringLiteral("refused to open the page address"));
-    else
-        web->loadRequest(address);
-    web->registerBridge(m_progressProxy);
+    addPageArea(view()->bounds().height());
+    addPageWeb();
+    loadPage();
 }
 
 ui::View *OutLinkDetailViewController::getMenuItem(const QString &image, std::function<void()> action, const QString &label)
@@ -304,16 +264,10 @@ void OutLinkDetailViewController::openInBrowser()
     hideTooleView();
 }
 
-void OutLinkDetailViewController::reloadLocalViewData()
-{
-    if (m_outLinkWeb)
-        m_outLinkWeb->reload();
-}
-
 void OutLinkDetailViewController::viewWillAppear(bool animated)
 {
     QBCommonViewController::viewWillAppear(animated);
-    m_isLogin = OutLinkPage::sendLoginStateIfChanged(m_outLinkWeb.data(), m_isLogin, MemberSession::shared().hasLogined());
+    sendLoginState();
 }
 
 void OutLinkDetailViewController::didTopLeftButtonTouched(ui::Button *sender)
@@ -451,22 +405,10 @@ void OutLinkDetailViewController::runJavaScriptFunc(const QString &functionName,
     }
 }
 
-void OutLinkDetailViewController::cancelLoadReports()
-{
-    for (platform::ScheduledHandle &report : m_loadReports)
-        report.cancel();
-    m_loadReports.clear();
-}
-
 void OutLinkDetailViewController::webViewDidStartLoad(ui::WebView &)
 {
-    cancelLoadReports();
-    setHeaderTitle(QStringLiteral("加载中..."));
-    if (m_scrZoom && m_scrZoom->zoomScale() > 1)
-        m_scrZoom->setZoomScale(1, true);
-    const platform::Reachability &reach = platform::Reachability::shared();
-    if (!reach.isReachable() && reach.status() != platform::Reachability::Status::Unknown)
-        showNoticeWithTitle(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
+    beginPageLoad();
+    noticeWhenOffline();
 }
 
 void OutLinkDetailViewController::webViewProgress(ui::WebViewProgress &, double value)
@@ -515,10 +457,7 @@ void OutLinkDetailViewController::webViewDidFinishLoad(ui::WebView &webView)
 {
     m_urlHost = webView.url();
     showDipUrlLabel();
-    webView.evaluateJavaScript(OutLinkPage::kTitleScript, platform::guard(this, [this](std::optional<QVariant> title) {
-        if (title && title->canConvert<QString>())
-            setHeaderTitle(title->toString());
-    }));
+    takePageTitle(webView);
     ui::Button *back = leftButton();
     ui::NavigationController *navigation = Navigator::navigationFor(this);
     if (webView.canGoBack()) {
@@ -539,16 +478,6 @@ void OutLinkDetailViewController::webViewDidFailLoad(ui::WebView &, const QStrin
         if (m_progressView && m_progressView->isHidden())
             setHeaderTitle(QStringLiteral("加载失败"));
     })));
-}
-
-ui::View *OutLinkDetailViewController::viewForZoomingInScrollView(ui::ScrollView &)
-{
-    return m_outLinkWeb.data();
-}
-
-void OutLinkDetailViewController::enableNavBar(const QJsonObject &message)
-{
-    OutLinkPage::enableNavBar(*this, m_viewTop.data(), m_scrZoom.data(), m_outLinkWeb.data(), message);
 }
 
 void OutLinkDetailViewController::setNavTitle(const QJsonObject &message)
@@ -577,9 +506,4 @@ void OutLinkDetailViewController::enableNavMenu(const QJsonObject &message)
     const bool copyShown = flag("copyUrl", m_menuCopyUrl && !m_menuCopyUrl->isHidden());
     const bool browserShown = flag("openInBrowser", m_menuOpenInBrower && !m_menuOpenInBrower->isHidden());
     resetMenuItems(refreshShown, copyShown, browserShown);
-}
-
-void OutLinkDetailViewController::exit(const QJsonObject &)
-{
-    didTopLeftButtonTouched(nullptr);
 }

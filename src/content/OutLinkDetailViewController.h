@@ -1,8 +1,7 @@
 #pragma once
 
-#include "content/BVWebView.h"
+#include "content/OutLinkWebScreen.h"
 
-#include "shell/QBCommonViewController.h"
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRoute.h"
 
@@ -24,29 +23,20 @@
 // bar, its own history behind the back button (and "关闭" to leave at once), the site named
 // behind the page, and a tool sheet (refresh, copy link, open in the browser). The page reaches
 // the H5 script interface and the old-style requests in address fragments.
-class OutLinkDetailViewController : public QBCommonViewController,
-                                    public ui::WebViewDelegate,
-                                    public ui::WebViewProgressDelegate,
-                                    public ui::ScrollViewDelegate,
-                                    public BridgeControllerDelegate {
+class OutLinkDetailViewController : public OutLinkWebScreen {
     Q_OBJECT
 public:
     static constexpr double kSheetHeight = 200;
     static constexpr double kSheetSeconds = 0.38;
-    static constexpr double kFinishDelay = 0.5;
-    static constexpr double kFailureDelay = 0.6;
 
     OutLinkDetailViewController();
     // Opened by route: the route's address is the page.
     explicit OutLinkDetailViewController(const ScreenRoute &route);
     ~OutLinkDetailViewController() override;
 
-    QString outlinkUrl() const { return m_outlinkUrl; }
-    void set_outlinkUrl(const QString &url) { m_outlinkUrl = url; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void reloadLocalViewData() override;
     void didTopLeftButtonTouched(ui::Button *sender) override;
     void didTopRightButtonTouched(ui::Button *sender) override;
 
@@ -58,7 +48,6 @@ public:
     void refresh();
     void copyUrl();
     void openInBrowser();
-    static QString replaceUnicode(const QString &text);
 
     // Old-style requests: "getUserInfo" and "getSystemInfo" call the page function of that name
     // with the user or device JSON; "goUcenter" opens the user centre or the sign-in screen.
@@ -66,9 +55,6 @@ public:
     static QJsonObject userInfoAnswer(const std::optional<QString> &parameter);
     static QJsonObject deviceInfoAnswer(const std::optional<QString> &parameter);
 
-    ui::View *viewTop() const { return m_viewTop.data(); }
-    ui::ScrollView *scrZoom() const { return m_scrZoom.data(); }
-    BVWebView *outLinkWeb() const { return m_outLinkWeb.data(); }
     ui::ProgressView *progressView() const { return m_progressView.data(); }
     ui::Button *closeButton() const { return m_closeButton.data(); }
     ui::Button *tooleHiddenView() const { return m_tooleHiddenView.data(); }
@@ -78,8 +64,6 @@ public:
     ui::View *menuOpenInBrower() const { return m_menuOpenInBrower.data(); }
     ui::Label *urlLabel() const { return m_urlLabel.data(); }
     QUrl urlHost() const { return m_urlHost; }
-    bool isLogin() const { return m_isLogin; }
-    QString headerTitleText() const;
 
     bool webViewShouldStartLoad(ui::WebView &webView, const QString &urlText, ui::WebNavigationType type,
                                 bool mainFrame) override;
@@ -89,28 +73,15 @@ public:
     void webViewProgress(ui::WebViewProgress &progress, double value) override;
     void allRequestFinish(ui::WebViewProgress &progress) override;
 
-    ui::View *viewForZoomingInScrollView(ui::ScrollView &scrollView) override;
-
-    void enableNavBar(const QJsonObject &message) override;
     void setNavTitle(const QJsonObject &message) override;
     void enableNavMenu(const QJsonObject &message) override;
-    void exit(const QJsonObject &message) override;
 
 private:
-    // A new load makes the delayed reports of the one before stale.
-    void cancelLoadReports();
     ui::View *getMenuItem(const QString &image, std::function<void()> action, const QString &label);
     void showDipUrlLabel();
     void setBackImages();
     void evaluateWithJSON(const QString &functionName, const QJsonObject &answer, const QString &pageAddress);
 
-    QString m_outlinkUrl;
-    // The delayed reports of the current load; a new load cancels them.
-    QList<platform::ScheduledHandle> m_loadReports;
-    QPointer<ui::View> m_viewTop;
-    QPointer<ui::ScrollView> m_scrZoom;
-    QPointer<BVWebView> m_outLinkWeb;
-    ui::WebViewProgress *m_progressProxy { nullptr };
     QPointer<ui::ProgressView> m_progressView;
     QPointer<ui::Button> m_closeButton;
     QPointer<ui::Button> m_tooleHiddenView;
@@ -120,5 +91,4 @@ private:
     QPointer<ui::View> m_menuOpenInBrower;
     QPointer<ui::Label> m_urlLabel;
     QUrl m_urlHost;
-    bool m_isLogin { false };
 };

@@ -21,9 +21,9 @@
 
 using platform::Log;
 
-OutLinkViewController::OutLinkViewController() = default;
+OutLinkViewController::OutLinkViewController() : OutLinkWebScreen(true) {}
 
-OutLinkViewController::OutLinkViewController(const OutLinkScreen &page, const ScreenRoute &route)
+OutLinkViewController::OutLinkViewController(const OutLinkScreen &page, const ScreenRoute &route) : OutLinkWebScreen(true)
 {
     if (route.address)
         m_outlinkUrl = *route.address;
@@ -31,17 +31,6 @@ OutLinkViewController::OutLinkViewController(const OutLinkScreen &page, const Sc
         m_isModuleView = *page.isModuleView;
 }
 OutLinkViewController::~OutLinkViewController() = default;
-
-QString OutLinkViewController::replaceUnicode(const QString &text)
-{
-    return OutLinkPage::replaceUnicode(text);
-}
-
-QString OutLinkViewController::headerTitleText() const
-{
-    auto *label = qobject_cast<ui::Label *>(topBar().titleSlotInHost());
-    return label ? label->text() : QString();
-}
 
 void OutLinkViewController::viewDidLoad()
 {
@@ -71,37 +60,17 @@ void OutLinkViewController::viewDidLoad()
 void OutLinkViewController::configureWebView()
 {
     ui::View *top = m_viewTop.data();
-    const double topBottom = top ? top->frame().height() + top->frame().y() : 0;
-    const QRectF bounds = view()->bounds();
     if (!m_scrZoom) {
-        double height = bounds.height() - topBottom;
+        double bottom = view()->bounds().height();
         if (m_isModuleView && m_itemModel)
-            height -= m_itemModel->viewPaddingBottom();
-        auto *area = new ui::ScrollView(QRectF(0, topBottom, bounds.width(), height));
-        area->setDelegate(this);
-        area->setBackgroundColor(Qt::transparent);
-        area->setScrollsToTop(false);
-        if (top)
-            view()->insertSubviewBelow(area, top);
-        else
-            view()->addSubview(area);
-        area->setUserInteractionEnabled(true);
-        m_scrZoom = area;
+            bottom -= m_itemModel->viewPaddingBottom();
+        addPageArea(bottom);
+        m_scrZoom->setUserInteractionEnabled(true);
     }
     if (m_outLinkWeb)
         return;
-    auto *web = new BVWebView(m_scrZoom->bounds());
-    web->setBackgroundColor(Qt::transparent);
-    web->setUserInteractionEnabled(true);
+    BVWebView *web = addPageWeb();
     web->scrollView()->setDelegate(this);
-    m_progressProxy = new ui::WebViewProgress(this);
-    m_progressProxy->setWebViewProxyDelegate(this);
-    m_progressProxy->setProgressDelegate(this);
-    m_progressProxy->attach(web);
-    web->setBridgeControllerDelegate(this);
-    web->setController(this);
-    m_scrZoom->addSubview(web);
-    m_outLinkWeb = web;
 
     auto *spinner = new ui::ActivityIndicator(ui::ActivityIndicator::Style::Gray);
     spinner->setFrame(QRectF(0, 0, 30, 30));
@@ -109,14 +78,7 @@ void OutLinkViewController::configureWebView()
     spinner->setCenter(web->bounds().center());
     web->addSubview(spinner);
     m_activityIndicator = spinner;
-    web->scrollView()->setScrollsToTop(true);
-
-    const QUrl address = OutLinkPage::pageUrl(m_outlinkUrl);
-    if (address.isEmpty())
-        Log::line(QStringLiteral("refused to open the page address"));
-    else
-        web->loadRequest(address);
-    web->registerBridge(m_progressProxy);
+    loadPage();
 
     const double h = top ? top->frame().height() : 64;
     auto *refresh = new KWRefreshTableHeaderView(QRectF(0, -h, web->scrollView()->frame().width(), h), 0,
@@ -134,19 +96,13 @@ void OutLinkViewController::viewWillAppear(bool animated)
 {
     QBCommonViewController::viewWillAppear(animated);
     Log::line(QStringLiteral("viewWillAppear"));
-    m_isLogin = OutLinkPage::sendLoginStateIfChanged(m_outLinkWeb.data(), m_isLogin, MemberSession::shared().hasLogined());
+    sendLoginState();
 }
 
 void OutLinkViewController::viewWillDisappear(bool animated)
 {
     QBCommonViewController::viewWillDisappear(animated);
     Log::line(QStringLiteral("viewWillDisappear"));
-}
-
-void OutLinkViewController::reloadLocalViewData()
-{
-    if (m_outLinkWeb)
-        m_outLinkWeb->reload();
 }
 
 bool OutLinkViewController::webViewShouldStartLoad(ui::WebView &, const QString &urlText, ui::WebNavigationType,
@@ -167,36 +123,19 @@ bool OutLinkViewController::webViewShouldStartLoad(ui::WebView &, const QString 
     return false;
 }
 
-void OutLinkViewController::cancelLoadReports()
-{
-    for (platform::ScheduledHandle &report : m_loadReports)
-        report.cancel();
-    m_loadReports.clear();
-}
-
 void OutLinkViewController::webViewDidStartLoad(ui::WebView &)
 {
-    cancelLoadReports();
-    setHeaderTitle(QStringLiteral("加载中..."));
+    beginPageLoad();
     m_hasFinishLoad = false;
-    if (m_scrZoom && m_scrZoom->zoomScale() > 1)
-        m_scrZoom->setZoomScale(1, true);
     if (m_activityIndicator)
         m_activityIndicator->startAnimating();
-    if (!platform::Reachability::shared().isReachable()
-        && platform::Reachability::shared().status() != platform::Reachability::Status::Unknown) {
-        showNoticeWithTitle(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
-        if (m_activityIndicator)
-            m_activityIndicator->stopAnimating();
-    }
+    if (noticeWhenOffline() && m_activityIndicator)
+        m_activityIndicator->stopAnimating();
 }
 
 void OutLinkViewController::webViewDidFinishLoad(ui::WebView &webView)
 {
-    webView.evaluateJavaScript(OutLinkPage::kTitleScript, platform::guard(this, [this](std::optional<QVariant> title) {
-        if (title && title->canConvert<QString>())
-            setHeaderTitle(title->toString());
-    }));
+    takePageTitle(webView);
     if (m_activityIndicator)
         m_activityIndicator->stopAnimating();
 }
@@ -232,11 +171,6 @@ void OutLinkViewController::scrollViewDidEndDragging(ui::ScrollView &scrollView,
     if (m_outLinkWeb && &scrollView == m_outLinkWeb->scrollView() && scrollView.contentOffset().y() < 0
         && m_refreshTableHeaderView)
         m_refreshTableHeaderView->refreshScrollViewDidEndDragging(&scrollView);
-}
-
-ui::View *OutLinkViewController::viewForZoomingInScrollView(ui::ScrollView &)
-{
-    return m_outLinkWeb.data();
 }
 
 void OutLinkViewController::refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *)
@@ -288,11 +222,6 @@ void OutLinkViewController::topRefreshOperationDone(ui::ScrollView *scrollView)
     m_refreshTableHeaderView->refreshScrollViewDidEndDragging(scrollView);
 }
 
-void OutLinkViewController::enableNavBar(const QJsonObject &message)
-{
-    OutLinkPage::enableNavBar(*this, m_viewTop.data(), m_scrZoom.data(), m_outLinkWeb.data(), message);
-}
-
 void OutLinkViewController::setNavTitle(const QJsonObject &message)
 {
     const QJsonValue title = message.value(QStringLiteral("params")).toObject().value(QStringLiteral("title"));
@@ -303,9 +232,4 @@ void OutLinkViewController::setNavTitle(const QJsonObject &message)
 
 void OutLinkViewController::enableNavMenu(const QJsonObject &)
 {
-}
-
-void OutLinkViewController::exit(const QJsonObject &)
-{
-    didTopLeftButtonTouched(nullptr);
 }

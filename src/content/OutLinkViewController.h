@@ -1,8 +1,7 @@
 #pragma once
 
-#include "content/BVWebView.h"
+#include "content/OutLinkWebScreen.h"
 
-#include "shell/QBCommonViewController.h"
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRoute.h"
 
@@ -26,17 +25,10 @@ class ActivityIndicator;
 // The web page screen of an "h5" module or of a link that asks for a page of its own. The page
 // is built 0.5 s after the screen loads; the page's title becomes the screen's; it can be pulled
 // down to reload; once it has completely loaded, the http links tapped in it open new screens.
-class OutLinkViewController : public QBCommonViewController,
-                              public ui::WebViewDelegate,
-                              public ui::WebViewProgressDelegate,
-                              public ui::ScrollViewDelegate,
-                              public KWRefreshTableHeaderDelegate,
-                              public BridgeControllerDelegate {
+class OutLinkViewController : public OutLinkWebScreen, public KWRefreshTableHeaderDelegate {
     Q_OBJECT
 public:
     static constexpr double kBuildDelay = 0.5;
-    static constexpr double kFinishDelay = 0.5;
-    static constexpr double kFailureDelay = 0.6;
     static constexpr double kPullOffset = -72;
     static constexpr double kPullDelay = 0.4;
     static constexpr int kRefreshViewTag = 1;
@@ -47,32 +39,22 @@ public:
     OutLinkViewController(const OutLinkScreen &page, const ScreenRoute &route);
     ~OutLinkViewController() override;
 
-    QString outlinkUrl() const { return m_outlinkUrl; }
-    void set_outlinkUrl(const QString &url) { m_outlinkUrl = url; }
     bool isModuleView() const { return m_isModuleView; }
     void setIsModuleView(bool isModuleView) { m_isModuleView = isModuleView; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void reloadLocalViewData() override;
 
     void configureWebView();
     void refresh();
     void stopLoading();
     void topViewBeginRefresh(ui::ScrollView *scrollView);
-    static QString replaceUnicode(const QString &text);
 
-    ui::View *viewTop() const { return m_viewTop.data(); }
-    ui::ScrollView *scrZoom() const { return m_scrZoom.data(); }
-    BVWebView *outLinkWeb() const { return m_outLinkWeb.data(); }
     ui::ActivityIndicator *activityIndicator() const { return m_activityIndicator.data(); }
     KWRefreshTableHeaderView *refreshTableHeaderView() const { return m_refreshTableHeaderView.data(); }
     bool hasFinishLoad() const { return m_hasFinishLoad; }
     bool isReloading() const { return m_reloading; }
-    bool isLogin() const { return m_isLogin; }
-    // The shown title text.
-    QString headerTitleText() const;
 
     // Web view (through the progress tracker).
     bool webViewShouldStartLoad(ui::WebView &webView, const QString &urlText, ui::WebNavigationType type,
@@ -85,7 +67,6 @@ public:
     // Scroll views.
     void scrollViewDidScroll(ui::ScrollView &scrollView) override;
     void scrollViewDidEndDragging(ui::ScrollView &scrollView, bool willDecelerate) override;
-    ui::View *viewForZoomingInScrollView(ui::ScrollView &scrollView) override;
 
     // Refresh view.
     void refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view) override;
@@ -93,28 +74,16 @@ public:
     std::optional<QDateTime> refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *view) override;
 
     // Script interface.
-    void enableNavBar(const QJsonObject &message) override;
     void setNavTitle(const QJsonObject &message) override;
     void enableNavMenu(const QJsonObject &message) override;
-    void exit(const QJsonObject &message) override;
 
 private:
-    // A new load makes the delayed reports of the one before stale.
-    void cancelLoadReports();
     void topRefreshOperationDone(ui::ScrollView *scrollView);
 
-    QString m_outlinkUrl;
-    // The delayed reports of the current load; a new load cancels them.
-    QList<platform::ScheduledHandle> m_loadReports;
     bool m_isModuleView { false };
     std::optional<PlistModuleListModel> m_itemModel;
-    QPointer<ui::View> m_viewTop;
-    QPointer<ui::ScrollView> m_scrZoom;
-    QPointer<BVWebView> m_outLinkWeb;
-    ui::WebViewProgress *m_progressProxy { nullptr };
     QPointer<ui::ActivityIndicator> m_activityIndicator;
     QPointer<KWRefreshTableHeaderView> m_refreshTableHeaderView;
     bool m_hasFinishLoad { false };
     bool m_reloading { false };
-    bool m_isLogin { true };
 };

@@ -270,6 +270,11 @@ void ListCellFrame::fillPicture(ImageView *picture, const Image &image, bool ani
         picture->setImage(Image());
         return;
     }
+    fadeInPicture(picture, image, animated);
+}
+
+void ListCellFrame::fadeInPicture(ImageView *picture, const Image &image, bool animated)
+{
     picture->setImage(image);
     if (animated) {
         picture->setAlpha(0);

@@ -86,6 +86,8 @@ protected:
     double metric(const QString &name) const;
     // Single-picture fill on `picture`: cleared when hidden, else shown, fading in when animated.
     static void fillPicture(ui::ImageView *picture, const ui::Image &image, bool animated);
+    // Shows `image` on `picture`, fading it in over 0.5 s when `animated`.
+    static void fadeInPicture(ui::ImageView *picture, const ui::Image &image, bool animated);
 
     ui::VisualFormat::Metrics m_metrics;
     ui::VisualFormat::Views m_views;

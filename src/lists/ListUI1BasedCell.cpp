@@ -11,13 +11,11 @@ constexpr double kPictureGap = 8;
 
 ListCellFrame::Look style1Look()
 {
-    ListCellFrame::Look look;
-    look.clearBackground = true;
-    look.titleLineBreak = LineBreakMode::TruncatingTail;
-    look.panelFormat = ListCellFrame::kPanelP2;
-    look.dividerFormat = ListCellFrame::kDividerD1;
-    look.verticalFormat = ListCellFrame::kVerticalV1;
-    return look;
+    return { .clearBackground = true,
+             .titleLineBreak = LineBreakMode::TruncatingTail,
+             .panelFormat = ListCellFrame::kPanelP2,
+             .dividerFormat = ListCellFrame::kDividerD1,
+             .verticalFormat = ListCellFrame::kVerticalV1 };
 }
 } // namespace
 

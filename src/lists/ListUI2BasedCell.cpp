@@ -10,13 +10,11 @@ using namespace ui;
 namespace {
 ListCellFrame::Look style2Look()
 {
-    ListCellFrame::Look look;
-    look.clearBackground = true;
-    look.titleLineBreak = LineBreakMode::TruncatingTail;
-    look.panelFormat = ListCellFrame::kPanelP3;
-    look.dividerFormat = ListCellFrame::kDividerD2;
-    look.verticalFormat = ListCellFrame::kVerticalV2;
-    return look;
+    return { .clearBackground = true,
+             .titleLineBreak = LineBreakMode::TruncatingTail,
+             .panelFormat = ListCellFrame::kPanelP3,
+             .dividerFormat = ListCellFrame::kDividerD2,
+             .verticalFormat = ListCellFrame::kVerticalV2 };
 }
 } // namespace
 

@@ -119,14 +119,7 @@ void ListUI7BasedCell5::fillImage(const Image &image, bool animated, qint64 inde
 {
     if (index < 0 || index > 2)
         return;
-    ImageView *picture = m_pictures[index];
-    picture->setImage(image);
-    if (animated) {
-        picture->setAlpha(0);
-        animate(0.5, [picture] { picture->setAlpha(1); });
-    } else {
-        picture->setAlpha(1);
-    }
+    fadeInPicture(m_pictures[index], image, animated);
 }
 
 void ListUI7BasedCell5::clearPictures()

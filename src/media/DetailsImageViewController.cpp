@@ -10,6 +10,7 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "shell/AppDelegate.h"
+#include "shell/ScreenKit.h"
 
 #include "platform/Animation.h"
 #include "platform/AppInfo.h"
@@ -471,15 +472,7 @@ void DetailsImageViewController::downLoadImageClick()
         view()->addSubview(m_hud);
     m_hud->show(true);
 
-    KWImageDownloader *downloader = nullptr;
-    if (AppDelegate *app = AppDelegate::shared())
-        downloader = app->imageDownloader();
-    if (!downloader) {
-        if (!m_ownDownloader)
-            m_ownDownloader = KWImageDownloader::initDownloader();
-        downloader = m_ownDownloader.get();
-    }
-    downloader->downloadImage(currentFullSizeUrl(), platform::guard(this, [this](const QImage &image, HttpError *, bool) {
+    screenkit::imageDownloader().downloadImage(currentFullSizeUrl(), platform::guard(this, [this](const QImage &image, HttpError *, bool) {
         if (image.isNull()) {
             if (m_hud)
                 m_hud->hide(true);

@@ -144,7 +144,6 @@ private:
     // The top bar's favourite button, where the system keeps favourites.
     QPointer<ui::Button> m_favouriteButton;
     DetailFavourite m_favourite { QStringLiteral("tuji") };
-    std::unique_ptr<KWImageDownloader> m_ownDownloader;
     platform::Device::Orientation m_lastOrientation { platform::Device::Orientation::Portrait };
     platform::Device::Orientation m_lastStatusBarOrientation { platform::Device::Orientation::Portrait };
     std::optional<int> m_defaultStatusBarStyle; // the application's style found on appearing

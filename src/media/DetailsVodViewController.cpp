@@ -12,6 +12,7 @@
 #include "core/net/UrlCoding.h"
 #include "core/session/MemberSession.h"
 #include "shell/AppDelegate.h"
+#include "shell/ScreenKit.h"
 
 #include "platform/Animation.h"
 #include "platform/AppInfo.h"
@@ -79,10 +80,7 @@ ui::InterfaceOrientations DetailsVodViewController::supportedInterfaceOrientatio
 void DetailsVodViewController::viewDidLoad()
 {
     DetailCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(theme::pageBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(moduleId());
-    setHeaderTitle(getNavBarTitle(moduleId()));
+    configureDetailTop();
     showNewDipView();
     if (ui::View *top = topView())
         addLoadingLogoOnBelowerView(top);
@@ -165,13 +163,8 @@ void DetailsVodViewController::configureNavButtonView()
 {
     if (!commentsOpen())
         return;
-    ui::View *top = topView();
-    if (!top)
-        return;
-    if (ui::Button *right = rightButton())
-        right->removeFromSuperview();
     m_commentCountButton = DetailBottomBar::showCommentCount(
-        top, m_commentCountButton, m_commenNumValue, [this](ui::Button *button) { dipButttonClick(button); });
+        *this, m_commentCountButton, m_commenNumValue, [this](ui::Button *button) { dipButttonClick(button); });
 }
 
 void DetailsVodViewController::configureInfoView()
@@ -225,30 +218,23 @@ void DetailsVodViewController::configureInfoView()
     m_indexPic = poster;
 
     m_posterRequested = posterAddress(model, w);
-    KWImageDownloader *downloader = nullptr;
-    if (AppDelegate *app = AppDelegate::shared())
-        downloader = app->imageDownloader();
-    if (!downloader) {
-        if (!m_ownDownloader)
-            m_ownDownloader = KWImageDownloader::initDownloader();
-        downloader = m_ownDownloader.get();
-    }
     QPointer<ui::ImageView> guardedPoster = poster;
-    downloader->downloadImage(m_posterRequested,
-                              platform::guard(this, [guardedPoster](const QImage &image, HttpError *, bool fromCache) {
-                                  if (!guardedPoster || image.isNull())
-                                      return;
-                                  const QSizeF size = guardedPoster->bounds().size();
-                                  guardedPoster->setImage(ui::Image(UIImageExtend::resizeImageWithSize(
-                                      image, QSizeF(size.width() * 2, size.height() * 2))));
-                                  if (fromCache)
-                                      return;
-                                  guardedPoster->setAlpha(0);
-                                  ui::animate(kPosterFade, [guardedPoster] {
-                                      if (guardedPoster)
-                                          guardedPoster->setAlpha(1);
-                                  });
-                              }));
+    screenkit::imageDownloader().downloadImage(
+        m_posterRequested,
+        platform::guard(this, [guardedPoster](const QImage &image, HttpError *, bool fromCache) {
+            if (!guardedPoster || image.isNull())
+                return;
+            const QSizeF size = guardedPoster->bounds().size();
+            guardedPoster->setImage(ui::Image(UIImageExtend::resizeImageWithSize(
+                image, QSizeF(size.width() * 2, size.height() * 2))));
+            if (fromCache)
+                return;
+            guardedPoster->setAlpha(0);
+            ui::animate(kPosterFade, [guardedPoster] {
+                if (guardedPoster)
+                    guardedPoster->setAlpha(1);
+            });
+        }));
 
     auto *play = new ui::Button(QRectF(0, 0, w, kPlayerHeight));
     play->setImage(packagedImage(QStringLiteral("bv_item_playicon.png")));
@@ -339,22 +325,8 @@ void DetailsVodViewController::moviePlayer(KWMoviePlayerViewController *player, 
 
 void DetailsVodViewController::dipButttonClick(ui::Button *sender)
 {
-    if (!sender || !m_detailMdl)
-        return;
-    switch (sender->tag()) {
-    case kCommentCountTag:
-        pushCommentViewControllerWithId(m_detailMdl->mdlRid, moduleId());
-        break;
-    case kCommentBoxTag:
-        if (!commentsOpen()) {
-            showAlert(QStringLiteral("评论已关闭"), QString());
-            return;
-        }
-        showCommentViewWithId(m_detailMdl->mdlRid, QString(), QString());
-        break;
-    default:
-        break;
-    }
+    if (sender && m_detailMdl)
+        DetailBottomBar::commentTap(*this, sender, m_detailMdl->mdlRid, commentsOpen());
 }
 
 void DetailsVodViewController::commentClick()

@@ -110,6 +110,5 @@ private:
     int m_commenNumValue { 0 };
     bool m_hasClickPlay { false };
     QString m_posterRequested;
-    std::unique_ptr<KWImageDownloader> m_ownDownloader;
     RequestHandle m_contentRequest;
 };

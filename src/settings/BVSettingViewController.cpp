@@ -316,34 +316,17 @@ void BVSettingViewController::clearCache()
 
 void BVSettingViewController::recommend()
 {
-    const QString name = platform::AppInfo::current().displayName();
-    const QImage icon = UIImageExtend::imageFromContentWithFileName(QStringLiteral("Icon-60"));
-    showShareViewWithShareInfo(name, QStringLiteral("向你推荐一款非常棒的App 「%1」").arg(name),
-                               platform::json::textOrEmpty(Json_Decoder::get_systemAppShareUrl()),
-                               icon.isNull() ? QVariant() : QVariant::fromValue(icon));
+    settingskit::recommendApp(*this);
 }
 
 void BVSettingViewController::score()
 {
-    if (Json_Decoder::get_systemVersionType() == QLatin1String("debug")) {
-        ui::AlertView::present(QStringLiteral("提示"), QStringLiteral("上架后才能评分"), QStringLiteral("确定"));
-        return;
-    }
-    platform::Application::shared().openURL(QUrl(SettingViewController::ratingAddress()));
+    settingskit::openRating(SettingViewController::ratingAddress());
 }
 
 void BVSettingViewController::guide()
 {
-    ui::NavigationController *navigation = Navigator::navigationFor(this);
-    ui::ViewController *pages = ScreenRegistry::shared().create(QStringLiteral("GuidanceViewController"));
-    if (!navigation || !pages) {
-        delete pages;
-        return;
-    }
-    navigation->addChildViewController(pages);
-    pages->view()->setAlpha(0);
-    navigation->view()->addSubview(pages->view());
-    ui::animate(0.8, [pages] { pages->view()->setAlpha(1); });
+    settingskit::showGuide(this);
 }
 
 void BVSettingViewController::settingFooterView(BVSettingFooterView *, bool)
@@ -358,12 +341,7 @@ void BVSettingViewController::hiddenMoreActionView()
 
 void BVSettingViewController::sendButtonClick()
 {
-    if (m_box.text)
-        m_box.text->resignFirstResponder();
-    sendJuBaoToService();
-    hiddenMoreActionView();
-    if (m_box.text)
-        m_box.text->setText(QString());
+    settingskit::submitStatementBox(m_box, [this] { sendJuBaoToService(); }, [this] { hiddenMoreActionView(); });
 }
 
 void BVSettingViewController::cancelButtonClick()

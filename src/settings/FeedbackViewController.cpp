@@ -4,6 +4,7 @@
 #include "settings/MessageCell.h"
 #include "settings/SettingsKit.h"
 #include "shell/ScreenKit.h"
+#include "widgets/CoveredTablePull.h"
 
 #include "shell/DeviceRegistration.h"
 
@@ -212,13 +213,7 @@ void FeedbackViewController::pareserData(const QJsonValue &data)
             m_messageTableView->reloadTableView();
     } else {
         platform::log(QStringLiteral("fail"));
-        const QJsonObject object = data.toObject();
-        if (json::hasValue(object.value(QStringLiteral("msg"))))
-            showAlert(object.value(QStringLiteral("msg")).toVariant(), QString());
-        else if (json::hasValue(object.value(QStringLiteral("error"))))
-            showAlert(object.value(QStringLiteral("error")).toVariant(), QString());
-        else
-            showAlert(QStringLiteral("网络出现错误，请稍后"), QString());
+        settingskit::alertReplyFailure(*this, data.toObject());
     }
     endPull();
 }
@@ -373,27 +368,8 @@ void FeedbackViewController::scrollViewWillBeginDragging(ui::ScrollView &)
 
 void FeedbackViewController::scrollViewDidScroll(ui::ScrollView &)
 {
-    KWCoveredTableView *table = m_messageTableView;
-    if (!table)
-        return;
-    ui::View *container = table->superview();
-    ui::View *background = table->backgroundView();
-    KWRefreshTableHeaderView *head = table->viewTopRefresh();
-    ui::View *topCover = table->viewTopCover();
-    const double y = table->contentOffset().y();
-    if (y < 0) {
-        if (head)
-            head->refreshScrollViewDidScroll(table);
-        if (topCover && container && topCover->superview() != container) {
-            container->insertSubviewAbove(topCover, table);
-            if (head)
-                head->setHidden(false);
-        }
-    } else if (topCover && background && topCover->superview() != background) {
-        background->addSubview(topCover);
-        if (head)
-            head->setHidden(true);
-    }
+    if (m_messageTableView)
+        followTopPull(*m_messageTableView);
 }
 
 void FeedbackViewController::scrollViewDidEndDragging(ui::ScrollView &, bool)

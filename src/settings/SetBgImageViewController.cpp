@@ -162,13 +162,7 @@ void SetBgImageViewController::pareserData(const QJsonValue &data, QList<imageMo
         return;
     }
     if (data.isObject()) {
-        const QJsonObject object = data.toObject();
-        if (json::hasValue(object.value(QStringLiteral("msg"))))
-            showAlert(object.value(QStringLiteral("msg")).toVariant(), QString());
-        else if (json::hasValue(object.value(QStringLiteral("error"))))
-            showAlert(object.value(QStringLiteral("error")).toVariant(), QString());
-        else
-            showAlert(QStringLiteral("网络出现错误，请稍后"), QString());
+        settingskit::alertReplyFailure(*this, data.toObject());
     }
 }
 

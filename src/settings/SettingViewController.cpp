@@ -104,16 +104,6 @@ QString copyrightText()
     return copyright.isString() ? copyright.toString() : QString();
 }
 
-ui::Label *makeLabel(const QRectF &frame, double size, const QColor &color, ui::TextAlignment alignment)
-{
-    auto *label = new ui::Label(frame);
-    label->setFont(ui::Font::systemFont(size));
-    label->setTextColor(color);
-    label->setTextAlignment(alignment);
-    label->setBackgroundColor(Qt::transparent);
-    return label;
-}
-
 QString libraryCaches()
 {
     return platform::Paths::library() + QStringLiteral("/Caches");
@@ -360,16 +350,9 @@ ui::View *SettingViewController::viewForHeader(ui::TableView &, int)
 
 ui::TableViewCell *SettingViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
-    ui::TableViewCell *cell = tableView.dequeueReusableCell(kCellIdentifier);
-    if (!cell) {
-        cell = new ui::TableViewCell(ui::TableViewCellStyle::Default, kCellIdentifier);
-        cell->setBackgroundColor(Qt::transparent);
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    }
+    ui::TableViewCell *cell = settingskit::emptiedCell(tableView, kCellIdentifier);
     ui::View *content = cell->contentView();
     content->setBackgroundColor(Qt::white);
-    for (ui::View *child : content->subviews())
-        delete child;
 
     const QList<Item> section = m_sectionDataArray.value(indexPath.section);
     const Item item = section.value(indexPath.row);
@@ -403,10 +386,10 @@ ui::TableViewCell *SettingViewController::cellForRow(ui::TableView &tableView, c
         return cell;
 
     if (id == QLatin1String("Version")) {
-        m_versionLabel = makeLabel(QRectF(0, 12, width, 25), 14, theme::secondaryText(), ui::TextAlignment::Center);
+        m_versionLabel = settingskit::makeLabel(QRectF(0, 12, width, 25), 14, theme::secondaryText(), ui::TextAlignment::Center);
         m_versionLabel->setText(item.value(QStringLiteral("name")));
         content->addSubview(m_versionLabel);
-        m_attributionLabel = makeLabel(QRectF(0, 37, width, 25), 12, kAttributionText, ui::TextAlignment::Center);
+        m_attributionLabel = settingskit::makeLabel(QRectF(0, 37, width, 25), 12, kAttributionText, ui::TextAlignment::Center);
         m_attributionLabel->setText(kAttribution);
         content->addSubview(m_attributionLabel);
         Q_UNUSED(rowHeight);
@@ -416,7 +399,7 @@ ui::TableViewCell *SettingViewController::cellForRow(ui::TableView &tableView, c
     auto *icon = new ui::ImageView(QRectF(15, 13, 20, 20));
     icon->setImage(image(item.value(QStringLiteral("image"))));
     content->addSubview(icon);
-    auto *title = makeLabel(QRectF(45, 0, 150, 45), 16, theme::tertiaryText(), ui::TextAlignment::Left);
+    auto *title = settingskit::makeLabel(QRectF(45, 0, 150, 45), 16, theme::tertiaryText(), ui::TextAlignment::Left);
     title->setText(item.value(QStringLiteral("name")));
     content->addSubview(title);
     auto *arrow = new ui::ImageView(QRectF(width - 25, 0, 10, 45));
@@ -425,13 +408,13 @@ ui::TableViewCell *SettingViewController::cellForRow(ui::TableView &tableView, c
     content->addSubview(arrow);
 
     if (id == QLatin1String("huancun")) {
-        m_sizeLabel = makeLabel(QRectF(width - 75, 0, 60, 45), 16, theme::tertiaryText(), ui::TextAlignment::Right);
+        m_sizeLabel = settingskit::makeLabel(QRectF(width - 75, 0, 60, 45), 16, theme::tertiaryText(), ui::TextAlignment::Right);
         m_sizeLabel->setText(cacheSize());
         content->addSubview(m_sizeLabel);
         delete arrow;
     } else if (id == QLatin1String("weather")) {
         m_cityNameLabel = title;
-        m_weatherLabel = makeLabel(QRectF(width - 135, 0, 100, 45), 16, theme::tertiaryText(), ui::TextAlignment::Right);
+        m_weatherLabel = settingskit::makeLabel(QRectF(width - 135, 0, 100, 45), 16, theme::tertiaryText(), ui::TextAlignment::Right);
         content->addSubview(m_weatherLabel);
         loadWeatherInfo();
     }
@@ -495,16 +478,7 @@ void SettingViewController::scrollViewDidScroll(ui::ScrollView &)
 
 void SettingViewController::showGuide()
 {
-    ui::NavigationController *navigation = Navigator::navigationFor(this);
-    ui::ViewController *guide = ScreenRegistry::shared().create(QStringLiteral("GuidanceViewController"));
-    if (!navigation || !guide) {
-        delete guide;
-        return;
-    }
-    navigation->addChildViewController(guide);
-    guide->view()->setAlpha(0);
-    navigation->view()->addSubview(guide->view());
-    ui::animate(0.8, [guide] { guide->view()->setAlpha(1); });
+    settingskit::showGuide(this);
 }
 
 // Cache size and clearing.
@@ -680,20 +654,12 @@ void SettingViewController::dropVersionCheck()
 
 void SettingViewController::scoreAboutUs()
 {
-    if (isTestBuild()) {
-        ui::AlertView::present(QStringLiteral("提示"), QStringLiteral("上架后才能评分"), QStringLiteral("确定"));
-        return;
-    }
-    platform::Application::shared().openURL(QUrl(ratingAddress()));
+    settingskit::openRating(ratingAddress());
 }
 
 void SettingViewController::recommendToFriend()
 {
-    const QString name = platform::AppInfo::current().displayName();
-    const QImage icon = UIImageExtend::imageFromContentWithFileName(QStringLiteral("Icon-60"));
-    showShareViewWithShareInfo(name, QStringLiteral("向你推荐一款非常棒的App 「%1」").arg(name),
-                               json::textOrEmpty(Json_Decoder::get_systemAppShareUrl()),
-                               icon.isNull() ? QVariant() : QVariant::fromValue(icon));
+    settingskit::recommendApp(*this);
 }
 
 void SettingViewController::showQrcode()
@@ -737,12 +703,7 @@ void SettingViewController::hiddenMoreActionView()
 
 void SettingViewController::sendButtonClick()
 {
-    if (m_box.text)
-        m_box.text->resignFirstResponder();
-    sendJuBaoToService();
-    hiddenMoreActionView();
-    if (m_box.text)
-        m_box.text->setText(QString());
+    settingskit::submitStatementBox(m_box, [this] { sendJuBaoToService(); }, [this] { hiddenMoreActionView(); });
 }
 
 void SettingViewController::cancelButtonClick()
@@ -797,7 +758,7 @@ void SettingViewController::configureAndRefreshUserLoginView()
     m_userLogoImage->setClipsToBounds(true);
     m_userLogoImage->onTouchUpInside = [this] { userLogIn(); };
     m_userBgView->addSubview(m_userLogoImage);
-    m_userTitleLab = makeLabel(QRectF(m_imageWidth / 2 - 100, m_userLogoImage->frame().bottom(), 200, 36), 17,
+    m_userTitleLab = settingskit::makeLabel(QRectF(m_imageWidth / 2 - 100, m_userLogoImage->frame().bottom(), 200, 36), 17,
                                kUserTitle, ui::TextAlignment::Center);
     m_userTitleLab->setText(QStringLiteral("登录账号"));
     m_userBgView->addSubview(m_userTitleLab);

@@ -7,6 +7,18 @@
 #include "core/net/BVHttp.h"
 #include "core/session/MemberSession.h"
 #include "shell/DeviceRegistration.h"
+#include "shell/Navigator.h"
+#include "shell/QBCommonViewController.h"
+#include "shell/ScreenRegistry.h"
+
+#include "core/config/UIImageExtend.h"
+
+#include "platform/AlertView.h"
+#include "platform/Application.h"
+#include "platform/NavigationController.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+#include "platform/ViewController.h"
 
 #include "platform/Animation.h"
 #include "platform/AppInfo.h"
@@ -82,16 +94,6 @@ const QColor kBoxBorder { 0xe6, 0xe6, 0xe6 };
 const QColor kSubmitFill { 0x49, 0x7f, 0xcf };
 const QColor kCancelFill { 0xae, 0xae, 0xae };
 
-ui::Label *boxLabel(const QRectF &frame, double size, const QColor &color, ui::TextAlignment alignment)
-{
-    auto *label = new ui::Label(frame);
-    label->setFont(ui::Font::systemFont(size));
-    label->setTextColor(color);
-    label->setTextAlignment(alignment);
-    label->setBackgroundColor(Qt::transparent);
-    return label;
-}
-
 ui::Button *boxButton(const QRectF &frame, const QString &title, const QColor &color, std::function<void()> action)
 {
     auto *button = new ui::Button(frame);
@@ -131,10 +133,10 @@ StatementBox makeStatementBox(const QRectF &viewBounds, const QString &statement
     made.box->setBorderColor(theme::hintText());
     made.box->setAlpha(0);
     const double boxWidth = made.box->width();
-    auto *title = boxLabel(QRectF(0, 20, boxWidth, 17), 15, theme::bodyText(), ui::TextAlignment::Center);
+    auto *title = makeLabel(QRectF(0, 20, boxWidth, 17), 15, theme::bodyText(), ui::TextAlignment::Center);
     title->setText(QStringLiteral("版权申明"));
     made.box->addSubview(title);
-    made.info = boxLabel(QRectF(10, 45, boxWidth - 20, 190), 13, theme::tertiaryText(), ui::TextAlignment::Left);
+    made.info = makeLabel(QRectF(10, 45, boxWidth - 20, 190), 13, theme::tertiaryText(), ui::TextAlignment::Left);
     made.info->setNumberOfLines(0);
     made.info->setText(statement);
     made.box->addSubview(made.info);
@@ -247,6 +249,81 @@ QJsonObject statementReportParameters(const QString &content)
 QString statementReportAddress()
 {
     return QStringLiteral("%1%2/report").arg(BVHttp::getHttpAppkUrl(), platform::json::textOrEmpty(Json_Decoder::get_systemAppId()));
+}
+
+ui::Label *makeLabel(const QRectF &frame, double size, const QColor &color, ui::TextAlignment alignment)
+{
+    auto *label = new ui::Label(frame);
+    label->setFont(ui::Font::systemFont(size));
+    label->setTextColor(color);
+    label->setTextAlignment(alignment);
+    label->setBackgroundColor(Qt::transparent);
+    return label;
+}
+
+ui::TableViewCell *emptiedCell(ui::TableView &tableView, const QString &identifier)
+{
+    ui::TableViewCell *cell = tableView.dequeueReusableCell(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::TableViewCellStyle::Default, identifier);
+        cell->setBackgroundColor(Qt::transparent);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    }
+    for (ui::View *child : cell->contentView()->subviews())
+        delete child;
+    return cell;
+}
+
+void showGuide(ui::ViewController *from)
+{
+    ui::NavigationController *navigation = Navigator::navigationFor(from);
+    ui::ViewController *guide = ScreenRegistry::shared().create(QStringLiteral("GuidanceViewController"));
+    if (!navigation || !guide) {
+        delete guide;
+        return;
+    }
+    navigation->addChildViewController(guide);
+    guide->view()->setAlpha(0);
+    navigation->view()->addSubview(guide->view());
+    ui::animate(0.8, [guide] { guide->view()->setAlpha(1); });
+}
+
+void recommendApp(QBCommonViewController &screen)
+{
+    const QString name = platform::AppInfo::current().displayName();
+    const QImage icon = UIImageExtend::imageFromContentWithFileName(QStringLiteral("Icon-60"));
+    screen.showShareViewWithShareInfo(name, QStringLiteral("向你推荐一款非常棒的App 「%1」").arg(name),
+                                      platform::json::textOrEmpty(Json_Decoder::get_systemAppShareUrl()),
+                                      icon.isNull() ? QVariant() : QVariant::fromValue(icon));
+}
+
+void openRating(const QString &address)
+{
+    if (Json_Decoder::get_systemVersionType() == QLatin1String("debug")) {
+        ui::AlertView::present(QStringLiteral("提示"), QStringLiteral("上架后才能评分"), QStringLiteral("确定"));
+        return;
+    }
+    platform::Application::shared().openURL(QUrl(address));
+}
+
+void submitStatementBox(const StatementBox &box, const std::function<void()> &send, const std::function<void()> &hide)
+{
+    if (box.text)
+        box.text->resignFirstResponder();
+    send();
+    hide();
+    if (box.text)
+        box.text->setText(QString());
+}
+
+void alertReplyFailure(QBCommonViewController &screen, const QJsonObject &reply)
+{
+    if (platform::json::hasValue(reply.value(QStringLiteral("msg"))))
+        screen.showAlert(reply.value(QStringLiteral("msg")).toVariant(), QString());
+    else if (platform::json::hasValue(reply.value(QStringLiteral("error"))))
+        screen.showAlert(reply.value(QStringLiteral("error")).toVariant(), QString());
+    else
+        screen.showAlert(QStringLiteral("网络出现错误，请稍后"), QString());
 }
 
 } // namespace settingskit

@@ -4,6 +4,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtCore/QString>
+#include <QtGui/QColor>
 
 #include <functional>
 
@@ -11,7 +12,11 @@
 #include "platform/Label.h"
 #include "platform/TextView.h"
 
+class QBCommonViewController;
+
 namespace ui {
+class TableView;
+class TableViewCell;
 class View;
 class ViewController;
 } // namespace ui
@@ -55,5 +60,24 @@ void destroyStatementBox(StatementBox &box);
 QJsonObject statementReportParameters(const QString &content);
 // Where the statement report goes.
 QString statementReportAddress();
+
+// A transparent label of the system font at `size`.
+ui::Label *makeLabel(const QRectF &frame, double size, const QColor &color, ui::TextAlignment alignment);
+
+// A reused or new plain row of `identifier` (transparent, no selection look), its content view
+// emptied for the row to be built again.
+ui::TableViewCell *emptiedCell(ui::TableView &tableView, const QString &identifier);
+
+// The guide pages laid over the navigation `from` is on, fading in over 0.8 s.
+void showGuide(ui::ViewController *from);
+// The share panel recommending the application, with its icon and share address.
+void recommendApp(QBCommonViewController &screen);
+// Opens the store's rating page at `address`; a test build says it cannot be rated yet.
+void openRating(const QString &address);
+// The box's submit: the keyboard goes, `send` reports the text, `hide` closes the box, and the
+// text is cleared.
+void submitStatementBox(const StatementBox &box, const std::function<void()> &send, const std::function<void()> &hide);
+// The alert of a refused reply: its "msg", else its "error", else the network failure text.
+void alertReplyFailure(QBCommonViewController &screen, const QJsonObject &reply);
 
 } // namespace settingskit

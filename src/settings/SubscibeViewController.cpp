@@ -1,5 +1,7 @@
 #include "settings/SubscibeViewController.h"
 
+#include "settings/SettingsKit.h"
+
 #include "core/Theme.h"
 #include "core/config/Json_Decoder.h"
 
@@ -81,15 +83,8 @@ double SubscibeViewController::heightForRow(ui::TableView &, const ui::IndexPath
 
 ui::TableViewCell *SubscibeViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
-    ui::TableViewCell *cell = tableView.dequeueReusableCell(kCellIdentifier);
-    if (!cell) {
-        cell = new ui::TableViewCell(ui::TableViewCellStyle::Default, kCellIdentifier);
-        cell->setBackgroundColor(Qt::transparent);
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    }
+    ui::TableViewCell *cell = settingskit::emptiedCell(tableView, kCellIdentifier);
     ui::View *content = cell->contentView();
-    for (ui::View *child : content->subviews())
-        delete child;
     if (indexPath.row < 0 || indexPath.row >= m_itemsArray.size())
         return cell;
     const PlistModuleListModel &module = m_itemsArray.at(indexPath.row);

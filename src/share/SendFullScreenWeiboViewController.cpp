@@ -28,33 +28,7 @@
 
 namespace {
 
-ui::Image packaged(const QString &name)
-{
-    const QImage image = UIImageExtend::imageFromContentWithFileName(name);
-    return image.isNull() ? ui::Image() : ui::Image(image, image.devicePixelRatio());
-}
-
 const QColor kLocationViewColour { 0xCE, 0xCE, 0xCE };
-
-double screenHeight()
-{
-    return ui::Window::defaultScreenSize().height();
-}
-
-bool isTallPhoneScreen()
-{
-    const platform::Device &device = platform::Device::current();
-    const QSizeF pixels = device.screenSize() * device.scale();
-    return qFuzzyCompare(pixels.width(), 640) && qFuzzyCompare(pixels.height(), 1136);
-}
-
-QImage fitted(const QImage &image, const QSizeF &box)
-{
-    const double factor = std::max(image.width() / box.width(), image.height() / box.height());
-    if (factor <= 1)
-        return image;
-    return UIImageExtend::imageWithImage(image, QSizeF(image.width() / factor, image.height() / factor));
-}
 
 } // namespace
 
@@ -65,9 +39,9 @@ QString SendFullScreenWeiboViewController::attribution()
 }
 
 SendFullScreenWeiboViewController::SendFullScreenWeiboViewController()
-    : m_send(this,
-             { [this] { hideviewNoticeHUD(); }, [this](const QString &title) { showNoticeWithTitle(title, QString()); },
-               [this] { back(); }, [this] { refreshLocationComponent(); } })
+    : WeiboComposeSheet(this,
+                        { [this] { hideviewNoticeHUD(); }, [this](const QString &title) { showNoticeWithTitle(title, QString()); },
+                          [this] { back(); }, [this] { refreshLocationComponent(); } })
 {
 }
 
@@ -139,24 +113,11 @@ void SendFullScreenWeiboViewController::viewDidLoad()
     root->addSubview(m_shareBgView);
     m_shareBgView->addSubview(m_textImg);
 
-    m_shareTextView = new ui::TextView(QRectF(QPointF(0, 0), m_textImg->bounds().size()));
-    m_shareTextView->setTextColor(theme::bodyText());
-    m_shareTextView->setBackgroundColor(Qt::transparent);
-    m_shareTextView->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 15));
-    m_shareTextView->setDelegate(this);
-    m_shareTextView->setText(m_sharbrief.left(WeiboComposeRules::kLimit));
-    m_textImg->addSubview(m_shareTextView);
-
+    makeTextView(QRectF(QPointF(0, 0), m_textImg->bounds().size()), m_textImg);
     if (!m_imageShare.isNull()) {
-        m_shareImage = new ui::ImageView(QRectF(15, 10, 65, 50));
-        m_shareImage->setImage(ui::Image(fitted(m_imageShare, QSizeF(130, 100))));
-        m_shareImage->setBackgroundColor(Qt::transparent);
-        m_shareImage->setContentMode(ui::ContentMode::ScaleAspectFit);
-        m_shareImage->setUserInteractionEnabled(true);
+        makeThumbnail(QRectF(15, 10, 65, 50), QSizeF(130, 100), m_shareBgView);
         m_shareImage->setBorderColor(Qt::white);
         m_shareImage->setBorderWidth(1);
-        m_shareImage->addGestureRecognizer(new ui::TapGestureRecognizer(this, [this](ui::GestureRecognizer &) { didAttachImageTapped(); }));
-        m_shareBgView->addSubview(m_shareImage);
     }
 
     m_shareLocationView = new ShareLocationView(QRectF(13, 185, 270, 28));
@@ -169,13 +130,13 @@ void SendFullScreenWeiboViewController::viewDidLoad()
     locationBtn->onTouchUpInside = platform::guard(this, [this] { locationBtnClick(); });
     m_shareBgView->addSubview(m_shareLocationView);
 
-    m_shareLabel = new ui::Label(QRectF(270, m_shareLocationView->frame().y() + 6, 30, 15));
-    m_shareLabel->setBackgroundColor(Qt::transparent);
-    m_shareLabel->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 15));
-    m_shareLabel->setTextColor(theme::bodyText());
-    m_shareLabel->setTextAlignment(ui::TextAlignment::Center);
-    m_shareLabel->setText(QString::number(WeiboComposeRules::kLimit));
-    m_shareBgView->addSubview(m_shareLabel);
+    m_counterLabel = new ui::Label(QRectF(270, m_shareLocationView->frame().y() + 6, 30, 15));
+    m_counterLabel->setBackgroundColor(Qt::transparent);
+    m_counterLabel->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 15));
+    m_counterLabel->setTextColor(theme::bodyText());
+    m_counterLabel->setTextAlignment(ui::TextAlignment::Center);
+    m_counterLabel->setText(QString::number(WeiboComposeRules::kLimit));
+    m_shareBgView->addSubview(m_counterLabel);
     refreshCounter();
 
     m_shareViewNoticeHUD = new ui::HUD(root);
@@ -230,10 +191,10 @@ void SendFullScreenWeiboViewController::layoutForKeyboard(double keyboardHeight)
             thumb.moveTop(usable - 10 - row.height() - 18 - thumb.height());
             m_shareImage->setFrame(thumb);
         }
-        if (m_shareLabel) {
-            QRectF counter = m_shareLabel->frame();
+        if (m_counterLabel) {
+            QRectF counter = m_counterLabel->frame();
             counter.moveTop(row.y() + 7);
-            m_shareLabel->setFrame(counter);
+            m_counterLabel->setFrame(counter);
         }
     });
 }
@@ -257,52 +218,6 @@ void SendFullScreenWeiboViewController::back()
     }
 }
 
-void SendFullScreenWeiboViewController::refreshCounter()
-{
-    if (m_shareLabel && m_shareTextView)
-        m_shareLabel->setText(QString::number(WeiboComposeRules::kLimit - m_shareTextView->text().size()));
-}
-
-bool SendFullScreenWeiboViewController::textViewShouldChange(ui::TextView &textView, ui::TextRange range,
-                                                             const QString &replacement)
-{
-    Q_UNUSED(replacement);
-    return WeiboComposeRules::acceptsEdit(textView.text(), range.length);
-}
-
-void SendFullScreenWeiboViewController::textViewDidChange(ui::TextView &textView)
-{
-    if (const auto cut = WeiboComposeRules::cutAfterPaste(textView.text())) {
-        textView.setText(*cut);
-        return;
-    }
-    refreshCounter();
-}
-
-void SendFullScreenWeiboViewController::addNoticeHUD()
-{
-    if (m_shareProgress) {
-        m_shareProgress->removeFromSuperview();
-        m_shareProgress->deleteLater();
-    }
-    m_shareProgress = new ui::HUD(view());
-    m_shareProgress->setMode(ui::HUD::Mode::Text);
-    view()->addSubview(m_shareProgress);
-}
-
-void SendFullScreenWeiboViewController::showNoticeWithTitle(const QString &title, const QString &subTitle)
-{
-    if (title.isEmpty() && subTitle.isEmpty())
-        return;
-    if (!m_shareProgress)
-        addNoticeHUD();
-    m_shareProgress->setLabelText(title);
-    m_shareProgress->setDetailsLabelText(subTitle);
-    view()->bringSubviewToFront(m_shareProgress);
-    m_shareProgress->show(true);
-    m_shareProgress->hide(true, 2.0);
-}
-
 void SendFullScreenWeiboViewController::hideviewNoticeHUD()
 {
     if (m_shareViewNoticeHUD)
@@ -317,17 +232,11 @@ void SendFullScreenWeiboViewController::sendShareRequest()
         view()->bringSubviewToFront(m_shareViewNoticeHUD);
         m_shareViewNoticeHUD->show(true);
     }
-    WeiboComposeSend::Post post;
-    post.platInfo = m_platInfo;
-    post.status = [this] {
+    const auto status = [this] {
         const QString text = m_shareTextView ? m_shareTextView->text() : QString();
         return text.isEmpty() ? attribution() : text;
     };
-    post.picture = m_isRemoveImage ? QImage() : m_imageShare;
-    post.brief = m_sharbrief;
-    post.shareUrl = m_shareUrl;
-    post.fullScreen = m_isFullScreen;
-    m_send.send(post, [this] {
+    m_send.send(post(status), [this] {
         if (m_shareTextView)
             m_shareTextView->resignFirstResponder();
     });
@@ -358,27 +267,8 @@ void SendFullScreenWeiboViewController::refreshLocationComponent()
     m_shareLocationView->setHidden(false);
 }
 
-void SendFullScreenWeiboViewController::locationBtnClick()
+void SendFullScreenWeiboViewController::keepEditing()
 {
-    if (m_shareLocationView)
-        m_send.toggleLocation(*m_shareLocationView);
-}
-
-void SendFullScreenWeiboViewController::didAttachImageTapped()
-{
-    auto *sheet = new ui::ActionSheet(QStringLiteral("删除图片"), QStringLiteral("取消"), QStringLiteral("确认删除"));
-    sheet->callback = platform::guard(this, [this](int index) {
-        if (index == 0) {
-            if (m_shareImage) {
-                m_shareImage->setImage(ui::Image());
-                m_shareImage->removeFromSuperview();
-                m_shareImage->deleteLater();
-            }
-            m_isRemoveImage = true;
-            refreshCounter();
-        } else if (m_shareTextView) {
-            m_shareTextView->becomeFirstResponder();
-        }
-    });
-    sheet->show();
+    if (m_shareTextView)
+        m_shareTextView->becomeFirstResponder();
 }

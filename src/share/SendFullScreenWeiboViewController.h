@@ -1,8 +1,6 @@
 #pragma once
 
-#include "share/WeiboComposeSend.h"
-
-#include "share/ShareLocationView.h"
+#include "share/WeiboComposeSheet.h"
 
 #include "platform/Button.h"
 #include "platform/HUD.h"
@@ -29,7 +27,7 @@ class NavigationController;
 // "QQ空间" posts the QZone share of the compact sheet. Every reply leaves the screen a second
 // after its notice.
 class SendFullScreenWeiboViewController : public ui::ViewController,
-                                          public ui::TextViewDelegate {
+                                          public WeiboComposeSheet {
     Q_OBJECT
 public:
     // The attribution an empty editor posts: "分享自 @", the client's name, " 客户端", its address.
@@ -38,22 +36,8 @@ public:
     SendFullScreenWeiboViewController();
     ~SendFullScreenWeiboViewController() override;
 
-    QString platInfo() const { return m_platInfo; }
-    void setPlatInfo(const QString &platInfo) { m_platInfo = platInfo; }
-    QString sharbrief() const { return m_sharbrief; }
-    void setSharbrief(const QString &brief) { m_sharbrief = brief; }
-    QString shareUrl() const { return m_shareUrl; }
-    void setShareUrl(const QString &url) { m_shareUrl = url; }
-    QImage ImageShare() const { return m_imageShare; }
-    void setImageShare(const QImage &image) { m_imageShare = image; }
-    bool isFullScreen() const { return m_isFullScreen; }
-    void setIsFullScreen(bool on) { m_isFullScreen = on; }
     ui::NavigationController *controller() const { return m_controller; }
     void setController(ui::NavigationController *controller) { m_controller = controller; }
-
-    bool isRemoveImage() const { return m_isRemoveImage; }
-    // The post, its guard, its answers and the location switch.
-    WeiboComposeSend &composeSend() { return m_send; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -65,53 +49,33 @@ public:
     void didTopRightButtonTouched();
     void back();
     void sendShareRequest();
-    void showNoticeWithTitle(const QString &title, const QString &subTitle);
-    void addNoticeHUD();
     void hideviewNoticeHUD();
     void refreshLocationComponent();
-    void locationBtnClick();
-    void didAttachImageTapped();
 
     ui::View *shareBgView() const { return m_shareBgView; }
-    ui::TextView *shareTextView() const { return m_shareTextView; }
-    ui::ImageView *shareImage() const { return m_shareImage; }
-    ShareLocationView *shareLocationView() const { return m_shareLocationView; }
-    ui::Label *shareLabel() const { return m_shareLabel; }
+    ui::Label *shareLabel() const { return m_counterLabel; }
     ui::Button *leftButton() const { return m_leftButton; }
     ui::Button *rightButton() const { return m_rightButton; }
-    ui::HUD *shareProgress() const { return m_shareProgress; }
     ui::HUD *shareViewNoticeHUD() const { return m_shareViewNoticeHUD; }
 
-    bool textViewShouldChange(ui::TextView &textView, ui::TextRange range, const QString &replacement) override;
-    void textViewDidChange(ui::TextView &textView) override;
+protected:
+    ui::View *noticeHost() override { return view(); }
+    void didRemoveImage() override { refreshCounter(); }
+    void keepEditing() override;
 
 private:
     void layoutForKeyboard(double keyboardHeight);
-    void refreshCounter();
     // A failed fix hides the location row before the row is redrawn.
     void didLocateFailed();
 
-    QString m_platInfo;
-    QString m_sharbrief;
-    QString m_shareUrl;
-    QImage m_imageShare;
-    bool m_isFullScreen { false };
     QPointer<ui::NavigationController> m_controller;
 
     double m_headerViewHeight { 44 };
     double m_headerContentsHeight { 44 };
-    bool m_isRemoveImage { false };
-    WeiboComposeSend m_send;
 
     QPointer<ui::View> m_shareBgView;
-    QPointer<ui::View> m_textImg;
-    QPointer<ui::TextView> m_shareTextView;
-    QPointer<ui::ImageView> m_shareImage;
-    QPointer<ShareLocationView> m_shareLocationView;
-    QPointer<ui::Label> m_shareLabel;
     QPointer<ui::Button> m_leftButton;
     QPointer<ui::Button> m_rightButton;
     QPointer<ui::HUD> m_shareViewNoticeHUD;
-    QPointer<ui::HUD> m_shareProgress;
     std::vector<platform::ObserverToken> m_observers;
 };

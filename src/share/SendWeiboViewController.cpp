@@ -25,25 +25,7 @@
 
 namespace {
 
-ui::Image packaged(const QString &name)
-{
-    const QImage image = UIImageExtend::imageFromContentWithFileName(name);
-    return image.isNull() ? ui::Image() : ui::Image(image, image.devicePixelRatio());
-}
-
 const QColor kShowViewColour { 0xF2, 0xF2, 0xF2 };
-
-double screenHeight()
-{
-    return ui::Window::defaultScreenSize().height();
-}
-
-bool isTallPhoneScreen()
-{
-    const platform::Device &device = platform::Device::current();
-    const QSizeF pixels = device.screenSize() * device.scale();
-    return qFuzzyCompare(pixels.width(), 640) && qFuzzyCompare(pixels.height(), 1136);
-}
 
 ui::View *windowRootView()
 {
@@ -51,22 +33,13 @@ ui::View *windowRootView()
     return window ? window->rootView() : nullptr;
 }
 
-// The picture fitted into `box`, only when it is larger.
-QImage fitted(const QImage &image, const QSizeF &box)
-{
-    const double factor = std::max(image.width() / box.width(), image.height() / box.height());
-    if (factor <= 1)
-        return image;
-    return UIImageExtend::imageWithImage(image, QSizeF(image.width() / factor, image.height() / factor));
-}
-
 } // namespace
 
 SendWeiboViewController::SendWeiboViewController(const QRectF &frame)
     : ui::View(frame)
-    , m_send(this,
-             { [this] { hideviewNoticeHUD(); }, [this](const QString &title) { showNoticeWithTitle(title, QString()); },
-               [this] { didCloseButtonClick(); }, [this] { refreshLocationComponent(); } })
+    , WeiboComposeSheet(this,
+                        { [this] { hideviewNoticeHUD(); }, [this](const QString &title) { showNoticeWithTitle(title, QString()); },
+                          [this] { didCloseButtonClick(); }, [this] { refreshLocationComponent(); } })
 {
     observeKeyboard();
     auto &center = platform::NotificationCenter::defaultCenter();
@@ -143,24 +116,9 @@ void SendWeiboViewController::conFigureUI()
     m_showView->addSubview(m_textImg);
 
     const QRectF box = m_textImg->bounds();
-    m_shareTextView = new ui::TextView(QRectF(0, 0, box.width() - 86, box.height()));
-    m_shareTextView->setTextColor(theme::bodyText());
-    m_shareTextView->setBackgroundColor(Qt::transparent);
-    m_shareTextView->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 15));
-    m_shareTextView->setDelegate(this);
-    // A brief the platform would refuse is cut to the limit here.
-    m_shareTextView->setText(m_sharbrief.left(WeiboComposeRules::kLimit));
-    m_textImg->addSubview(m_shareTextView);
-
+    makeTextView(QRectF(0, 0, box.width() - 86, box.height()), m_textImg);
     if (!m_imageShare.isNull()) {
-        m_shareImage = new ui::ImageView(QRectF(box.width() - 72, 7, 65, 65));
-        const QImage thumbnail = fitted(m_imageShare, QSizeF(130, 130));
-        m_shareImage->setImage(ui::Image(thumbnail));
-        m_shareImage->setBackgroundColor(Qt::transparent);
-        m_shareImage->setContentMode(ui::ContentMode::ScaleAspectFit);
-        m_shareImage->setUserInteractionEnabled(true);
-        m_shareImage->addGestureRecognizer(new ui::TapGestureRecognizer(this, [this](ui::GestureRecognizer &) { didAttachImageTapped(); }));
-        m_textImg->addSubview(m_shareImage);
+        makeThumbnail(QRectF(box.width() - 72, 7, 65, 65), QSizeF(130, 130), m_textImg);
     } else {
         m_shareTextView->setFrame(QRectF(0, 0, box.width(), box.height()));
     }
@@ -173,13 +131,13 @@ void SendWeiboViewController::conFigureUI()
     locationBtn->onTouchUpInside = platform::guard(this, [this] { locationBtnClick(); });
     m_showView->addSubview(m_shareLocationView);
 
-    m_numLabel = new ui::Label(QRectF(W - 40, m_textImg->frame().bottom() + 7, 40, 15));
-    m_numLabel->setBackgroundColor(Qt::transparent);
-    m_numLabel->setFont(ui::Font::systemFont(15));
-    m_numLabel->setTextColor(theme::bodyText());
-    m_numLabel->setTextAlignment(ui::TextAlignment::Left);
-    m_numLabel->setText(QString::number(WeiboComposeRules::kLimit));
-    m_showView->addSubview(m_numLabel);
+    m_counterLabel = new ui::Label(QRectF(W - 40, m_textImg->frame().bottom() + 7, 40, 15));
+    m_counterLabel->setBackgroundColor(Qt::transparent);
+    m_counterLabel->setFont(ui::Font::systemFont(15));
+    m_counterLabel->setTextColor(theme::bodyText());
+    m_counterLabel->setTextAlignment(ui::TextAlignment::Left);
+    m_counterLabel->setText(QString::number(WeiboComposeRules::kLimit));
+    m_showView->addSubview(m_counterLabel);
     refreshCounter();
 
     m_viewNoticeHUD = new ui::HUD(this);
@@ -255,51 +213,6 @@ void SendWeiboViewController::hideShareView()
         }));
 }
 
-void SendWeiboViewController::refreshCounter()
-{
-    if (m_numLabel && m_shareTextView)
-        m_numLabel->setText(QString::number(WeiboComposeRules::kLimit - m_shareTextView->text().size()));
-}
-
-bool SendWeiboViewController::textViewShouldChange(ui::TextView &textView, ui::TextRange range, const QString &replacement)
-{
-    Q_UNUSED(replacement);
-    return WeiboComposeRules::acceptsEdit(textView.text(), range.length);
-}
-
-void SendWeiboViewController::textViewDidChange(ui::TextView &textView)
-{
-    if (const auto cut = WeiboComposeRules::cutAfterPaste(textView.text())) {
-        textView.setText(*cut);
-        return;
-    }
-    refreshCounter();
-}
-
-void SendWeiboViewController::addNoticeHUD()
-{
-    if (m_shareProgress) {
-        m_shareProgress->removeFromSuperview();
-        m_shareProgress->deleteLater();
-    }
-    m_shareProgress = new ui::HUD(this);
-    m_shareProgress->setMode(ui::HUD::Mode::Text);
-    addSubview(m_shareProgress);
-}
-
-void SendWeiboViewController::showNoticeWithTitle(const QString &title, const QString &subTitle)
-{
-    if (title.isEmpty() && subTitle.isEmpty())
-        return;
-    if (!m_shareProgress)
-        addNoticeHUD();
-    m_shareProgress->setLabelText(title);
-    m_shareProgress->setDetailsLabelText(subTitle);
-    bringSubviewToFront(m_shareProgress);
-    m_shareProgress->show(true);
-    m_shareProgress->hide(true, 2.0);
-}
-
 void SendWeiboViewController::hideviewNoticeHUD()
 {
     if (m_viewNoticeHUD)
@@ -315,14 +228,7 @@ void SendWeiboViewController::sendShareRequest()
         bringSubviewToFront(m_viewNoticeHUD);
         m_viewNoticeHUD->show(true);
     }
-    WeiboComposeSend::Post post;
-    post.platInfo = m_platInfo;
-    post.status = [this] { return QStringLiteral("%1 %2").arg(m_shareTextView ? m_shareTextView->text() : QString(), m_shareUrl); };
-    post.picture = m_isRemoveImage ? QImage() : m_imageShare;
-    post.brief = m_sharbrief;
-    post.shareUrl = m_shareUrl;
-    post.fullScreen = m_isFullScreen;
-    m_send.send(post);
+    m_send.send(post([this] { return QStringLiteral("%1 %2").arg(m_shareTextView ? m_shareTextView->text() : QString(), m_shareUrl); }));
 }
 
 // Location
@@ -338,28 +244,8 @@ void SendWeiboViewController::refreshLocationComponent()
     label->setFrame(QRectF(button->frame().right() + 2, 4, textWidth, 21));
 }
 
-void SendWeiboViewController::locationBtnClick()
+void SendWeiboViewController::didRemoveImage()
 {
-    if (m_shareLocationView)
-        m_send.toggleLocation(*m_shareLocationView);
-}
-
-void SendWeiboViewController::didAttachImageTapped()
-{
-    auto *sheet = new ui::ActionSheet(QStringLiteral("删除图片"), QStringLiteral("取消"), QStringLiteral("确认删除"));
-    sheet->callback = platform::guard(this, [this](int index) {
-        if (index == 0) {
-            if (m_shareImage) {
-                m_shareImage->setImage(ui::Image());
-                m_shareImage->removeFromSuperview();
-                m_shareImage->deleteLater();
-            }
-            m_isRemoveImage = true;
-            if (m_shareTextView && m_textImg)
-                m_shareTextView->setFrame(QRectF(QPointF(0, 0), m_textImg->bounds().size()));
-        } else {
-            keyboardshow();
-        }
-    });
-    sheet->show();
+    if (m_shareTextView && m_textImg)
+        m_shareTextView->setFrame(QRectF(QPointF(0, 0), m_textImg->bounds().size()));
 }

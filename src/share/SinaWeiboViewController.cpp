@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr double kHeaderHeight = 64;
-constexpr double kHeaderContentsHeight = 44;
 constexpr double kStatusBarHeight = 20;
 
 } // namespace
@@ -49,79 +47,15 @@ QUrl SinaWeiboViewController::authorizeURL() const
     return QUrl(SinaWeiboRequest::serializeURL(base + QStringLiteral("oauth2/authorize"), m_authParams));
 }
 
-void SinaWeiboViewController::loadView()
-{
-    const QSizeF screen = platform::Device::current().screenSize();
-    setView(new ui::View(QRectF(QPointF(0, 0), screen)));
-}
-
 void SinaWeiboViewController::viewDidLoad()
 {
-    if (auto *nav = navigationController())
-        nav->setNavigationBarHidden(true);
+    buildPage(QStringLiteral("新浪微博"), 110, view()->bounds().height() - kHeaderHeight + kStatusBarHeight);
     ui::View *root = view();
-    const double w = root->bounds().width();
-    root->setBackgroundColor(Qt::white);
-    root->setAutoresizesSubviews(true);
     root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-
-    auto *header = new ui::View(QRectF(0, 0, w, kHeaderHeight));
-    header->setBackgroundColor(theme::withAlpha(theme::pageBackground(), 0.95));
-    header->setAutoresizingMask(ui::FlexibleWidth);
-    root->addSubview(header);
-
-    auto *title = new ui::Label();
-    const QFont font = ui::Font::systemFont(19);
-    title->setFont(font);
-    title->setTextColor(theme::accentBlue());
-    title->setTextAlignment(ui::TextAlignment::Center);
-    title->setText(QStringLiteral("新浪微博"));
-    title->setShadowColor(Qt::white);
-    title->setShadowOffset(QSizeF(0, 1));
-    const double limit = w - 110;
-    double titleWidth = std::min(QFontMetricsF(font).horizontalAdvance(title->text()), limit);
-    if (titleWidth + 4 <= limit)
-        titleWidth += 4;
-    title->setFrame(QRectF((w - titleWidth) / 2, (kHeaderHeight - kHeaderContentsHeight) / 2 + 10, titleWidth,
-                           kHeaderContentsHeight));
-    title->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
-    header->addSubview(title);
-    m_titleLabel = title;
-
-    auto *back = new ui::Button(QRectF(1, kHeaderHeight - kHeaderContentsHeight, 45, kHeaderContentsHeight));
-    back->setImage(QBCommonViewController::packagedImage(QStringLiteral("navbar-icon-back.png")));
-    back->setImage(QBCommonViewController::packagedImage(QStringLiteral("navbar-icon-back-active.png")),
-                   ui::ControlStateHighlighted);
-    back->addAction(ui::ControlEvent::TouchUpInside, platform::guard(this, [this] { didTopLeftButtonTouched(); }));
-    header->addSubview(back);
-    m_backButton = back;
-
-    auto *separator = new ui::ImageView(QRectF(0, kHeaderHeight - 0.5, w, 0.5));
-    separator->setBackgroundColor(theme::withAlpha(theme::bodyText(), 0.4));
-    separator->setAutoresizingMask(ui::FlexibleWidth);
-    header->addSubview(separator);
-
-    auto *web = new ui::WebView(QRectF(0, kHeaderHeight, w, root->bounds().height() - kHeaderHeight + kStatusBarHeight));
-    web->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    web->setDelegate(this);
-    root->addSubview(web);
-    m_webView = web;
-
-    auto *spinner = new ui::ActivityIndicator(ui::ActivityIndicator::Style::Gray);
-    spinner->setCenter(root->bounds().center());
-    spinner->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin | ui::FlexibleTopMargin
-                                 | ui::FlexibleBottomMargin);
-    root->addSubview(spinner);
-    m_indicator = spinner;
-
+    m_indicator->setCenter(root->bounds().center());
+    m_indicator->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin | ui::FlexibleTopMargin
+                                     | ui::FlexibleBottomMargin);
     show();
-}
-
-void SinaWeiboViewController::viewWillAppear(bool animated)
-{
-    Q_UNUSED(animated);
-    if (auto *nav = navigationController())
-        nav->setNavigationBarHidden(true);
 }
 
 void SinaWeiboViewController::viewWillDisappear(bool animated)
@@ -129,11 +63,6 @@ void SinaWeiboViewController::viewWillDisappear(bool animated)
     Q_UNUSED(animated);
     if (auto *nav = navigationController())
         nav->setNavigationBarHidden(true);
-}
-
-ui::InterfaceOrientations SinaWeiboViewController::supportedInterfaceOrientations() const
-{
-    return ui::InterfaceOrientationPortrait;
 }
 
 void SinaWeiboViewController::show()
@@ -229,10 +158,7 @@ bool SinaWeiboViewController::webViewShouldStartLoad(ui::WebView &webView, const
 void SinaWeiboViewController::webViewDidFinishLoad(ui::WebView &webView)
 {
     Q_UNUSED(webView);
-    if (m_indicator) {
-        m_indicator->stopAnimating();
-        m_indicator->setHidden(true);
-    }
+    stopIndicator();
 }
 
 void SinaWeiboViewController::webViewDidFailLoad(ui::WebView &webView, const QString &error)

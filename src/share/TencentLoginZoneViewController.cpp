@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr double kHeaderHeight = 64;
-constexpr double kHeaderContentsHeight = 44;
+// The title keeps this many points of the page's width free.
+constexpr double kTitleMargin = 112;
 
 // The expiry of a redirect: absent gives none, 0 the distant future, else seconds from now.
 QDateTime expiryFrom(const QUrl &url)
@@ -54,87 +54,11 @@ QUrl TencentLoginZoneViewController::loadURL() const
     return QUrl(SinaWeiboRequest::serializeURL(m_serverURL, m_params), QUrl::StrictMode);
 }
 
-void TencentLoginZoneViewController::loadView()
-{
-    setView(new ui::View(QRectF(QPointF(0, 0), platform::Device::current().screenSize())));
-}
-
 void TencentLoginZoneViewController::viewDidLoad()
 {
-    if (auto *nav = navigationController())
-        nav->setNavigationBarHidden(true);
-    ui::View *root = view();
-    const double w = root->bounds().width();
-    root->setBackgroundColor(Qt::white);
-    root->setAutoresizesSubviews(true);
-
-    auto *header = new ui::View(QRectF(0, 0, w, kHeaderHeight));
-    header->setBackgroundColor(theme::withAlpha(theme::pageBackground(), 0.95));
-    header->setAutoresizingMask(ui::FlexibleWidth);
-    root->addSubview(header);
-
-    auto *title = new ui::Label();
-    title->setFont(ui::Font::systemFont(19));
-    title->setTextColor(theme::accentBlue());
-    title->setTextAlignment(ui::TextAlignment::Center);
-    title->setShadowColor(Qt::white);
-    title->setShadowOffset(QSizeF(0, 1));
-    title->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
-    header->addSubview(title);
-    m_titleLabel = title;
-    placeTitle(kTitle);
-
-    auto *back = new ui::Button(QRectF(1, kHeaderHeight - kHeaderContentsHeight, 45, kHeaderContentsHeight));
-    back->setImage(QBCommonViewController::packagedImage(QStringLiteral("navbar-icon-back.png")));
-    back->setImage(QBCommonViewController::packagedImage(QStringLiteral("navbar-icon-back-active.png")),
-                   ui::ControlStateHighlighted);
-    back->addAction(ui::ControlEvent::TouchUpInside, platform::guard(this, [this] { didTopLeftButtonTouched(); }));
-    header->addSubview(back);
-    m_backButton = back;
-
-    auto *separator = new ui::ImageView(QRectF(0, kHeaderHeight - 0.5, w, 0.5));
-    separator->setBackgroundColor(theme::withAlpha(theme::bodyText(), 0.4));
-    separator->setAutoresizingMask(ui::FlexibleWidth);
-    header->addSubview(separator);
-
-    auto *web = new ui::WebView(QRectF(0, kHeaderHeight, w, root->bounds().height() - kHeaderHeight));
-    web->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    web->setDelegate(this);
-    root->addSubview(web);
-    m_webView = web;
-
-    auto *spinner = new ui::ActivityIndicator(ui::ActivityIndicator::Style::Gray);
-    spinner->setBackgroundColor(Qt::transparent);
-    root->addSubview(spinner);
-    m_indicator = spinner;
-
+    buildPage(kTitle, kTitleMargin, view()->bounds().height() - kHeaderHeight);
+    m_indicator->setBackgroundColor(Qt::transparent);
     show();
-}
-
-void TencentLoginZoneViewController::placeTitle(const QString &text)
-{
-    if (!m_titleLabel || !view())
-        return;
-    const double w = view()->bounds().width();
-    const double limit = w - 112;
-    m_titleLabel->setText(text);
-    double width = std::min(QFontMetricsF(m_titleLabel->font()).horizontalAdvance(text), limit);
-    if (width + 4 <= limit)
-        width += 4;
-    m_titleLabel->setFrame(QRectF((w - width) / 2, (kHeaderHeight - kHeaderContentsHeight) / 2 + 10, width,
-                                  kHeaderContentsHeight));
-}
-
-void TencentLoginZoneViewController::viewWillAppear(bool animated)
-{
-    Q_UNUSED(animated);
-    if (auto *nav = navigationController())
-        nav->setNavigationBarHidden(true);
-}
-
-ui::InterfaceOrientations TencentLoginZoneViewController::supportedInterfaceOrientations() const
-{
-    return ui::InterfaceOrientationPortrait;
 }
 
 void TencentLoginZoneViewController::show()
@@ -178,14 +102,11 @@ bool TencentLoginZoneViewController::webViewShouldStartLoad(ui::WebView &webView
 
 void TencentLoginZoneViewController::webViewDidFinishLoad(ui::WebView &webView)
 {
-    if (m_indicator) {
-        m_indicator->stopAnimating();
-        m_indicator->setHidden(true);
-    }
+    stopIndicator();
     webView.evaluateJavaScript(QStringLiteral("document.title"),
                                platform::guard(this, [this](std::optional<QVariant> value) {
                                    if (value && !value->toString().isEmpty())
-                                       placeTitle(value->toString());
+                                       placeTitle(value->toString(), kTitleMargin);
                                }));
     const bool landscape = platform::Device::isLandscape(platform::Device::current().orientation());
     webView.evaluateJavaScript(landscape ? QStringLiteral("document.body.setAttribute('orientation', 90);")
@@ -198,10 +119,7 @@ void TencentLoginZoneViewController::webViewDidFailLoad(ui::WebView &webView, co
     // A load this page stopped itself, or one after the redirect, is no network failure.
     if (m_tokenTaken || m_closing || error == QLatin1String("stopped"))
         return;
-    if (m_indicator) {
-        m_indicator->stopAnimating();
-        m_indicator->setHidden(true);
-    }
+    stopIndicator();
     QPointer<TencentLoginZoneViewController> self(this);
     dismissWithError(error, true);
     if (self) {

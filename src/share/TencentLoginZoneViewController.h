@@ -2,12 +2,9 @@
 
 #include "core/net/HttpTransfer.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/Button.h"
-#include "platform/Label.h"
-#include "platform/ViewController.h"
+#include "share/OAuthWebPage.h"
+
 #include "platform/WeakSlot.h"
-#include "platform/WebView.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QPointer>
@@ -52,7 +49,7 @@ public:
 // address ("redirect_uri" of the parameters): only a navigation whose scheme, host, port and
 // path equal that address gives the token (from its fragment or query); only http(s) addresses
 // load, and no other navigation carrying a token does.
-class TencentLoginZoneViewController : public ui::ViewController, public ui::WebViewDelegate {
+class TencentLoginZoneViewController : public OAuthWebPage {
     Q_OBJECT
 public:
     TencentLoginZoneViewController(const QString &serverURL, const QVariantMap &params, TencentLoginViewDelegate *delegate);
@@ -61,22 +58,10 @@ public:
     QVariantMap params() const { return m_params; }
     // The address the page loads: the server address with the parameters, each value escaped once.
     QUrl loadURL() const;
-    bool isFullScreen() const { return m_isFullScreen; }
-    void setIsFullScreen(bool on) { m_isFullScreen = on; }
-    QObject *controller() const { return m_controller.data(); }
-    void setController(QObject *controller) { m_controller = controller; }
     TencentLoginViewDelegate *delegate() const { return m_delegate.get(); }
     void setDelegate(TencentLoginViewDelegate *delegate) { m_delegate = delegate; }
 
-    ui::WebView *webView() const { return m_webView.data(); }
-    ui::Button *backButton() const { return m_backButton.data(); }
-    ui::Label *titleLabel() const { return m_titleLabel.data(); }
-    ui::ActivityIndicator *indicatorView() const { return m_indicator.data(); }
-
-    void loadView() override;
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    ui::InterfaceOrientations supportedInterfaceOrientations() const override;
     bool shouldAutorotate() const override { return true; }
 
     void show();
@@ -85,7 +70,7 @@ public:
     void dialogDidCancel(const QUrl &url);
     void dialogDidSucceed(const QUrl &url);
     void cancel();
-    void didTopLeftButtonTouched();
+    void didTopLeftButtonTouched() override;
 
     bool webViewShouldStartLoad(ui::WebView &webView, const QString &urlText, ui::WebNavigationType type,
                                 bool mainFrame) override;
@@ -96,18 +81,11 @@ public:
 
 private:
     void close(bool animated);
-    void placeTitle(const QString &text);
 
     QString m_serverURL;
     QVariantMap m_params;
     QString m_redirectURI;
     platform::WeakSlot<TencentLoginViewDelegate> m_delegate;
-    bool m_isFullScreen { false };
-    QPointer<QObject> m_controller;
-    QPointer<ui::WebView> m_webView;
-    QPointer<ui::Button> m_backButton;
-    QPointer<ui::Label> m_titleLabel;
-    QPointer<ui::ActivityIndicator> m_indicator;
     bool m_tokenTaken { false };
     bool m_closing { false };
 };

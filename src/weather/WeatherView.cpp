@@ -8,6 +8,7 @@
 #include "weather/WeatherSubView.h"
 #include "weather/WeatherViewKit.h"
 
+#include "widgets/CoveredTablePull.h"
 #include "widgets/KWCoveredTableView.h"
 
 #include "core/config/UIImageExtend.h"
@@ -198,29 +199,12 @@ void WeatherView::scrollViewDidScroll(ui::ScrollView &scrollView)
         return;
     ui::View *container = table->superview();
     ui::View *background = table->backgroundView();
-    KWRefreshTableHeaderView *head = table->viewTopRefresh();
     KWRefreshTableHeaderView *foot = table->viewBottomRefresh();
-    ui::View *topCover = table->viewTopCover();
     ui::View *bottomCover = table->viewBottomCover();
     const double y = table->contentOffset().y();
 
-    if (y < 0) {
-        if (head)
-            head->refreshScrollViewDidScroll(table);
-        if (topCover && container && topCover->superview() != container) {
-            container->insertSubviewAbove(topCover, table);
-            if (head)
-                head->setHidden(false);
-        }
-    } else {
-        if (foot)
-            foot->refreshScrollViewDidScroll(table);
-        if (topCover && background && topCover->superview() != background) {
-            background->addSubview(topCover);
-            if (head)
-                head->setHidden(true);
-        }
-    }
+    if (!followTopPull(*table) && foot)
+        foot->refreshScrollViewDidScroll(table);
     if (bottomCover) {
         if (y < table->contentSize().height() - table->height()) {
             if (background && bottomCover->superview() != background) {

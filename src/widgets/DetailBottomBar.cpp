@@ -3,6 +3,7 @@
 #include "core/Theme.h"
 #include "core/config/Json_Decoder.h"
 #include "core/store/DataManage.h"
+#include "shell/DetailCommonViewController.h"
 #include "shell/QBCommonViewController.h"
 
 #include "platform/Button.h"
@@ -99,6 +100,35 @@ ui::Button *DetailBottomBar::showCommentCount(ui::View *top, ui::Button *existin
     }
     button->setTitle(QStringLiteral("%1 评论").arg(count));
     return button;
+}
+
+ui::Button *DetailBottomBar::showCommentCount(QBCommonViewController &screen, ui::Button *existing, int count,
+                                              std::function<void(ui::Button *)> onTap)
+{
+    ui::View *top = screen.topView();
+    if (!top)
+        return existing;
+    if (ui::Button *right = screen.rightButton())
+        right->removeFromSuperview();
+    return showCommentCount(top, existing, count, std::move(onTap));
+}
+
+void DetailBottomBar::commentTap(DetailCommonViewController &screen, ui::Button *sender, const QString &rid, bool open)
+{
+    switch (sender->tag()) {
+    case kCommentCountTag:
+        screen.pushCommentViewControllerWithId(rid, screen.moduleId());
+        break;
+    case kCommentBoxTag:
+        if (!open) {
+            screen.showAlert(QStringLiteral("评论已关闭"), QString());
+            return;
+        }
+        screen.showCommentViewWithId(rid, QString(), QString());
+        break;
+    default:
+        break;
+    }
 }
 
 bool DetailFavourite::isHeld(const QString &rid) const

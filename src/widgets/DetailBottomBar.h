@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class DetailCommonViewController;
+class QBCommonViewController;
 class QObject;
 
 namespace ui {
@@ -38,6 +40,14 @@ struct DetailBottomBar : DetailBarTags {
     // retitled on later ones; returns it.
     static ui::Button *showCommentCount(ui::View *top, ui::Button *existing, int count,
                                         std::function<void(ui::Button *)> onTap);
+    // The same count in `screen`'s top bar in place of its right button; `existing` as it was
+    // when the screen has no top bar.
+    static ui::Button *showCommentCount(QBCommonViewController &screen, ui::Button *existing, int count,
+                                        std::function<void(ui::Button *)> onTap);
+    // A tap of `screen`'s comment count (tag 902) opens the comments of `rid` in the screen's
+    // module; a tap of its comment box (tag 901) opens the composer for `rid`, or says "评论已关闭"
+    // while comments are closed.
+    static void commentTap(DetailCommonViewController &screen, ui::Button *sender, const QString &rid, bool open);
 };
 
 // A detail screen's favourite, by the store's kind of its items ("news", "tuji" or "livmedia"):
