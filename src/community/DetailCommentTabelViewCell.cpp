@@ -296,8 +296,12 @@ void DetailCommentTabelViewCell::loadDataForDetailCommentViewCellWithModel(const
     m_aboveLineView->setHidden(true);
     m_checkMoreReply->setHidden(true);
 
-    fillCommentHeader(layout.header, { m_cUserImageView, m_cUserNameLabel, m_cUserTimeLabel, m_cUserLocationLabel },
-                      m_pictures);
+    CommentHeaderViews header;
+    header.avatar = m_cUserImageView;
+    header.name = m_cUserNameLabel;
+    header.time = m_cUserTimeLabel;
+    header.location = m_cUserLocationLabel;
+    fillCommentHeader(layout.header, header, m_pictures);
     m_cUserButton->setFrame(layout.userButton);
 
     m_cBriefLabel->setText(layout.text);

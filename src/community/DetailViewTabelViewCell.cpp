@@ -177,7 +177,7 @@ void DetailViewTabelViewCell::loadDataForDetailViewCellWithModel(const helpDetai
     avatar->setImage(packaged(QStringLiteral("sqHead.png")));
     m_pictures.request(avatar, layout.header.avatarAddress,
                        [avatar](const QImage &image, bool) { avatar->setImage(ui::Image(image)); });
-    fillDetailHeader(layout.header, { m_userNameLabel, m_userLocationLabel, m_userTimeLabel });
+    fillDetailHeader(layout.header, { m_userNameLabel, m_userTimeLabel, m_userLocationLabel });
 
     const ui::Image placeholder = packaged(kPicturePlaceholder);
     for (const DetailBodyLayout::Segment &segment : layout.segments) {

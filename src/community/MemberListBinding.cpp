@@ -1,5 +1,6 @@
 #include "community/MemberListBinding.h"
 
+#include "widgets/KWCoveredTableView.h"
 #include "widgets/PagedTable.h"
 
 #include "shell/QBCommonViewController.h"
