@@ -5,12 +5,19 @@
 #include "core/config/UIImageExtend.h"
 #include "widgets/BVButton.h"
 #include "shell/Navigator.h"
+#include "shell/QBCommonViewController.h"
 
+#include "platform/Button.h"
+#include "platform/Device.h"
 #include "platform/Font.h"
+#include "platform/Guard.h"
 #include "platform/Image.h"
 #include "platform/ImageView.h"
+#include "platform/TableView.h"
 #include "platform/TextField.h"
 #include "platform/ViewController.h"
+
+#include <algorithm>
 
 namespace accountkit {
 
@@ -73,6 +80,89 @@ MemberRequest::Done signingIn(MemberRequest::Done screen)
         if (screen)
             screen(reply);
     };
+}
+
+bool postPasswordForm(QBCommonViewController *screen, const PasswordForm &form, const ui::TextField *name,
+                      const ui::TextField *password, std::function<void()> ended, std::function<void()> signedIn)
+{
+    const QString nameText = textOf(name);
+    const QString passwordText = textOf(password);
+    if (nameText.isEmpty()) {
+        screen->showAlert(QString(), form.nameMissing);
+        return false;
+    }
+    if (passwordText.size() < kMinPasswordLength) {
+        screen->showAlert(QString(), form.passwordShort);
+        return false;
+    }
+    const auto answered = [screen, ended, signedIn = std::move(signedIn)](const MemberReply &reply) {
+        ended();
+        if (reply.kind == MemberReply::Kind::Refused)
+            screen->showAlert(QString(), reply.msg);
+        else if (!reply.memberRecord())
+            screen->showAlert(QString(), MemberReply::kNoVerdictText);
+        else
+            signedIn();
+    };
+    return MemberRequest::postForSession(form.operation, form.form(nameText, passwordText),
+                                         signingIn(platform::guard(screen, answered)),
+                                         platform::guard(screen, [screen, ended = std::move(ended)](const HttpError &) {
+                                             ended();
+                                             screen->showNetworkErrorAlert();
+                                         }));
+}
+
+MemberRequest::Done editAnswered(QBCommonViewController *screen, std::function<void()> accepted)
+{
+    return platform::guard(screen, [screen, accepted = std::move(accepted)](const MemberReply &reply) {
+        screen->removeLoadingLogoView();
+        if (reply.kind == MemberReply::Kind::NoVerdict)
+            return;
+        if (!reply.accepted()) {
+            screen->showAlert(reply.msg, QString());
+            return;
+        }
+        screen->showAlert(QString(), QStringLiteral("修改成功"));
+        accepted();
+    });
+}
+
+void memberTop(QBCommonViewController &screen, const QColor &background, const QString &title)
+{
+    screen.view()->setBackgroundColor(background);
+    screen.configureTopView();
+    screen.setNavBarBackgroundColorWithId(QString());
+    screen.setHeaderTitle(title);
+}
+
+void olderMemberTop(QBCommonViewController &screen, const QString &title, const QString &subtitle)
+{
+    if (screen.topView())
+        return;
+    screen.configureTopView();
+    screen.setNavBarBackgroundColorWithId(QString());
+    if (ui::Button *right = screen.rightButton())
+        right->removeFromSuperview();
+    screen.setHeaderTitle(title);
+    screen.setHeaderSubtitle(subtitle);
+}
+
+ui::TableView *makeTableBelowBar(QBCommonViewController &screen, ui::TableViewDataSource *dataSource,
+                                 ui::TableViewDelegate *delegate)
+{
+    const QSizeF size = platform::Device::current().screenSize();
+    ui::View *bar = screen.topView();
+    const double top = bar ? bar->frame().bottom() : 64;
+    auto *table = new ui::TableView(QRectF(0, top, size.width(), std::max(0.0, size.height() - top)));
+    table->setBackgroundColor(Qt::transparent);
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    table->setDataSource(dataSource);
+    table->setDelegate(delegate);
+    if (bar)
+        screen.view()->insertSubviewBelow(table, bar);
+    else
+        screen.view()->addSubview(table);
+    return table;
 }
 
 } // namespace accountkit

@@ -80,10 +80,7 @@ QString BVAccountInputViewController::action(int type)
 void BVAccountInputViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(Qt::white);
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(titleNav(m_type));
+    accountkit::memberTop(*this, Qt::white, titleNav(m_type));
     initView();
 }
 

@@ -13,10 +13,7 @@
 void BVModifyPasswordViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(Qt::white);
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("密码修改"));
+    accountkit::memberTop(*this, Qt::white, QStringLiteral("密码修改"));
     initView();
 }
 
@@ -81,17 +78,7 @@ void BVModifyPasswordViewController::submit()
 void BVModifyPasswordViewController::updateUserInfo(const QJsonObject &fields, const QVariantMap &fileParams)
 {
     m_editRequest = MemberRequest::postEdit(
-        fields, fileParams, platform::guard(this, [this](const MemberReply &reply) {
-            removeLoadingLogoView();
-            if (reply.kind == MemberReply::Kind::NoVerdict)
-                return;
-            if (!reply.accepted()) {
-                showAlert(reply.msg, QString());
-                return;
-            }
-            showAlert(QString(), QStringLiteral("修改成功"));
-            Navigator::pop(this);
-        }),
+        fields, fileParams, accountkit::editAnswered(this, [this] { Navigator::pop(this); }),
         platform::guard(this, [this](const HttpError &) {
             showAlert(QString(), QStringLiteral("更新失败"));
             removeLoadingLogoView();

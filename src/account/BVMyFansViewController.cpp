@@ -23,63 +23,12 @@
 
 #include <QtCore/QUrl>
 
-namespace {
-
-const QColor kRelationText { 0xb2, 0xb2, 0xb2 };
-
-using platform::json::textOrEmpty;
-
-using platform::json::wholeNumberFlag;
-
-} // namespace
-
 // Row.
-
-BVMyFansCell::BVMyFansCell() : BVBaseTableViewCell(getId({}))
-{
-    const double width = platform::Device::current().screenSize().width();
-    const double side = getAvatarSize();
-    m_ivAvatar = new ui::ImageView(QRectF(10, 10, side, side));
-    m_ivAvatar->setCornerRadius(side / 2);
-    m_ivAvatar->setClipsToBounds(true);
-    m_ivAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
-    contentView()->addSubview(m_ivAvatar);
-    m_laNickName = new ui::Label(QRectF(60, 0, 0, 0));
-    m_laNickName->setBackgroundColor(Qt::transparent);
-    contentView()->addSubview(m_laNickName);
-    m_laRelation = new ui::Label;
-    m_laRelation->setText(QStringLiteral("互粉"));
-    m_laRelation->setTextColor(kRelationText);
-    m_laRelation->setFont(ui::Font::systemFont(14));
-    m_laRelation->setBackgroundColor(Qt::transparent);
-    const QSizeF relation = m_laRelation->sizeThatFits(QSizeF(width, 60));
-    m_laRelation->setFrame(QRectF(width - 10 - relation.width(), (60 - relation.height()) / 2, relation.width(), relation.height()));
-    m_laRelation->setHidden(true);
-    contentView()->addSubview(m_laRelation);
-    auto *line = new ui::View(QRectF(0, 59, width, 1));
-    line->setBackgroundColor(theme::separator());
-    contentView()->addSubview(line);
-}
-
-bool BVMyFansCell::showsMutual(const QJsonObject &fan)
-{
-    if (!fan.contains(QStringLiteral("friendship")))
-        return false;
-    const QJsonValue friendship = fan.value(QStringLiteral("friendship"));
-    if (friendship.isNull())
-        return true;
-    const QJsonObject relation = friendship.toObject();
-    return wholeNumberFlag(relation.value(QStringLiteral("isFollowed"))) && wholeNumberFlag(relation.value(QStringLiteral("isFans")));
-}
 
 void BVMyFansCell::setData(const QVariant &value)
 {
     const QJsonObject fan = value.toJsonObject();
-    m_laNickName->setText(textOrEmpty(fan.value(QStringLiteral("nickName"))));
-    const QSizeF name = m_laNickName->sizeThatFits(QSizeF(platform::Device::current().screenSize().width() - 120, 60));
-    m_laNickName->setFrame(QRectF(60, (60 - name.height()) / 2, name.width(), name.height()));
-    m_laRelation->setHidden(!showsMutual(fan));
-    m_ivAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
+    showMember(fan, QStringLiteral("nickName"));
     const QJsonValue avatar = fan.value(QStringLiteral("avatar"));
     m_avatarUrl = avatar.isObject() ? CommonFun::setImageUrl(avatar, QSizeF(100, 100)) : QString();
     if (m_avatarUrl.isEmpty())
@@ -162,30 +111,13 @@ std::optional<int> BVMyFansViewController::applyPage(const QJsonValue &data, Pag
 void BVMyFansViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(theme::groupedBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("我的粉丝"));
+    accountkit::memberTop(*this, theme::groupedBackground(), QStringLiteral("我的粉丝"));
     m_dataItems = QJsonArray();
     const QSizeF screen = platform::Device::current().screenSize();
-    auto *table = new KWCoveredTableView(QRectF(QPointF(0, 0), screen));
+    KWCoveredTableView *table = PagedTable::makeTable(*this, QRectF(QPointF(0, 0), screen), 64, this, this);
     m_dataTableView = table;
-    ui::View *bar = topView();
-    table->setTopCoverHeight(bar ? bar->frame().bottom() : 64);
     table->setTopCoverColor(view()->backgroundColor());
-    table->setBottomCoverColor(view()->backgroundColor());
-    table->setShowTop(true);
-    table->setShowBottom(true);
-    table->setDataSource(this);
-    table->setDelegate(this);
-    table->setBackgroundColor(Qt::transparent);
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->setScrollsToTop(false);
-    table->setRefreshCircleColor(navColor());
-    if (bar)
-        view()->insertSubviewBelow(table, bar);
-    else
-        view()->addSubview(table);
+    PagedTable::placeUnderTopBar(*this, table);
     m_list.attach(table);
 }
 

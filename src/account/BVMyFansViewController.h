@@ -1,6 +1,7 @@
 #pragma once
 
 
+#include "account/BVMemberRowCell.h"
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVBaseTableViewCell.h"
 #include "widgets/KWCoveredTableView.h"
@@ -16,29 +17,12 @@
 #include <QtCore/QPointer>
 
 // A fan: avatar, nickname and "互粉" when the two follow each other.
-class BVMyFansCell : public BVBaseTableViewCell {
+class BVMyFansCell : public BVMemberRowCell {
     Q_OBJECT
 public:
-    BVMyFansCell();
     QString className() const override { return QStringLiteral("BVMyFansCell"); }
 
-    static double getAvatarSize() { return 40; }
-    static QString getId(const QVariant &) { return QStringLiteral("cell"); }
-    static double getHeight(const QVariant &) { return 60; }
-    // Whether a fan shows "互粉": both flags true, or a null friendship; a missing one hides it.
-    static bool showsMutual(const QJsonObject &fan);
-
     void setData(const QVariant &item) override;
-
-    ui::ImageView *ivAvatar() const { return m_ivAvatar.data(); }
-    ui::Label *laNickName() const { return m_laNickName.data(); }
-    ui::Label *laRelation() const { return m_laRelation.data(); }
-
-private:
-    QPointer<ui::ImageView> m_ivAvatar;
-    QPointer<ui::Label> m_laNickName;
-    QPointer<ui::Label> m_laRelation;
-    QString m_avatarUrl;
 };
 
 // "我的粉丝": the members who follow the signed-in member, twenty at a time, refreshed on every

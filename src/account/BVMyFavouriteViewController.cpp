@@ -273,34 +273,17 @@ bool BVMyFavouriteViewController::knownType(const QString &type)
 void BVMyFavouriteViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(Qt::white);
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("我的收藏"));
+    accountkit::memberTop(*this, Qt::white, QStringLiteral("我的收藏"));
     m_loadingHUD = screenkit::makeWindowHUD(view());
     m_navBarButtonType = navBarButtonDefault;
     updateNavButton();
     m_dataItems = QJsonArray();
 
     const QSizeF screen = platform::Device::current().screenSize();
-    auto *table = new KWCoveredTableView(QRectF(0, 0, screen.width(), screen.height()));
+    KWCoveredTableView *table = PagedTable::makeTable(*this, QRectF(0, 0, screen.width(), screen.height()), 64, this, this);
     m_dataTableView = table;
-    ui::View *bar = topView();
-    table->setTopCoverHeight(bar ? bar->frame().bottom() : 64);
     table->setTopCoverColor(view()->backgroundColor());
-    table->setBottomCoverColor(view()->backgroundColor());
-    table->setShowTop(true);
-    table->setShowBottom(true);
-    table->setDataSource(this);
-    table->setDelegate(this);
-    table->setBackgroundColor(Qt::transparent);
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->setScrollsToTop(false);
-    table->setRefreshCircleColor(navColor());
-    if (bar)
-        view()->insertSubviewBelow(table, bar);
-    else
-        view()->addSubview(table);
+    PagedTable::placeUnderTopBar(*this, table);
     m_list.attach(table);
     loadData(true);
 }

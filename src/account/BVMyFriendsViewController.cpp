@@ -45,10 +45,7 @@ QString stored(const QString &key)
     return platform::UserDefaults::standard().stringForKey(key);
 }
 
-const QColor kRelationText { 0xb2, 0xb2, 0xb2 };
 const QColor kSectionTitle { 0x96, 0x96, 0x96 };
-
-using platform::json::wholeNumberFlag;
 
 // Other scripts in Latin letters; what cannot be written in ASCII is dropped.
 QString toAscii(const QString &input)
@@ -101,45 +98,10 @@ void loadInto(ui::ImageView *view, const QString &url, QString *current)
 
 // Cells.
 
-BVFriendsItemCell::BVFriendsItemCell() : BVBaseTableViewCell(getId({}))
-{
-    const double width = platform::Device::current().screenSize().width();
-    m_ivAvatar = new ui::ImageView(QRectF(10, 10, 40, 40));
-    m_ivAvatar->setCornerRadius(20);
-    m_ivAvatar->setClipsToBounds(true);
-    m_ivAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
-    contentView()->addSubview(m_ivAvatar);
-    m_laNickName = new ui::Label(QRectF(60, 0, 0, 0));
-    m_laNickName->setBackgroundColor(Qt::transparent);
-    contentView()->addSubview(m_laNickName);
-    m_laRelation = new ui::Label;
-    m_laRelation->setText(QStringLiteral("互粉"));
-    m_laRelation->setTextColor(kRelationText);
-    m_laRelation->setFont(ui::Font::systemFont(14));
-    m_laRelation->setBackgroundColor(Qt::transparent);
-    const QSizeF relation = m_laRelation->sizeThatFits(QSizeF(width, 60));
-    m_laRelation->setFrame(QRectF(width - 10 - relation.width(), (60 - relation.height()) / 2, relation.width(), relation.height()));
-    m_laRelation->setHidden(true);
-    contentView()->addSubview(m_laRelation);
-    auto *line = new ui::View(QRectF(0, 59, width, 1));
-    line->setBackgroundColor(theme::separator());
-    contentView()->addSubview(line);
-}
-
 void BVFriendsItemCell::setData(const QVariant &value)
 {
     const QJsonObject member = value.toJsonObject();
-    m_laNickName->setText(textOrEmpty(member.value(QStringLiteral("showName"))));
-    const QSizeF name = m_laNickName->sizeThatFits(QSizeF(platform::Device::current().screenSize().width() - 120, 60));
-    m_laNickName->setFrame(QRectF(60, (60 - name.height()) / 2, name.width(), name.height()));
-    bool mutual = false;
-    if (member.contains(QStringLiteral("friendship"))) {
-        const QJsonValue friendship = member.value(QStringLiteral("friendship"));
-        mutual = friendship.isNull()
-            || (wholeNumberFlag(friendship.toObject().value(QStringLiteral("isFollowed"))) && wholeNumberFlag(friendship.toObject().value(QStringLiteral("isFans"))));
-    }
-    m_laRelation->setHidden(!mutual);
-    m_ivAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
+    showMember(member, QStringLiteral("showName"));
     const QJsonValue avatar = member.value(QStringLiteral("avatar"));
     m_ivAvatar->setProperty("bvPictureUrl", QString());
     if (avatar.isObject())
@@ -221,10 +183,7 @@ QString BVMyFriendsViewController::indexLetter(const QString &key)
 void BVMyFriendsViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(theme::groupedBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("我的通讯录"));
+    accountkit::memberTop(*this, theme::groupedBackground(), QStringLiteral("我的通讯录"));
     m_loadingHUD = screenkit::makeWindowHUD(view());
     m_friendsItems.clear();
     m_selectMode = m_delegate != nullptr;
@@ -237,18 +196,7 @@ void BVMyFriendsViewController::viewDidLoad()
             right->setHidden(false);
         }
     }
-    const QSizeF screen = platform::Device::current().screenSize();
-    ui::View *bar = topView();
-    const double top = bar ? bar->frame().bottom() : 64;
-    m_settingTable = new ui::TableView(QRectF(0, top, screen.width(), screen.height() - top));
-    m_settingTable->setBackgroundColor(Qt::transparent);
-    m_settingTable->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    m_settingTable->setDataSource(this);
-    m_settingTable->setDelegate(this);
-    if (bar)
-        view()->insertSubviewBelow(m_settingTable, bar);
-    else
-        view()->addSubview(m_settingTable);
+    m_settingTable = accountkit::makeTableBelowBar(*this, this, this);
 }
 
 void BVMyFriendsViewController::viewDidAppear(bool animated)

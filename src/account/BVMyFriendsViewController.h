@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/BVMemberRowCell.h"
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVBaseTableViewCell.h"
 
@@ -23,25 +24,11 @@ public:
 };
 
 // A followed member: avatar, display name and "互粉" for a mutual follow.
-class BVFriendsItemCell : public BVBaseTableViewCell {
+class BVFriendsItemCell : public BVMemberRowCell {
     Q_OBJECT
 public:
-    BVFriendsItemCell();
     QString className() const override { return QStringLiteral("BVFriendsItemCell"); }
-    static double getAvatarSize() { return 40; }
-    static QString getId(const QVariant &) { return QStringLiteral("cell"); }
-    static double getHeight(const QVariant &) { return 60; }
     void setData(const QVariant &item) override;
-
-    ui::Label *laNickName() const { return m_laNickName.data(); }
-    ui::Label *laRelation() const { return m_laRelation.data(); }
-    ui::ImageView *ivAvatar() const { return m_ivAvatar.data(); }
-
-private:
-    QPointer<ui::ImageView> m_ivAvatar;
-    QPointer<ui::Label> m_laNickName;
-    QPointer<ui::Label> m_laRelation;
-    QString m_avatarUrl;
 };
 
 // A chat group: its picture and name.

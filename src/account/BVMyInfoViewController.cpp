@@ -7,9 +7,9 @@
 #include "account/BVUserInfoEditViewController.h"
 #include "account/MemberRequest.h"
 #include "shell/Navigator.h"
+#include "shell/PicturePick.h"
 
 #include "core/Theme.h"
-#include "core/net/KWRequest.h"
 
 #include "platform/ActionSheet.h"
 #include "platform/AlertView.h"
@@ -25,10 +25,8 @@
 #include "platform/UserDefaults.h"
 #include "platform/Json.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
-#include <QtGui/QImage>
 
 namespace {
 
@@ -61,23 +59,20 @@ std::optional<int> indexOfName(const QJsonArray &entries, const QString &name)
 
 BVMyInfoViewController::BVMyInfoViewController()
 {
-    const auto bind = [this](void (BVMyInfoViewController::*action)()) {
-        return [this, action](const ui::IndexPath &) { (this->*action)(); };
-    };
-    m_actions = BVSettingActions {
-        { QStringLiteral("avatar"), bind(&BVMyInfoViewController::avatar) },
-        { QStringLiteral("nickname"), bind(&BVMyInfoViewController::nickname) },
-        { QStringLiteral("password"), bind(&BVMyInfoViewController::password) },
-        { QStringLiteral("mobile"), bind(&BVMyInfoViewController::mobile) },
-        { QStringLiteral("email"), bind(&BVMyInfoViewController::email) },
-        { QStringLiteral("signature"), bind(&BVMyInfoViewController::signature) },
-        { QStringLiteral("gender"), bind(&BVMyInfoViewController::gender) },
-        { QStringLiteral("address"), bind(&BVMyInfoViewController::address) },
-        { QStringLiteral("birthday"), bind(&BVMyInfoViewController::birthday) },
-        { QStringLiteral("qqnum"), bind(&BVMyInfoViewController::qqnum) },
-        { QStringLiteral("wechat"), bind(&BVMyInfoViewController::wechat) },
-        { QStringLiteral("interest"), bind(&BVMyInfoViewController::interest) },
-    };
+    m_actions = bindSettingActions(this, {
+        { QStringLiteral("avatar"), &BVMyInfoViewController::avatar },
+        { QStringLiteral("nickname"), &BVMyInfoViewController::nickname },
+        { QStringLiteral("password"), &BVMyInfoViewController::password },
+        { QStringLiteral("mobile"), &BVMyInfoViewController::mobile },
+        { QStringLiteral("email"), &BVMyInfoViewController::email },
+        { QStringLiteral("signature"), &BVMyInfoViewController::signature },
+        { QStringLiteral("gender"), &BVMyInfoViewController::gender },
+        { QStringLiteral("address"), &BVMyInfoViewController::address },
+        { QStringLiteral("birthday"), &BVMyInfoViewController::birthday },
+        { QStringLiteral("qqnum"), &BVMyInfoViewController::qqnum },
+        { QStringLiteral("wechat"), &BVMyInfoViewController::wechat },
+        { QStringLiteral("interest"), &BVMyInfoViewController::interest },
+    });
 }
 
 BVMyInfoViewController::~BVMyInfoViewController() = default;
@@ -85,23 +80,10 @@ BVMyInfoViewController::~BVMyInfoViewController() = default;
 void BVMyInfoViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(theme::groupedBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("我的资料"));
+    accountkit::memberTop(*this, theme::groupedBackground(), QStringLiteral("我的资料"));
     if (ui::Button *user = rightButton())
         user->setHidden(true);
-    const QSizeF screen = platform::Device::current().screenSize();
-    const double top = topView() ? topView()->frame().bottom() : 64;
-    m_settingTable = new ui::TableView(QRectF(0, top, screen.width(), screen.height() - top));
-    m_settingTable->setBackgroundColor(Qt::transparent);
-    m_settingTable->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    m_settingTable->setDataSource(this);
-    m_settingTable->setDelegate(this);
-    if (ui::View *bar = topView())
-        view()->insertSubviewBelow(m_settingTable, bar);
-    else
-        view()->addSubview(m_settingTable);
+    m_settingTable = accountkit::makeTableBelowBar(*this, this, this);
 }
 
 void BVMyInfoViewController::viewWillAppear(bool animated)
@@ -172,14 +154,7 @@ double BVMyInfoViewController::heightForRow(ui::TableView &, const ui::IndexPath
 
 ui::TableViewCell *BVMyInfoViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
-    const BVSettingItem item = m_settingItems.value(indexPath.row);
-    if (!item)
-        return BVSettingItemCell::dividerCell(&tableView, kGroupDividerHeight, theme::lightFill());
-    auto *cell = dynamic_cast<BVSettingItemCell *>(tableView.dequeueReusableCell(QStringLiteral("cell")));
-    if (!cell)
-        cell = new BVSettingItemCell;
-    cell->setData(QVariant::fromValue(item));
-    return cell;
+    return BVSettingItemCell::rowCell(tableView, m_settingItems.value(indexPath.row), kGroupDividerHeight, theme::lightFill());
 }
 
 void BVMyInfoViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
@@ -192,59 +167,16 @@ void BVMyInfoViewController::didSelectRow(ui::TableView &tableView, const ui::In
 
 void BVMyInfoViewController::avatar()
 {
-    auto *sheet = new ui::ActionSheet(QStringLiteral("上传图片"), QStringLiteral("取消"), QString(),
-                                      { QStringLiteral("拍照"), QStringLiteral("在相册中选择") },
-                                      platform::guard(this, [this](int index) {
-                                          if (index == 0)
-                                              openPicker(ui::ImagePickerSourceType::Camera);
-                                          else if (index == 1)
-                                              openPicker(ui::ImagePickerSourceType::PhotoLibrary);
-                                      }));
-    sheet->show();
-}
-
-void BVMyInfoViewController::openPicker(ui::ImagePickerSourceType source)
-{
-    if (!ui::ImagePickerController::isSourceTypeAvailable(source))
-        return;
-    auto *picker = new ui::ImagePickerController;
-    picker->setSourceType(source);
-    picker->setAllowsEditing(true);
-    picker->setDelegate(this);
-    presentViewController(picker, true);
-}
-
-QByteArray BVMyInfoViewController::avatarPng(const QImage &picked)
-{
-    QImage image = picked;
-    const QSize size = image.size();
-    if (size.width() > kAvatarSide || size.height() > kAvatarSide) {
-        QSize target;
-        if (size.width() >= size.height())
-            target = QSize(kAvatarSide, qMax(1, qRound(double(size.height()) * kAvatarSide / size.width())));
-        else
-            target = QSize(qMax(1, qRound(double(size.width()) * kAvatarSide / size.height())), kAvatarSide);
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    picturepick::offerSources(this, this);
 }
 
 bool BVMyInfoViewController::didFinishPickingMedia(ui::ImagePickerController &picker, const ui::ImagePickerMediaInfo &info)
 {
-    const ui::Image picked = info.editedImage.isNull() ? info.originalImage : info.editedImage;
-    if (picker.presentingViewController())
-        picker.dismissViewController(true);
+    const ui::Image picked = picturepick::pickedImage(info);
+    picturepick::close(picker);
     if (picked.isNull())
         return true;
-    const QVariantMap medias {
-        { KWRequest::imageMediaTypeKey,
-          QVariantMap { { QStringLiteral("value"), avatarPng(picked.image()) }, { QStringLiteral("key"), QStringLiteral("avatar") } } },
-    };
-    updateUserInfo(QJsonObject(), medias);
+    updateUserInfo(QJsonObject(), picturepick::avatarMedia(picturepick::avatarPng(picked.image())));
     return true;
 }
 
@@ -478,17 +410,7 @@ void BVMyInfoViewController::updateUserInfo(const QJsonObject &fields, const QVa
 {
     const bool sent = MemberRequest::postEditForSession(
         fields, fileParams,
-        [screen = platform::guard(this, [this](const MemberReply &reply) {
-             removeLoadingLogoView();
-             if (reply.kind == MemberReply::Kind::NoVerdict)
-                 return;
-             if (!reply.accepted()) {
-                 showAlert(reply.msg, QString());
-                 return;
-             }
-             showAlert(QString(), QStringLiteral("修改成功"));
-             initUserInfo();
-         })](const MemberReply &reply) {
+        [screen = accountkit::editAnswered(this, [this] { initUserInfo(); })](const MemberReply &reply) {
             // What the server accepted is kept, whether or not the screen is still there.
             MemberRequest::storeEditedRecord(reply);
             screen(reply);

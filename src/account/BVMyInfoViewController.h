@@ -24,7 +24,6 @@ class BVMyInfoViewController : public QBCommonViewController,
     Q_OBJECT
 public:
     static constexpr double kGroupDividerHeight = 10;
-    static constexpr int kAvatarSide = 180;
 
     BVMyInfoViewController();
     ~BVMyInfoViewController() override;
@@ -55,8 +54,6 @@ public:
     void updateUserBrithday();
     void updateUserAddress();
 
-    // The picked picture as sent: its longer side at most 180 pixels, as PNG.
-    static QByteArray avatarPng(const QImage &picked);
     // The rows of the three address wheels for a stored address (see the address picker).
     struct AddressRows {
         int province { 0 };
@@ -82,7 +79,6 @@ public:
     bool didFinishPickingMedia(ui::ImagePickerController &picker, const ui::ImagePickerMediaInfo &info) override;
 
 private:
-    void openPicker(ui::ImagePickerSourceType source);
     void askText(const QString &title, const QString &field);
     void addRow(int cellType, const QString &label, const QString &value, const QString &action,
                 const QString &defValue = {});

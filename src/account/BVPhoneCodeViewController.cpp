@@ -74,10 +74,7 @@ QString BVPhoneCodeViewController::titleFor(int type)
 void BVPhoneCodeViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(Qt::white);
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(titleFor(m_type));
+    accountkit::memberTop(*this, Qt::white, titleFor(m_type));
     initView();
     startCountdown();
 }
@@ -241,7 +238,7 @@ void BVPhoneCodeViewController::submit()
             showAlert(QString(), QStringLiteral("请输入密码"));
             return;
         }
-        if (password.size() < kMinPasswordLength) {
+        if (password.size() < accountkit::kMinPasswordLength) {
             showAlert(QString(), QStringLiteral("密码至少六位"));
             return;
         }

@@ -27,7 +27,6 @@ class BVPhoneCodeViewController : public QBCommonViewController {
 public:
     enum Type { Register = 0, ResetPassword = 1, BindPhone = 2 };
     static constexpr int kWaitingSecond = 60;
-    static constexpr int kMinPasswordLength = 6;
 
     // Nullptr (and a console line) for a type outside 0 to 2.
     static BVPhoneCodeViewController *create(int type, const QString &telephne);

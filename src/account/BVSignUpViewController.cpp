@@ -36,10 +36,7 @@ bool BVSignUpViewController::phoneRegistrationOpen()
 void BVSignUpViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(Qt::white);
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("注册"));
+    accountkit::memberTop(*this, Qt::white, QStringLiteral("注册"));
     if (ui::Button *right = rightButton()) {
         right->removeFromSuperview();
         right->deleteLater();
@@ -193,40 +190,15 @@ void BVSignUpViewController::checkPhone()
 
 void BVSignUpViewController::signUpByEamil()
 {
-    const QString email = accountkit::textOf(m_tfEmail);
-    const QString password = accountkit::textOf(m_tfPassword);
-    if (email.isEmpty()) {
-        showAlert(QString(), QStringLiteral("请输入邮箱"));
-        return;
-    }
-    if (password.size() < kMinPasswordLength) {
-        showAlert(QString(), QStringLiteral("密码应大于等于六位"));
-        return;
-    }
-    const bool sent = MemberRequest::postForSession(
-        QStringLiteral("register"), MemberForms::registerByEmail(email, password),
-        accountkit::signingIn(platform::guard(this, [this](const MemberReply &reply) { handleEmailReply(reply); })),
-        platform::guard(this, [this](const HttpError &) {
-            requestEnded(m_emailRegister);
-            showNetworkErrorAlert();
-        }));
+    const accountkit::PasswordForm form { QStringLiteral("register"), &MemberForms::registerByEmail,
+                                          QStringLiteral("请输入邮箱"), QStringLiteral("密码应大于等于六位") };
+    const bool sent = accountkit::postPasswordForm(this, form, m_tfEmail, m_tfPassword, [this] { requestEnded(m_emailRegister); },
+                                                   [this] {
+                                                       if (Navigator::isOnStack(this))
+                                                           accountkit::popToUserCentre(this, true);
+                                                   });
     if (!sent)
         return;
     m_emailRegister->setEnabled(false);
     addLoadingLogo_OnView(view());
-}
-
-void BVSignUpViewController::handleEmailReply(const MemberReply &reply)
-{
-    requestEnded(m_emailRegister);
-    if (reply.kind == MemberReply::Kind::Refused) {
-        showAlert(QString(), reply.msg);
-        return;
-    }
-    if (!reply.memberRecord()) {
-        showAlert(QString(), MemberReply::kNoVerdictText);
-        return;
-    }
-    if (Navigator::isOnStack(this))
-        accountkit::popToUserCentre(this, true);
 }

@@ -19,7 +19,6 @@ struct MemberReply;
 class BVSignUpViewController : public QBCommonViewController, public SUNSlideSwitchViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int kMinPasswordLength = 6;
 
     BVSignUpViewController() = default;
 
@@ -53,7 +52,6 @@ private:
     void initEmailView();
     BVButton *addForgetButton(TMQuiltView *page, double y, int kind);
     void requestEnded(BVButton *button);
-    void handleEmailReply(const MemberReply &reply);
 
     QPointer<SUNSlideSwitchView> m_switchView;
     QPointer<TMQuiltView> m_mobileSignInView;

@@ -163,21 +163,18 @@ void BVFooterView::settingFooterView(QObject *footer, QObject *logoff)
 
 BVUserCenterViewController::BVUserCenterViewController()
 {
-    const auto bind = [this](void (BVUserCenterViewController::*action)()) {
-        return [this, action](const ui::IndexPath &) { (this->*action)(); };
-    };
-    m_actions = BVSettingActions {
-        { QStringLiteral("myMessage"), bind(&BVUserCenterViewController::myMessage) },
-        { QStringLiteral("myInfo"), bind(&BVUserCenterViewController::myInfo) },
-        { QStringLiteral("myFriends"), bind(&BVUserCenterViewController::myFriends) },
-        { QStringLiteral("myFans"), bind(&BVUserCenterViewController::myFans) },
-        { QStringLiteral("myBlack"), bind(&BVUserCenterViewController::myBlack) },
-        { QStringLiteral("myPosts"), bind(&BVUserCenterViewController::myPosts) },
-        { QStringLiteral("myComments"), bind(&BVUserCenterViewController::myComments) },
-        { QStringLiteral("myPraise"), bind(&BVUserCenterViewController::myPraise) },
-        { QStringLiteral("myFavourite"), bind(&BVUserCenterViewController::myFavourite) },
-        { QStringLiteral("setting"), bind(&BVUserCenterViewController::setting) },
-    };
+    m_actions = bindSettingActions(this, {
+        { QStringLiteral("myMessage"), &BVUserCenterViewController::myMessage },
+        { QStringLiteral("myInfo"), &BVUserCenterViewController::myInfo },
+        { QStringLiteral("myFriends"), &BVUserCenterViewController::myFriends },
+        { QStringLiteral("myFans"), &BVUserCenterViewController::myFans },
+        { QStringLiteral("myBlack"), &BVUserCenterViewController::myBlack },
+        { QStringLiteral("myPosts"), &BVUserCenterViewController::myPosts },
+        { QStringLiteral("myComments"), &BVUserCenterViewController::myComments },
+        { QStringLiteral("myPraise"), &BVUserCenterViewController::myPraise },
+        { QStringLiteral("myFavourite"), &BVUserCenterViewController::myFavourite },
+        { QStringLiteral("setting"), &BVUserCenterViewController::setting },
+    });
 }
 
 BVUserCenterViewController::~BVUserCenterViewController() = default;
@@ -401,14 +398,7 @@ ui::TableViewCell *BVUserCenterViewController::cellForRow(ui::TableView &tableVi
         footer->setData(QVariant());
         return footer;
     }
-    const BVSettingItem item = m_settingItems.value(indexPath.row);
-    if (!item)
-        return BVSettingItemCell::dividerCell(&tableView, kGroupDividerHeight, theme::lightFill());
-    auto *cell = dynamic_cast<BVSettingItemCell *>(tableView.dequeueReusableCell(QStringLiteral("cell")));
-    if (!cell)
-        cell = new BVSettingItemCell;
-    cell->setData(QVariant::fromValue(item));
-    return cell;
+    return BVSettingItemCell::rowCell(tableView, m_settingItems.value(indexPath.row), kGroupDividerHeight, theme::lightFill());
 }
 
 void BVUserCenterViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)

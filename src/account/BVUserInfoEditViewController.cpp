@@ -54,17 +54,7 @@ void BVUserInfoEditViewController::updateUserInfo(const QJsonObject &fields, con
 {
     const bool sent = MemberRequest::postEditForSession(
         fields, fileParams,
-        [screen = platform::guard(this, [this](const MemberReply &reply) {
-             removeLoadingLogoView();
-             if (reply.kind == MemberReply::Kind::NoVerdict)
-                 return;
-             if (!reply.accepted()) {
-                 showAlert(reply.msg, QString());
-                 return;
-             }
-             showAlert(QString(), QStringLiteral("修改成功"));
-             Navigator::pop(this);
-         })](const MemberReply &reply) {
+        [screen = accountkit::editAnswered(this, [this] { Navigator::pop(this); })](const MemberReply &reply) {
             screen(reply);
             // What the server accepted is kept, whether or not the screen is still there.
             MemberRequest::storeEditedRecord(reply);

@@ -2,6 +2,7 @@
 
 #include "account/AccountChatHooks.h"
 #include "account/AccountScreenKit.h"
+#include "account/BVUserCenterViewController.h"
 #include "widgets/BVSettingItemCell.h"
 #include "account/MemberRequest.h"
 #include "shell/Navigator.h"
@@ -53,19 +54,6 @@ QString remarkOf(const QJsonObject &user)
 }
 
 using platform::json::stringOrWholeNumber;
-
-// Whether the screen is the one registered under `name` (its class, or the stand-in made for it).
-// The post-detail screen of a member's community page: the last of the three that exists.
-QString postDetailScreen()
-{
-    QString chosen;
-    for (const char *name : { "HelpEachDetaileViewController", "HelpEachDetaile3ViewController",
-                              "HelpEachDetaile4ViewController" }) {
-        if (ScreenRegistry::shared().contains(QString::fromLatin1(name)))
-            chosen = QString::fromLatin1(name);
-    }
-    return chosen;
-}
 
 } // namespace
 
@@ -193,7 +181,7 @@ void BVUserInfoFooterView::toUserHome()
     MemberPageScreen parameters;
     parameters.setUserId(stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberId"))))
         .setIdString(QString())
-        .setDetailClassString(postDetailScreen())
+        .setDetailClassString(BVUserCenterViewController::postDetailClass())
         .setOtherName(remark.isEmpty() ? stringOrWholeNumber(m_userInfo.value(QStringLiteral("nickName"))) : remark);
     const QJsonValue avatar = m_userInfo.value(QStringLiteral("avatar"));
     if (avatar.isObject())
@@ -216,10 +204,7 @@ BVUserInfoViewController::~BVUserInfoViewController()
 void BVUserInfoViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(theme::groupedBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("详细资料"));
+    accountkit::memberTop(*this, theme::groupedBackground(), QStringLiteral("详细资料"));
     m_loadingHUD = screenkit::makeWindowHUD(view());
     const QString me = platform::UserDefaults::standard().stringForKey(QStringLiteral("memberId"));
     m_isMe = !me.isEmpty() && me == m_userId;
@@ -322,14 +307,7 @@ ui::TableViewCell *BVUserInfoViewController::cellForRow(ui::TableView &tableView
         cell->setData(QVariant(shownUser()));
         return cell;
     }
-    const BVSettingItem item = m_settingItems.value(indexPath.row);
-    if (!item)
-        return BVSettingItemCell::dividerCell(&tableView, BVSettingItemCell::kDividerHeight, Qt::transparent);
-    auto *cell = dynamic_cast<BVSettingItemCell *>(tableView.dequeueReusableCell(QStringLiteral("cell")));
-    if (!cell)
-        cell = new BVSettingItemCell;
-    cell->setData(QVariant::fromValue(item));
-    return cell;
+    return BVSettingItemCell::rowCell(tableView, m_settingItems.value(indexPath.row), BVSettingItemCell::kDividerHeight, Qt::transparent);
 }
 
 void BVUserInfoViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)

@@ -47,14 +47,7 @@ void CommonRigisterViewController::viewDidLoad()
 
 void CommonRigisterViewController::configureNavView()
 {
-    if (topView())
-        return;
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    if (ui::Button *right = rightButton())
-        right->removeFromSuperview();
-    setHeaderTitle(QStringLiteral("注册"));
-    setHeaderSubtitle(QString());
+    accountkit::olderMemberTop(*this, QStringLiteral("注册"), QString());
 }
 
 void CommonRigisterViewController::commonLoginView()

@@ -2,19 +2,17 @@
 
 #include "account/AccountScreenKit.h"
 #include "account/BVModifyPasswordViewController.h"
-#include "account/BVMyInfoViewController.h"
 #include "widgets/BVSettingItemCell.h"
 #include "account/MemberRequest.h"
 #include "shell/Navigator.h"
+#include "shell/PicturePick.h"
 #include "shell/ScreenKit.h"
 
 #include "core/Theme.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/net/BVHttp.h"
-#include "core/net/KWRequest.h"
 #include "core/session/MemberSession.h"
 
-#include "platform/ActionSheet.h"
 #include "platform/Animation.h"
 #include "platform/Font.h"
 #include "platform/GestureRecognizer.h"
@@ -205,15 +203,7 @@ void EditUserInfoViewController::didSelectRow(ui::TableView &tableView, const ui
     tableView.deselectRow(indexPath, false);
     if (indexPath.section == 0) {
         hiddenKeyBord();
-        auto *sheet = new ui::ActionSheet(QStringLiteral("上传图片"), QStringLiteral("取消"), QString(),
-                                          { QStringLiteral("拍照"), QStringLiteral("在相册中选择") },
-                                          platform::guard(this, [this](int index) {
-                                              if (index == 0)
-                                                  openPicker(ui::ImagePickerSourceType::Camera);
-                                              else if (index == 1)
-                                                  openPicker(ui::ImagePickerSourceType::PhotoLibrary);
-                                          }));
-        sheet->show();
+        picturepick::offerSources(this, this);
         return;
     }
     ui::TextField *field = nullptr;
@@ -225,29 +215,17 @@ void EditUserInfoViewController::didSelectRow(ui::TableView &tableView, const ui
         field->becomeFirstResponder();
 }
 
-void EditUserInfoViewController::openPicker(ui::ImagePickerSourceType source)
-{
-    if (!ui::ImagePickerController::isSourceTypeAvailable(source))
-        return;
-    auto *picker = new ui::ImagePickerController;
-    picker->setSourceType(source);
-    picker->setAllowsEditing(true);
-    picker->setDelegate(this);
-    presentViewController(picker, true);
-}
-
 bool EditUserInfoViewController::didFinishPickingMedia(ui::ImagePickerController &picker, const ui::ImagePickerMediaInfo &info)
 {
-    const ui::Image picked = info.editedImage.isNull() ? info.originalImage : info.editedImage;
+    const ui::Image picked = picturepick::pickedImage(info);
     if (!picked.isNull()) {
-        m_uploadHeadImageData = BVMyInfoViewController::avatarPng(picked.image());
+        m_uploadHeadImageData = picturepick::avatarPng(picked.image());
         if (m_headImage) {
             m_headImage->setImage(ui::Image(QImage::fromData(m_uploadHeadImageData, "PNG")));
             m_headImage->setAlpha(0.5);
         }
     }
-    if (picker.presentingViewController())
-        picker.dismissViewController(true);
+    picturepick::close(picker);
     return true;
 }
 
@@ -304,11 +282,8 @@ void EditUserInfoViewController::sendHeadImageRequestPost(const QByteArray &png)
 {
     const QJsonObject fields { { QStringLiteral("appid"), BVHttp::contentAppId() },
                                { QStringLiteral("appkey"), BVHttp::contentAppKey() } };
-    const QVariantMap medias { { KWRequest::imageMediaTypeKey,
-                                 QVariantMap { { QStringLiteral("key"), QStringLiteral("avatar") },
-                                               { QStringLiteral("value"), png } } } };
     m_avatarRequest = MemberRequest::postEdit(
-        fields, medias, platform::guard(this, [this](const MemberReply &reply) {
+        fields, picturepick::avatarMedia(png), platform::guard(this, [this](const MemberReply &reply) {
             bool failed = false;
             if (reply.kind != MemberReply::Kind::NoVerdict) {
                 m_uploadHeadImageData.clear();

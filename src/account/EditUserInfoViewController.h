@@ -61,7 +61,6 @@ private:
     void requestSent();
     // One answer in; `failed` keeps the screen open.
     void checkAllRequestFinish(bool failed);
-    void openPicker(ui::ImagePickerSourceType source);
 
     VipUserInfo m_model { std::make_shared<VipUserInfoModel>() };
     QPointer<ui::TableView> m_table;

@@ -62,6 +62,19 @@ const QStringList &qqPermissions()
     return s_list;
 }
 
+// The member a platform's user information names: its name (also the nickname), its id on the
+// platform, its avatar's address and the platform's type.
+LoginModel socialMember(const QString &name, const QString &platformId, const QString &avatar, const QString &type)
+{
+    LoginModel model;
+    model.mdlMemberName = name;
+    model.mdlPlatForm_id = platformId;
+    model.mdlNickName = name;
+    model.mdlAvatar_url = avatar;
+    model.mdlType = type;
+    return model;
+}
+
 } // namespace
 
 QList<BVButton *> LoginViewController::socialButtonViews() const
@@ -229,13 +242,7 @@ void LoginViewController::analysisResponse(const QVariantMap &userInfo)
                                     { QStringLiteral("Gender"), text("gender") },
                                     { QStringLiteral("Figureurl_qq_1"), text("figureurl_qq_1") } });
     defaults.synchronize();
-    LoginModel model;
-    model.mdlMemberName = text("nickname");
-    model.mdlPlatForm_id = oauth.openId();
-    model.mdlNickName = text("nickname");
-    model.mdlAvatar_url = text("figureurl_2");
-    model.mdlType = QStringLiteral("qq");
-    sendRequestLogin(model);
+    sendRequestLogin(socialMember(text("nickname"), oauth.openId(), text("figureurl_2"), QStringLiteral("qq")));
 }
 
 // WeChat road: a fresh random state per request, compared on return.
@@ -330,13 +337,7 @@ void LoginViewController::getWeiXinUserInfo(const QString &accessToken, const QS
         }
         const QJsonObject info = reply.toObject();
         auto text = [&](const char *key) { return platform::json::textOrEmpty(info.value(QLatin1String(key))); };
-        LoginModel model;
-        model.mdlMemberName = text("nickname");
-        model.mdlPlatForm_id = text("openid");
-        model.mdlNickName = text("nickname");
-        model.mdlAvatar_url = text("headimgurl");
-        model.mdlType = QStringLiteral("wechat");
-        sendRequestLogin(model);
+        sendRequestLogin(socialMember(text("nickname"), text("openid"), text("headimgurl"), QStringLiteral("wechat")));
     }));
 }
 
@@ -412,13 +413,7 @@ void LoginViewController::paresSinaUserInfo(const QJsonValue &reply)
         return;
     }
     auto text = [&](const char *key) { return platform::json::textOrEmpty(info.value(QLatin1String(key))); };
-    LoginModel model;
-    model.mdlMemberName = text("name");
-    model.mdlPlatForm_id = text("idstr");
-    model.mdlNickName = text("name");
-    model.mdlAvatar_url = text("profile_image_url");
-    model.mdlType = QStringLiteral("sina");
-    sendRequestLogin(model);
+    sendRequestLogin(socialMember(text("name"), text("idstr"), text("profile_image_url"), QStringLiteral("sina")));
 }
 
 // The member sign-in every road ends in.

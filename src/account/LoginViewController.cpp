@@ -37,10 +37,7 @@ LoginViewController::~LoginViewController()
 void LoginViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(Qt::white);
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("登录"));
+    accountkit::memberTop(*this, Qt::white, QStringLiteral("登录"));
     initView();
 }
 
@@ -121,23 +118,10 @@ void LoginViewController::hiddenKeyBord()
 
 void LoginViewController::signIn()
 {
-    const QString userName = accountkit::textOf(m_tfUserName);
-    const QString password = accountkit::textOf(m_tfPassword);
-    if (userName.isEmpty()) {
-        showAlert(QString(), QStringLiteral("请输入用户名"));
-        return;
-    }
-    if (password.size() < kMinPasswordLength) {
-        showAlert(QString(), QStringLiteral("请输入密码,至少六位"));
-        return;
-    }
-    const bool sent = MemberRequest::postForSession(
-        QStringLiteral("login"), MemberForms::login(userName, password),
-        accountkit::signingIn(platform::guard(this, [this](const MemberReply &reply) { handleReply(reply); })),
-        platform::guard(this, [this](const HttpError &) {
-            requestEnded();
-            showNetworkErrorAlert();
-        }));
+    const accountkit::PasswordForm form { QStringLiteral("login"), &MemberForms::login, QStringLiteral("请输入用户名"),
+                                          QStringLiteral("请输入密码,至少六位") };
+    const bool sent = accountkit::postPasswordForm(this, form, m_tfUserName, m_tfPassword, [this] { requestEnded(); },
+                                                   [this] { leaveAfterPasswordSignIn(); });
     if (!sent)
         return;
     m_signInButton->setEnabled(false);
@@ -151,20 +135,6 @@ void LoginViewController::requestEnded()
         m_loadingHUD->hide(false);
     if (m_signInButton)
         m_signInButton->setEnabled(true);
-}
-
-void LoginViewController::handleReply(const MemberReply &reply)
-{
-    requestEnded();
-    if (reply.kind == MemberReply::Kind::Refused) {
-        showAlert(QString(), reply.msg);
-        return;
-    }
-    if (!reply.memberRecord()) {
-        showAlert(QString(), MemberReply::kNoVerdictText);
-        return;
-    }
-    leaveAfterPasswordSignIn();
 }
 
 void LoginViewController::leaveAfterPasswordSignIn()

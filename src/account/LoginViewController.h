@@ -29,7 +29,6 @@ class LoginViewController : public QBCommonViewController,
                             public SinaWeiboAuthorizeViewNavDelegate {
     Q_OBJECT
 public:
-    static constexpr int kMinPasswordLength = 6;
 
     LoginViewController() = default;
     ~LoginViewController() override;
@@ -97,7 +96,6 @@ private:
     void paresSinaUserInfo(const QJsonValue &reply);
     void getAccess_token(const QVariantMap &userInfo);
     void getWeiXinUserInfo(const QString &accessToken, const QString &openId);
-    void handleReply(const MemberReply &reply);
     void requestEnded();
 
     std::function<void()> m_loginCompletedBlock;

@@ -132,14 +132,7 @@ void VipCenterViewController::viewDidLoad()
 
 void VipCenterViewController::configureNavView()
 {
-    if (topView())
-        return;
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    if (ui::Button *right = rightButton())
-        right->removeFromSuperview();
-    setHeaderTitle(QStringLiteral("个人中心"));
-    setHeaderSubtitle(QStringLiteral("VIP CENTER"));
+    accountkit::olderMemberTop(*this, QStringLiteral("个人中心"), QStringLiteral("VIP CENTER"));
 }
 
 void VipCenterViewController::viewWillAppear(bool animated)

@@ -1,6 +1,5 @@
 #include "chat/BVConversionDetailViewController.h"
 
-#include "account/BVMyInfoViewController.h"
 #include "account/BVUserInfoViewController.h"
 #include "chat/BVChatHelper.h"
 #include "chat/BVMessageListViewController.h"
@@ -13,11 +12,11 @@
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
 #include "shell/Navigator.h"
+#include "shell/PicturePick.h"
 #include "shell/ScreenKit.h"
 #include "shell/ScreenRoute.h"
 #include "widgets/BVSettingItemCell.h"
 
-#include "platform/ActionSheet.h"
 #include "platform/AlertView.h"
 #include "platform/Button.h"
 #include "platform/Device.h"
@@ -545,42 +544,17 @@ void BVConversionDetailViewController::groupAvatar(const ui::IndexPath &indexPat
     if (!isManager())
         return;
     m_tempIndexPath = indexPath;
-    auto *sheet = new ui::ActionSheet(QStringLiteral("上传图片"), QStringLiteral("取消"), QString(),
-                                      { QStringLiteral("拍照"), QStringLiteral("在相册中选择") },
-                                      platform::guard(this, [this](int index) {
-                                          if (index == 0)
-                                              openPicker(ui::ImagePickerSourceType::Camera);
-                                          else if (index == 1)
-                                              openPicker(ui::ImagePickerSourceType::PhotoLibrary);
-                                      }));
-    sheet->show();
-}
-
-void BVConversionDetailViewController::openPicker(ui::ImagePickerSourceType source)
-{
-    if (!ui::ImagePickerController::isSourceTypeAvailable(source))
-        return;
-    auto *picker = new ui::ImagePickerController;
-    picker->setSourceType(source);
-    picker->setAllowsEditing(true);
-    picker->setDelegate(this);
-    presentViewController(picker, true);
+    picturepick::offerSources(this, this);
 }
 
 bool BVConversionDetailViewController::didFinishPickingMedia(ui::ImagePickerController &picker, const ui::ImagePickerMediaInfo &info)
 {
-    const ui::Image picked = info.editedImage.isNull() ? info.originalImage : info.editedImage;
-    if (picker.presentingViewController())
-        picker.dismissViewController(true);
+    const ui::Image picked = picturepick::pickedImage(info);
+    picturepick::close(picker);
     if (picked.isNull())
         return true;
-    // The longer side at most 180, as PNG, like the member's own avatar.
-    const QVariantMap medias {
-        { KWRequest::imageMediaTypeKey,
-          QVariantMap { { QStringLiteral("key"), QStringLiteral("avatar") },
-                        { QStringLiteral("value"), BVMyInfoViewController::avatarPng(picked.image()) } } },
-    };
-    updateGroupInfo(QJsonObject(), medias);
+    // Scaled like the member's own avatar.
+    updateGroupInfo(QJsonObject(), picturepick::avatarMedia(picturepick::avatarPng(picked.image())));
     return true;
 }
 

@@ -171,7 +171,6 @@ private:
     void reloadGrid();
     void askText(const QString &title, std::function<void(const QString &)> send);
     void confirm(const QString &message, std::function<void()> action);
-    void openPicker(ui::ImagePickerSourceType source);
     void showProgress();
     void hideProgress();
     // The group's id and name as this screen knows them (the conversation's target when the

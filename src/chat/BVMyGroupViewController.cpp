@@ -1,5 +1,7 @@
 #include "chat/BVMyGroupViewController.h"
 
+#include "account/AccountScreenKit.h"
+
 #include "shell/ScreenKit.h"
 #include "chat/BVChatHelper.h"
 #include "core/Theme.h"
@@ -89,10 +91,7 @@ QString BVMyGroupViewController::listUrl()
 void BVMyGroupViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    view()->setBackgroundColor(theme::groupedBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("我的群组"));
+    accountkit::memberTop(*this, theme::groupedBackground(), QStringLiteral("我的群组"));
     m_loadingHUD = screenkit::makeWindowHUD(view());
     m_friendsItems = QJsonArray();
     if (ui::Button *right = rightButton()) {
@@ -102,18 +101,7 @@ void BVMyGroupViewController::viewDidLoad()
         right->titleLabel()->setFont(ui::Font::systemFont(14));
         right->setHidden(false);
     }
-    const QSizeF screen = platform::Device::current().screenSize();
-    ui::View *bar = topView();
-    const double top = bar ? bar->frame().bottom() : 64;
-    m_settingTable = new ui::TableView(QRectF(0, top, screen.width(), std::max(0.0, screen.height() - top)));
-    m_settingTable->setBackgroundColor(Qt::transparent);
-    m_settingTable->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    m_settingTable->setDataSource(this);
-    m_settingTable->setDelegate(this);
-    if (bar)
-        view()->insertSubviewBelow(m_settingTable, bar);
-    else
-        view()->addSubview(m_settingTable);
+    m_settingTable = accountkit::makeTableBelowBar(*this, this, this);
 
     // The list's address carries the member's token: the reply cache keeps it under a key
     // without it, and the log never shows it.

@@ -9,6 +9,7 @@
 #include "shell/QBCommonViewController.h"
 
 #include "platform/Button.h"
+#include "platform/Device.h"
 #include "platform/Font.h"
 #include "platform/Guard.h"
 #include "platform/ImageView.h"
@@ -65,6 +66,37 @@ int linesWithin(const QString &text, const ui::TextBlock::Style &style, qreal wi
 qreal lineWidth(const QString &text, const QFont &font)
 {
     return measure(text, textStyle(font, 1, 0, ui::LineBreakMode::TruncatingTail), 0).width();
+}
+
+ui::Label *addLabel(ui::View *parent, qreal fontSize, const QColor &colour, const QRectF &frame)
+{
+    auto *label = new ui::Label(frame);
+    label->setFont(ui::Font::systemFont(fontSize));
+    label->setTextColor(colour);
+    label->setTextAlignment(ui::TextAlignment::Left);
+    label->setBackgroundColor(Qt::transparent);
+    parent->addSubview(label);
+    return label;
+}
+
+void fillAuthorLine(const AuthorLineLayout &layout, const AuthorLineLabels &labels)
+{
+    labels.name->setText(layout.name);
+    labels.name->setFrame(layout.nameLabel);
+    labels.time->setText(layout.time);
+    labels.time->setFrame(layout.timeLabel);
+    labels.location->setText(layout.location);
+    labels.location->setFrame(layout.locationLabel);
+}
+
+double screenWidth()
+{
+    return platform::Device::current().screenSize().width();
+}
+
+QSizeF lineSize(const QString &text, const QFont &font)
+{
+    return measure(text, textStyle(font, 1, 0, ui::LineBreakMode::TruncatingTail), 0);
 }
 
 void applyStyle(ui::Label *label, const ui::TextBlock::Style &style)

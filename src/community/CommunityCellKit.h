@@ -7,6 +7,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QJsonValue>
 #include <QtCore/QPointer>
+#include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
@@ -57,10 +58,16 @@ QSizeF measure(const QString &text, const ui::TextBlock::Style &style, qreal wid
 // text fits, else as many whole lines as fit, at least one. A label draws its text centred in
 // its frame, so a cut label is limited to these lines to keep the text's start in view.
 int linesWithin(const QString &text, const ui::TextBlock::Style &style, qreal width, qreal cap);
+// The screen's width, which the cells' geometry follows.
+double screenWidth();
+// The size of the text on one line in the font, cut with an ellipsis.
+QSizeF lineSize(const QString &text, const QFont &font);
 // The width of a one-line text in the font.
 qreal lineWidth(const QString &text, const QFont &font);
 // Gives the label the style's font, lines, spacing and wrapping (and runs, with `text`).
 void applyStyle(ui::Label *label, const ui::TextBlock::Style &style);
+// A clear, left-aligned label in the system font of `fontSize` and `colour`, added to `parent`.
+ui::Label *addLabel(ui::View *parent, qreal fontSize, const QColor &colour, const QRectF &frame = QRectF());
 
 // A name coloured in the accent followed by one blank and a text in the body colour, the look of
 // the comment previews and inline replies.
@@ -82,6 +89,27 @@ void pinIconAndCount(ui::Button *button);
 int straightTag(const ui::IndexPath &indexPath);
 ui::IndexPath straightIndexPath(int tag);
 ui::IndexPath swappedIndexPath(int tag);
+
+// An author's line atop a comment or a post: the avatar with its picture's address, then the
+// name, the time and the place, each text with its label's frame.
+struct AuthorLineLayout {
+    QRectF avatar;
+    QString avatarAddress;
+    QString name;
+    QRectF nameLabel;
+    QString time;
+    QRectF timeLabel;
+    QString location;
+    QRectF locationLabel;
+};
+// The author line's labels.
+struct AuthorLineLabels {
+    ui::Label *name { nullptr };
+    ui::Label *time { nullptr };
+    ui::Label *location { nullptr };
+};
+// Sets the labels' texts and frames from the layout.
+void fillAuthorLine(const AuthorLineLayout &layout, const AuthorLineLabels &labels);
 
 // A picture's address at a view size by the image address rule; empty (ask for nothing) when the
 // picture is not an object or has no "dir", whose address would be the bare host.

@@ -1,6 +1,7 @@
 #include "community/DeatilUserCentetViewController.h"
 
 #include "community/CommunityAddress.h"
+#include "community/MemberListBinding.h"
 #include "community/HelpEachDetaileViewController.h"
 #include "community/SignInFacts.h"
 #include "community/SqUserCenterViewController.h"
@@ -93,23 +94,9 @@ void DeatilUserCentetViewController::viewDidLoad()
     setNavBarBackgroundColorWithId(idString());
     view()->setBackgroundColor(Qt::white);
 
-    ui::View *top = topView();
-    auto *table = new KWCoveredTableView(QRectF(0, 0, view()->width(), view()->height()));
-    table->setTopCoverHeight(top ? top->frame().bottom() : headerViewHeight());
-    table->setBottomCoverHeight(0);
-    table->setBottomCoverColor(view()->backgroundColor());
-    table->setBackgroundColor(Qt::transparent);
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->setScrollsToTop(false);
-    table->setRefreshCircleColor(navColor());
-    table->setShowTop(true);
-    table->setShowBottom(true);
-    table->setDataSource(this);
-    table->setDelegate(this);
-    if (top && top->superview() == view())
-        view()->insertSubviewBelow(table, top);
-    else
-        view()->addSubview(table);
+    KWCoveredTableView *table =
+        PagedTable::makeTable(*this, QRectF(0, 0, view()->width(), view()->height()), headerViewHeight(), this, this);
+    PagedTable::placeUnderTopBar(*this, table);
     table->setHidden(true);
     m_table = table;
 
@@ -122,22 +109,12 @@ void DeatilUserCentetViewController::viewDidLoad()
     }
     m_loadingHUD = screenkit::makeWindowHUD(view());
 
-    PagedLoader &loader = m_list.loader();
-    loader.rule = ReplyRule::CodeRequired;
-    loader.showsContent = [this] { return m_loaded; };
-    loader.onServerError = [this](qint64, const QString &msg) { showAlert(msg, QString()); };
-    m_list.presentLook = [this](PagedTable::Look look) {
-        if (look == PagedTable::Look::Loading)
-            addLoadingLogo_OnView(view());
-        else
-            removeLoadingLogoView();
-    };
-    m_list.onEnded = [this](PagedLoader::Page page, PagedLoader::Outcome outcome) { pageEnded(page, outcome); };
+    memberlist::bind(m_list, *this, [this] { return m_loaded; },
+                     isAboutMe() ? QStringLiteral("返回了空数据") : QStringLiteral("返回空数据"));
     m_list.onNoMore = [this] {
         if (m_loaded && m_list.loader().isLoadingFirstPage() == false)
             showAlert(QStringLiteral("没有更多内容了"), QString());
     };
-    m_list.themeColor = navColor();
     m_list.attach(table);
     m_list.refresh();
 }
@@ -208,27 +185,6 @@ std::optional<int> DeatilUserCentetViewController::applyPage(const QJsonValue &d
         m_entries.append(entry);
     }
     return added;
-}
-
-void DeatilUserCentetViewController::pageEnded(PagedLoader::Page page, PagedLoader::Outcome outcome)
-{
-    using Outcome = PagedLoader::Outcome;
-    const bool first = page == PagedLoader::Page::First;
-    switch (outcome) {
-    case Outcome::NoReply:
-        platform::Log::line(isAboutMe() || !first ? QStringLiteral("返回了空数据") : QStringLiteral("返回空数据"));
-        break;
-    case Outcome::NotAPage:
-        platform::Log::line(QStringLiteral("返回数据格式错误"));
-        break;
-    case Outcome::TransportError:
-        showAlert(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
-        break;
-    default:
-        break;
-    }
-    if (first && !m_loaded && outcome != Outcome::Applied && outcome != Outcome::Cancelled)
-        addFailLogoOnView(view());
 }
 
 void DeatilUserCentetViewController::reloadLocalViewData()

@@ -77,7 +77,6 @@ private:
     QString cellType() const;
     PagedLoader::Request pageRequest(int from) const;
     std::optional<int> applyPage(const QJsonValue &data, PagedLoader::Source source);
-    void pageEnded(PagedLoader::Page page, PagedLoader::Outcome outcome);
     void clearAnswered(const ReplyEnvelope &reply, const HttpError &error);
     QString memberToken() const;
 

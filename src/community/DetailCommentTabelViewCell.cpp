@@ -20,16 +20,6 @@ namespace {
 constexpr int kMaxReplies = 3;
 constexpr double kNameMaxWidth = 160;
 
-double screenWidth()
-{
-    return platform::Device::current().screenSize().width();
-}
-
-QSizeF lineSize(const QString &text, const QFont &font)
-{
-    return measure(text, textStyle(font, 1, 0, ui::LineBreakMode::TruncatingTail), 0);
-}
-
 const ui::TextBlock::Style &commentStyle()
 {
     static const ui::TextBlock::Style s_style = textStyle(ui::Font::systemFont(16), 0, 4);
@@ -144,23 +134,14 @@ ui::Image commentBubble()
 
 CommentHeaderViews makeCommentHeader(ui::View *parent)
 {
-    auto label = [parent](const QFont &font, const QColor &colour) {
-        auto *made = new ui::Label();
-        made->setFont(font);
-        made->setTextColor(colour);
-        made->setTextAlignment(ui::TextAlignment::Left);
-        made->setBackgroundColor(Qt::transparent);
-        parent->addSubview(made);
-        return made;
-    };
     CommentHeaderViews views;
     views.avatar = new ui::ImageView(QRectF(10, 5, 35, 35));
     views.avatar->setCornerRadius(17);
     views.avatar->setClipsToBounds(true);
     parent->addSubview(views.avatar);
-    views.name = label(ui::Font::systemFont(15), colour::kNameText);
-    views.time = label(ui::Font::systemFont(10), colour::kMinorText);
-    views.location = label(ui::Font::systemFont(10), colour::kMinorText);
+    views.name = addLabel(parent, 15, colour::kNameText);
+    views.time = addLabel(parent, 10, colour::kMinorText);
+    views.location = addLabel(parent, 10, colour::kMinorText);
     return views;
 }
 
@@ -170,12 +151,7 @@ void fillCommentHeader(const CommentHeaderLayout &layout, const CommentHeaderVie
     avatar->setFrame(layout.avatar);
     avatar->setImage(packaged(QStringLiteral("sqHead.png")));
     pictures.request(avatar, layout.avatarAddress, [avatar](const QImage &image, bool) { avatar->setImage(ui::Image(image)); });
-    views.name->setText(layout.name);
-    views.name->setFrame(layout.nameLabel);
-    views.time->setText(layout.time);
-    views.time->setFrame(layout.timeLabel);
-    views.location->setText(layout.location);
-    views.location->setFrame(layout.locationLabel);
+    fillAuthorLine(layout, views);
 }
 
 } // namespace community::cells
@@ -320,8 +296,12 @@ void DetailCommentTabelViewCell::loadDataForDetailCommentViewCellWithModel(const
     m_aboveLineView->setHidden(true);
     m_checkMoreReply->setHidden(true);
 
-    fillCommentHeader(layout.header, { m_cUserImageView, m_cUserNameLabel, m_cUserTimeLabel, m_cUserLocationLabel },
-                      m_pictures);
+    CommentHeaderViews header;
+    header.avatar = m_cUserImageView;
+    header.name = m_cUserNameLabel;
+    header.time = m_cUserTimeLabel;
+    header.location = m_cUserLocationLabel;
+    fillCommentHeader(layout.header, header, m_pictures);
     m_cUserButton->setFrame(layout.userButton);
 
     m_cBriefLabel->setText(layout.text);

@@ -39,16 +39,7 @@ public:
 
 // The header both comment cells share: avatar, name (at most 160 wide), time against the right
 // margin and the place between.
-struct CommentHeaderLayout {
-    QRectF avatar;
-    QString avatarAddress;
-    QString name;
-    QRectF nameLabel;
-    QString time;
-    QRectF timeLabel;
-    QString location;
-    QRectF locationLabel;
-
+struct CommentHeaderLayout : community::cells::AuthorLineLayout {
     static CommentHeaderLayout forComment(const commentModel &comment, double width);
 };
 
@@ -158,11 +149,8 @@ namespace community::cells {
 // The speech bubble behind a comment: "sqWord.png" stretched with the caps 20, 30, 2, 2.
 ui::Image commentBubble();
 // The comment header's views, added to `parent`.
-struct CommentHeaderViews {
+struct CommentHeaderViews : AuthorLineLabels {
     ui::ImageView *avatar { nullptr };
-    ui::Label *name { nullptr };
-    ui::Label *time { nullptr };
-    ui::Label *location { nullptr };
 };
 CommentHeaderViews makeCommentHeader(ui::View *parent);
 void fillCommentHeader(const CommentHeaderLayout &layout, const CommentHeaderViews &views, CellPictures &pictures);

@@ -23,20 +23,10 @@ namespace {
 constexpr double kNameMaxWidth = 160;
 constexpr double kBodyTop = 63;
 
-double screenWidth()
-{
-    return platform::Device::current().screenSize().width();
-}
-
 const ui::TextBlock::Style &bodyStyle()
 {
     static const ui::TextBlock::Style s_style = textStyle(ui::Font::systemFont(18), 0, 4);
     return s_style;
-}
-
-QSizeF lineSize(const QString &text, const QFont &font)
-{
-    return measure(text, textStyle(font, 1, 0, ui::LineBreakMode::TruncatingTail), 0);
 }
 
 } // namespace
@@ -119,31 +109,16 @@ namespace community::cells {
 
 DetailHeaderViews makeDetailHeaderLabels(ui::View *parent, double width)
 {
-    auto label = [parent](const QRectF &frame, const QFont &font, const QColor &colour) {
-        auto *made = new ui::Label(frame);
-        made->setFont(font);
-        made->setTextColor(colour);
-        made->setTextAlignment(ui::TextAlignment::Left);
-        made->setBackgroundColor(Qt::transparent);
-        parent->addSubview(made);
-        return made;
-    };
     DetailHeaderViews views;
-    views.name = label(QRectF(53, 25, 10, 10), ui::Font::systemFont(15), colour::kNameText);
-    views.location = label(QRectF(views.name->frame().right() + 15, 28, 10, 10), ui::Font::systemFont(10),
-                           colour::kMinorText);
-    views.time = label(QRectF(width - 20, 28, 10, 10), ui::Font::systemFont(10), colour::kMinorText);
+    views.name = addLabel(parent, 15, colour::kNameText, QRectF(53, 25, 10, 10));
+    views.location = addLabel(parent, 10, colour::kMinorText, QRectF(views.name->frame().right() + 15, 28, 10, 10));
+    views.time = addLabel(parent, 10, colour::kMinorText, QRectF(width - 20, 28, 10, 10));
     return views;
 }
 
 void fillDetailHeader(const DetailHeaderLayout &layout, const DetailHeaderViews &views)
 {
-    views.name->setText(layout.name);
-    views.name->setFrame(layout.nameLabel);
-    views.time->setText(layout.time);
-    views.time->setFrame(layout.timeLabel);
-    views.location->setText(layout.location);
-    views.location->setFrame(layout.locationLabel);
+    fillAuthorLine(layout, views);
 }
 
 ui::Label *makeBodyLabel(const QString &text, const QRectF &frame)
@@ -202,7 +177,7 @@ void DetailViewTabelViewCell::loadDataForDetailViewCellWithModel(const helpDetai
     avatar->setImage(packaged(QStringLiteral("sqHead.png")));
     m_pictures.request(avatar, layout.header.avatarAddress,
                        [avatar](const QImage &image, bool) { avatar->setImage(ui::Image(image)); });
-    fillDetailHeader(layout.header, { m_userNameLabel, m_userLocationLabel, m_userTimeLabel });
+    fillDetailHeader(layout.header, { m_userNameLabel, m_userTimeLabel, m_userLocationLabel });
 
     const ui::Image placeholder = packaged(kPicturePlaceholder);
     for (const DetailBodyLayout::Segment &segment : layout.segments) {

@@ -31,16 +31,7 @@ public:
 
 // The header both body cells share: the avatar, the name (at most 160 wide), the time against
 // the right margin and the place between them, `top` points lower in the strip variant.
-struct DetailHeaderLayout {
-    QRectF avatar;
-    QString avatarAddress;
-    QString name;
-    QRectF nameLabel;
-    QString time;
-    QRectF timeLabel;
-    QString location;
-    QRectF locationLabel;
-
+struct DetailHeaderLayout : community::cells::AuthorLineLayout {
     static DetailHeaderLayout forPost(const helpDetailData &post, double width, double top = 0);
 };
 
@@ -122,11 +113,7 @@ private:
 
 namespace community::cells {
 // The header's views as both body cells make them, added to `parent`.
-struct DetailHeaderViews {
-    ui::Label *name { nullptr };
-    ui::Label *location { nullptr };
-    ui::Label *time { nullptr };
-};
+using DetailHeaderViews = AuthorLineLabels;
 DetailHeaderViews makeDetailHeaderLabels(ui::View *parent, double width);
 void fillDetailHeader(const DetailHeaderLayout &layout, const DetailHeaderViews &views);
 // A body text label: 18 points, black, leading 4, as many lines as it needs.

@@ -11,15 +11,6 @@
 
 using namespace community::cells;
 
-namespace {
-
-double screenWidth()
-{
-    return platform::Device::current().screenSize().width();
-}
-
-} // namespace
-
 DetailStripLayout DetailStripLayout::forPost(const helpDetailData &post, double W, bool withHeader)
 {
     DetailStripLayout layout;

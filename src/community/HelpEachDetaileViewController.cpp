@@ -114,19 +114,8 @@ void HelpEachDetaileViewController::configureDetailView()
     m_detailData = helpDetailData();
     configureBottomBar();
 
-    auto *table = new KWCoveredTableView(view()->bounds());
+    KWCoveredTableView *table = PagedTable::makeTable(*this, view()->bounds(), headerViewHeight(), this, this);
     ui::View *top = topView();
-    table->setTopCoverHeight(top ? top->frame().bottom() : headerViewHeight());
-    table->setBottomCoverHeight(0);
-    table->setBottomCoverColor(view()->backgroundColor());
-    table->setShowTop(true);
-    table->setShowBottom(true);
-    table->setDataSource(this);
-    table->setDelegate(this);
-    table->setBackgroundColor(Qt::transparent);
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->setScrollsToTop(false);
-    table->setRefreshCircleColor(navColor());
     if (top)
         view()->insertSubviewBelow(table, top);
     else
@@ -373,22 +362,10 @@ void HelpEachDetaileViewController::refetchComments()
         address.url, QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
         [this](const ReplyEnvelope &reply, const HttpError &error) {
             removeLoadingLogoView();
-            if (error.isError()) {
-                platform::Log::line(QStringLiteral("请求数据失败"));
+            if (!LikeQueue::accepted(
+                    reply, error, [] { platform::Log::line(QStringLiteral("请求数据失败")); },
+                    [this](const QString &message) { showAlert(message, QString()); }))
                 return;
-            }
-            if (reply.kind == ReplyEnvelope::Kind::Absent) {
-                platform::Log::line(QStringLiteral("返回空数据"));
-                return;
-            }
-            if (!reply.hasVerdict()) {
-                platform::Log::line(QStringLiteral("返回数据格式错误"));
-                return;
-            }
-            if (reply.isServerError()) {
-                showAlert(reply.msg, QString());
-                return;
-            }
             if (!reply.data.isObject()) {
                 platform::Log::line(QStringLiteral("返回赞数据格式错误"));
                 return;

@@ -41,24 +41,32 @@ void LikeQueue::sendNext()
     }
 }
 
-void LikeQueue::answered(const Like &like, const ReplyEnvelope &reply, const HttpError &error)
+bool LikeQueue::accepted(const ReplyEnvelope &reply, const HttpError &error, const std::function<void()> &failed,
+                         const std::function<void(const QString &message)> &refused)
 {
     if (error.isError()) {
-        m_hooks.networkError();
-        return;
+        failed();
+        return false;
     }
     if (reply.kind == ReplyEnvelope::Kind::Absent) {
         platform::Log::line(QStringLiteral("返回空数据"));
-        return;
+        return false;
     }
     if (!reply.hasVerdict()) {
         platform::Log::line(QStringLiteral("返回数据格式错误"));
-        return;
+        return false;
     }
     if (reply.isServerError()) {
-        m_hooks.refused(reply.msg);
-        return;
+        refused(reply.msg);
+        return false;
     }
+    return true;
+}
+
+void LikeQueue::answered(const Like &like, const ReplyEnvelope &reply, const HttpError &error)
+{
+    if (!accepted(reply, error, m_hooks.networkError, m_hooks.refused))
+        return;
     platform::Log::line(like.add ? QStringLiteral("赞成功") : QStringLiteral("取消赞成功"));
     if (m_hooks.accepted)
         m_hooks.accepted(like, reply.data);

@@ -32,6 +32,12 @@ public:
 
     explicit LikeQueue(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
+    // A reply read the way the post's actions read one: a failed transfer runs `failed`, an empty
+    // reply or one without a verdict is only logged, a server's refusal runs `refused` with its
+    // message. True when the reply was accepted.
+    static bool accepted(const ReplyEnvelope &reply, const HttpError &error, const std::function<void()> &failed,
+                         const std::function<void(const QString &message)> &refused);
+
     // Queues the like; it goes out at once when none is in flight.
     void send(const Like &like);
 

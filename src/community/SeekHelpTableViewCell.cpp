@@ -24,11 +24,6 @@ constexpr int kMaxPreviews = 3;
 constexpr double kNameMaxWidth = 160;
 constexpr double kThumbnailHeight = 72;
 
-double screenWidth()
-{
-    return platform::Device::current().screenSize().width();
-}
-
 QFont nameFont() { return ui::Font::systemFont(15); }
 QFont minorFont() { return ui::Font::systemFont(10); }
 // The previews' attributed text names no font: the text engine's default draws it.
@@ -46,11 +41,6 @@ ui::TextBlock::Style previewStyle(const NamedText &text)
     ui::TextBlock::Style style = s_style;
     style.runs = text.runs;
     return style;
-}
-
-QSizeF lineSize(const QString &text, const QFont &font)
-{
-    return measure(text, textStyle(font, 1, 0, ui::LineBreakMode::TruncatingTail), 0);
 }
 
 // The entries of a list that are objects, with their positions; other entries are skipped.

@@ -1,6 +1,7 @@
 #include "community/SqUserCenterViewController.h"
 
 #include "community/CommunityAddress.h"
+#include "community/MemberListBinding.h"
 #include "community/HelpEachDetaileViewController.h"
 #include "community/SignInFacts.h"
 
@@ -8,6 +9,7 @@
 
 #include "shell/AppDelegate.h"
 #include "shell/Navigator.h"
+#include "shell/PicturePick.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/ShellServices.h"
 #include "shell/TopBar.h"
@@ -148,23 +150,10 @@ void SqUserCenterViewController::createTableView()
 {
     if (m_table)
         return;
-    ui::View *top = topView();
-    auto *table = new KWCoveredTableView(QRectF(0, 0, view()->width(), view()->height()));
-    table->setTopCoverHeight(top ? top->frame().bottom() : headerViewHeight());
-    table->setBottomCoverHeight(0);
-    table->setBottomCoverColor(view()->backgroundColor());
-    table->setShowTop(true);
-    table->setShowBottom(true);
-    table->setDataSource(this);
-    table->setDelegate(this);
+    KWCoveredTableView *table =
+        PagedTable::makeTable(*this, QRectF(0, 0, view()->width(), view()->height()), headerViewHeight(), this, this);
     table->setBackgroundColor(Qt::white);
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->setScrollsToTop(false);
-    table->setRefreshCircleColor(navColor());
-    if (top && top->superview() == view())
-        view()->insertSubviewBelow(table, top);
-    else
-        view()->addSubview(table);
+    PagedTable::placeUnderTopBar(*this, table);
     table->setHidden(true);
     m_table = table;
 
@@ -191,18 +180,7 @@ void SqUserCenterViewController::createTableView()
     view()->addSubview(m_footerView);
     view()->bringSubviewToFront(m_footerView);
 
-    PagedLoader &loader = m_list.loader();
-    loader.rule = ReplyRule::CodeRequired;
-    loader.showsContent = [this] { return m_loaded; };
-    loader.onServerError = [this](qint64, const QString &msg) { showAlert(msg, QString()); };
-    m_list.presentLook = [this](PagedTable::Look look) {
-        if (look == PagedTable::Look::Loading)
-            addLoadingLogo_OnView(view());
-        else
-            removeLoadingLogoView();
-    };
-    m_list.onEnded = [this](PagedLoader::Page page, PagedLoader::Outcome outcome) { pageEnded(page, outcome); };
-    m_list.themeColor = navColor();
+    memberlist::bind(m_list, *this, [this] { return m_loaded; }, QStringLiteral("返回了空数据"));
     m_list.attach(table);
 }
 
@@ -389,28 +367,6 @@ void SqUserCenterViewController::pareseDataForUserCenterListViewWithArray(const 
         m_days.append(model);
     }
     // The binding reloads the table after the page.
-}
-
-void SqUserCenterViewController::pageEnded(PagedLoader::Page page, PagedLoader::Outcome outcome)
-{
-    using Outcome = PagedLoader::Outcome;
-    const bool first = page == PagedLoader::Page::First;
-    switch (outcome) {
-    case Outcome::NoReply:
-        platform::Log::line(QStringLiteral("返回了空数据"));
-        break;
-    case Outcome::NotAPage:
-        platform::Log::line(QStringLiteral("返回数据格式错误"));
-        break;
-    case Outcome::TransportError:
-        showAlert(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
-        break;
-    default:
-        break;
-    }
-    // A first page that could not be had, with nothing shown, offers to load again.
-    if (first && !m_loaded && outcome != Outcome::Applied && outcome != Outcome::Cancelled)
-        addFailLogoOnView(view());
 }
 
 void SqUserCenterViewController::reloadLocalViewData()
@@ -675,9 +631,9 @@ void SqUserCenterViewController::listViewButtonClick(int index, ListView *view)
         view->hiddenListView();
     if (view && view == m_picPickerView.data()) {
         if (index == 0)
-            openPicker(ui::ImagePickerSourceType::Camera);
+            picturepick::present(this, this, ui::ImagePickerSourceType::Camera);
         else if (index == 1)
-            openPicker(ui::ImagePickerSourceType::PhotoLibrary);
+            picturepick::present(this, this, ui::ImagePickerSourceType::PhotoLibrary);
         return;
     }
     static const QStringList own { QStringLiteral("aboutMe"), QStringLiteral("comment"), QStringLiteral("zan"), QStringLiteral("text") };
@@ -719,20 +675,9 @@ void SqUserCenterViewController::changeHeadViewBackgroundViewImage()
     m_picPickerView = list;
 }
 
-void SqUserCenterViewController::openPicker(ui::ImagePickerSourceType source)
-{
-    if (!ui::ImagePickerController::isSourceTypeAvailable(source))
-        return;
-    auto *picker = new ui::ImagePickerController;
-    picker->setSourceType(source);
-    picker->setAllowsEditing(true);
-    picker->setDelegate(this);
-    presentViewController(picker, true);
-}
-
 bool SqUserCenterViewController::didFinishPickingMedia(ui::ImagePickerController &picker, const ui::ImagePickerMediaInfo &info)
 {
-    const ui::Image picked = info.editedImage.isNull() ? info.originalImage : info.editedImage;
+    const ui::Image picked = picturepick::pickedImage(info);
     if (!picked.isNull() && m_headerView) {
         const QImage cropped = UIImageExtend::resizeLocalImageWithSize(picked.image(), m_headerView->size());
         m_headerView->setHeaderImage(ui::Image(cropped));
@@ -742,15 +687,13 @@ bool SqUserCenterViewController::didFinishPickingMedia(ui::ImagePickerController
         cropped.save(&buffer, "PNG");
         sendHeadImageRequestPost(png);
     }
-    if (picker.presentingViewController())
-        picker.dismissViewController(true);
+    picturepick::close(picker);
     return true;
 }
 
 bool SqUserCenterViewController::didCancel(ui::ImagePickerController &picker)
 {
-    if (picker.presentingViewController())
-        picker.dismissViewController(true);
+    picturepick::close(picker);
     return true;
 }
 

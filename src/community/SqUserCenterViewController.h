@@ -131,12 +131,10 @@ private:
     void applyFirstPage(const QJsonObject &data);
     void applyRelatedCount(const QJsonObject &data);
     void pareseDataForUserCenterListViewWithArray(const QJsonValue &content, bool addData);
-    void pageEnded(PagedLoader::Page page, PagedLoader::Outcome outcome);
     void updateFooterView();
     void sendCare(bool follow);
     void careAnswered(bool follow, const ReplyEnvelope &reply, const HttpError &error);
     void openLists(const QString &type);
-    void openPicker(ui::ImagePickerSourceType source);
     // The entries of a day in row order: posts, comments, likes.
     static QList<const userCenterData *> entriesOf(const userCenterDataModel &day);
     QString memberToken() const;

@@ -59,11 +59,6 @@ constexpr double kLineSpacing = 5;
 constexpr double kPostTextCap = 3 * (15 + kLineSpacing) + kLineSpacing;
 const QColor kTouched { 0xe1, 0xe1, 0xe1 };
 
-double screenWidth()
-{
-    return platform::Device::current().screenSize().width();
-}
-
 ui::TextBlock::Style bodyStyle()
 {
     return textStyle(ui::Font::systemFont(15), 0, kLineSpacing);
@@ -72,17 +67,6 @@ ui::TextBlock::Style bodyStyle()
 QColor likeFill()
 {
     return QColor::fromRgbF(0, 0, 0, 0.05);
-}
-
-ui::Label *makeLabel(const QRectF &frame, qreal fontSize, const QColor &colour, ui::View *parent)
-{
-    auto *label = new ui::Label(frame);
-    label->setFont(ui::Font::systemFont(fontSize));
-    label->setTextColor(colour);
-    label->setTextAlignment(ui::TextAlignment::Left);
-    label->setBackgroundColor(Qt::transparent);
-    parent->addSubview(label);
-    return label;
 }
 
 } // namespace
@@ -150,20 +134,20 @@ UserCenterTableViewCell::UserCenterTableViewCell(ui::TableViewCellStyle style, c
     m_backImageView->setBackgroundColor(Qt::transparent);
     m_dipView->addSubview(m_backImageView);
 
-    m_timeLabel = makeLabel(QRectF(), 15, colour::kBodyText, m_dipView);
+    m_timeLabel = addLabel(m_dipView, 15, colour::kBodyText);
 
-    m_textLabel = makeLabel(QRectF(78, 20, W - 93, 0), 15, colour::kBodyText, m_dipView);
+    m_textLabel = addLabel(m_dipView, 15, colour::kBodyText, QRectF(78, 20, W - 93, 0));
     applyStyle(m_textLabel, bodyStyle());
 
     m_imageView = new ui::ImageView(QRectF(78, 20, 50, 50));
     m_imageView->setClipsToBounds(true);
     m_dipView->addSubview(m_imageView);
 
-    m_brieafLabel = makeLabel(QRectF(138, 20, W - 153, 14), 12, colour::kBodyText, m_dipView);
+    m_brieafLabel = addLabel(m_dipView, 12, colour::kBodyText, QRectF(138, 20, W - 153, 14));
     m_brieafLabel->setNumberOfLines(1);
-    m_imageTotalCount = makeLabel(QRectF(138, 59, W - 153, 13), 11, colour::kMinorText, m_dipView);
+    m_imageTotalCount = addLabel(m_dipView, 11, colour::kMinorText, QRectF(138, 59, W - 153, 13));
 
-    m_zanLabel = makeLabel(QRectF(78, 20, W - 93, 32), 17, colour::kBodyText, m_dipView);
+    m_zanLabel = addLabel(m_dipView, 17, colour::kBodyText, QRectF(78, 20, W - 93, 32));
     m_zanLabel->setNumberOfLines(1);
     m_zanLabel->setBackgroundColor(likeFill());
 
@@ -172,7 +156,7 @@ UserCenterTableViewCell::UserCenterTableViewCell(ui::TableViewCellStyle style, c
     m_picImage->setUserInteractionEnabled(true);
     m_dipView->addSubview(m_picImage);
 
-    m_commentLabel = makeLabel(QRectF(10, 10, m_picImage->width() - 20, 0), 15, colour::kBodyText, m_picImage);
+    m_commentLabel = addLabel(m_picImage, 15, colour::kBodyText, QRectF(10, 10, m_picImage->width() - 20, 0));
     applyStyle(m_commentLabel, bodyStyle());
 
     m_checkMoreBtn = new ui::Button(QRectF(78, 29, W - 93, 13));

@@ -16,11 +16,6 @@ namespace {
 constexpr double kAvatarSide = 20;
 constexpr double kAvatarPitch = 25;
 
-double screenWidth()
-{
-    return platform::Device::current().screenSize().width();
-}
-
 } // namespace
 
 int ZanStripLayout::perRow(double width)

@@ -17,17 +17,6 @@ const QColor kRowRule { 0xde, 0xde, 0xde };
 
 constexpr int kRowTagFactor = 100000;
 
-ui::Label *makeLabel(qreal fontSize, const QColor &colour, ui::View *parent)
-{
-    auto *label = new ui::Label();
-    label->setFont(ui::Font::systemFont(fontSize));
-    label->setTextColor(colour);
-    label->setTextAlignment(ui::TextAlignment::Left);
-    label->setBackgroundColor(Qt::transparent);
-    parent->addSubview(label);
-    return label;
-}
-
 } // namespace
 
 aboutMeTableViewCell::aboutMeTableViewCell(ui::TableViewCellStyle style, const QString &reuseIdentifier)
@@ -48,24 +37,24 @@ aboutMeTableViewCell::aboutMeTableViewCell(ui::TableViewCellStyle style, const Q
     content->addSubview(m_userImgView);
     m_imgBtn = clearButton();
 
-    m_nameLabel = makeLabel(15, colour::kAccent, content);
+    m_nameLabel = addLabel(content, 15, colour::kAccent);
     m_nameLabel->setNumberOfLines(1);
     m_nameBtn = clearButton();
 
-    m_breifLabel = makeLabel(14, colour::kBodyText, content);
+    m_breifLabel = addLabel(content, 14, colour::kBodyText);
     applyStyle(m_breifLabel, textStyle(ui::Font::systemFont(14), 0, 4));
 
     m_zanView = new ui::ImageView();
     content->addSubview(m_zanView);
 
-    m_timeLabel = makeLabel(10, colour::kMinorText, content);
+    m_timeLabel = addLabel(content, 10, colour::kMinorText);
     m_timeLabel->setNumberOfLines(1);
 
     m_textImgView = new ui::ImageView();
     m_textImgView->setClipsToBounds(true);
     content->addSubview(m_textImgView);
 
-    m_contentLabel = makeLabel(10, colour::kMinorText, content);
+    m_contentLabel = addLabel(content, 10, colour::kMinorText);
     m_contentLabel->setBackgroundColor(kQuoteFill);
     m_contentLabel->setTextAlignment(ui::TextAlignment::Center);
     m_contentLabel->setNumberOfLines(0);

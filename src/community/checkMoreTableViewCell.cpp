@@ -19,25 +19,9 @@ const QColor kLikeFill = QColor::fromRgbF(0, 0, 0, 0.05);
 constexpr double kLineSpacing = 5;
 constexpr double kPostTextCap = 3 * (15 + kLineSpacing) + kLineSpacing;
 
-double screenWidth()
-{
-    return platform::Device::current().screenSize().width();
-}
-
 ui::TextBlock::Style bodyStyle()
 {
     return textStyle(ui::Font::systemFont(15), 0, kLineSpacing);
-}
-
-ui::Label *makeLabel(qreal fontSize, const QColor &colour, ui::View *parent)
-{
-    auto *label = new ui::Label();
-    label->setFont(ui::Font::systemFont(fontSize));
-    label->setTextColor(colour);
-    label->setTextAlignment(ui::TextAlignment::Left);
-    label->setBackgroundColor(Qt::transparent);
-    parent->addSubview(label);
-    return label;
 }
 
 } // namespace
@@ -76,23 +60,23 @@ checkMoreTableViewCell::checkMoreTableViewCell(ui::TableViewCellStyle style, con
 {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     ui::View *content = contentView();
-    m_timeLabel = makeLabel(15, colour::kBodyText, content);
-    m_textLabel = makeLabel(15, colour::kBodyText, content);
+    m_timeLabel = addLabel(content, 15, colour::kBodyText);
+    m_textLabel = addLabel(content, 15, colour::kBodyText);
     applyStyle(m_textLabel, bodyStyle());
     m_imageView = new ui::ImageView();
     m_imageView->setClipsToBounds(true);
     content->addSubview(m_imageView);
-    m_brieafLabel = makeLabel(12, colour::kBodyText, content);
+    m_brieafLabel = addLabel(content, 12, colour::kBodyText);
     m_brieafLabel->setNumberOfLines(1);
-    m_imageTotalCount = makeLabel(11, colour::kMinorText, content);
-    m_zanLabel = makeLabel(17, colour::kBodyText, content);
+    m_imageTotalCount = addLabel(content, 11, colour::kMinorText);
+    m_zanLabel = addLabel(content, 17, colour::kBodyText);
     m_zanLabel->setNumberOfLines(1);
     m_zanLabel->setBackgroundColor(kLikeFill);
     m_picImage = new ui::ImageView();
     m_picImage->setImage(UserCenterTableViewCell::bubble(false));
     m_picImage->setUserInteractionEnabled(true);
     content->addSubview(m_picImage);
-    m_commentLabel = makeLabel(15, colour::kBodyText, m_picImage);
+    m_commentLabel = addLabel(m_picImage, 15, colour::kBodyText);
     applyStyle(m_commentLabel, bodyStyle());
 }
 

@@ -11,11 +11,6 @@ using namespace community::cells;
 
 namespace {
 
-double screenWidth()
-{
-    return platform::Device::current().screenSize().width();
-}
-
 const ui::TextBlock::Style &commentStyle()
 {
     static const ui::TextBlock::Style s_style = textStyle(ui::Font::systemFont(18), 0, 4);

@@ -141,6 +141,18 @@ ui::TableViewCell *BVSettingItemCell::dividerCell(ui::TableView *table, double h
     return cell;
 }
 
+ui::TableViewCell *BVSettingItemCell::rowCell(ui::TableView &table, const BVSettingItem &model, double dividerHeight,
+                                              const QColor &dividerColor)
+{
+    if (!model)
+        return dividerCell(&table, dividerHeight, dividerColor);
+    auto *cell = dynamic_cast<BVSettingItemCell *>(table.dequeueReusableCell(QStringLiteral("cell")));
+    if (!cell)
+        cell = new BVSettingItemCell;
+    cell->setData(QVariant::fromValue(model));
+    return cell;
+}
+
 bool BVSettingItemCell::perform(const BVSettingItem &model, const BVSettingActions &actions,
                                 const ui::IndexPath &indexPath)
 {

@@ -43,6 +43,10 @@ public:
     // A divider row: a plain cell of the screen's width, `height` high, in `color`, reused under
     // "groupdivider".
     static ui::TableViewCell *dividerCell(ui::TableView *table, double height, const QColor &color);
+    // The cell of a menu's row: the divider (dividerCell) for a missing row, else a reused or new
+    // BVSettingItemCell (under "cell") showing `model`.
+    static ui::TableViewCell *rowCell(ui::TableView &table, const BVSettingItem &model, double dividerHeight,
+                                      const QColor &dividerColor);
     // What a tap on a row performs: the owner's action of the row's selector name, else the
     // selector's own callable. False for a divider and for a name the table lacks (the owner
     // then only deselects the row).

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -35,6 +36,17 @@ struct BVSettingSelector {
 
 // An owning screen's fixed table of row actions by name.
 using BVSettingActions = QHash<QString, std::function<void(const ui::IndexPath &indexPath)>>;
+
+// A table of a screen's own actions that take no index path:
+//     m_actions = bindSettingActions(this, { { QStringLiteral("avatar"), &Screen::avatar }, ... });
+template <class Screen>
+BVSettingActions bindSettingActions(Screen *screen, std::initializer_list<std::pair<QString, void (Screen::*)()>> actions)
+{
+    BVSettingActions table;
+    for (const auto &[name, action] : actions)
+        table.insert(name, [screen, action](const ui::IndexPath &) { (screen->*action)(); });
+    return table;
+}
 
 // One row of a menu: its kind, icon, title, value and what a tap on it does. A missing row (a
 // null pointer in a list of rows) stands for a group divider.

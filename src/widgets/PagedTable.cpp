@@ -139,6 +139,33 @@ void PagedTable::showLook(Look look)
     showOwnLook(look);
 }
 
+KWCoveredTableView *PagedTable::makeTable(QBCommonViewController &screen, const QRectF &frame, double coverWithoutBar,
+                                          ui::TableViewDataSource *dataSource, ui::TableViewDelegate *delegate)
+{
+    auto *table = new KWCoveredTableView(frame);
+    ui::View *bar = screen.topView();
+    table->setTopCoverHeight(bar ? bar->frame().bottom() : coverWithoutBar);
+    table->setBottomCoverColor(screen.view()->backgroundColor());
+    table->setShowTop(true);
+    table->setShowBottom(true);
+    table->setDataSource(dataSource);
+    table->setDelegate(delegate);
+    table->setBackgroundColor(Qt::transparent);
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    table->setScrollsToTop(false);
+    table->setRefreshCircleColor(screen.navColor());
+    return table;
+}
+
+void PagedTable::placeUnderTopBar(QBCommonViewController &screen, ui::View *table)
+{
+    // The top bar is only there while it is on the screen's view.
+    if (ui::View *bar = screen.topView())
+        screen.view()->insertSubviewBelow(table, bar);
+    else
+        screen.view()->addSubview(table);
+}
+
 void PagedTable::showLooksOn(QBCommonViewController *screen)
 {
     QPointer<QBCommonViewController> target(screen);

@@ -19,6 +19,9 @@ class QBCommonViewController;
 namespace ui {
 class ActivityIndicator;
 class ImageView;
+class TableViewDataSource;
+class TableViewDelegate;
+class View;
 } // namespace ui
 
 // A paged list on screen: its PagedLoader, the table that shows it, and the one look of each
@@ -84,6 +87,15 @@ public:
     void showLooksOn(QBCommonViewController *screen);
     // The colour of the own cards' buttons.
     QColor themeColor;
+
+    // A covered table for a list screen's view, ready to attach: both refresh ends, a clear
+    // background, no separators, no scrolling to the top, the refresh circle in the screen's bar
+    // colour, the top cover as high as the screen's top bar (`coverWithoutBar` when it has none)
+    // and the bottom cover in the view's background. The screen places it (placeUnderTopBar).
+    static KWCoveredTableView *makeTable(QBCommonViewController &screen, const QRectF &frame, double coverWithoutBar,
+                                         ui::TableViewDataSource *dataSource, ui::TableViewDelegate *delegate);
+    // Puts `table` on the screen's view below its top bar, or on top when there is no bar.
+    static void placeUnderTopBar(QBCommonViewController &screen, ui::View *table);
 
     // The first page (PagedLoader::load), then the look of the state it left.
     void load(bool evenWhenFresh = true);
