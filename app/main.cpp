@@ -16,7 +16,6 @@
 #include "platform/TableViewCell.h"
 #include "platform/ThreadHandoff.h"
 #include "platform/View.h"
-#include "platform/WebView.h"
 #include "platform/WebEngineSetup.h"
 #include "platform/Window.h"
 #include "platform/vendor/OtherAppStandIns.h"
@@ -82,40 +81,6 @@ bool showsTableRows(ui::View *view)
     const QList<ui::View *> children = view->subviews();
     return std::any_of(children.begin(), children.end(), showsTableRows);
 }
-
-// The web engine (its module, profile and a page's process) starts in the first idle time after
-// the first list rows are painted, under the splash, so that the first article waits for none of
-// it and no frame before the rows waits for the engine. When no rows come (offline, nothing
-// cached) it starts once the splash is gone.
-class EngineWarmUp {
-public:
-    static constexpr double kLatestSeconds = AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds;
-
-    explicit EngineWarmUp(ui::Window &window)
-    {
-        QObject::connect(&window, &ui::Window::framePainted, &m_context, [this, &window] {
-            if (!m_started && showsTableRows(window.rootView()))
-                start();
-        });
-        m_latest = platform::Scheduler::instance().after(kLatestSeconds, [this] { start(); });
-    }
-    ~EngineWarmUp() { m_latest.cancel(); }
-
-private:
-    void start()
-    {
-        if (m_started)
-            return;
-        m_started = true;
-        m_latest.cancel();
-        // After the frame that showed the rows, not inside its paint.
-        platform::Scheduler::instance().post([] { ui::WebView::prepareEnginePage(); });
-    }
-
-    QObject m_context;
-    platform::ScheduledHandle m_latest;
-    bool m_started { false };
-};
 
 } // namespace
 
@@ -213,10 +178,6 @@ int main(int argc, char **argv)
     else if (parser.isSet(firstRowsOption))
         watcher.emplace(window, QStringLiteral("first list rows painted"),
                         [&window] { return showsTableRows(window.rootView()); });
-    // A start that quits at its first frame or rows opens no article.
-    std::optional<EngineWarmUp> engineWarmUp;
-    if (!watcher)
-        engineWarmUp.emplace(window);
 
     const QString screenshotPath = parser.value(screenshotOption);
     const QString treePath = parser.value(dumpTreeOption);

@@ -43,6 +43,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUrl>
 
+#include <atomic>
+
 namespace feedtest {
 
 using Order = CommunityAddress::Order;
@@ -169,11 +171,11 @@ protected:
     // The section list answers m_sectionCount sections from now on.
     void answerSections()
     {
-        std::shared_ptr<int> count = m_sectionCount;
+        std::shared_ptr<std::atomic<int>> count = m_sectionCount;
         m_server->addRoute(QStringLiteral("GET"), QStringLiteral("/seekhelp/section/list/([^/]+)"),
                            [count](server::ServerRequest &, server::ServerState &) {
                                QJsonArray sections;
-                               for (int i = 1; i <= *count; ++i)
+                               for (int i = 1, n = count->load(); i <= n; ++i)
                                    sections.append(QJsonObject { { "id", i }, { "name", QStringLiteral("版块%1").arg(i) },
                                                                  { "seekhelp_total", i * 3 } });
                                return server::ok(sections);
@@ -190,7 +192,8 @@ protected:
     ui::Button *orderRow(int tag) const { return qobject_cast<ui::Button *>(m_feed->orderView()->viewWithTag(tag)); }
 
     HelpEachViewController2 *m_feed { nullptr };
-    std::shared_ptr<int> m_sectionCount { std::make_shared<int>(6) };
+    // Read by the server's threads while a test changes it.
+    std::shared_ptr<std::atomic<int>> m_sectionCount { std::make_shared<std::atomic<int>>(6) };
 };
 
 } // namespace feedtest

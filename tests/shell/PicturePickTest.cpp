@@ -4,6 +4,7 @@
 #include "core/net/KWRequest.h"
 
 #include "platform/Image.h"
+#include "platform/View.h"
 #include "platform/vendor/ImagePickerController.h"
 
 #include <QtGui/QImage>
