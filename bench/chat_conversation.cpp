@@ -102,8 +102,7 @@ void paint(QGraphicsScene &scene, QImage &image)
     scene.render(&painter, QRectF(QPointF(0, 0), image.size()), scene.sceneRect());
 }
 
-// Kept out of line so that a profile (callgrind) tells the two measured roads apart.
-[[gnu::noinline]] double openConversation(QGraphicsScene &scene, QImage &image)
+double openConversation(QGraphicsScene &scene, QImage &image)
 {
     QElapsedTimer timer;
     timer.start();
@@ -119,7 +118,7 @@ void paint(QGraphicsScene &scene, QImage &image)
     return ms;
 }
 
-[[gnu::noinline]] double openBareTable(QGraphicsScene &scene, QImage &image)
+double openBareTable(QGraphicsScene &scene, QImage &image)
 {
     QElapsedTimer timer;
     timer.start();

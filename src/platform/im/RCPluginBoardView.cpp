@@ -23,8 +23,7 @@ RCPluginBoardView::RCPluginBoardView(const QRectF &frame) : ui::View(frame)
 void RCPluginBoardView::insertItem(const QString &glyph, const QString &title, int tag)
 {
     m_items.append(Item { title, glyph, tag });
-    m_tilesStale = true;
-    setNeedsLayout();
+    rebuild();
 }
 
 void RCPluginBoardView::removeItemAtIndex(int index)
@@ -32,27 +31,14 @@ void RCPluginBoardView::removeItemAtIndex(int index)
     if (index < 0 || index >= m_items.size())
         return;
     m_items.removeAt(index);
-    m_tilesStale = true;
-    setNeedsLayout();
-}
-
-ui::Button *RCPluginBoardView::buttonAtIndex(int index)
-{
-    if (m_tilesStale) {
-        rebuild();
-        setNeedsLayout();
-    }
-    return m_buttons.value(index);
+    rebuild();
 }
 
 void RCPluginBoardView::rebuild()
 {
-    m_tilesStale = false;
     for (const QPointer<ui::Button> &button : m_buttons) {
-        if (button) {
+        if (button)
             button->removeFromSuperview();
-            button->deleteLater();
-        }
     }
     m_buttons.clear();
     for (const Item &item : m_items) {
@@ -82,16 +68,11 @@ void RCPluginBoardView::rebuild()
         addSubview(tile);
         m_buttons.append(tile);
     }
+    setNeedsLayout();
 }
 
 void RCPluginBoardView::layoutSubviews()
 {
-    // The tiles are made when the board first shows (most conversations never open it), and
-    // again after the items changed.
-    if (isHidden())
-        return;
-    if (m_tilesStale)
-        rebuild();
     const double gap = (width() - kColumns * kTileSide) / (kColumns + 1);
     for (int i = 0; i < m_buttons.size(); ++i) {
         if (ui::Button *tile = m_buttons.at(i)) {
