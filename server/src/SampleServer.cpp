@@ -642,8 +642,14 @@ ServerState &SampleServer::state()
 
 QList<ServerRequest> SampleServer::requests() const
 {
+    // A copy of its own: with storage shared with the log, the serving thread's next append could
+    // write into it while the caller still reads it.
     std::lock_guard lock(d->mutex);
-    return d->log;
+    QList<ServerRequest> copy;
+    copy.reserve(d->log.size());
+    for (const ServerRequest &request : std::as_const(d->log))
+        copy.append(request);
+    return copy;
 }
 
 QList<ServerRequest> SampleServer::requests(const QString &path) const

@@ -125,14 +125,14 @@ TEST_F(FavouritesTest, AFailedNextPageStillWidensTheStoredRowsAndEndsItsPull)
 {
     for (int id = 101; id < 161; ++id)
         DataManage::shareDataManage().saveFavouriteData(favourite(id));
-    auto current = std::make_shared<server::ServerReply>(server::ServerReply::json(QJsonObject { { "code", 0 }, { "data", QJsonArray() } }));
+    auto current = std::make_shared<testsupport::SharedValue<server::ServerReply>>(server::ServerReply::json(QJsonObject { { "code", 0 }, { "data", QJsonArray() } }));
     m_server->addRoute("GET", "/member/collect/getcollectlist/[^/]+/all",
-                       [current](server::ServerRequest &, server::ServerState &) { return *current; });
+                       [current](server::ServerRequest &, server::ServerState &) { return current->get(); });
     BVMyFavouriteViewController *screen = openFavourites();
     ASSERT_TRUE(waitForPages(screen, 1));
     EXPECT_EQ(screen->dataItems().size(), 20);
 
-    *current = server::ServerReply::json(QJsonObject { { "code", 7 }, { "msg", "服务忙" } });
+    current->set(server::ServerReply::json(QJsonObject { { "code", 7 }, { "msg", "服务忙" } }));
     pullUp(screen);
     ASSERT_TRUE(waitForPages(screen, 2));
     EXPECT_EQ(lastSent(listPath()).param("start"), "0");
@@ -141,7 +141,7 @@ TEST_F(FavouritesTest, AFailedNextPageStillWidensTheStoredRowsAndEndsItsPull)
     EXPECT_FALSE(screen->dataTableView()->bottomReloading());
     settleAnimations();
 
-    *current = server::ServerReply::json(QJsonValue());
+    current->set(server::ServerReply::json(QJsonValue()));
     pullUp(screen);
     ASSERT_TRUE(waitForPages(screen, 3));
     EXPECT_EQ(screen->dataItems().size(), 60);
@@ -248,11 +248,11 @@ TEST_F(FavouritesTest, FailuresShowTheirNoticeAndKeepTheStoredRows)
         { QJsonObject { { "code", 7 }, { "msg", "服务忙" } }, "|服务忙" },
         { QJsonObject { { "code", 0 }, { "data", "not a list" } }, "" },
     };
-    auto current = std::make_shared<QJsonValue>();
+    auto current = std::make_shared<testsupport::SharedValue<QJsonValue>>();
     m_server->addRoute("GET", "/member/collect/getcollectlist/[^/]+/all",
-                       [current](server::ServerRequest &, server::ServerState &) { return server::ServerReply::json(*current); });
+                       [current](server::ServerRequest &, server::ServerState &) { return server::ServerReply::json(current->get()); });
     for (const auto &c : cases) {
-        *current = c.reply;
+        current->set(c.reply);
         const qsizetype before = sent(listPath());
         BVMyFavouriteViewController *screen = openFavourites();
         ASSERT_TRUE(waitFor([&] { return sent(listPath()) > before; }));

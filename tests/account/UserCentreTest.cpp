@@ -274,12 +274,12 @@ TEST_F(UserCentreTest, CountersTableOfReplies)
         { QJsonValue(QJsonValue::Null), "", false, "|操作失败" },
         { QJsonArray { 1, 2 }, "", false, "" },
     };
-    auto current = std::make_shared<QJsonValue>();
+    auto current = std::make_shared<testsupport::SharedValue<QJsonValue>>();
     m_server->addRoute("GET", "/member/usercenter", [current](server::ServerRequest &, server::ServerState &) {
-        return server::ServerReply::json(*current);
+        return server::ServerReply::json(current->get());
     });
     for (const auto &c : cases) {
-        *current = c.reply;
+        current->set(c.reply);
         const qsizetype before = sent("/member/usercenter");
         BVUserCenterViewController *screen = openCentre();
         ASSERT_TRUE(waitFor([&] { return sent("/member/usercenter") > before; }));

@@ -144,18 +144,19 @@ TEST_F(SectionFeedTest, CodeOneIsANoticeAndNoBackgroundShowsThePackagedPicture)
 
     // A page without "background" (null or absent) shows "SqBg.png".
     m_server->resetSwitches();
-    auto answered = std::make_shared<QJsonValue>();
+    auto answered = std::make_shared<testsupport::SharedValue<QJsonValue>>();
     m_server->addRoute(QStringLiteral("GET"), kLastReplyPageRoute, [answered](server::ServerRequest &request, server::ServerState &state) {
         server::CommunityStore &community = state.community();
         community.seedIfNeeded(request);
         QJsonObject page = community.feedPage(server::CommunityStore::Order::LastReply, 1, 0, std::nullopt);
         page.remove(QStringLiteral("background"));
-        if (!answered->isUndefined())
-            page.insert(QStringLiteral("background"), *answered);
+        const QJsonValue background = answered->get();
+        if (!background.isUndefined())
+            page.insert(QStringLiteral("background"), background);
         return server::ok(page);
     });
     for (const QJsonValue &background : { QJsonValue(QJsonValue::Null), QJsonValue(QJsonValue::Undefined) }) {
-        *answered = background;
+        answered->set(background);
         if (section->headerView())
             section->headerView()->setHeaderImage(ui::Image());
         section->refreshData();
