@@ -5,15 +5,23 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
+#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include <vector>
+
 
 namespace testsupport {
 namespace {
@@ -60,7 +68,8 @@ ChatServer::~ChatServer()
 
 bool ChatServer::isRunning() const
 {
-    return m_process && m_process->state() == QProcess::Running;
+    // waitpid() reaps a server that has ended; m_pid then still names it until stop().
+    return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0;
 }
 
 QString ChatServer::apiBase() const
@@ -108,37 +117,55 @@ bool ChatServer::start()
         return false;
     }
 
-    m_process = std::make_unique<QProcess>();
+    // posix_spawn runs nothing of ours between its clone and the exec; QProcess's child code would
+    // run ThreadSanitizer's hooks there, in memory shared with the test, and spoil its state. The
+    // server goes with the test executable, even when that is killed (setpriv's parent-death
+    // signal). No node name: the server runs without Erlang distribution, so no port mapper starts
+    // and no cookie is written.
+    const QString logPath = folder + QStringLiteral("/console.log");
+    QList<QByteArray> arguments { "setpriv", "--pdeathsig", "KILL", erl.toLocal8Bit(), "-noinput", "-noshell",
+                                  "-mnesia", "dir", ('"' + folder + QStringLiteral("/spool\"")).toLocal8Bit(), "-s", "ejabberd" };
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ERL_LIBS"), libraries);
     environment.insert(QStringLiteral("EJABBERD_CONFIG_PATH"), configPath);
     environment.insert(QStringLiteral("EJABBERD_LOG_PATH"), folder + QStringLiteral("/ejabberd.log"));
     environment.insert(QStringLiteral("ERL_CRASH_DUMP"), folder + QStringLiteral("/erl_crash.dump"));
     environment.insert(QStringLiteral("HOME"), folder);
-    m_process->setProcessEnvironment(environment);
-    m_process->setWorkingDirectory(folder);
-    m_process->setStandardOutputFile(folder + QStringLiteral("/console.log"));
-    m_process->setStandardErrorFile(folder + QStringLiteral("/console.log"), QIODevice::Append);
-    // The server goes with the test executable, even when that is killed.
-    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    // No node name: the server runs without Erlang distribution, so no port mapper starts and no
-    // cookie is written.
-    m_process->start(erl, { QStringLiteral("-noinput"), QStringLiteral("-noshell"), QStringLiteral("-mnesia"),
-                            QStringLiteral("dir"), u'"' + folder + QStringLiteral("/spool\""), QStringLiteral("-s"),
-                            QStringLiteral("ejabberd") });
-    if (!m_process->waitForStarted(10000)) {
-        m_failure = QStringLiteral("erl did not start: %1").arg(m_process->errorString());
-        m_process.reset();
+    QList<QByteArray> variables;
+    for (const QString &entry : environment.toStringList())
+        variables.append(entry.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (QByteArray &variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const QByteArray folderPath = folder.toLocal8Bit();
+    const QByteArray logFile = logPath.toLocal8Bit();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, folderPath.constData());
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, "setpriv", &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        m_failure = QStringLiteral("erl did not start: %1").arg(QString::fromLocal8Bit(::strerror(spawned)));
         return false;
     }
+    m_pid = pid;
     // Ready when both ports answer; on a busy machine the start takes several seconds.
     const QDeadlineTimer deadline(90000);
     while (!deadline.hasExpired()) {
-        if (m_process->state() != QProcess::Running) {
-            QFile log(folder + QStringLiteral("/console.log"));
+        if (!isRunning()) {
+            QFile log(logPath);
             log.open(QIODevice::ReadOnly);
             m_failure = QStringLiteral("ejabberd stopped: %1").arg(QString::fromUtf8(log.readAll().right(2000)));
-            m_process.reset();
+            m_pid = 0;
             return false;
         }
         if (accepts(m_clientPort) && accepts(m_apiPort)) {
@@ -155,16 +182,24 @@ bool ChatServer::start()
 void ChatServer::stop()
 {
     testChatServerSetting().reset();
-    if (m_process) {
-        if (m_process->state() != QProcess::NotRunning) {
-            // SIGTERM: the Erlang runtime stops the server in order and exits.
-            m_process->terminate();
-            if (!m_process->waitForFinished(20000)) {
-                m_process->kill();
-                m_process->waitForFinished(5000);
+    if (m_pid > 0) {
+        // SIGTERM: the Erlang runtime stops the server in order and exits.
+        const auto ended = [this](int limitMs) {
+            const QDeadlineTimer deadline(limitMs);
+            while (!deadline.hasExpired()) {
+                const pid_t reaped = ::waitpid(m_pid, nullptr, WNOHANG);
+                if (reaped == m_pid || reaped < 0)
+                    return true;
+                QThread::msleep(20);
             }
+            return false;
+        };
+        ::kill(m_pid, SIGTERM);
+        if (!ended(20000)) {
+            ::kill(m_pid, SIGKILL);
+            ended(5000);
         }
-        m_process.reset();
+        m_pid = 0;
     }
     m_folder.reset();
 }

@@ -5,7 +5,8 @@
 
 #include <memory>
 
-class QProcess;
+#include <sys/types.h>
+
 class QTemporaryDir;
 
 namespace testsupport {
@@ -38,7 +39,8 @@ public:
 private:
     ChatServer() = default;
 
-    std::unique_ptr<QProcess> m_process;
+    // The server process (0: none). Started with posix_spawn, not QProcess: see start().
+    pid_t m_pid { 0 };
     std::unique_ptr<QTemporaryDir> m_folder;
     int m_clientPort { 0 };
     int m_apiPort { 0 };
