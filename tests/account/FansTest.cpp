@@ -24,7 +24,7 @@ protected:
     BVMyFansViewController *openFans()
     {
         auto *screen = open(new BVMyFansViewController);
-        m_navigation->setNavigationBarHidden(true);
+        navigation()->setNavigationBarHidden(true);
         return screen;
     }
 
@@ -54,7 +54,7 @@ TEST_F(FansTest, LoadMoreAsksFromTwentyFortyAndSixty)
     // No end marker: another pull asks for the same start and adds nothing.
     screen->refreshTableHeaderDidTriggerRefresh(screen->dataTableView()->viewBottomRefresh());
     ASSERT_TRUE(waitFor([&] { return lastSent(listPath()).param("start") == "65"; }));
-    settle(100);
+    drain();
     EXPECT_EQ(screen->dataItems().size(), 65);
     EXPECT_EQ(screen->dataItems().first().toObject().value("nickName").toString(), QStringLiteral("曾子涵"));
     // A row opens the fan's profile.

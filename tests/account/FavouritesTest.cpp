@@ -57,7 +57,7 @@ protected:
     BVMyFavouriteViewController *openFavourites()
     {
         auto *screen = open(new BVMyFavouriteViewController);
-        m_navigation->setNavigationBarHidden(true);
+        navigation()->setNavigationBarHidden(true);
         return screen;
     }
 
@@ -65,7 +65,7 @@ protected:
     bool waitForPages(BVMyFavouriteViewController *screen, qsizetype pages)
     {
         const bool sentAll = waitFor([&] { return sent(listPath()) >= pages; });
-        settle(200);
+        drain();
         platform::Scheduler::instance().runPending();
         return sentAll && screen;
     }

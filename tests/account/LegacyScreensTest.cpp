@@ -30,7 +30,7 @@ protected:
     Screen *show(Screen *screen)
     {
         open(screen);
-        m_navigation->setNavigationBarHidden(true);
+        navigation()->setNavigationBarHidden(true);
         settleAnimations();
         return screen;
     }
@@ -68,10 +68,10 @@ TEST_F(LegacyScreensTest, Registration_ChecksThenSignsInPastTheSignInScreen)
     int blocks = 0;
     auto *login = new LoginViewController;
     open(login);
-    m_navigation->setNavigationBarHidden(true);
+    navigation()->setNavigationBarHidden(true);
     auto *screen = new CommonRigisterViewController;
     screen->setRegisterCompletedBlock([&] { ++blocks; });
-    m_navigation->pushViewController(screen, false);
+    navigation()->pushViewController(screen, false);
     screen->view();
     settleAnimations();
     EXPECT_EQ(registerWith(screen, "", "", ""), "请输入用户名|");
@@ -292,7 +292,7 @@ TEST_F(LegacyScreensTest, Editor_PasswordRowsOfAMobileAccount)
     type(editor->confirmpwdTextField(), "fresh-pass-77");
     editor->SureEditButtonClick();
     ASSERT_TRUE(waitFor([&] { return editor->requestNumber() == 0 && sent("/member/edit") == 1; }));
-    testsupport::waitUntil([] { platform::Scheduler::instance().runPending(); return false; }, 200);
+    drain();
     EXPECT_EQ(notice(editor), "原密码错误|");
     advance(2);
     settleAnimations();

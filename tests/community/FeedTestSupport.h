@@ -88,7 +88,7 @@ protected:
             }
             return true;
         }));
-        settle();
+        drain();
         advance(0);
     }
 

@@ -165,7 +165,7 @@ TEST_F(ArticleStandInScreenTest, AReplyAfterTheScreenIsGoneReachesNothing)
     ASSERT_TRUE(waitFor([&] { return m_server->requests(path).size() == 1; }));
     closeWindow();
     m_screen = nullptr;
-    settle(400);
+    drain();
     advance(1);
     EXPECT_EQ(m_server->requests(path).size(), 1);
 }

@@ -381,7 +381,7 @@ TEST_F(TextDetailStylesTest, StyleThreeWithFavouritesOffShowsADeadButton)
     EXPECT_FALSE(favourite->isHidden());
     EXPECT_FALSE(favourite->isUserInteractionEnabled());
     tap(favourite);
-    settle();
+    drain();
     EXPECT_TRUE(m_server->requests(QStringLiteral("/member/collect/create")).isEmpty());
 }
 

@@ -41,6 +41,7 @@
 #include "platform/vendor/TencentApi.h"
 #include "platform/vendor/WeChatApi.h"
 
+#include "support/Drain.h"
 #include "support/PackageFiles.h"
 #include "support/TestSupport.h"
 
@@ -241,22 +242,20 @@ void ScreenTest::advance(double seconds)
 
 bool ScreenTest::waitFor(const std::function<bool()> &predicate, int ms)
 {
-    return testsupport::waitUntil(
-        [&] {
-            platform::Scheduler::instance().runPending();
-            return predicate();
-        },
-        ms);
+    return testsupport::waitFor(predicate, ms);
 }
 
-void ScreenTest::settle(int ms)
+void ScreenTest::signIn(const QString &memberId, const QString &token)
 {
-    testsupport::waitUntil(
-        [] {
-            platform::Scheduler::instance().runPending();
-            return false;
-        },
-        ms);
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setValue(QStringLiteral("memberId"), memberId);
+    defaults.setValue(QStringLiteral("userTokenKey"), token);
+    platform::Log::addSecretValue(token);
+}
+
+void ScreenTest::drain()
+{
+    testsupport::drain();
 }
 
 namespace {
