@@ -150,6 +150,7 @@ protected:
     }
 
     // Lets a reply arrive and the turns it schedules run.
+    using ScreenTest::drain;
     void drain(const std::function<bool()> &until)
     {
         waitFor(until);
