@@ -34,7 +34,7 @@ protected:
     {
         screen->refreshTableHeaderDidTriggerRefresh(screen->dataTableView()->viewBottomRefresh());
         ASSERT_TRUE(waitFor([&] { return screen->dataItems().size() == expected; }));
-        waitFor([&] { return !screen->dataTableView()->bottomReloading(); }, 500);
+        drain();
     }
 };
 
@@ -111,7 +111,7 @@ TEST_F(FansTest, FailuresShowTheirNoticeAndTheRowsStay)
         ASSERT_TRUE(waitFor([&] { return sent(listPath()) > before && !notice(screen).isEmpty(); }));
         EXPECT_EQ(notice(screen), c.notice);
         EXPECT_EQ(screen->dataItems().size(), 20);
-        waitFor([&] { return !screen->dataTableView()->topReloading(); }, 500);
+        drain();
         EXPECT_FALSE(screen->dataTableView()->topReloading());
     }
 }

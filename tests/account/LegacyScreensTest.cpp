@@ -18,14 +18,6 @@ const QString kToken = QStringLiteral("tok-1001-6f1c9a7e2b4d");
 
 class LegacyScreensTest : public AccountScreenTest {
 protected:
-    void SetUp() override
-    {
-        AccountScreenTest::SetUp();
-        QDir().mkpath(m_package + "/Images");
-        for (const char *name : { "user_icon_info_weibo.png", "user_icon_info_tencent.png", "user_icon_info_qq.png" })
-            ASSERT_TRUE(QFile::copy(QStringLiteral(BV_PACKAGE_DIR "/Images/") + name, m_package + "/Images/" + name));
-    }
-
     template <class Screen>
     Screen *show(Screen *screen)
     {

@@ -76,7 +76,7 @@ protected:
         }
         navigation()->setNavigationBarHidden(true);
         settleAnimations();
-        waitFor([&] { return screen->hasUserInfo(); }, 3000);
+        drain();
         settleAnimations();
         return screen;
     }

@@ -283,7 +283,7 @@ TEST_F(UserCentreTest, CountersTableOfReplies)
         const qsizetype before = sent("/member/usercenter");
         BVUserCenterViewController *screen = openCentre();
         ASSERT_TRUE(waitFor([&] { return sent("/member/usercenter") > before; }));
-        waitFor([&] { return !screen->myPostsRow()->subLabel.isEmpty() || !notice(screen).isEmpty(); }, 400);
+        drain();
         EXPECT_EQ(screen->myPostsRow()->subLabel, c.posts) << QJsonDocument::fromVariant(c.reply.toVariant()).toJson().toStdString();
         EXPECT_EQ(screen->myMessages()->showTip, c.tip);
         EXPECT_EQ(notice(screen), c.notice);

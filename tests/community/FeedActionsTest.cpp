@@ -81,13 +81,6 @@ protected:
         return seen;
     }
 
-    void drainServer()
-    {
-        waitFor([this] { return m_server->requests().size() == m_seen; }, 200);
-        drain();
-        advance(0);
-    }
-
     QString hudText() const
     {
         ui::HUD *hud = m_feed->loadingHUD();
@@ -100,8 +93,6 @@ protected:
         signIn();
         login->loginCompletedBlock()();
     }
-
-    qsizetype m_seen { 0 };
 };
 
 TEST_F(FeedActionsTest, LikesChangeAtTheTapAndNeverRevert)

@@ -57,10 +57,6 @@ protected:
     {
         ScreenTest::SetUp();
         screentest::addReset(QStringLiteral("more-actions sheet"), [] { ShowView::resetForTesting(); });
-        const QDir html(QStringLiteral(BV_PACKAGE_DIR "/Html"));
-        QDir().mkpath(m_package + QStringLiteral("/Html"));
-        for (const QString &name : html.entryList(QDir::Files))
-            QFile::copy(html.filePath(name), m_package + QStringLiteral("/Html/") + name);
         ui::WebView::setPageFactory([this] {
             auto page = std::make_unique<ui::FakeWebPage>();
             m_pages.append(page.get());

@@ -1314,7 +1314,7 @@ TEST_F(ScreenTour, ChatConversationListAndMyGroups)
         ASSERT_TRUE(waitFor([&] {
             return conversation->laTitle()->text() == (group ? QStringLiteral("周末徒步群") : QStringLiteral("老周"));
         }, 30000));
-        settle(500);
+        drain();
         advance(1);
         if (group) {
             expectContent(conversation, className(conversation));
@@ -1325,7 +1325,7 @@ TEST_F(ScreenTour, ChatConversationListAndMyGroups)
         auto *details = qobject_cast<BVConversionDetailViewController *>(topScreen());
         ASSERT_NE(details, nullptr);
         ASSERT_TRUE(waitFor([&] { return details->memberItems().size() >= (group ? 5 : 2); }, 30000));
-        settle(500);
+        drain();
         advance(1);
         waitForContent(details);
         expectContent(details, className(details));
@@ -1474,7 +1474,7 @@ TEST_F(ScreenTour, ComposingAPostWithPicturesItsSectionAndTheUpload)
         ui::test::release(window(), point);
     }
     ASSERT_TRUE(waitFor([&] { return composer->mutilSelector()->pics().size() == 2; }));
-    waitFor([&] { return false; }, 300); // the grid's thumbnails
+    drain(); // the grid's thumbnails
     advance(0.5);
     EXPECT_TRUE(findText(QStringLiteral("当前选中2张(最多5张)")));
     capture(QStringLiteral("ImagePickerController-multi"));

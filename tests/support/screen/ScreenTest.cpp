@@ -6,6 +6,7 @@
 #include "shell/PushHandler.h"
 #include "shell/DeviceRegistration.h"
 #include "shell/IncomingURLDispatcher.h"
+#include "shell/ScreenKit.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/ShellRegistration.h"
 #include "shell/ShellServices.h"
@@ -253,9 +254,9 @@ void ScreenTest::signIn(const QString &memberId, const QString &token)
     platform::Log::addSecretValue(token);
 }
 
-void ScreenTest::drain()
+void ScreenTest::drain(const std::function<bool()> &busy)
 {
-    testsupport::drain();
+    testsupport::drain([&] { return testsupport::isDownloading(screenkit::imageDownloader()) || (busy && busy()); });
 }
 
 namespace {
