@@ -27,8 +27,10 @@ bool ScheduledHandle::isPending() const
 
 Scheduler &Scheduler::instance()
 {
-    static Scheduler s_instance;
-    return s_instance;
+    // Never destroyed: a worker may still hand work over while the process ends (a thread pool
+    // whose application object is gone), and the queue must outlive it.
+    static Scheduler *s_instance = new Scheduler;
+    return *s_instance;
 }
 
 Scheduler::Scheduler()

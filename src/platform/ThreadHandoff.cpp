@@ -3,11 +3,14 @@
 #include <QtCore/QRunnable>
 #include <QtCore/QThreadPool>
 
+#include <atomic>
 #include <utility>
 
 namespace platform {
 
 namespace {
+
+std::atomic<int> s_inFlight { 0 };
 
 // The task itself is the address of its hand-off; the pool is the address of the hand-back
 // that waitForPool() takes.
@@ -17,7 +20,10 @@ public:
         : m_pool(&pool)
         , m_work(std::move(work))
     {
+        ++s_inFlight;
     }
+    // After run() when the pool deletes it, or unrun when the pool is cleared.
+    ~HandedOverWork() override { --s_inFlight; }
 
     void run() override
     {
@@ -42,6 +48,11 @@ void startOnPool(QThreadPool &pool, std::function<void()> work)
     auto *task = new HandedOverWork(pool, std::move(work));
     BV_HANDOFF_RELEASE(task);
     pool.start(task);
+}
+
+int poolWorkInFlight()
+{
+    return s_inFlight.load();
 }
 
 bool waitForPool(QThreadPool &pool, int msecs)

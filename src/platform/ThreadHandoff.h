@@ -39,4 +39,8 @@ void startOnPool(QThreadPool &pool, std::function<void()> work);
 // started with startOnPool() wrote.
 bool waitForPool(QThreadPool &pool, int msecs = -1);
 
+// Work handed to any pool with startOnPool() that has not yet run to its end (or been dropped
+// unrun). What such work posts to the main thread is on the scheduler once it is counted out.
+int poolWorkInFlight();
+
 } // namespace platform

@@ -17,6 +17,7 @@
 #include "platform/Window.h"
 
 #include "support/TestSupport.h"
+#include "support/screen/ScreenTest.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDirIterator>
@@ -30,21 +31,16 @@
 
 namespace accounttest {
 
-// A plain first screen under the account screens.
-class RootScreen : public QBCommonViewController {
-public:
-    RootScreen() = default;
-};
+using RootScreen = screentest::RootScreen;
 
-// The account screens in a 375 x 667 window on a navigation controller whose root is a plain
-// screen (optionally with the user centre above it), against the in-process sample server. After
-// each test no console line may show a password typed or a code the server sent.
-class AccountScreenTest : public requesttest::ServerTest {
+// The account screens on the screen harness, above its plain root screen (optionally with the
+// user centre between). After each test no console line may show a password typed or a code
+// the server sent.
+class AccountScreenTest : public screentest::ScreenTest {
 protected:
     void SetUp() override
     {
-        ServerTest::SetUp();
-        platform::Device::current().setScreenSize(QSizeF(375, 667));
+        ScreenTest::SetUp();
         MemberSession::shared().setHasLogined(false);
         platform::UserDefaults::standard().setValue(QStringLiteral("openMobileRegister"), QStringLiteral("1"));
         m_observer = platform::NotificationCenter::defaultCenter().addObserver(
@@ -66,18 +62,7 @@ protected:
                     EXPECT_FALSE(line.contains(secret)) << "logged: " << line.toStdString();
             }
         }
-        MemberSession::shared().setHasLogined(false);
-        platform::Device::current().resetForTesting();
-        ServerTest::TearDown();
-    }
-
-    void closeWindow()
-    {
-        if (m_window)
-            ui::setRootViewController(m_window.get(), nullptr);
-        m_window.reset();
-        m_navigation = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScreenTest::TearDown();
     }
 
     // The window with the root screen, the user centre when asked, then `screen` on top.
@@ -85,35 +70,20 @@ protected:
     Screen *open(Screen *screen, bool withUserCentre = false)
     {
         closeWindow();
-        m_window = std::make_unique<ui::Window>(QSizeF(375, 667));
-        m_root = new RootScreen;
-        m_navigation = new KWNavigationController(m_root);
-        ui::setRootViewController(m_window.get(), m_navigation);
+        m_root = show(new RootScreen);
         if (withUserCentre) {
             m_userCentre = new BVUserCenterViewController;
-            m_navigation->pushViewController(m_userCentre, false);
+            navigation()->pushViewController(m_userCentre, false);
             settleAnimations();
         }
-        m_navigation->pushViewController(screen, false);
+        navigation()->pushViewController(screen, false);
         screen->view();
         settleAnimations();
         return screen;
     }
 
-    static void advance(double seconds) { platform::Scheduler::instance().advance(seconds); }
     // Lets pushes, pops and notices finish.
     static void settleAnimations() { advance(AppDelegate::kNoticeSeconds + 1); }
-
-    // Spins for network replies, running what they post on the virtual clock.
-    static bool waitFor(const std::function<bool()> &predicate, int ms = 10000)
-    {
-        return testsupport::waitUntil(
-            [&] {
-                platform::Scheduler::instance().runPending();
-                return predicate();
-            },
-            ms);
-    }
 
     // Types into a field; what goes into a password or code field must never be logged.
     void type(ui::TextField *field, const QString &text)
@@ -144,9 +114,9 @@ protected:
 
     QList<ui::ViewController *> stack() const
     {
-        return m_navigation ? m_navigation->viewControllers() : QList<ui::ViewController *>();
+        return navigation() ? navigation()->viewControllers() : QList<ui::ViewController *>();
     }
-    ui::ViewController *top() const { return m_navigation ? m_navigation->topViewController() : nullptr; }
+    ui::ViewController *top() const { return topScreen(); }
 
     // Every file of the app's home, read whole, one after another.
     static QByteArray homeFiles()
@@ -162,9 +132,6 @@ protected:
         return all;
     }
 
-    qsizetype sent(const QString &path) const { return m_server->requests(path).size(); }
-    server::ServerRequest lastSent(const QString &path) const { return m_server->requests(path).last(); }
-
     // Asks the server for the first code of a road, as the opening screen does; the code is read
     // from the server's outbox.
     QString firstCode(const QString &mobile, const QString &purpose)
@@ -178,15 +145,12 @@ protected:
     }
 
     // Replaces a route's answer with a fixed JSON document.
+    using ScreenTest::answer;
     void answer(const QString &method, const QString &path, const QJsonValue &document)
     {
-        m_server->addRoute(method, path, [document](server::ServerRequest &, server::ServerState &) {
-            return server::ServerReply::json(document);
-        });
+        answer(method, path, server::ServerReply::json(document));
     }
 
-    std::unique_ptr<ui::Window> m_window;
-    KWNavigationController *m_navigation { nullptr };
     RootScreen *m_root { nullptr };
     BVUserCenterViewController *m_userCentre { nullptr };
     QStringList m_secrets;

@@ -61,7 +61,7 @@ protected:
     BVMyFriendsViewController *openBook(BVMyFriendsViewController *screen = nullptr)
     {
         auto *book = open(screen ? screen : new BVMyFriendsViewController);
-        m_navigation->setNavigationBarHidden(true);
+        navigation()->setNavigationBarHidden(true);
         return book;
     }
 
@@ -115,7 +115,7 @@ TEST_F(AddressBookTest, CacheFirstThenServerAndNothingWithoutEither)
     EXPECT_EQ(screen->friendsItems().size(), 1);
     EXPECT_EQ(shownNames(screen, 0), QStringList({ "我的群组" }));
     ASSERT_TRUE(waitFor([&] { return sent("/member/getAddressBook") == 1; }));
-    settle(100);
+    drain();
     EXPECT_EQ(screen->friendsItems().size(), 1);
     EXPECT_EQ(lastSent("/member/getAddressBook").param("needChatGroup"), "1");
 }
@@ -135,7 +135,7 @@ TEST_F(AddressBookTest, TheServerListIsCachedForTheMemberAndANullListSaysNoFrien
     ASSERT_TRUE(waitFor([&] { return notice(screen) == QStringLiteral("|您还没有好友"); }));
     EXPECT_EQ(screen->friendsItems().size(), 1);
     // The avatar downloads of the rows shown finish before the test ends.
-    settle(500);
+    drain();
 }
 
 TEST_F(AddressBookTest, GroupsOpenOrAreJoinedFirst)

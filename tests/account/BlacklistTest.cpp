@@ -38,7 +38,7 @@ protected:
     BVMyBlackViewController *openBlacklist()
     {
         auto *screen = open(new BVMyBlackViewController);
-        m_navigation->setNavigationBarHidden(true);
+        navigation()->setNavigationBarHidden(true);
         return screen;
     }
 

@@ -92,7 +92,7 @@ TEST_F(CodeScreenTest, Countdown_ResendRefusedByTheMinuteRule_ThenAccepted)
 TEST_F(CodeScreenTest, CountdownStopsWithItsScreen)
 {
     QPointer<BVPhoneCodeViewController> screen = openCode(0, "13900003003");
-    m_navigation->popViewController(false);
+    navigation()->popViewController(false);
     settleAnimations();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(screen.isNull());

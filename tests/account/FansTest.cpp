@@ -24,7 +24,7 @@ protected:
     BVMyFansViewController *openFans()
     {
         auto *screen = open(new BVMyFansViewController);
-        m_navigation->setNavigationBarHidden(true);
+        navigation()->setNavigationBarHidden(true);
         return screen;
     }
 
@@ -34,7 +34,7 @@ protected:
     {
         screen->refreshTableHeaderDidTriggerRefresh(screen->dataTableView()->viewBottomRefresh());
         ASSERT_TRUE(waitFor([&] { return screen->dataItems().size() == expected; }));
-        waitFor([&] { return !screen->dataTableView()->bottomReloading(); }, 500);
+        drain();
     }
 };
 
@@ -54,7 +54,7 @@ TEST_F(FansTest, LoadMoreAsksFromTwentyFortyAndSixty)
     // No end marker: another pull asks for the same start and adds nothing.
     screen->refreshTableHeaderDidTriggerRefresh(screen->dataTableView()->viewBottomRefresh());
     ASSERT_TRUE(waitFor([&] { return lastSent(listPath()).param("start") == "65"; }));
-    settle(100);
+    drain();
     EXPECT_EQ(screen->dataItems().size(), 65);
     EXPECT_EQ(screen->dataItems().first().toObject().value("nickName").toString(), QStringLiteral("曾子涵"));
     // A row opens the fan's profile.
@@ -111,7 +111,7 @@ TEST_F(FansTest, FailuresShowTheirNoticeAndTheRowsStay)
         ASSERT_TRUE(waitFor([&] { return sent(listPath()) > before && !notice(screen).isEmpty(); }));
         EXPECT_EQ(notice(screen), c.notice);
         EXPECT_EQ(screen->dataItems().size(), 20);
-        waitFor([&] { return !screen->dataTableView()->topReloading(); }, 500);
+        drain();
         EXPECT_FALSE(screen->dataTableView()->topReloading());
     }
 }

@@ -35,9 +35,6 @@ protected:
         signIn(QStringLiteral("1001"), requesttest::kToken1001);
         MemberSession::shared().setHasLogined(true);
         DataManage::shareDataManage().createFavouriteTable();
-        QDir().mkpath(m_package + "/Images");
-        for (const char *name : { "100x100.png", "100x100@2x.png" })
-            QFile::copy(QStringLiteral(BV_PACKAGE_DIR "/Images/") + name, m_package + "/Images/" + name);
         ScreenRegistry::shared().registerScreen("DetailsVodViewController", ScreenRegistry::RouteFactory([](const ScreenRoute &route) {
             auto *screen = new NamedScreen("DetailsVodViewController");
             screen->setProperty("detailId", route.itemId.value_or(QString()));
@@ -57,7 +54,7 @@ protected:
     BVMyFavouriteViewController *openFavourites()
     {
         auto *screen = open(new BVMyFavouriteViewController);
-        m_navigation->setNavigationBarHidden(true);
+        navigation()->setNavigationBarHidden(true);
         return screen;
     }
 
@@ -65,7 +62,7 @@ protected:
     bool waitForPages(BVMyFavouriteViewController *screen, qsizetype pages)
     {
         const bool sentAll = waitFor([&] { return sent(listPath()) >= pages; });
-        settle(200);
+        drain();
         platform::Scheduler::instance().runPending();
         return sentAll && screen;
     }
@@ -256,7 +253,7 @@ TEST_F(FavouritesTest, FailuresShowTheirNoticeAndKeepTheStoredRows)
         const qsizetype before = sent(listPath());
         BVMyFavouriteViewController *screen = openFavourites();
         ASSERT_TRUE(waitFor([&] { return sent(listPath()) > before; }));
-        waitFor([&] { return !notice(screen).isEmpty(); }, 300);
+        drain();
         EXPECT_EQ(notice(screen), c.notice);
         EXPECT_EQ(screen->dataItems().size(), 1);
     }

@@ -328,9 +328,9 @@ TEST_F(HostileReplyTest, ReplyAfterTheScreenLeft_KeepsWhatTheServerDidMovesNothi
         ASSERT_TRUE(waitFor([&] { return sent(QString::fromLatin1(c.path)) == 1; }));
 
         // Back to the first screen, and on to another one.
-        m_navigation->popToRootViewController(false);
+        navigation()->popToRootViewController(false);
         auto *other = new RootScreen;
-        m_navigation->pushViewController(other, false);
+        navigation()->pushViewController(other, false);
         settleAnimations();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(screen.isNull());

@@ -14,8 +14,8 @@ protected:
     void tapBlank()
     {
         const QPointF point(187, 520);
-        ui::test::press(m_window.get(), point);
-        ui::test::release(m_window.get(), point);
+        ui::test::press(window(), point);
+        ui::test::release(window(), point);
         settleAnimations();
     }
 };

@@ -126,7 +126,7 @@ TEST_F(LayoutTest, SignUp_Pages)
         auto *input = dynamic_cast<BVAccountInputViewController *>(top());
         ASSERT_NE(input, nullptr);
         EXPECT_EQ(input->type(), c.kind);
-        m_navigation->popViewController(false);
+        navigation()->popViewController(false);
         settleAnimations();
     }
 }

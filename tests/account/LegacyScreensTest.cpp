@@ -18,19 +18,11 @@ const QString kToken = QStringLiteral("tok-1001-6f1c9a7e2b4d");
 
 class LegacyScreensTest : public AccountScreenTest {
 protected:
-    void SetUp() override
-    {
-        AccountScreenTest::SetUp();
-        QDir().mkpath(m_package + "/Images");
-        for (const char *name : { "user_icon_info_weibo.png", "user_icon_info_tencent.png", "user_icon_info_qq.png" })
-            ASSERT_TRUE(QFile::copy(QStringLiteral(BV_PACKAGE_DIR "/Images/") + name, m_package + "/Images/" + name));
-    }
-
     template <class Screen>
     Screen *show(Screen *screen)
     {
         open(screen);
-        m_navigation->setNavigationBarHidden(true);
+        navigation()->setNavigationBarHidden(true);
         settleAnimations();
         return screen;
     }
@@ -68,10 +60,10 @@ TEST_F(LegacyScreensTest, Registration_ChecksThenSignsInPastTheSignInScreen)
     int blocks = 0;
     auto *login = new LoginViewController;
     open(login);
-    m_navigation->setNavigationBarHidden(true);
+    navigation()->setNavigationBarHidden(true);
     auto *screen = new CommonRigisterViewController;
     screen->setRegisterCompletedBlock([&] { ++blocks; });
-    m_navigation->pushViewController(screen, false);
+    navigation()->pushViewController(screen, false);
     screen->view();
     settleAnimations();
     EXPECT_EQ(registerWith(screen, "", "", ""), "请输入用户名|");
@@ -292,7 +284,7 @@ TEST_F(LegacyScreensTest, Editor_PasswordRowsOfAMobileAccount)
     type(editor->confirmpwdTextField(), "fresh-pass-77");
     editor->SureEditButtonClick();
     ASSERT_TRUE(waitFor([&] { return editor->requestNumber() == 0 && sent("/member/edit") == 1; }));
-    testsupport::waitUntil([] { platform::Scheduler::instance().runPending(); return false; }, 200);
+    drain();
     EXPECT_EQ(notice(editor), "原密码错误|");
     advance(2);
     settleAnimations();

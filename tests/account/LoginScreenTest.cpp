@@ -217,9 +217,9 @@ TEST_F(LoginScreenTest, ReplyAfterTheScreenLeft_WritesTheSessionMovesNothing)
     EXPECT_FALSE(hud->isDescendantOfView(login->view()));
     EXPECT_NE(hud->window(), nullptr);
     QPointer<LoginViewController> leaving(login);
-    m_navigation->popViewController(false);
+    navigation()->popViewController(false);
     auto *other = new RootScreen;
-    m_navigation->pushViewController(other, false);
+    navigation()->pushViewController(other, false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(leaving.isNull());
     settleAnimations();

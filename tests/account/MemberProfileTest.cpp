@@ -69,14 +69,14 @@ protected:
         auto *screen = new BVUserInfoViewController(row);
         if (below) {
             open(below);
-            m_navigation->pushViewController(screen, false);
+            navigation()->pushViewController(screen, false);
             screen->view();
         } else {
             open(screen);
         }
-        m_navigation->setNavigationBarHidden(true);
+        navigation()->setNavigationBarHidden(true);
         settleAnimations();
-        waitFor([&] { return screen->hasUserInfo(); }, 3000);
+        drain();
         settleAnimations();
         return screen;
     }
@@ -267,10 +267,10 @@ TEST_F(MemberProfileTest, HostileDetailReplies)
         *mode = i;
         auto *screen = new BVUserInfoViewController(QJsonObject { { "memberId", "1002" }, { "nickName", "周禾" } });
         open(screen);
-        m_navigation->setNavigationBarHidden(true);
+        navigation()->setNavigationBarHidden(true);
         const qsizetype before = sent("/member/detail");
         waitFor([&] { return sent("/member/detail") > before || sent("/member/detail") > 0; }, 3000);
-        testsupport::waitUntil([] { platform::Scheduler::instance().runPending(); return false; }, 300);
+        drain();
         EXPECT_EQ(notice(screen), notices.at(i));
         // The header shows the row it was opened with; the menu does nothing before a detail.
         auto *header = cell<BVUserInfoHeaderView>(screen, 0);
@@ -330,7 +330,7 @@ TEST_F(MemberProfileTest, SendMessageAndMemberHome)
 
     // From that page: back to it, not a second one.
     auto *again = new BVUserInfoViewController(QJsonObject { { "memberId", "1002" } });
-    m_navigation->pushViewController(again, false);
+    navigation()->pushViewController(again, false);
     again->view();
     settleAnimations();
     waitFor([&] { return again->hasUserInfo(); }, 3000);

@@ -203,7 +203,7 @@ TEST_F(MemberRequestTest, NoClientApiBase_SendsNothingAndSaysSo)
     EXPECT_FALSE(MemberRequest::post("login", MemberForms::login("lin_qiao", "linqiao2026"),
                                      [&](const MemberReply &) { called = true; }, [&](const HttpError &) { called = true; })
                      .isActive());
-    settle();
+    drain();
     EXPECT_FALSE(called);
     EXPECT_TRUE(m_server->requests().isEmpty());
     EXPECT_TRUE(m_lines.join('\n').contains("会员接口地址未配置")) << m_lines.join('\n').toStdString();
@@ -235,7 +235,7 @@ TEST_F(MemberRequestTest, ADroppedHandleHearsNothing_TheSessionFormRunsToItsEnd)
         "login", MemberForms::login("lin_qiao", "linqiao2026"),
         [&](const MemberReply &reply) { accepted = reply.accepted(); }, {}));
     ASSERT_TRUE(waitFor([&] { return accepted; }));
-    settle();
+    drain();
     EXPECT_FALSE(heard);
 }
 

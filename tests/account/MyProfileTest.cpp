@@ -70,7 +70,7 @@ protected:
     BVMyInfoViewController *openProfile()
     {
         auto *screen = open(new BVMyInfoViewController);
-        m_navigation->setNavigationBarHidden(true);
+        navigation()->setNavigationBarHidden(true);
         settleAnimations();
         return screen;
     }
@@ -214,7 +214,7 @@ TEST_F(MyProfileTest, AvatarFromTheCameraThroughThePicker)
     ASSERT_TRUE(tapRow(screen, "头像"));
     ASSERT_TRUE(ui::ActionSheet::tapButton("拍照"));
     settleAnimations();
-    auto *picker = dynamic_cast<ui::ImagePickerController *>(m_navigation->presentedViewController());
+    auto *picker = dynamic_cast<ui::ImagePickerController *>(navigation()->presentedViewController());
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->allowsEditing());
     EXPECT_EQ(picker->sourceType(), ui::ImagePickerSourceType::Camera);
@@ -231,14 +231,14 @@ TEST_F(MyProfileTest, AvatarFromTheCameraThroughThePicker)
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(QImage::fromData(part->content).size(), QSize(180, 180));
     settleAnimations();
-    EXPECT_EQ(m_navigation->presentedViewController(), nullptr);
+    EXPECT_EQ(navigation()->presentedViewController(), nullptr);
 
     // A library that has no picture makes its choice do nothing.
     ui::ImagePickerController::setSourceTypeAvailableForTesting(ui::ImagePickerSourceType::PhotoLibrary, false);
     ASSERT_TRUE(tapRow(screen, "头像"));
     ASSERT_TRUE(ui::ActionSheet::tapButton("在相册中选择"));
     settleAnimations();
-    EXPECT_EQ(m_navigation->presentedViewController(), nullptr);
+    EXPECT_EQ(navigation()->presentedViewController(), nullptr);
     ui::ImagePickerController::setSourceTypeAvailableForTesting(ui::ImagePickerSourceType::PhotoLibrary, std::nullopt);
     platform::waitForPool(*QThreadPool::globalInstance());
 }
@@ -421,20 +421,20 @@ TEST_F(MyProfileTest, PushedEditorsAndAnUnknownField)
     auto *screen = openProfile();
     ASSERT_TRUE(tapRow(screen, "密码"));
     EXPECT_NE(dynamic_cast<BVModifyPasswordViewController *>(top()), nullptr);
-    m_navigation->popViewController(false);
+    navigation()->popViewController(false);
     settleAnimations();
 
     ASSERT_TRUE(tapRow(screen, "手机"));
     auto *input = dynamic_cast<BVAccountInputViewController *>(top());
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->type(), BVAccountInputViewController::BindPhone);
-    m_navigation->popViewController(false);
+    navigation()->popViewController(false);
     settleAnimations();
     ASSERT_TRUE(tapRow(screen, "邮箱"));
     input = dynamic_cast<BVAccountInputViewController *>(top());
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->type(), BVAccountInputViewController::BindEmail);
-    m_navigation->popViewController(false);
+    navigation()->popViewController(false);
     settleAnimations();
 
     struct Case {
@@ -448,7 +448,7 @@ TEST_F(MyProfileTest, PushedEditorsAndAnUnknownField)
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->key(), c.key);
         EXPECT_EQ(edit->editText()->text(), QString::fromUtf8(c.value));
-        m_navigation->popViewController(false);
+        navigation()->popViewController(false);
         settleAnimations();
     }
 
@@ -480,7 +480,7 @@ TEST_F(MyProfileTest, RefusalAndFailureLeaveTheRows)
         const qsizetype before = sent("/member/edit");
         ASSERT_TRUE(ui::AlertView::tapButton("修改"));
         ASSERT_TRUE(waitFor([&] { return sent("/member/edit") == before + 1; }));
-        testsupport::waitUntil([] { platform::Scheduler::instance().runPending(); return false; }, 300);
+        drain();
         EXPECT_EQ(notice(screen), notices.at(i));
         EXPECT_EQ(rowValue(screen, "昵称"), "林乔");
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey("nickName"), "林乔");

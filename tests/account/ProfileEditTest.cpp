@@ -26,7 +26,7 @@ protected:
     Screen *show(Screen *screen)
     {
         open(screen);
-        m_navigation->setNavigationBarHidden(true);
+        navigation()->setNavigationBarHidden(true);
         settleAnimations();
         return screen;
     }
@@ -163,7 +163,7 @@ TEST_F(ProfileEditTest, ChangePassword_HostileAndLostReplies)
         settleAnimations();
         ui::test::tap(screen->submitButton());
         ASSERT_TRUE(waitFor([&] { return sent("/member/edit") == before + 1; }));
-        testsupport::waitUntil([] { platform::Scheduler::instance().runPending(); return false; }, 300);
+        drain();
         EXPECT_EQ(notice(screen), c.notice);
         settleAnimations();
         EXPECT_EQ(top(), screen);

@@ -142,9 +142,6 @@ TEST_F(RowKitTest, ActionsByNameFromTheOwnersTable)
 
 TEST_F(RowKitTest, ImageRowKeepsThePlaceholderWhenTheDownloadFails)
 {
-    QDir().mkpath(m_package + "/Images");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(BV_PACKAGE_DIR "/Images/info_user_avatar.png"),
-                            m_package + "/Images/info_user_avatar.png"));
     BVSettingItem model = row(BVSettingItemModel::ImageValue, QStringLiteral("头像"), url("/images/none/missing.png"));
     model->defValue = QStringLiteral("Images/info_user_avatar.png");
     BVSettingItemCell cell;
@@ -153,7 +150,7 @@ TEST_F(RowKitTest, ImageRowKeepsThePlaceholderWhenTheDownloadFails)
     const QImage placeholder = cell.valueButton()->image().image();
     EXPECT_FALSE(placeholder.isNull());
     ASSERT_TRUE(waitFor([&] { return m_server->requests("/images/none/missing.png").size() == 1; }));
-    testsupport::waitUntil([] { platform::Scheduler::instance().runPending(); return false; }, 300);
+    drain();
     EXPECT_EQ(cell.valueButton()->image().image(), placeholder);
 
     // A picture that arrives replaces it.

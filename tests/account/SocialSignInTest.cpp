@@ -419,7 +419,7 @@ TEST_F(WeChatSignInTest, ACodeWithAnotherStateIsDropped)
     IncomingURLDispatcher::shared().initWeixin();
     openLogin();
     authoriseInWeChat(issueCode(QStringLiteral("wx-open-2")), QStringLiteral("123"));
-    waitFor([] { return false; }, 300);
+    drain();
     EXPECT_TRUE(m_server->requests(QStringLiteral("/wechat/sns/oauth2/access_token")).isEmpty());
     EXPECT_TRUE(hudText().isEmpty());
 }
@@ -484,7 +484,7 @@ TEST_F(SocialSignInTest, AReplyAfterTheMemberLeftSignsInOnceAndMovesNothing)
     m_fake->navigate(browserAnswer(page->authorizeURL(), QStringLiteral("allow")), ui::WebNavigationType::Other);
     ASSERT_TRUE(waitFor([&] { return !m_server->requests(QStringLiteral("/member/login")).isEmpty() || hudText() == QStringLiteral("正在登录"); }));
     // The member goes back past the page and the sign-in screen.
-    m_navigation->popToRootViewController(false);
+    navigation()->popToRootViewController(false);
     closeWindow();
     ASSERT_TRUE(m_screen.isNull());
     ASSERT_TRUE(waitFor([&] { return MemberSession::shared().hasLogined(); }));

@@ -112,7 +112,7 @@ protected:
     BVUserCenterViewController *openCentre()
     {
         auto *screen = open(new BVUserCenterViewController);
-        m_navigation->setNavigationBarHidden(true);
+        navigation()->setNavigationBarHidden(true);
         settleAnimations();
         return screen;
     }
@@ -196,7 +196,7 @@ TEST_F(UserCentreTest, SignedOutEveryMemberRowAsksForASignInAndSettingsOpens)
     EXPECT_TRUE(m_lists.isEmpty());
     tapRow(screen, "设置");
     EXPECT_EQ(nameOf(top()), QStringLiteral("SettingViewController"));
-    m_navigation->popViewController(false);
+    navigation()->popViewController(false);
     settleAnimations();
     // The header opens the sign-in screen.
     screen->settingTable()->setContentOffset(QPointF(0, 0));
@@ -231,21 +231,21 @@ TEST_F(UserCentreTest, SignedInTheCountersComeFromTheServerAndTheRowsOpen)
     EXPECT_EQ(m_lists.last().type, QStringLiteral("text"));
     EXPECT_EQ(m_lists.last().userId, QStringLiteral("1001"));
     EXPECT_EQ(m_lists.last().detailClassString, BVUserCenterViewController::postDetailClass());
-    m_navigation->popViewController(false);
+    navigation()->popViewController(false);
     settleAnimations();
     EXPECT_EQ(m_chatLogoffs, 2); // every appearance
     tapRow(screen, "我的消息");
     EXPECT_EQ(m_lists.last().type, QStringLiteral("aboutMe"));
     EXPECT_TRUE(m_lists.last().userId.isEmpty());
-    m_navigation->popViewController(false);
+    navigation()->popViewController(false);
     settleAnimations();
     tapRow(screen, "我的资料");
     EXPECT_TRUE(qobject_cast<BVMyInfoViewController *>(top()));
-    m_navigation->popViewController(false);
+    navigation()->popViewController(false);
     settleAnimations();
     tapRow(screen, "黑名单");
     EXPECT_EQ(nameOf(top()), QStringLiteral("BVMyBlackViewController"));
-    m_navigation->popViewController(false);
+    navigation()->popViewController(false);
     settleAnimations();
     screen->settingTable()->setContentOffset(QPointF(0, 0));
     ui::test::tap(screen->userInfoView()->userAvatar());
@@ -283,7 +283,7 @@ TEST_F(UserCentreTest, CountersTableOfReplies)
         const qsizetype before = sent("/member/usercenter");
         BVUserCenterViewController *screen = openCentre();
         ASSERT_TRUE(waitFor([&] { return sent("/member/usercenter") > before; }));
-        waitFor([&] { return !screen->myPostsRow()->subLabel.isEmpty() || !notice(screen).isEmpty(); }, 400);
+        drain();
         EXPECT_EQ(screen->myPostsRow()->subLabel, c.posts) << QJsonDocument::fromVariant(c.reply.toVariant()).toJson().toStdString();
         EXPECT_EQ(screen->myMessages()->showTip, c.tip);
         EXPECT_EQ(notice(screen), c.notice);
@@ -307,7 +307,7 @@ TEST_F(UserCentreTest, LogOffAsksThenEmptiesTheSessionAndLeaves)
     platform::UserDefaults::standard().setValue("SinaWeiboAuthData", QVariantMap { { "AccessTokenKey", "sina-secret" } });
     platform::UserDefaults::standard().setValue("QQAuthData", QVariantMap { { "token", "qq-secret" } });
     BVUserCenterViewController *screen = open(new BVUserCenterViewController);
-    m_navigation->setNavigationBarHidden(true);
+    navigation()->setNavigationBarHidden(true);
     settleAnimations();
     ui::TableView *table = screen->settingTable();
     table->scrollToRow(ui::IndexPath(2, 0), ui::TableViewScrollPosition::Bottom, false);

@@ -340,7 +340,6 @@ TEST_F(ChatListScreensTest, APortraitThatFailsToDownloadKeepsThePlaceholder)
     ASSERT_TRUE(waitFor([&] { return cell.titleLabel()->text() == QStringLiteral("老周"); }));
     ASSERT_TRUE(waitFor([&] { return !m_server->requests(path).isEmpty(); }));
     drain();
-    settle();
     EXPECT_EQ(cell.avatar()->image().image(), placeholder);
 }
 

@@ -255,16 +255,6 @@ void ChatTest::pointChatAtClosedPort()
     ASSERT_TRUE(testsupport::rewriteFile(path, QJsonDocument(hosts).toJson()));
 }
 
-void ChatTest::drain()
-{
-    EXPECT_TRUE(waitFor([] {
-        const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
-        return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return reply->isFinished(); });
-    }));
-    QCoreApplication::processEvents();
-    platform::Scheduler::instance().runPending();
-}
-
 int ChatTest::requestCount(const QString &path) const
 {
     return int(m_server->requests(path).size());

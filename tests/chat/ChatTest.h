@@ -96,9 +96,6 @@ protected:
     // Points the package's chat server setting at a port where nothing listens.
     void pointChatAtClosedPort();
     int requestCount(const QString &path) const;
-    // Whatever the app had on the way has come: no HTTP transfer is left unfinished, what other
-    // threads handed to the main thread has been taken, and the scheduler has run what is due.
-    void drain();
 
     server::ChatService chatService() const;
     std::thread::id m_mainThread { std::this_thread::get_id() };

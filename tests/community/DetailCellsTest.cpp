@@ -237,7 +237,7 @@ TEST_F(DetailCellsTest, PictureIsTappableOnlyOnceLoadedAndFadesInFromTheNetwork)
     // A refill drops the buttons of the earlier fill and their late pictures.
     cell.loadDataForDetailViewCellWithModel(detail(QStringLiteral("没有图片")));
     ASSERT_TRUE(waitFor([&] { return app()->imageDownloader()->downloadOperationCount() == 0; }));
-    settle();
+    drain();
     advance(0);
     EXPECT_TRUE(cell.pictureButtons().isEmpty());
 }

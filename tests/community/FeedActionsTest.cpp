@@ -81,13 +81,6 @@ protected:
         return seen;
     }
 
-    void drainServer()
-    {
-        waitFor([this] { return m_server->requests().size() == m_seen; }, 200);
-        settle();
-        advance(0);
-    }
-
     QString hudText() const
     {
         ui::HUD *hud = m_feed->loadingHUD();
@@ -100,8 +93,6 @@ protected:
         signIn();
         login->loginCompletedBlock()();
     }
-
-    qsizetype m_seen { 0 };
 };
 
 TEST_F(FeedActionsTest, LikesChangeAtTheTapAndNeverRevert)
@@ -144,7 +135,7 @@ TEST_F(FeedActionsTest, LikesChangeAtTheTapAndNeverRevert)
         EXPECT_EQ(cell->zanBtn()->isSelected(), !c.startLiked);
         ASSERT_TRUE(waitFor([&] { return !likeRequests().isEmpty(); }));
         advance(0.1);
-        settle();
+        drain();
         // (A dropped connection may be tried once more by the network layer.)
         const QList<QStringList> sent = likeRequests();
         ASSERT_FALSE(sent.isEmpty());
@@ -189,7 +180,7 @@ TEST_F(FeedActionsTest, SignedOutLikeSignsInThenLandsOnTheSamePostAfterAReload)
     signInThrough(login);
     navigation()->popViewController(false);
     advance(SignInGate::kRetryDelay - 0.05);
-    settle();
+    drain();
     EXPECT_TRUE(likeRequests().isEmpty());
     advance(0.1);
     ASSERT_TRUE(waitFor([&] { return !likeRequests().isEmpty(); }));
@@ -266,7 +257,7 @@ TEST_F(FeedActionsTest, DeleteAsksFadesTheRowAndReloadsLater)
     ASSERT_TRUE(tap(cellAt(own)->delBtn()));
     ASSERT_TRUE(ui::AlertView::tapButton(QStringLiteral("确定")));
     ASSERT_TRUE(waitFor([&] { return hudText() == QStringLiteral("删帖成功"); }));
-    settle();
+    drain();
     EXPECT_EQ(table()->numberOfRows(0), rows - 1);
     EXPECT_EQ(rowOf(postId), -1);
     EXPECT_FALSE(store().postDetail(postId.toLongLong(), std::nullopt).has_value());

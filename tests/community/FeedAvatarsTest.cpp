@@ -44,7 +44,7 @@ TEST_F(FeedAvatarsTest, RowsOfSignInMembersAndNeighboursShowTheirAvatars)
     advance(HelpEachViewController2::kFirstLoadDelay);
     const PagedLoader &loader = feed->feed(HelpEachViewController2::Order::LastReply).loader();
     ASSERT_TRUE(waitFor([&] { return !feed->newReplyArray().isEmpty() && !loader.isLoadingFirstPage(); }));
-    settle();
+    drain();
     advance(0);
 
     // The fixture posts are written by the members who sign in: a row of each of three.
@@ -63,7 +63,7 @@ TEST_F(FeedAvatarsTest, RowsOfSignInMembersAndNeighboursShowTheirAvatars)
         table->scrollToRow(ui::IndexPath(0, row), ui::TableViewScrollPosition::Top, false);
         table->layoutIfNeeded();
         ASSERT_TRUE(waitFor([&] { return downloader->downloadOperationCount() == 0; }));
-        settle();
+        drain();
         advance(1);
         auto *cell = qobject_cast<SeekHelpTableViewCell *>(table->cellForRowAtIndexPath(ui::IndexPath(0, row)));
         ASSERT_NE(cell, nullptr);

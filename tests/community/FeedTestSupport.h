@@ -90,7 +90,7 @@ protected:
             }
             return true;
         }));
-        settle();
+        drain();
         advance(0);
     }
 

@@ -13,7 +13,7 @@ TEST_F(FeedTest, FirstPageComesAfterAPauseAndFillsTheHeaderAndRows)
     openFeed();
     ASSERT_NE(m_feed, nullptr);
     advance(HelpEachViewController2::kFirstLoadDelay - 0.01);
-    settle();
+    drain();
     EXPECT_TRUE(m_server->requests(firstPagePath(Order::LastReply)).isEmpty());
     EXPECT_EQ(table(), nullptr);
     advance(0.01);

@@ -46,7 +46,7 @@ protected:
     void loaded(PagedLoader &loader)
     {
         ASSERT_TRUE(waitFor([&] { return !loader.isLoadingFirstPage(); }));
-        settle();
+        drain();
         advance(1);
     }
 
@@ -150,13 +150,13 @@ TEST_F(MemberChainTest, FromTheFeedThroughAnAuthorsDayToAPostWhoseLikeReachesIts
     const QString postId = day->entries().first().ucId;
     EXPECT_EQ(detail->textId(), postId);
     ASSERT_TRUE(waitFor([&] { return detail->showsPost(); }));
-    settle();
+    drain();
     advance(1);
 
     // zhou_he likes it.
     ASSERT_TRUE(tap(detail->zanBtn()));
     ASSERT_TRUE(waitFor([&] { return m_server->requests(kLikeRoute).size() == 1; }));
-    settle();
+    drain();
     advance(1);
     EXPECT_EQ(m_server->requests(kLikeRoute).first().param(QStringLiteral("contentId")), postId);
 

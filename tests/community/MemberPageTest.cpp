@@ -69,11 +69,6 @@ QJsonObject json(const char *text)
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
 
-class RootScreen : public QBCommonViewController {
-public:
-    RootScreen() = default;
-};
-
 class MemberPageTest : public screentest::ScreenTest {
 protected:
     void registerScreens() override
@@ -91,7 +86,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        show(new RootScreen);
+        show(new screentest::RootScreen);
         navigation()->setNavigationBarHidden(true);
         signIn(QStringLiteral("1001"), kToken1001);
     }
@@ -297,7 +292,7 @@ TEST_F(MemberPageTest, NextPagesContinueTheLastDayStartFromTheCountsAndAnEmptyPa
     const qsizetype asked = m_server->requests(kTimeline).size();
     pull(page->tableView(), false);
     advance(1);
-    settle();
+    drain();
     EXPECT_EQ(m_server->requests(kTimeline).size(), asked);
 }
 
@@ -359,7 +354,7 @@ TEST_F(MemberPageTest, AnotherMembersBarFollowsTheRelationAndFollowsAndUnfollows
     ASSERT_TRUE(tap(page->btnCare()));
     waitFor([&] { return m_server->requests(QStringLiteral("/member/addattention")).size() == 1; });
     advance(0.1);
-    settle();
+    drain();
     EXPECT_EQ(notice(page), QStringLiteral("|关注成功"));
     EXPECT_EQ(page->btnCare()->title(), QStringLiteral(" 已关注"));
     EXPECT_EQ(m_server->requests(QStringLiteral("/member/addattention")).first().form.value(QStringLiteral("friendId")),
@@ -368,7 +363,7 @@ TEST_F(MemberPageTest, AnotherMembersBarFollowsTheRelationAndFollowsAndUnfollows
     ASSERT_TRUE(tap(page->btnCare()));
     waitFor([&] { return m_server->requests(QStringLiteral("/member/cancelattention")).size() == 1; });
     advance(0.1);
-    settle();
+    drain();
     EXPECT_EQ(notice(page), QStringLiteral("|已取消关注"));
     EXPECT_EQ(page->btnCare()->title(), QStringLiteral(" 关注"));
     advance(3);
@@ -713,7 +708,7 @@ TEST_F(MemberPageTest, ALikeInTheDetailRelatesToTheAuthorWhoClearsTheList)
     ASSERT_TRUE(tap(detail->zanBtn()));
     waitFor([&] { return m_server->requests(QStringLiteral("/seekhelp/joint/create")).size() == 1; });
     advance(1);
-    settle();
+    drain();
     navigation()->popToRootViewController(false);
     advance(1);
 
@@ -769,7 +764,7 @@ TEST_F(MemberPageTest, TheUserCentreAndAProfileOpenTheMemberPageAndLists)
     auto *centre = qobject_cast<BVUserCenterViewController *>(open(ScreenRoute(QStringLiteral("BVUserCenterViewController"))));
     ASSERT_NE(centre, nullptr);
     advance(1);
-    settle();
+    drain();
     // The signed-in avatar: the own page.
     ASSERT_TRUE(tap(centre->userInfoView()->userAvatar()));
     advance(1);

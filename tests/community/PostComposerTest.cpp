@@ -104,7 +104,7 @@ TEST_F(PostComposerTest, TheLeadingLineBreakAloneIsNoPost)
     EXPECT_TRUE(findText(QStringLiteral("请输入内容")));
     // The notice takes the touches while it shows.
     advance(2.1);
-    settle();
+    drain();
     EXPECT_TRUE(createRequests().isEmpty());
     // An edit at 0 is refused: nothing goes before the break, the break stays.
     editor()->setSelectedRange({ 0, 0 });
@@ -291,7 +291,7 @@ TEST_F(PostComposerTest, SubmittingTwiceSendsOneUploadAndTheComposerClosesLater)
     advance(1.0);
     tapSubmit();
     ASSERT_TRUE(waitForUploads());
-    settle();
+    drain();
     EXPECT_EQ(createRequests().size(), 1);
     advance(1.4);
     EXPECT_NE(navigation()->presentedViewController(), nullptr) << "still there before 2.5 s";
@@ -432,7 +432,7 @@ TEST_F(PostComposerTest, ClosingWithoutPostingSendsNothing)
     ASSERT_TRUE(tap(m_composer->leftButton()));
     advance(0.6);
     EXPECT_EQ(navigation()->presentedViewController(), nullptr);
-    settle();
+    drain();
     EXPECT_TRUE(createRequests().isEmpty());
     EXPECT_FALSE(UnsentPostStore::load(kCommunityModule).has_value());
 }

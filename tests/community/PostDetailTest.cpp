@@ -73,11 +73,6 @@ const QString kPostRoute = QStringLiteral("/seekhelp/([^/]+)");
 const QString kCommentsRoute = QStringLiteral("/seekhelp/([^/]+)/comment");
 const QString kDeleteRoute = QStringLiteral("/seekhelp/delete/([^/]+)/([^/]+)");
 
-class RootScreen : public QBCommonViewController {
-public:
-    RootScreen() = default;
-};
-
 // Stands for a screen another library builds, opened by its registered name.
 class NamedScreen : public QBCommonViewController {
 public:
@@ -101,7 +96,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        show(new RootScreen);
+        show(new screentest::RootScreen);
         // As in the program, each screen's own top bar is the only one.
         navigation()->setNavigationBarHidden(true);
         MemberSession::shared().setHasLogined(false);
@@ -155,6 +150,7 @@ protected:
     }
 
     // Lets a reply arrive and the turns it schedules run.
+    using ScreenTest::drain;
     void drain(const std::function<bool()> &until)
     {
         waitFor(until);
@@ -245,7 +241,7 @@ protected:
         if (!tap(sheet->onBtn()))
             return false;
         const bool answered = waitFor([&] { return m_server->requests(QStringLiteral("/seekhelp/comment/create")).size() > before; });
-        settle();
+        drain();
         advance(1);
         return answered;
     }
@@ -421,7 +417,7 @@ TEST_F(PostDetailTest, PullUpPagesCommentsWithTheTokenAndAnEmptyPageSaysNoMore)
     // No more is asked until the post loads again, but the pull still says so.
     advance(3);
     pullUp();
-    settle();
+    drain();
     advance(0.1);
     EXPECT_EQ(commentPageRequests().size(), 2);
     EXPECT_EQ(noticeTitle(), QStringLiteral("没有更多数据了"));
@@ -543,7 +539,7 @@ TEST_F(PostDetailTest, ACommentWrittenJoinsOrRefetchesAndAReplyJoinsItsComment)
     tap(screen->commentButton());
     ASSERT_TRUE(writeInSheet(QStringLiteral("第十一条评论")));
     drain([&] { return postRequests().size() > loads; });
-    settle();
+    drain();
     advance(0.1);
     ASSERT_EQ(postRequests().size(), loads + 1);
     EXPECT_EQ(postRequests().last().query.value(QStringLiteral("accessToken")), kToken1002);
@@ -638,7 +634,7 @@ TEST_F(PostDetailTest, LikingThePostIsOptimisticAndTheStripFollowsTheServer)
     EXPECT_FALSE(screen->zanBtn()->isSelected());
     EXPECT_FALSE(strip->zan()->isSelected());
     drain([&] { return !m_server->requests(QStringLiteral("/seekhelp/joint/delete")).isEmpty(); });
-    settle();
+    drain();
     advance(0.1);
     const auto removal = m_server->requests(QStringLiteral("/seekhelp/joint/delete"));
     ASSERT_EQ(removal.size(), 1);
@@ -678,7 +674,7 @@ TEST_F(PostDetailTest, LikingThePostIsOptimisticAndTheStripFollowsTheServer)
     EXPECT_EQ(screen->zanCount(), 2);
     EXPECT_FALSE(screen->zanBtn()->isSelected());
     drain([&] { return m_server->requests(QStringLiteral("/seekhelp/joint/delete")).size() == 1; });
-    settle();
+    drain();
     advance(0.1);
     EXPECT_EQ(m_server->requests(QStringLiteral("/seekhelp/joint/create")).size(), 1);
     EXPECT_EQ(m_server->requests(QStringLiteral("/seekhelp/joint/delete")).size(), 1);

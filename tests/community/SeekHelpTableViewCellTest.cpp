@@ -473,7 +473,7 @@ TEST_F(SeekHelpCellTest, LatePictureOfAnEarlierPostNeverLandsOnTheRefilledCell)
     const QString secondAddress = cell.pictureAddress(cell.picBtn(0));
     KWImageDownloader *downloader = app()->imageDownloader();
     ASSERT_TRUE(waitFor([&] { return downloader->downloadOperationCount() == 0; }));
-    settle();
+    drain();
     // Both pictures came, the first one late and once.
     EXPECT_EQ(m_server->requests(QUrl(firstAddress).path()).size(), 1);
     EXPECT_EQ(m_server->requests(QUrl(secondAddress).path()).size(), 1);
@@ -501,7 +501,7 @@ TEST_F(SeekHelpCellTest, PictureWithoutDirKeepsThePlaceholderAndAsksNothing)
     const QImage expected = thumbnail(cell.pictureAddress(cell.picBtn(1)), cell.picBtn(1)->size());
     ASSERT_FALSE(expected.isNull());
     ASSERT_TRUE(waitFor([&] { return samePixels(cell.picBtn(1)->image().image(), expected); }));
-    settle();
+    drain();
     EXPECT_EQ(cell.picBtn(0)->image().image(), placeholder);
     EXPECT_TRUE(m_server->requests(QStringLiteral("/images/")).isEmpty());
 }

@@ -25,11 +25,6 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        // The article templates of the package.
-        const QDir html(QStringLiteral(BV_PACKAGE_DIR "/Html"));
-        QDir().mkpath(m_package + QStringLiteral("/Html"));
-        for (const QString &name : html.entryList(QDir::Files))
-            QFile::copy(html.filePath(name), m_package + QStringLiteral("/Html/") + name);
         ui::WebView::setPageFactory([this] {
             auto page = std::make_unique<ui::FakeWebPage>();
             m_page = page.get();
@@ -165,7 +160,7 @@ TEST_F(ArticleStandInScreenTest, AReplyAfterTheScreenIsGoneReachesNothing)
     ASSERT_TRUE(waitFor([&] { return m_server->requests(path).size() == 1; }));
     closeWindow();
     m_screen = nullptr;
-    settle(400);
+    drain();
     advance(1);
     EXPECT_EQ(m_server->requests(path).size(), 1);
 }

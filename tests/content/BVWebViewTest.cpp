@@ -117,7 +117,7 @@ protected:
         if (wait)
             waitFor([&] { return find().has_value(); }, 5000);
         else
-            settle();
+            drain();
         return find();
     }
     QJsonObject call(const QString &method, const QJsonValue &params = QJsonValue(), bool debug = false)
@@ -408,7 +408,7 @@ TEST_F(BVWebViewTest, ToastShowsForItsHeldDuration)
         EXPECT_TRUE(!panel || !panel->superview()) << "gone";
     }
     post("toast", QJsonObject { { "msg", "x" }, { "duration", 0 } });
-    settle();
+    drain();
     QPointer<ui::View> panel = m_web->toastPanel();
     advance(0);
     EXPECT_TRUE(!panel || !panel->superview());
@@ -503,9 +503,9 @@ TEST_F(BVWebViewTest, TwoAlertsTheFirstTapAnswersTheSecond)
     call("test");
     const QJsonObject both { { "title", "提示" }, { "msg", "确定吗？" }, { "btnOk", "好" }, { "btnCancel", "不" } };
     const int first = post("alert", both);
-    settle();
+    drain();
     const int second = post("alert", both);
-    settle();
+    drain();
     ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 2);
     ASSERT_TRUE(ui::AlertView::tapButton(QStringLiteral("不")));
     advance(1);
@@ -518,14 +518,14 @@ TEST_F(BVWebViewTest, TwoAlertsTheFirstTapAnswersTheSecond)
     EXPECT_FALSE(answerTo(first, false).has_value());
 
     const int third = post("alert", QJsonObject { { "title", "提示" }, { "btnOk", "好" } });
-    settle();
+    drain();
     ASSERT_TRUE(ui::AlertView::tapButton(QStringLiteral("好")));
     advance(1);
     EXPECT_EQ(answerTo(third)->value("msg").toString(), "点击了Ok按钮");
 
     // Without buttons the alert still offers one to close it.
     const int bare = post("alert", QJsonObject { { "title", "提示" }, { "btnOk", 5 } });
-    settle();
+    drain();
     ASSERT_TRUE(ui::AlertView::tapButton(QStringLiteral("确定")));
     advance(1);
     EXPECT_EQ(answerTo(bare)->value("code").toInt(), 0);
@@ -551,7 +551,7 @@ TEST_F(BVWebViewTest, GetLocationAnswersAtOnceOrOnTheNotification)
 
     m_app.setLocationCity(QString());
     const int failing = post(QStringLiteral("getLocation"));
-    settle();
+    drain();
     platform::NotificationCenter::defaultCenter().post(HomeWeatherService::kLocatingFailedNotification);
     const std::optional<QJsonObject> failed = answerTo(failing);
     ASSERT_TRUE(failed.has_value());

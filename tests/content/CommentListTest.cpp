@@ -66,7 +66,7 @@ TEST_F(CommentListTest, PullingUpPagesOnUntilAnEmptyPageThenOnlyAPullDownStartsA
 
     const qsizetype asked = sent(commentsPath(kArticle));
     pullUp(table);
-    settle();
+    drain();
     advance(1);
     EXPECT_EQ(sent(commentsPath(kArticle)), asked) << "no pull-up after the last page";
 

@@ -139,7 +139,7 @@ TEST_F(CommentPersonTest, AnAvatarThatIsNotAnAddressKeepsThePlaceholder)
         comment.loadModelWithDic(json(record));
         CellForCommentOn cell(ui::TableViewCellStyle::Subtitle, CellForCommentOn::kReuseIdentifier);
         cell.loadCommentOnData(&comment);
-        settle();
+        drain();
         advance(1);
         EXPECT_EQ(cell.avatarAddress(), QString());
         EXPECT_EQ(cell.headImg()->image().image().size(), placeholder.image().size()) << record;

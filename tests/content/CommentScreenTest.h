@@ -6,11 +6,15 @@
 
 #include "shell/ScreenRegistry.h"
 
+#include "platform/Button.h"
+#include "platform/Label.h"
 #include "platform/Scheduler.h"
 #include "platform/ScrollView.h"
 #include "platform/TextView.h"
 
-#include "settings/SettingsScreenTest.h"
+#include "settings/SettingsRegistration.h"
+
+#include "support/screen/ScreenTest.h"
 
 #include "ServerReply.h"
 #include "ServerState.h"
@@ -21,14 +25,14 @@ namespace commenttest {
 
 // The comment list and sheet in the 375 x 667 window over a plain root screen, against the
 // in-process sample server; the report form is there to be opened by name.
-class CommentScreenTest : public settingstest::SettingsScreenTest {
+class CommentScreenTest : public screentest::ScreenTest {
 protected:
     static constexpr const char *kArticle = "101001"; // 45 comments
     static constexpr const char *kModerated = "101002"; // 248, and posts wait for review
 
     void SetUp() override
     {
-        SettingsScreenTest::SetUp();
+        ScreenTest::SetUp();
         alignServerClock(*m_server);
     }
     // The sample server writes comment times on its own clock: the scheduler's time here.
@@ -40,7 +44,8 @@ protected:
 
     void registerScreens() override
     {
-        SettingsScreenTest::registerScreens();
+        ScreenTest::registerScreens();
+        registerSettingsScreens();
         registerContentScreens();
     }
 

@@ -31,7 +31,7 @@ protected:
     // The community road as a post detail opens it, on a route of the test's own.
     KWCommentOnView *openCommunitySheet(const QString &kind)
     {
-        auto *host = new settingstest::RootScreen;
+        auto *host = new screentest::RootScreen;
         show(host);
         host->showCommentViewWithId(QStringLiteral("31"), QStringLiteral("77"), url(QStringLiteral("/community/comment/create")),
                                     QStringLiteral("回复"), KWCommentOnView::kCommunityType, kind);
@@ -40,7 +40,7 @@ protected:
         return qobject_cast<KWCommentOnView *>(host->kwCommentOnView());
     }
 
-    QPointer<settingstest::RootScreen> m_host;
+    QPointer<screentest::RootScreen> m_host;
 };
 
 TEST_F(CommentSheetTest, TheBarRidesOnTheKeyboardOverADimmedShrunkScreen)
@@ -106,7 +106,7 @@ TEST_F(CommentSheetTest, SpacesAndLineBreaksOnlySendNothing)
     submit(sheet);
     EXPECT_EQ(hudText(), QStringLiteral("无评论数据,请输入内容"));
     EXPECT_FALSE(sheet->commentTextView()->isFirstResponder());
-    settle();
+    drain();
     EXPECT_EQ(sent(postPath(kArticle)), 0);
 }
 
@@ -173,7 +173,7 @@ TEST_F(CommentSheetTest, ArticleRoadRepliesShowTheirTexts)
         const qsizetype firstPages = sent(commentsPath(kArticle));
         submit(sheet);
         ASSERT_TRUE(waitFor([&] { return hudText() == c.shown; }));
-        settle();
+        drain();
         advance(1);
         EXPECT_EQ(sent(commentsPath(kArticle)), firstPages) << "no reload";
         closeWindow();
@@ -191,7 +191,7 @@ TEST_F(CommentSheetTest, ModeratedItemsAcceptForReviewWithoutListingIt)
     type(sheet, QStringLiteral("等待审核的评论"));
     submit(sheet);
     ASSERT_TRUE(waitFor([&] { return hudText() == QStringLiteral("评论成功，等待审核"); }));
-    settle();
+    drain();
     advance(1);
     for (const auto &comment : screen->commentDataArray())
         EXPECT_NE(comment->content, QStringLiteral("等待审核的评论"));
@@ -287,7 +287,7 @@ TEST_F(CommentSheetTest, AReplyAfterTheHostClosedTouchesNothing)
     closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(waitFor([&] { return sent(postPath(kArticle)) == 1; }));
-    settle(600);
+    drain();
     advance(1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(guard, nullptr);
@@ -297,7 +297,7 @@ TEST_F(CommentSheetTest, TheContentIdIsOneEscapedPathSegment)
 {
     KWCommentOnViewController *screen = openComments(QStringLiteral("../app/report?x=1"));
     ASSERT_NE(screen, nullptr);
-    settle();
+    drain();
     advance(1);
     EXPECT_EQ(sent(QStringLiteral("/app/report")), 0);
     ASSERT_EQ(m_server->requests().size(), 2) << "the first page and the content item";

@@ -143,10 +143,7 @@ TEST_F(KWTextViewTest, DownloadedAndFailedPicturesReachThePage300msAfterTheirEnd
     m_view->loadTextData(model);
     m_page->finishLoad();
     auto &scheduler = platform::Scheduler::instance();
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        scheduler.runPending();
-        return server.requests().size() >= 2;
-    }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return server.requests().size() >= 2; }));
     // Each answer is handed to the page 0.3 s after it arrived: the clock moves in small steps
     // while the replies come in.
     ASSERT_TRUE(testsupport::waitUntil([&] {

@@ -61,10 +61,6 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        const QDir html(QStringLiteral(BV_PACKAGE_DIR "/Html"));
-        QDir().mkpath(m_package + QStringLiteral("/Html"));
-        for (const QString &name : html.entryList(QDir::Files))
-            QFile::copy(html.filePath(name), m_package + QStringLiteral("/Html/") + name);
         ui::WebView::setPageFactory([this] {
             auto page = std::make_unique<ui::FakeWebPage>();
             m_pages.append(page.get());

@@ -128,7 +128,7 @@ TEST_F(OutLinkScreensTest, PushedPage_OldStyleRequests)
     ASSERT_EQ(scriptsCalling("getSystemInfo").size(), 1);
     EXPECT_FALSE(answerOf(scriptsCalling("getSystemInfo").first()).contains("parameter"));
     page()->navigate(base + QStringLiteral("#func=alert(1)//&parameter=x"));
-    settle();
+    drain();
     EXPECT_TRUE(scriptsCalling("alert").isEmpty());
     Q_UNUSED(screen);
 }
@@ -140,12 +140,12 @@ TEST_F(OutLinkScreensTest, PushedPage_OldStyleRequestsOfAnUnauthorisedPageRunNot
     signIn(QStringLiteral("http://127.0.0.1/avatar.png"));
     page()->navigate(url("/h5/survey/city-2026.html") + QStringLiteral("#func=getUserInfo&parameter=abc"));
     waitFor([&] { return !m_server->requests(QStringLiteral("/checkjssdkurl")).isEmpty(); }, 3000);
-    settle(300);
+    drain();
     for (const QString &script : page()->evaluatedScripts())
         EXPECT_FALSE(script.startsWith("getUserInfo(")) << script.toStdString();
     // A link to another page carrying a request is not this page's request.
     page()->navigate(QStringLiteral("http://127.0.0.1:1/x#func=getUserInfo&parameter=abc"));
-    settle();
+    drain();
     for (const QString &script : page()->evaluatedScripts())
         EXPECT_FALSE(script.startsWith("getUserInfo(")) << script.toStdString();
 }

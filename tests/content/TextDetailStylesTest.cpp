@@ -57,10 +57,6 @@ protected:
     {
         ScreenTest::SetUp();
         screentest::addReset(QStringLiteral("more-actions sheet"), [] { ShowView::resetForTesting(); });
-        const QDir html(QStringLiteral(BV_PACKAGE_DIR "/Html"));
-        QDir().mkpath(m_package + QStringLiteral("/Html"));
-        for (const QString &name : html.entryList(QDir::Files))
-            QFile::copy(html.filePath(name), m_package + QStringLiteral("/Html/") + name);
         ui::WebView::setPageFactory([this] {
             auto page = std::make_unique<ui::FakeWebPage>();
             m_pages.append(page.get());
@@ -381,7 +377,7 @@ TEST_F(TextDetailStylesTest, StyleThreeWithFavouritesOffShowsADeadButton)
     EXPECT_FALSE(favourite->isHidden());
     EXPECT_FALSE(favourite->isUserInteractionEnabled());
     tap(favourite);
-    settle();
+    drain();
     EXPECT_TRUE(m_server->requests(QStringLiteral("/member/collect/create")).isEmpty());
 }
 

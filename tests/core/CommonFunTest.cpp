@@ -66,7 +66,7 @@ protected:
             result->message = message;
         });
         EXPECT_TRUE(waitFor([&] { return result->calls > 0; }));
-        settle(50);
+        drain();
         return *result;
     }
 

@@ -5,6 +5,7 @@
 #include "platform/PropertyList.h"
 #include "SampleServer.h"
 #include "ServerState.h"
+#include "support/Drain.h"
 #include "support/StoreFaults.h"
 #include "support/TestSupport.h"
 
@@ -203,7 +204,7 @@ TEST_F(CrashReporterTest, ServiceUnreachable_RecordStillDeletedAndNotOfferedAgai
 TEST_F(CrashReporterTest, LaunchWithoutRecord_SendsNothing)
 {
     EXPECT_FALSE(sendRecord(m_server.url("/clientlog/save")));
-    testsupport::waitUntil([] { return false; }, 200);
+    testsupport::drain();
     EXPECT_TRUE(m_server.requests("/clientlog/save").isEmpty());
 }
 

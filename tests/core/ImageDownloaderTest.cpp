@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
 #include "SampleServer.h"
+#include "support/Drain.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/QBuffer>
@@ -51,19 +52,14 @@ protected:
     // Network replies arrive on Qt's loop; handlers then run on the scheduler's next turn.
     bool waitForCalls(int count)
     {
-        return testsupport::waitUntil([&] {
-            platform::Scheduler::instance().runPending();
-            return m_calls.size() >= count;
-        });
+        return testsupport::waitFor([&] { return m_calls.size() >= count; });
     }
 
-    // Lets anything still on its way arrive, so that a test can see it did not.
-    void settle()
+    // Lets every download of the test's downloader end and its handler run, so that a test can
+    // see what did not happen.
+    void drain()
     {
-        testsupport::waitUntil([&] {
-            platform::Scheduler::instance().runPending();
-            return false;
-        }, 300);
+        testsupport::drain([this] { return m_downloader && testsupport::isDownloading(*m_downloader); });
     }
 
     server::SampleServer m_server;
@@ -104,7 +100,7 @@ TEST_F(ImageDownloaderTest, CacheHit_HandlerCalledBeforeReturnWithoutRequest)
     EXPECT_TRUE(m_calls.at(1).fromCache);
     EXPECT_FALSE(m_calls.at(1).hadErrorReference);
     EXPECT_EQ(m_calls.at(1).image.size(), QSize(40, 40));
-    settle();
+    drain();
     EXPECT_TRUE(m_server.requests().isEmpty());
     EXPECT_EQ(m_calls.size(), 2);
 }
@@ -163,8 +159,10 @@ TEST_F(ImageDownloaderTest, TimeOut_ReportsOnceWithTheTransportError)
     m_downloader->downloadImage(m_server.url(path), recorder());
     ASSERT_TRUE(testsupport::waitUntil([&] { return !m_server.requests(path).isEmpty(); }));
 
+    // The server holds the reply for 5 s of real time: until the clock reaches the time-out the
+    // download is still on its way and nothing is reported.
     platform::Scheduler::instance().advance(1.9);
-    settle();
+    EXPECT_EQ(m_downloader->downloadOperationCount(), 1);
     EXPECT_TRUE(m_calls.isEmpty());
     platform::Scheduler::instance().advance(0.1);
     ASSERT_TRUE(waitForCalls(1));
@@ -173,7 +171,7 @@ TEST_F(ImageDownloaderTest, TimeOut_ReportsOnceWithTheTransportError)
     EXPECT_EQ(m_calls.first().error.code, HttpError::kTimedOut);
     EXPECT_EQ(m_calls.first().error.domain, HttpError::networkDomain());
     platform::Scheduler::instance().advance(30);
-    settle();
+    drain();
     EXPECT_EQ(m_calls.size(), 1);
     EXPECT_EQ(KWImageDownloader::kDefaultTimeout, 30.0);
 }
@@ -219,11 +217,10 @@ TEST_F(ImageDownloaderTest, NoHandler_StillStores)
 {
     const QString url = m_server.url("/images/generated/photo-30x30.png");
     m_downloader->downloadImage(url, nullptr);
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        platform::Scheduler::instance().runPending();
+    ASSERT_TRUE(testsupport::waitFor([&] {
         return KWImageCache::localImageDataWithLink(url).has_value() && m_downloader->downloadOperationCount() == 0;
     }));
-    settle();
+    drain();
 }
 
 TEST_F(ImageDownloaderTest, DestroyedWithDownloadsInFlight_NoCallNoCrash)
@@ -233,7 +230,7 @@ TEST_F(ImageDownloaderTest, DestroyedWithDownloadsInFlight_NoCallNoCrash)
     m_downloader->downloadImage(m_server.url(path), recorder());
     ASSERT_TRUE(testsupport::waitUntil([&] { return !m_server.requests(path).isEmpty(); }));
     m_downloader.reset();
-    settle();
+    drain();
     platform::Scheduler::instance().advance(60);
     EXPECT_TRUE(m_calls.isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
 #include "SampleServer.h"
+#include "support/Drain.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -46,26 +47,13 @@ protected:
     }
 
     // Replies come on Qt's loop, results on the scheduler's next turn.
-    bool waitFor(const std::function<bool()> &done)
-    {
-        return testsupport::waitUntil([&] {
-            platform::Scheduler::instance().runPending();
-            return done();
-        });
-    }
+    static bool waitFor(const std::function<bool()> &done) { return testsupport::waitFor(done); }
 
     bool waitForImage(ui::ImageView &view, const QSize &pixels)
     {
         return waitFor([&] { return view.image().image().size() == pixels; });
     }
 
-    void settle(int ms = 300)
-    {
-        testsupport::waitUntil([&] {
-            platform::Scheduler::instance().runPending();
-            return false;
-        }, ms);
-    }
 
     QString m_package;
     server::SampleServer m_server;
@@ -90,7 +78,7 @@ TEST_F(ImageLoaderTest, OneViewAskedForAThenB_EndsWithB)
     BVImageLoader::loadImageView(&view, m_server.url(a), "Images/loader-placeholder.png");
     BVImageLoader::loadImageView(&view, imageUrl(20, 20), "Images/loader-placeholder.png");
     ASSERT_TRUE(waitForImage(view, QSize(20, 20)));
-    settle(700);
+    testsupport::drain();
     EXPECT_EQ(view.image().image().size(), QSize(20, 20));
     EXPECT_EQ(manager().urlForView(&view), imageUrl(20, 20));
 }
@@ -100,7 +88,7 @@ TEST_F(ImageLoaderTest, EmptyUrl_ShowsPlaceholderAndLoadsNothing)
     ui::ImageView view;
     BVImageLoader::loadImageView(&view, QString(), "Images/loader-placeholder.png");
     EXPECT_EQ(view.image().image().size(), QSize(10, 10));
-    settle(100);
+    testsupport::drain();
     EXPECT_TRUE(m_server.requests().isEmpty());
 
     BVImageLoader::loadImageView(&view, QString(), "Images/no-such-image.png");
@@ -128,7 +116,7 @@ TEST_F(ImageLoaderTest, FailedLoadKeepingThePlaceholder_LeavesIt)
     const QImage placeholder = view.image().image();
     ASSERT_FALSE(placeholder.isNull());
     ASSERT_TRUE(waitFor([&] { return !m_server.requests(path).isEmpty(); }));
-    settle();
+    testsupport::drain();
     EXPECT_EQ(view.image().image(), placeholder);
     // A load that succeeds still replaces it.
     BVImageLoader::loadImageViewKeepingPlaceholder(&view, imageUrl(20, 20), "Images/loader-placeholder.png");
@@ -238,7 +226,7 @@ TEST_F(ImageLoaderTest, ViewDestroyedWhileLoading_NothingReachesIt)
         BVImageLoader::loadImageView(&view, m_server.url(path), QString(), BVImageLoader::defaultAnimation());
         EXPECT_TRUE(manager().hasRunningLoadForView(&view));
     }
-    settle(600);
+    testsupport::drain();
     platform::Scheduler::instance().advance(1);
 }
 

@@ -75,20 +75,11 @@ protected:
             if (fromCache)
                 *fromCache = cached;
         });
-        EXPECT_TRUE(testsupport::waitUntil([&] {
-            platform::Scheduler::instance().runPending();
-            return called;
-        }));
+        EXPECT_TRUE(testsupport::waitFor([&] { return called; }));
         return result;
     }
 
-    bool waitFor(const std::function<bool()> &done)
-    {
-        return testsupport::waitUntil([&] {
-            platform::Scheduler::instance().runPending();
-            return done();
-        });
-    }
+    static bool waitFor(const std::function<bool()> &done) { return testsupport::waitFor(done); }
 
     QString sharedFile() const { return KWImageCache::sharedFolderPath() + '/' + KWImageCache::md5String(m_url); }
     QString loaderFile() const

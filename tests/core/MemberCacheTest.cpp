@@ -59,7 +59,7 @@ TEST_F(MemberCacheTest, Hit_CompletesSynchronouslyWithoutARequest)
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->nickName(), "second");
     EXPECT_EQ(found->getShowName(), "second");
-    settle(50);
+    drain();
     EXPECT_TRUE(m_server->requests("/member/getmemberinfo/1003").isEmpty());
 }
 

@@ -51,7 +51,7 @@ protected:
         EXPECT_TRUE(waitFor([&] {
             return m_logins > logins || m_lines.mid(lines).contains(QStringLiteral("自动登录失败"));
         }));
-        settle(50);
+        drain();
     }
 
     platform::ObserverToken m_login;
@@ -114,7 +114,7 @@ TEST_F(MemberSessionTest, UpdateOneKey_StoresAndFlushes)
 TEST_F(MemberSessionTest, AutoLogin_WithoutTokenSendsNothing)
 {
     session().autoLogin();
-    settle();
+    drain();
     EXPECT_TRUE(m_server->requests("/member/detail").isEmpty());
     EXPECT_EQ(m_logins, 0);
     EXPECT_FALSE(session().hasLogined());

@@ -13,6 +13,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 
+#include "support/Drain.h"
 #include "support/PackageFiles.h"
 #include "support/TestSupport.h"
 
@@ -83,14 +84,16 @@ protected:
 
     QString url(const QString &path) const { return m_server->url(path); }
 
-    // Spins the event loop until the predicate holds (network replies arrive in real time).
+    // Spins for network replies until the predicate holds, running what they post on the
+    // virtual clock.
     static bool waitFor(const std::function<bool()> &predicate, int ms = 10000)
     {
-        return testsupport::waitUntil(predicate, ms);
+        return testsupport::waitFor(predicate, ms);
     }
 
-    // Lets replies still in flight arrive, to see that nothing else is reported.
-    static void settle(int ms = 150) { testsupport::waitUntil([] { return false; }, ms); }
+    // Runs what is due now and lets every request in flight come back and be handled, to see
+    // that nothing else is reported.
+    static void drain() { testsupport::drain(); }
 
     void signIn(const QString &memberId, const QString &token)
     {

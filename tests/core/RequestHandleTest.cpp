@@ -111,17 +111,6 @@ protected:
         m_gateChanged.notify_all();
     }
 
-    // Whatever was still on the way has arrived: a later request on the same client has been
-    // answered and the scheduler has run what was due.
-    void drain()
-    {
-        auto heard = std::make_shared<Heard>();
-        RequestHandle probe = KWRequest::sharedRequestInstance().request(url("/health"), QStringLiteral("GET"), {},
-                                                                         ReplyRule::CodeOptional, recorder(heard));
-        ASSERT_TRUE(waitFor([&] { return heard->calls > 0; }));
-        platform::Scheduler::instance().runPending();
-    }
-
     QString answering(const char *body) const
     {
         return url(QStringLiteral("/answer/x?body=%1").arg(QString::fromLatin1(QUrl::toPercentEncoding(body))));

@@ -81,7 +81,7 @@ protected:
                 outcome->msg = msg;
             });
         EXPECT_TRUE(waitFor([&] { return outcome->successes + outcome->failures > 0; }));
-        settle();
+        drain();
         return *outcome;
     }
 
@@ -148,7 +148,7 @@ TEST_F(RequestLayerTest, SharedRequest_PassesEnvelopeOnUntouched)
         [&](const KWOperation &, const QJsonValue &value) { reply = value; ++calls; },
         [&](const KWOperation &, const HttpError &) { ++calls; });
     ASSERT_TRUE(waitFor([&] { return calls > 0; }));
-    settle();
+    drain();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(reply.toObject().value("code").toInt(), 3);
     EXPECT_EQ(reply.toObject().value("msg").toString(), "M");
@@ -192,7 +192,7 @@ TEST_F(RequestLayerTest, Http404_ReportedOnceAsRequestFailure)
         url("/no/such/route"), QStringLiteral("GET"), {}, {}, [](const KWOperation &, const QJsonValue &) {},
         [&](const KWOperation &, const HttpError &e) { error = e; ++failures; });
     ASSERT_TRUE(waitFor([&] { return failures > 0; }));
-    settle();
+    drain();
     EXPECT_EQ(failures, 1);
     EXPECT_TRUE(error.isHttpStatus());
     EXPECT_EQ(error.code, 404);
@@ -213,14 +213,14 @@ TEST_F(RequestLayerTest, TimeOut_ReportedOnceAfterSixtySecondsOnTheClock)
     ASSERT_TRUE(waitFor([&] { return m_server->requests(QStringLiteral("/slow")).size() == 1; }));
 
     platform::Scheduler::instance().advance(59);
-    settle(50);
+    drain();
     EXPECT_EQ(failures, 0);
     platform::Scheduler::instance().advance(1.5);
     ASSERT_TRUE(waitFor([&] { return failures > 0; }));
     EXPECT_EQ(code, 2);
     EXPECT_EQ(msg, QStringLiteral("请求超时(0x2)"));
     m_server->stop();
-    settle();
+    drain();
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(successes, 0);
 }
@@ -236,7 +236,7 @@ TEST_F(RequestLayerTest, Offline_ReportedOnceWithoutSending)
         [&](int c, const QString &m) { ++failures; code = c; msg = m; });
     EXPECT_EQ(failures, 0) << "reported before the call returned";
     platform::Scheduler::instance().runPending();
-    settle();
+    drain();
     platform::Scheduler::instance().runPending();
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(code, 4);
@@ -257,7 +257,7 @@ TEST_F(RequestLayerTest, ConnectionRefused_ReportedOnceAsNoNetwork)
         [](int, const QString &, const QJsonValue &) { FAIL(); },
         [&](int c, const QString &) { ++failures; code = c; });
     ASSERT_TRUE(waitFor([&] { return failures > 0; }));
-    settle();
+    drain();
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(code, 4);
 }

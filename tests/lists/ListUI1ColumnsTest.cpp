@@ -95,7 +95,7 @@ TEST_F(ListColumnsTest, ServerSendsTheCachedColumns_TablesScrollAndRowsStay)
     tables.first()->setContentOffset(QPointF(0, 300), false);
 
     ASSERT_TRUE(waitFor([&] { return !m_server->requests("/columns").isEmpty(); }));
-    settle();
+    drain();
     advance(1);
     EXPECT_EQ(screen->tableViewArray(), tables);
     EXPECT_EQ(screen->columnsArray().first().get(), first);
@@ -113,7 +113,7 @@ TEST_F(ListColumnsTest, EmptyColumnsReply_KeepsTheCachedColumnsAndTheCache)
     m_server->setEmptyData("/columns", server::EmptyData::EmptyArray);
     ListUI1 *screen = open("1");
     ASSERT_TRUE(waitFor([&] { return !m_server->requests("/columns").isEmpty(); }));
-    settle();
+    drain();
     advance(1);
     EXPECT_EQ(titles(screen), QStringList { "旧推荐" });
     EXPECT_EQ(DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, columnsUrl()).toArray(), cached);

@@ -97,7 +97,7 @@ TEST_F(ListFailureTest, NotReachableWithNothingCached_ShowsTheNoNetworkTipAndSen
     KWCoveredTableView *table = screen->currentTableView();
     EXPECT_EQ(tipText(screen->noNetView(), table), QStringLiteral("未连接到网络,稍后重试!"));
     EXPECT_EQ(tipButton(screen->noNetView())->title(), QStringLiteral("点击重试"));
-    settle();
+    drain();
     advance(1);
     EXPECT_EQ(requestCount(pagePath("2")), 0);
 
@@ -106,7 +106,7 @@ TEST_F(ListFailureTest, NotReachableWithNothingCached_ShowsTheNoNetworkTipAndSen
     advance(1);
     EXPECT_FALSE(table->topReloading());
     EXPECT_EQ(table->viewTopRefresh()->state(), KWRefreshTableHeaderView::Normal);
-    settle();
+    drain();
     EXPECT_EQ(requestCount(pagePath("2")), 0);
 
     // Not yet determined: the request goes out.
@@ -212,7 +212,7 @@ TEST_F(ListFailureTest, MissingConfiguration_SendsNothingAndNeverPutsNullIntoAnA
         removeSystemValue(setting.section, setting.key);
         m_lines.clear();
         ListUI1 *screen = open("1");
-        settle();
+        drain();
         advance(1);
         KWCoveredTableView *table = screen->currentTableView();
         EXPECT_FALSE(anyRequestContains(QStringLiteral("listcontents")));
@@ -236,7 +236,7 @@ TEST_F(ListFailureTest, MissingGuidOnARefresh_KeepsTheRowsWithoutATipAndEndsTheR
 
     pull(table, -80);
     advance(1);
-    settle();
+    drain();
     EXPECT_EQ(requestCount(pagePath("2")), 0);
     EXPECT_FALSE(table->topReloading());
     EXPECT_EQ(table->viewTopRefresh()->state(), KWRefreshTableHeaderView::Normal);

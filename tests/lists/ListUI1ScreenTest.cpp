@@ -75,7 +75,7 @@ TEST_F(ListScreenTest, CachedFirstPage_ShownAtOnceAndAskedForOnlyWhenOlderThanTe
             EXPECT_EQ(requestCount(pagePath("2")), 1);
             EXPECT_NE(screen->oneColumn()->mdlNews.value(0)->titleStr, QStringLiteral("缓存 0"));
         } else {
-            settle();
+            drain();
             advance(0);
             EXPECT_EQ(requestCount(pagePath("2")), 0);
             EXPECT_EQ(mainRows(table), 3);
@@ -95,7 +95,7 @@ TEST_F(ListScreenTest, PullDown_ReleasedAtThresholdRefreshesButNotJustShortOfIt)
 
     pull(table, -71.9);
     EXPECT_FALSE(table->topReloading());
-    settle();
+    drain();
     advance(0);
     EXPECT_EQ(requestCount(pagePath("2")), 0);
     advance(1);
@@ -181,7 +181,7 @@ TEST_F(ListScreenTest, PullUp_EmptyNextPageEndsPagingUntilAPullDown)
     // Pulling up again asks for nothing and leaves no inset behind.
     advance(3);
     pullUp(table);
-    settle();
+    drain();
     advance(1);
     EXPECT_EQ(requestCount(pagePath("2")), 4);
     EXPECT_DOUBLE_EQ(table->contentInset().bottom, 0);
@@ -212,7 +212,7 @@ TEST_F(ListScreenTest, PullDownDuringAPullUp_DropsTheNextPageAndEndsThePullUp)
     advance(1);
     EXPECT_FALSE(table->bottomReloading()) << "the dropped next page ends the pull-up";
     ASSERT_TRUE(waitFor([&] { return !table->topReloading(); }));
-    settle(500);
+    drain();
     advance(1);
     // Only the new first page is shown: the next page asked before it never lands after it.
     EXPECT_EQ(mainRows(table), 20);

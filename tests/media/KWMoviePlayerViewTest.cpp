@@ -46,9 +46,10 @@ protected:
         m_window->setRootView(m_view);
         m_view->setDelegate(&m_recorder);
         m_view->rotateToFullScreen();
-        settle();
+        runFor();
     }
-    void settle(double seconds = 0)
+    // Moves the clock and lays the window out.
+    void runFor(double seconds = 0)
     {
         platform::Scheduler::instance().advance(seconds);
         m_window->layoutIfNeeded();
@@ -112,7 +113,7 @@ TEST_F(KWMoviePlayerViewTest, ArrangementsSetWhichPartsShow)
     EXPECT_EQ(m_view->btnShare()->alpha(), 0);
     EXPECT_TRUE(m_view->btnShare()->isHidden());
     EXPECT_EQ(m_view->btnComment()->alpha(), 1);
-    settle();
+    runFor();
     EXPECT_NE(m_view->sldVolume()->transform(), QTransform());
 }
 
@@ -120,10 +121,10 @@ TEST_F(KWMoviePlayerViewTest, EmbeddedTapOnHiddenBarsBringsBackOnlyTheBottomBar)
 {
     m_view->rotateToEmbedded();
     m_view->hideControlViewWithAnimated(true);
-    settle(0.3);
+    runFor(0.3);
     EXPECT_TRUE(m_view->controlViewHidden());
     m_view->updateControlViewEmbeddedWithAnimated(true);
-    settle(0.3);
+    runFor(0.3);
     EXPECT_FALSE(m_view->controlViewHidden());
     EXPECT_EQ(m_view->viewBottom()->alpha(), 1);
     EXPECT_EQ(m_view->viewTop()->alpha(), 0);
@@ -145,13 +146,13 @@ TEST_F(KWMoviePlayerViewTest, EveryTouchReachesTheDelegate)
     m_recorder.calls.clear();
     const QPointF middle(300, 200);
     ui::test::tap(m_view->viewDisplay(), m_view->viewDisplay()->convertPointFrom(middle, nullptr));
-    settle(0.5);
+    runFor(0.5);
     EXPECT_EQ(m_recorder.calls, QStringList({ "single" }));
     m_recorder.calls.clear();
     ui::test::tap(m_view->viewDisplay(), m_view->viewDisplay()->convertPointFrom(middle, nullptr));
-    settle(0.1);
+    runFor(0.1);
     ui::test::tap(m_view->viewDisplay(), m_view->viewDisplay()->convertPointFrom(middle, nullptr));
-    settle(0.5);
+    runFor(0.5);
     EXPECT_EQ(m_recorder.calls, QStringList({ "double" }));
 }
 
@@ -219,11 +220,11 @@ TEST_F(KWMoviePlayerViewTest, PopoverRisesAndASecondReplacesTheFirst)
     EXPECT_EQ(m_view->viewPopoverBg(), dim);
     EXPECT_EQ(m_view->viewPopoverContainer()->subviews(), QList<ui::View *>({ second }));
     ui::test::tap(m_view->btnShare());
-    settle(0.3);
+    runFor(0.3);
     EXPECT_EQ(m_view->viewPopoverContainer()->alpha(), 1);
     EXPECT_EQ(frameOf(second), QRectF(0, 375 - 90, 667, 90));
     ui::test::tap(m_view->viewPopoverContainer(), QPointF(10, 10));
-    settle(0.5);
+    runFor(0.5);
     EXPECT_EQ(m_view->viewPopoverContainer()->alpha(), 0);
 }
 

@@ -22,10 +22,7 @@ inline bool sampleMediaExists()
 // clock does not move).
 inline bool spinUntil(const std::function<bool()> &predicate, int limitMs = 15000)
 {
-    return testsupport::waitUntil([&] {
-        platform::Scheduler::instance().runPending();
-        return predicate();
-    }, limitMs);
+    return testsupport::waitFor(predicate, limitMs);
 }
 
 // Records the finishes an engine posts.

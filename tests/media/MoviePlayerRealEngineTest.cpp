@@ -89,9 +89,11 @@ TEST_F(MoviePlayerRealEngineTest, PlaysTheSampleClipFullScreen)
     EXPECT_FALSE(text.startsWith(QStringLiteral("00:00:00"))) << qPrintable(text);
     const QImage shot = m_window->renderToImage(1);
     EXPECT_GT(litShare(shot), 0.5) << "the picture is black";
-    const QString folder = qEnvironmentVariable("BV_TOUR_DIR", QDir::tempPath());
-    QDir().mkpath(folder);
-    EXPECT_TRUE(m_window->saveScreenshot(folder + QStringLiteral("/KWMoviePlayerViewController.png")));
+    // The screen tour shows the player over a real stream; with BV_TOUR_DIR this run adds it.
+    if (const QString folder = qEnvironmentVariable("BV_TOUR_DIR"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        EXPECT_TRUE(m_window->saveScreenshot(folder + QStringLiteral("/KWMoviePlayerViewController.png")));
+    }
 }
 
 TEST_F(MoviePlayerRealEngineTest, AMissingStreamGivesOneAlert)

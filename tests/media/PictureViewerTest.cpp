@@ -48,10 +48,7 @@ protected:
 
     static bool spin(const std::function<bool()> &predicate, int ms = 10000)
     {
-        return testsupport::waitUntil([&] {
-            platform::Scheduler::instance().runPending();
-            return predicate();
-        }, ms);
+        return testsupport::waitFor(predicate, ms);
     }
     static void advance(double seconds) { platform::Scheduler::instance().advance(seconds); }
     QString picture(int variant) const

@@ -100,10 +100,7 @@ TEST_F(DeviceTest, OrientationSetOnAWorkerChangesOnTheMainThread)
     std::thread worker([&] { device.setOrientation(Device::Orientation::FaceUp); });
     worker.join();
     // The change comes through the scheduler, on the main thread.
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        platform::Scheduler::instance().advance(0);
-        return noticeThread != nullptr;
-    }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return noticeThread != nullptr; }));
     EXPECT_EQ(noticeThread, QThread::currentThreadId());
     EXPECT_EQ(device.orientation(), Device::Orientation::FaceUp);
 }

@@ -170,10 +170,7 @@ protected:
 
     bool waitForPicks(int count)
     {
-        return testsupport::waitUntil([&] {
-            advance(0);
-            return delegate.picks.size() >= count;
-        });
+        return testsupport::waitFor([&] { return delegate.picks.size() >= count; });
     }
 
     TemporaryLibrary fixture;
@@ -233,10 +230,7 @@ TEST(PhotoLibraryTest, ThumbnailsAreSquareAndReachTheMainThreadOnlyWhileTheRecei
         got = image;
         thread = QThread::currentThreadId();
     });
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        advance(0);
-        return !got.isNull();
-    }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !got.isNull(); }));
     EXPECT_EQ(got.size(), QSize(64, 64));
     EXPECT_EQ(thread, QThread::currentThreadId());
     EXPECT_GT(qRed(got.pixel(32, 32)), 240);
@@ -246,11 +240,9 @@ TEST(PhotoLibraryTest, ThumbnailsAreSquareAndReachTheMainThreadOnlyWhileTheRecei
     auto gone = std::make_unique<QObject>();
     PhotoLibrary::requestThumbnail(wide, 64, gone.get(), [&](const QImage &) { late = true; });
     gone.reset();
+    // The thumbnail's work has ended and handed its result over; the turn delivers nothing.
     platform::waitForPool(*QThreadPool::globalInstance());
-    testsupport::waitUntil([] {
-        advance(0);
-        return false;
-    }, 50);
+    advance(0);
     EXPECT_FALSE(late);
 }
 

@@ -35,10 +35,7 @@ protected:
     // scheduler was handed.
     bool waitForFixOrError()
     {
-        return testsupport::waitUntil([this] {
-            platform::Scheduler::instance().runPending();
-            return !fixes.empty() || !errors.empty();
-        });
+        return testsupport::waitFor([this] { return !fixes.empty() || !errors.empty(); });
     }
 
     LocationManager manager;

@@ -119,7 +119,7 @@ TEST_F(AboutPageTest, FailedRepliesShowTheirNotice)
     answer(QStringLiteral("GET"), path, server::ServerReply::raw("<<", QStringLiteral("text/html")));
     push<AboutUsViewController>(new AboutUsViewController);
     ASSERT_TRUE(waitFor([&] { return sent(path) == 4; }));
-    settle();
+    drain();
     advance(0.1);
     EXPECT_EQ(hudText(), QString());
     EXPECT_EQ(m_page->htmlLoadCount(), 0);

@@ -25,7 +25,7 @@ TEST_F(AboutPageEngineTest, ThePageLoadsAndItsScriptDoesNotRun)
     QWidget *view = web->page().widget();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(waitFor([&] { return !view->property("title").toString().isEmpty(); }, 10000));
-    settle(300);
+    drain();
     // The page's own title; its script would have replaced it.
     EXPECT_EQ(view->property("title").toString(), QStringLiteral("关于我们"));
     EXPECT_FALSE(web->scriptsEnabled());

@@ -25,7 +25,7 @@ protected:
     {
         auto *screen = push<SetBgImageViewController>(new SetBgImageViewController);
         waitFor([&] { return sent(kListPath) >= 1; });
-        settle();
+        drain();
         advance(0.1);
         return screen;
     }
@@ -100,12 +100,12 @@ TEST_F(BackgroundChoiceTest, ACachedFullImageIsChosenWithoutARequest)
     const QString full = screen->fullUrl(screen->imageDataArray().at(1));
     ASSERT_TRUE(SetBgImageViewController::imageCache().saveDataWithLink(full, QByteArray("picture")));
     waitFor([&] { return m_server->requests().size() >= 3; });
-    settle();
+    drain();
     const qsizetype before = m_server->requests().size();
     ASSERT_TRUE(tap(screen->tileFor(1)));
     EXPECT_EQ(choice(), full);
     EXPECT_TRUE(hudsShown().isEmpty());
-    settle();
+    drain();
     EXPECT_EQ(m_server->requests().size(), before);
     EXPECT_TRUE(screen->bgSelectImageTag()->isDescendantOfView(screen->tileFor(1)));
 

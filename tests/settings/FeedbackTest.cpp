@@ -34,7 +34,7 @@ protected:
     {
         auto *screen = push<FeedbackViewController>(new FeedbackViewController);
         waitFor([&] { return sent(kListPath) >= 1; });
-        settle();
+        drain();
         advance(0.1);
         return screen;
     }
@@ -133,7 +133,7 @@ TEST_F(FeedbackTest, ASendGoesOnceWithTheDeviceNameAndReloadsTheConversation)
     ASSERT_TRUE(tap(screen->sendButton()));
     EXPECT_TRUE(screen->isCommitting());
     ASSERT_TRUE(waitFor([&] { return sent(kListPath) == 2; }));
-    settle();
+    drain();
     advance(0.1);
     EXPECT_EQ(sent(kSendPath), 1);
     const server::ServerRequest request = lastSent(kSendPath);
@@ -154,7 +154,7 @@ TEST_F(FeedbackTest, EmptyInputAndFailedSendsKeepTheText)
     ASSERT_TRUE(tap(screen->sendButton()));
     EXPECT_EQ(hudText(), QStringLiteral("请输入内容"));
     advance(3);
-    settle();
+    drain();
     EXPECT_EQ(sent(kSendPath), 0);
 
     answer(QStringLiteral("POST"), kSendPath, server::ServerReply::envelope(9, QStringLiteral("内容含敏感词"), QJsonObject()));

@@ -130,7 +130,7 @@ TEST_F(ReportFormTest, AReasonIsAskedForBeforeTheDescriptionAndNothingIsSent)
     EXPECT_EQ(hudText(), QString());
     fillAndSend(form, QStringLiteral("淫秽色情"), QString());
     EXPECT_EQ(hudText(), QStringLiteral("请输入举报内容"));
-    settle();
+    drain();
     EXPECT_EQ(sent(kReportPath), 0);
     EXPECT_EQ(topScreen(), form);
 }

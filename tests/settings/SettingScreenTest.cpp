@@ -276,7 +276,7 @@ TEST_F(SettingScreenTest, TheVersionCheckReadsEveryKindOfReply)
     answer(QStringLiteral("GET"), path, server::ServerReply::envelope(5, QStringLiteral("版本服务维护中"), QJsonObject()));
     ASSERT_TRUE(tapRow(QStringLiteral("检查更新")));
     ASSERT_TRUE(waitFor([&] { return sent(path) == 2; }));
-    settle();
+    drain();
     platform::Scheduler::instance().runPending();
     EXPECT_FALSE(hudTexts().contains(QStringLiteral("版本服务维护中")));
     advance(1.5);
@@ -293,7 +293,7 @@ TEST_F(SettingScreenTest, TheVersionCheckReadsEveryKindOfReply)
     const qsizetype opened = platform::Application::shared().openedURLs().size();
     ASSERT_TRUE(tapRow(QStringLiteral("检查更新")));
     ASSERT_TRUE(waitFor([&] { return sent(path) == 4; }));
-    settle();
+    drain();
     platform::Scheduler::instance().runPending();
     advance(2.9);
     EXPECT_FALSE(hudTexts().contains(QStringLiteral("检查结束|有新版本,正在前往下载")));
@@ -307,7 +307,7 @@ TEST_F(SettingScreenTest, TheVersionCheckReadsEveryKindOfReply)
     answer(QStringLiteral("GET"), path, server::ServerReply::envelope(0, QString(), QJsonObject { { "downloadUrl", "file:///etc/passwd" } }));
     ASSERT_TRUE(tapRow(QStringLiteral("检查更新")));
     ASSERT_TRUE(waitFor([&] { return sent(path) == 5; }));
-    settle();
+    drain();
     platform::Scheduler::instance().runPending();
     advance(3.1);
     EXPECT_EQ(platform::Application::shared().openedURLs().size(), opened + 1);
@@ -389,7 +389,7 @@ TEST_F(SettingScreenTest, TheStatementBoxSendsAReportAndThanksOnlyForAnAcceptedO
     EXPECT_TRUE(hudTexts().contains(QStringLiteral("请输入内容")));
     advance(1);
     EXPECT_EQ(findText(QStringLiteral("版权申明")), nullptr);
-    settle();
+    drain();
     EXPECT_EQ(sent(path), 0);
     advance(2);
 
@@ -400,7 +400,7 @@ TEST_F(SettingScreenTest, TheStatementBoxSendsAReportAndThanksOnlyForAnAcceptedO
     ASSERT_TRUE(tap(settings->submitButton()));
     EXPECT_EQ(settings->jubaoTextView()->text(), QString());
     ASSERT_TRUE(waitFor([&] { return sent(path) == 1; }));
-    settle();
+    drain();
     platform::Scheduler::instance().runPending();
     advance(0.9);
     EXPECT_TRUE(hudTexts().contains(QStringLiteral("感谢您的反馈，我们尽快处理！")));
@@ -422,7 +422,7 @@ TEST_F(SettingScreenTest, TheStatementBoxSendsAReportAndThanksOnlyForAnAcceptedO
     settings->jubaoTextView()->setText(QStringLiteral("再报一次"));
     ASSERT_TRUE(tap(settings->submitButton()));
     ASSERT_TRUE(waitFor([&] { return sent(path) == 2; }));
-    settle();
+    drain();
     platform::Scheduler::instance().runPending();
     advance(0.9);
     EXPECT_FALSE(hudTexts().contains(QStringLiteral("感谢您的反馈，我们尽快处理！")));

@@ -207,7 +207,7 @@ TEST_F(ComposeSheetTest, TheGuardAndAPostInFlightSendNothingMore)
     ASSERT_TRUE(m_sheet->composeSend().isPosting());
     ASSERT_TRUE(tap(m_sheet->sureButton()));
     ASSERT_TRUE(waitFor([&] { return !m_sheet->composeSend().isPosting(); }));
-    settle();
+    drain();
     EXPECT_EQ(statuses().size(), 1);
 }
 
@@ -376,7 +376,7 @@ TEST_F(FullScreenSheetTest, AnEmptyEditorPostsTheAttributionAloneAndTheScreenLea
     QPointer<SendFullScreenWeiboViewController> sheet = present(QString());
     ASSERT_TRUE(tap(sheet->rightButton()));
     ASSERT_TRUE(waitFor([&] { return statuses().size() == 1; }));
-    settle();
+    drain();
     EXPECT_EQ(statuses().first().toObject().value(QStringLiteral("text")).toString(),
               SendFullScreenWeiboViewController::attribution());
     EXPECT_FALSE(statuses().first().toObject().value(QStringLiteral("text")).toString().contains(kLink));

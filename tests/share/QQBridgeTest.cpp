@@ -199,7 +199,7 @@ TEST_F(QQBridgeTest, AContentRequestFromQQShowsOneRowPerMessage)
     QPointer<RequestContentViewController> second = requestFromQQ({ 2 });
     ASSERT_TRUE(second);
     EXPECT_NE(second.data(), first.data());
-    settle();
+    drain();
     EXPECT_FALSE(first);
     EXPECT_EQ(second->tableView()->numberOfRows(0), 1);
     // The audio row only tells its notice; a row of an unknown kind does nothing.
@@ -239,7 +239,7 @@ TEST_F(QQBridgeTest, ATextRowIsWrittenInThePopupEditorAndGoesBackToQQ)
     QPointer<RequestContentViewController> gone(screen);
     ASSERT_TRUE(tapText(QStringLiteral("返回腾讯APP")));
     advance(1);
-    settle();
+    drain();
     ASSERT_EQ(QQApp::shared().contentAnswers().size(), 1);
     EXPECT_EQ(QQApp::shared().contentAnswers()[0].messages.value(0).text, written);
     EXPECT_FALSE(navigation()->presentedViewController());
@@ -299,7 +299,7 @@ TEST_F(QQBridgeTest, PickedPicturesAndVideosFillTheirMessages)
     EXPECT_EQ(alertTexts(), QStringList { QStringLiteral("图片/图片获取成功") });
     ui::AlertView::tapButton(QStringLiteral("了解"));
     advance(1);
-    settle();
+    drain();
     EXPECT_FALSE(pickerOver(screen));
 
     // Picture or video: the member chooses, and a video gives its address.

@@ -184,7 +184,7 @@ TEST_F(SinaWeiboTest, AValidRestoredTokenIsCheckedOnceAndReusedWithoutAPage)
     m_server->clearLog();
     restored.logIn();
     ASSERT_TRUE(waitFor([&] { return !member.events.isEmpty(); }));
-    settle();
+    drain();
     EXPECT_EQ(member.events, QStringList { "login" });
     const auto checks = m_server->requests(QStringLiteral("/sina/api/oauth2/get_token_info"));
     ASSERT_EQ(checks.size(), 1);
@@ -395,7 +395,7 @@ TEST_F(SinaWeiboTest, HostileExchangeReplies)
         page->view();
         m_fake->navigate(redirect() + QStringLiteral("?code=abc"), ui::WebNavigationType::Other);
         ASSERT_TRUE(waitFor([&] { return m_client->exchangeRequest() == nullptr; }));
-        settle();
+        drain();
         EXPECT_EQ(m_member.events, QStringList { "page" } + c.events);
         EXPECT_FALSE(m_client->isLoggedIn());
     }
@@ -532,7 +532,7 @@ TEST_F(SinaWeiboTest, AMissingHostSendsNothing)
     EXPECT_EQ(m_client->requestWithURL(QStringLiteral("statuses/update.json"), &params, QStringLiteral("POST"), &m_member),
               nullptr);
     m_client->logIn();
-    settle();
+    drain();
     EXPECT_TRUE(m_server->requests().isEmpty());
     EXPECT_GT(linesContaining(QStringLiteral("地址未配置")), 0);
 }

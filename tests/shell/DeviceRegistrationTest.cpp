@@ -97,7 +97,7 @@ TEST_F(DeviceRegistrationTest, InstallIsSentUntilTheFirstSuccessThenOmitted)
     m_server->state().setValue(QStringLiteral("test"), QStringLiteral("busy"), true);
     DeviceRegistration::shared().sendStartApplicationToServer();
     ASSERT_TRUE(waitForRequests(QStringLiteral("/brimvale/activate"), 1));
-    settle();
+    drain();
     EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(QStringLiteral("firstInstall_register")));
 
     m_server->state().setValue(QStringLiteral("test"), QStringLiteral("busy"), false);
@@ -174,7 +174,7 @@ TEST_P(DebugSwitchTest, DebugValueDecidesDebugFlagAndVersionCheck)
               QLatin1String(GetParam().registrationDebug));
     const QString checkPath = QStringLiteral("/app/1001/checkupdate");
     if (!GetParam().versionType) {
-        settle(300);
+        drain();
         EXPECT_TRUE(m_server->requests(checkPath).isEmpty());
         return;
     }

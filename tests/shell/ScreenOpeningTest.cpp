@@ -81,10 +81,10 @@ protected:
     ui::ViewController *open(const ScreenRoute &route)
     {
         ui::ViewController *screen = Navigator::open(route, m_navigation->topViewController());
-        settle();
+        finishPush();
         return screen;
     }
-    void settle()
+    void finishPush()
     {
         platform::Scheduler::instance().advance(ui::NavigationController::TransitionDuration + 0.05);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -185,7 +185,7 @@ TEST_F(ScreenOpeningTest, RemoveTakesTheScreenAndWhatLiesAboveIt)
     ASSERT_EQ(stack().size(), 4);
 
     EXPECT_TRUE(Navigator::remove(second, false));
-    settle();
+    finishPush();
     EXPECT_EQ(stack(), (QList<ui::ViewController *> { root(), first }));
     EXPECT_FALSE(second);
     EXPECT_FALSE(third);
@@ -201,15 +201,15 @@ TEST_F(ScreenOpeningTest, PopMovesOnTheStackTheScreenIsOn)
     ui::ViewController *third = open(ScreenRoute(QStringLiteral("Plain")));
 
     Navigator::pop(third, false);
-    settle();
+    finishPush();
     EXPECT_EQ(stack().size(), 3);
     EXPECT_TRUE(Navigator::popTo(first, false));
-    settle();
+    finishPush();
     EXPECT_EQ(m_navigation->topViewController(), first);
     PlainScreen loose;
     EXPECT_FALSE(Navigator::popTo(&loose));
     Navigator::popToRoot(first, false);
-    settle();
+    finishPush();
     EXPECT_EQ(stack().size(), 1);
 }
 

@@ -49,7 +49,7 @@ TEST_F(SessionRevalidationTest, NothingIsAskedBeforeTheSplashEnds)
     signIn("1001", kToken1001);
     launch();
     platform::Scheduler::instance().advance(AppDelegate::kSplashSeconds - 0.01);
-    settle();
+    drain();
     EXPECT_TRUE(m_server->requests("/member/detail").isEmpty());
 }
 
@@ -80,7 +80,7 @@ TEST_F(SessionRevalidationTest, EachServerReplyAtTheSplashEnd)
         EXPECT_TRUE(waitFor([&] {
             return m_logins > 0 || m_lines.mid(lines).contains(QStringLiteral("自动登录失败"));
         }));
-        settle(50);
+        drain();
         EXPECT_EQ(m_server->requests("/member/detail").size(), before + 1);
         EXPECT_EQ(m_app->hasLogined(), reply.signedIn);
         EXPECT_EQ(m_logins, reply.logins);

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "platform/Scheduler.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QEventLoop>
@@ -19,6 +21,16 @@ bool waitUntil(const std::function<bool()> &predicate, int limitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
+}
+
+bool waitFor(const std::function<bool()> &predicate, int limitMs)
+{
+    return waitUntil(
+        [&] {
+            platform::Scheduler::instance().runPending();
+            return predicate();
+        },
+        limitMs);
 }
 
 QString makeTempDir()

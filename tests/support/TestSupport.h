@@ -12,6 +12,12 @@ namespace testsupport {
 // limit passes; the scheduler's virtual clock does not move.
 bool waitUntil(const std::function<bool()> &predicate, int limitMs = 10000);
 
+// The one wait of the tests: spins the event loop (network replies, other threads' hand-overs)
+// until the predicate holds, running what they post on the virtual clock without moving it;
+// false after `limitMs` of real time. A proof that something did not happen is a drain
+// (support/Drain.h), never a wait that runs out.
+bool waitFor(const std::function<bool()> &predicate, int limitMs = 10000);
+
 // A fresh empty folder under the system temporary folder, removed at process exit.
 QString makeTempDir();
 

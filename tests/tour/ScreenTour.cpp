@@ -255,7 +255,7 @@ protected:
         };
         for (int round = 0; round < 2; ++round) {
             waitFor(picturesArrived);
-            settle(200);
+            drain();
             advance(0.5);
         }
     }
@@ -687,7 +687,7 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
     }));
     advance(1);
     // The engine paints on its own time.
-    settle(500);
+    drain();
     expectContent(sinaPage, className(sinaPage));
     capture(className(sinaPage));
     navigation()->popViewController(false);
@@ -809,7 +809,7 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
     navigation()->pushViewController(pushedPage, false);
     advance(1);
     waitForContent(pushedPage);
-    settle(500);
+    drain();
     expectContent(pushedPage, className(pushedPage));
     capture(nameFor(pushedPage, QStringLiteral("pushed")));
     navigation()->popViewController(false);
@@ -981,7 +981,7 @@ TEST_F(ScreenTour, SettingsAndItsScreens)
         advance(1);
         ui::ViewController *opened = topScreen();
         waitForContent(opened);
-        settle(500);
+        drain();
         const QString name = nameFor(opened, QStringLiteral("settings"));
         expectContent(opened, name);
         capture(name);
@@ -1198,7 +1198,7 @@ TEST_F(ScreenTour, UserCentreAndTheMembersLists)
     centre = open(ScreenRoute(QStringLiteral("BVUserCenterViewController")));
     ASSERT_NE(centre, nullptr);
     advance(1);
-    settle(500);
+    drain();
     advance(1);
     expectContent(centre, className(centre));
     capture(className(centre) + QStringLiteral("-signedin"));
@@ -1209,7 +1209,7 @@ TEST_F(ScreenTour, UserCentreAndTheMembersLists)
         ui::ViewController *screen = open(ScreenRoute(screenName));
         ASSERT_NE(screen, nullptr) << screenName.toStdString();
         advance(1);
-        settle(500);
+        drain();
         advance(1);
         waitForContent(screen);
         expectContent(screen, screenName);
@@ -1314,7 +1314,7 @@ TEST_F(ScreenTour, ChatConversationListAndMyGroups)
         ASSERT_TRUE(waitFor([&] {
             return conversation->laTitle()->text() == (group ? QStringLiteral("周末徒步群") : QStringLiteral("老周"));
         }, 30000));
-        settle(500);
+        drain();
         advance(1);
         if (group) {
             expectContent(conversation, className(conversation));
@@ -1325,7 +1325,7 @@ TEST_F(ScreenTour, ChatConversationListAndMyGroups)
         auto *details = qobject_cast<BVConversionDetailViewController *>(topScreen());
         ASSERT_NE(details, nullptr);
         ASSERT_TRUE(waitFor([&] { return details->memberItems().size() >= (group ? 5 : 2); }, 30000));
-        settle(500);
+        drain();
         advance(1);
         waitForContent(details);
         expectContent(details, className(details));
@@ -1474,7 +1474,7 @@ TEST_F(ScreenTour, ComposingAPostWithPicturesItsSectionAndTheUpload)
         ui::test::release(window(), point);
     }
     ASSERT_TRUE(waitFor([&] { return composer->mutilSelector()->pics().size() == 2; }));
-    waitFor([&] { return false; }, 300); // the grid's thumbnails
+    drain(); // the grid's thumbnails
     advance(0.5);
     EXPECT_TRUE(findText(QStringLiteral("当前选中2张(最多5张)")));
     capture(QStringLiteral("ImagePickerController-multi"));

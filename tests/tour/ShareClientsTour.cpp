@@ -88,7 +88,7 @@ TEST_F(ShareClientsTour, ContentRequestAndQZonePage)
         return !web->isLoading() && web->url().path() == QLatin1String("/qzone/oauth2.0/authorize");
     }));
     advance(1);
-    settle(500);
+    drain();
     EXPECT_TRUE(page->indicatorView()->isHidden());
     capture(QStringLiteral("TencentLoginZoneViewController"));
     navigation()->popViewController(false);

@@ -359,7 +359,7 @@ TEST_F(CitiesScreensTest, Manager_ReturningUnchangedAsksNothingAtOnceThenEachPag
     ASSERT_TRUE(tap(manager->leftButton()));
     advance(1);
     ASSERT_EQ(topScreen(), weather);
-    settle();
+    drain();
     EXPECT_TRUE(askedCities().isEmpty());
 
     const double w = weather->view()->width();

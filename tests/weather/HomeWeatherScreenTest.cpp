@@ -170,7 +170,7 @@ TEST_P(NoLocationTest, TopBarKeepsAskingForTheWeather)
     AppDelegate &delegate = start();
     ASSERT_NE(widget(), nullptr);
     ASSERT_TRUE(waitFor([this] { return !m_posted.isEmpty(); }));
-    settle();
+    drain();
     EXPECT_EQ(m_posted, QStringList { HomeWeatherService::kLocatingFailedNotification });
     EXPECT_NE(findText(QStringLiteral("获取天气")), nullptr);
     EXPECT_FALSE(platform::UserDefaults::standard().value(HomeWeatherService::kWeatherCityKey).isValid());
@@ -267,7 +267,7 @@ TEST_F(HomeWeatherScreenTest, HostileRepliesBeforeTheFirstGoodOne_TopBarKeepsAsk
         if (reply.stalls)
             advance(HttpTransfer::timeout());
         ASSERT_TRUE(waitFor(allAnswered));
-        settle();
+        drain();
         asked = forecastRequests();
         EXPECT_EQ(m_posted, reply.posts ? QStringList { HomeWeatherService::kWeatherViewNotification } : QStringList {});
         EXPECT_NE(findText(QStringLiteral("获取天气")), nullptr);
@@ -314,7 +314,7 @@ TEST_F(HomeWeatherScreenTest, HostileRepliesAfterAGoodOne_TopBarKeepsTheLastWeat
         if (reply.stalls)
             advance(HttpTransfer::timeout());
         ASSERT_TRUE(waitFor(allAnswered));
-        settle();
+        drain();
         asked = forecastRequests();
         EXPECT_TRUE(topBarShows(QStringLiteral("杭州"), QStringLiteral("26")));
         EXPECT_EQ(delegate.returnWeatherCityName(), QStringLiteral("杭州"));

@@ -276,7 +276,7 @@ TEST_F(WeatherScreenTest, ThreeCities_EachPageAskedOnceWhenItFirstComesToRest_AP
     swipe(screen, false);
     EXPECT_EQ(screen->pageControl()->currentPage(), 0);
     EXPECT_EQ(title(screen), QStringLiteral("杭州"));
-    settle();
+    drain();
     EXPECT_EQ(askedCities(), (QStringList { "杭州", "上海" })) << "coming back asks nothing";
 
     // A pull on the first page asks again and ends with the reply.
@@ -452,7 +452,7 @@ TEST_F(WeatherScreenTest, NoSavedCity_TheWeatherTabShowsNoPageAsksNothingAndKeep
     EXPECT_NE(findView<ui::HorizontalListView>(), nullptr) << "the weather tab is shown";
     auto *screen = findView<WeatherView>();
     EXPECT_EQ(screen, nullptr);
-    settle();
+    drain();
     advance(5);
     EXPECT_TRUE(askedCities().isEmpty());
     auto *spinner = findView<ui::ActivityIndicator>([](ui::ActivityIndicator *a) { return a->isAnimating(); });

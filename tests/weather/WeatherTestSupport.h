@@ -20,6 +20,7 @@
 
 #include "SampleServer.h"
 
+#include "support/Drain.h"
 #include "support/NmeaLog.h"
 #include "support/PackageFiles.h"
 #include "support/TestSupport.h"
@@ -112,23 +113,14 @@ protected:
 
     // Spins the real loop (the positioning engine, the network) and delivers what the scheduler
     // was handed, until the predicate holds.
-    bool waitFor(const std::function<bool()> &predicate)
-    {
-        return testsupport::waitUntil([&predicate] {
-            platform::Scheduler::instance().runPending();
-            return predicate();
-        });
-    }
+    static bool waitFor(const std::function<bool()> &predicate) { return testsupport::waitFor(predicate); }
 
-    // Every transfer started so far has delivered its result.
-    bool finishRequests()
+    // Every transfer and background download started so far has delivered its result
+    // (testsupport::drain).
+    static bool finishRequests()
     {
-        const bool finished = testsupport::waitUntil([] {
-            const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
-            return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return reply->isFinished(); });
-        });
-        platform::Scheduler::instance().runPending();
-        return finished;
+        testsupport::drain();
+        return testsupport::requestsInFlight() == 0 && platform::poolWorkInFlight() == 0;
     }
 
     QStringList savedCities() const

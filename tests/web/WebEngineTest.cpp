@@ -444,9 +444,6 @@ TEST_F(EngineTest, AHudCoversThePageInAScreenshot)
     const QColor corner = shot.pixelColor(5, 470);
     EXPECT_LT(corner.red(), 90);
     EXPECT_GT(corner.blue(), 150);
-    const QString folder = qEnvironmentVariable("BV_WEB_GALLERY", QDir::temp().filePath(QStringLiteral("bv-web-gallery")));
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window.saveScreenshot(folder + QStringLiteral("/hud-over-page.png")));
 }
 
 

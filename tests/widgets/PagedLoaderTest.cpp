@@ -208,7 +208,7 @@ TEST_F(PagedLoaderTest, OfflineWithNothingStoredAsksNothing)
     platform::Reachability::shared().setStatusForTesting(platform::Reachability::Status::NotReachable);
     m_loader->load();
     EXPECT_EQ(m_loader->state(), State::Offline);
-    settle();
+    drain();
     EXPECT_EQ(requests(), 0);
 
     // Something stored is shown even offline; the request then fails as a transport error.
@@ -226,20 +226,20 @@ TEST_F(PagedLoaderTest, RepliesAfterCancelRefreshOrEndAreDropped)
     m_loader->load();
     m_loader->cancel();
     EXPECT_FALSE(m_loader->isLoadingFirstPage());
-    settle(600);
+    drain();
     EXPECT_TRUE(m_applied.isEmpty());
 
     // A refresh replaces the request in flight: one page is applied, from the second request.
     m_loader->load();
     m_loader->refresh();
     ASSERT_TRUE(idle());
-    settle(400);
+    drain();
     EXPECT_EQ(m_applied, (QList<Applied> { { Source::Server, 20 } }));
 
     // A loader that ends with a request in flight is told nothing.
     m_loader->refresh();
     m_loader.reset();
-    settle(600);
+    drain();
     EXPECT_EQ(m_applied.size(), 1);
 }
 
@@ -298,7 +298,7 @@ TEST_F(PagedLoaderTest, EveryFirstPageEndsOnceWithItsOutcome)
         c.arrange();
         m_loader->load();
         ASSERT_TRUE(idle());
-        settle();
+        drain();
         EXPECT_EQ(m_ended, (QList<Ended> { { Page::First, c.outcome } }));
         EXPECT_EQ(m_loader->state(), c.state);
     }
@@ -318,7 +318,7 @@ TEST_F(PagedLoaderTest, NextPagesEndOnceAndALoadDropsTheOneInFlight)
     EXPECT_EQ(m_ended, (QList<Ended> { { Page::Next, Outcome::Cancelled } }));
     EXPECT_FALSE(m_loader->loadNext()) << "no next page while the first is on its way";
     ASSERT_TRUE(idle());
-    settle(400);
+    drain();
     EXPECT_EQ(m_ended, (QList<Ended> { { Page::Next, Outcome::Cancelled }, { Page::First, Outcome::Applied } }));
     EXPECT_EQ(m_applied.last(), (Applied { Source::Server, 20 }));
     EXPECT_EQ(m_loader->itemCount(), 20);
@@ -358,7 +358,7 @@ TEST_F(PagedLoaderTest, NextPagesEndOnceAndALoadDropsTheOneInFlight)
     m_loader->cancel();
     m_loader->refresh();
     m_loader.reset();
-    settle(400);
+    drain();
     EXPECT_TRUE(m_ended.isEmpty());
 }
 
@@ -388,7 +388,7 @@ TEST_F(PagedLoaderTest, WhatIsShownBesidesTheItemsCountsAsContent)
     m_server->clearLog();
     m_loader->load(false);
     EXPECT_EQ(m_ended, (QList<Ended> { { Page::First, Outcome::Fresh } }));
-    settle();
+    drain();
     EXPECT_EQ(requests(), 0);
 }
 

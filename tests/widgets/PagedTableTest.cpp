@@ -188,7 +188,7 @@ TEST_F(PagedTableTest, PullUpEndsAndLoadMoreGoesAfterTheLastPageUntilAPullDown)
     advance(1);
     const qsizetype asked = requests();
     pullUp();
-    settle();
+    drain();
     advance(1);
     EXPECT_EQ(requests(), asked);
     EXPECT_DOUBLE_EQ(table->contentInset().bottom, 0);
@@ -271,7 +271,7 @@ TEST_F(PagedTableTest, ReplyAfterTheScreenIsGoneIsNeverApplied)
     openList();
     ASSERT_TRUE(waitFor([&] { return requests() == 1; }));
     closeWindow();
-    settle(600);
+    drain();
     advance(1);
     EXPECT_EQ(m_applied->pages, 0);
 }

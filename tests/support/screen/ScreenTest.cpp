@@ -6,6 +6,7 @@
 #include "shell/PushHandler.h"
 #include "shell/DeviceRegistration.h"
 #include "shell/IncomingURLDispatcher.h"
+#include "shell/ScreenKit.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/ShellRegistration.h"
 #include "shell/ShellServices.h"
@@ -41,6 +42,7 @@
 #include "platform/vendor/TencentApi.h"
 #include "platform/vendor/WeChatApi.h"
 
+#include "support/Drain.h"
 #include "support/PackageFiles.h"
 #include "support/TestSupport.h"
 
@@ -241,22 +243,20 @@ void ScreenTest::advance(double seconds)
 
 bool ScreenTest::waitFor(const std::function<bool()> &predicate, int ms)
 {
-    return testsupport::waitUntil(
-        [&] {
-            platform::Scheduler::instance().runPending();
-            return predicate();
-        },
-        ms);
+    return testsupport::waitFor(predicate, ms);
 }
 
-void ScreenTest::settle(int ms)
+void ScreenTest::signIn(const QString &memberId, const QString &token)
 {
-    testsupport::waitUntil(
-        [] {
-            platform::Scheduler::instance().runPending();
-            return false;
-        },
-        ms);
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setValue(QStringLiteral("memberId"), memberId);
+    defaults.setValue(QStringLiteral("userTokenKey"), token);
+    platform::Log::addSecretValue(token);
+}
+
+void ScreenTest::drain(const std::function<bool()> &busy)
+{
+    testsupport::drain([&] { return testsupport::isDownloading(screenkit::imageDownloader()) || (busy && busy()); });
 }
 
 namespace {

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "SampleServer.h"
+#include "ServerReply.h"
 
+#include "shell/KWNavigationController.h"
+#include "shell/QBCommonViewController.h"
 #include "shell/ScreenRoute.h"
 
+#include "platform/HUD.h"
+#include "platform/TableViewCell.h"
 #include "platform/Window.h"
 
 #include <QtCore/QPointer>
@@ -14,10 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 
 class AppDelegate;
-class KWNavigationController;
 
 namespace ui {
 class View;
@@ -34,6 +40,12 @@ void resetProcessServices();
 // A reset of a service the shell does not know (a library's own registry, for example); it
 // runs in every resetProcessServices() from then on.
 void addReset(const QString &name, std::function<void()> reset);
+
+// A plain first screen under the screens a test pushes.
+class RootScreen : public QBCommonViewController {
+public:
+    RootScreen() = default;
+};
 
 // One screen test: a fresh home, the sample server in-process on a free port, a copy of the
 // sample package whose client API points at it, the virtual clock at kStart in UTC, the
@@ -82,8 +94,10 @@ protected:
     // Spins the real event loop (network replies) until the predicate holds, running what the
     // replies post on the virtual clock.
     static bool waitFor(const std::function<bool()> &predicate, int ms = 10000);
-    // Lets replies in flight arrive, to see that nothing else happens.
-    static void settle(int ms = 150);
+    // Runs what is due now and lets every request in flight (the screens' shared image
+    // downloader's included) come back and be handled, to see that nothing else happens
+    // (testsupport::drain); `busy` adds what only the test knows of.
+    static void drain(const std::function<bool()> &busy = {});
 
     // Views of the window (its root view and overlays) that are shown: not hidden, not
     // transparent, and inside shown superviews.
@@ -106,13 +120,100 @@ protected:
     bool tapText(const QString &text);
 
     QString url(const QString &path) const { return m_server->url(path); }
+    // Signs in as the member: its id and token in the user defaults, the token kept from the log.
+    static void signIn(const QString &memberId, const QString &token);
     int linesContaining(const QString &text) const;
+
+    // The root screen, then the route's screen pushed over it.
+    template <class Screen>
+    Screen *push(const ScreenRoute &route)
+    {
+        showRootScreen();
+        ui::ViewController *screen = open(route);
+        advance(1);
+        return qobject_cast<Screen *>(screen);
+    }
+    template <class Screen>
+    Screen *push(Screen *screen)
+    {
+        showRootScreen();
+        navigation()->pushViewController(screen, false);
+        screen->view();
+        advance(1);
+        return screen;
+    }
+
+    // The plain root screen; its screens draw their own top bars, as the application's root
+    // navigation controller shows none.
+    void showRootScreen()
+    {
+        if (navigation())
+            return;
+        show(new RootScreen);
+        navigation()->setNavigationBarHidden(true);
+    }
+
+    // The text of the HUD shown over the window ("" when none shows): "label|details" when
+    // there are details.
+    QString hudText() const
+    {
+        for (ui::HUD *hud : hudsShown()) {
+            if (!hud->detailsLabelText().isEmpty())
+                return hud->labelText() + u'|' + hud->detailsLabelText();
+            return hud->labelText();
+        }
+        return QString();
+    }
+    QList<ui::HUD *> hudsShown() const
+    {
+        QList<ui::HUD *> list;
+        for (ui::View *view : shownViews()) {
+            if (auto *hud = qobject_cast<ui::HUD *>(view); hud && hud->isShowing())
+                list << hud;
+        }
+        return list;
+    }
+
+    qsizetype sent(const QString &path) const { return m_server->requests(path).size(); }
+    server::ServerRequest lastSent(const QString &path) const { return m_server->requests(path).last(); }
+
+    // Replaces a route's answer with a fixed reply (a later call for the same route replaces the
+    // earlier reply).
+    void answer(const QString &method, const QString &path, server::ServerReply reply)
+    {
+        const QString key = method + u' ' + path;
+        auto found = m_answers.find(key);
+        if (found != m_answers.end()) {
+            std::lock_guard lock(*m_answerLock);
+            *found->second = std::move(reply);
+            return;
+        }
+        auto shared = std::make_shared<server::ServerReply>(std::move(reply));
+        m_answers.emplace(key, shared);
+        m_server->addRoute(method, path, [shared, lock = m_answerLock](server::ServerRequest &, server::ServerState &) {
+            std::lock_guard guard(*lock);
+            return *shared;
+        });
+    }
+
+    // Taps the table row that shows `text`.
+    bool tapRow(const QString &text)
+    {
+        ui::View *view = findText(text);
+        while (view && !qobject_cast<ui::TableViewCell *>(view))
+            view = view->superview();
+        return view && tap(view);
+    }
+
+    static QString joined(const QStringList &list) { return list.join(u'|'); }
 
     std::unique_ptr<server::SampleServer> m_server;
     QString m_package;
     QStringList m_lines;
     // The size of the window the next show() or open() makes.
     QSizeF m_windowSize { 375, 667 };
+    std::map<QString, std::shared_ptr<server::ServerReply>> m_answers;
+    std::shared_ptr<std::mutex> m_answerLock { std::make_shared<std::mutex>() };
 
 private:
     void showRoot(ui::ViewController *screen);

@@ -1,6 +1,6 @@
-// With BV_COMMUNITY_GALLERY=<folder> set, renders the community header at the offsets 0 and 80
-// over a fixture picture and the post menu sheet into PNGs (with their tree dumps beside them)
-// for review; otherwise checks only that they lay out at once and quietly.
+// The community header at the offsets 0 and 80 over a fixture picture, and the post menu sheet,
+// lay out at once and quietly (the screen tour shows both: ParallaxHeaderView and
+// HelpEachDetaileViewController-menu).
 #include "community/ParallaxHeaderView.h"
 #include "widgets/ListView.h"
 
@@ -14,7 +14,6 @@
 #include "platform/Scheduler.h"
 #include "platform/Window.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QStringList>
 
 #include <gtest/gtest.h>
@@ -31,7 +30,7 @@ Image fixturePicture(const QString &name)
     return image ? Image(QImage::fromData(image->bytes), 2) : Image();
 }
 
-class CommunityGallery : public ::testing::Test {
+class HeaderAndMenuLayout : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -56,24 +55,18 @@ protected:
         return window;
     }
 
-    void save(Window &window, const QString &name)
+    static void expectSettled(Window &window, const QString &name)
     {
         window.layoutIfNeeded();
         EXPECT_LE(window.lastLayoutPassCount(), 3) << name.toStdString();
         window.layoutIfNeeded();
         EXPECT_EQ(window.lastLayoutPassCount(), 0) << name.toStdString();
-        const QString folder = qEnvironmentVariable("BV_COMMUNITY_GALLERY");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window.saveScreenshot(folder + u'/' + name + QStringLiteral(".png")));
-        EXPECT_TRUE(window.saveTreeDump(folder + u'/' + name + QStringLiteral(".png.json")));
     }
 
     QStringList m_lines;
 };
 
-TEST_F(CommunityGallery, HeaderAtRestAndScrolled)
+TEST_F(HeaderAndMenuLayout, HeaderAtRestAndScrolled)
 {
     const Image picture = fixturePicture(QStringLiteral("generated/photo-750x426-2.png"));
     ASSERT_FALSE(picture.isNull());
@@ -90,12 +83,12 @@ TEST_F(CommunityGallery, HeaderAtRestAndScrolled)
         header->sqTextLabel()->setText(QStringLiteral("45"));
         header->setHeaderImage(picture);
         header->layoutHeaderViewForScrollViewOffset(QPointF(0, offset));
-        save(*window, QStringLiteral("community-header-%1").arg(offset));
+        expectSettled(*window, QStringLiteral("community-header-%1").arg(offset));
     }
     EXPECT_TRUE(m_lines.isEmpty()) << m_lines.join(u'\n').toStdString();
 }
 
-TEST_F(CommunityGallery, PostMenuSheet)
+TEST_F(HeaderAndMenuLayout, PostMenuSheet)
 {
     std::unique_ptr<Window> window = makeWindow();
     auto *menu = new ListView({ QStringLiteral("分享帖子"), QStringLiteral("删除帖子"), QStringLiteral("举报帖子"),
@@ -103,7 +96,7 @@ TEST_F(CommunityGallery, PostMenuSheet)
     menu->setTag(8967);
     menu->showListViewWithView(window.get());
     platform::Scheduler::instance().advance(0.5);
-    save(*window, QStringLiteral("community-post-menu"));
+    expectSettled(*window, QStringLiteral("community-post-menu"));
     EXPECT_TRUE(m_lines.isEmpty()) << m_lines.join(u'\n').toStdString();
 }
 

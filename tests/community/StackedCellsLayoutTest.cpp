@@ -1,6 +1,5 @@
-// With BV_COMMUNITY_GALLERY=<folder> set, renders feed post cells, the post detail's cells and the
-// more-replies cell of the fixture posts, with their pictures, into PNGs (with their tree dumps)
-// for review; otherwise checks only that the stacked cells lay out at once.
+// Feed post cells, the post detail's cells and the more-replies cell of the fixture posts, stacked
+// with their pictures, lay out at once (the screen tour shows them on their screens).
 #include "CellTestSupport.h"
 
 #include "community/DetailCommentTabelViewCell.h"
@@ -10,23 +9,20 @@
 #include "community/modeTableViewCell.h"
 #include "community/replyTableViewCell.h"
 #include "community/sectionModel.h"
-#include "core/image/KWImageDownloader.h"
 #include "shell/AppDelegate.h"
 
 #include "platform/Window.h"
-
-#include <QtCore/QDir>
 
 #include <memory>
 
 namespace communitytest {
 namespace {
 
-class CellGallery : public CellTest {
+class StackedCellsLayout : public CellTest {
 protected:
     // Stacks the cells top to bottom in a window as tall as they are, lets their pictures
-    // arrive, and saves it.
-    void render(const QString &name, const QList<std::pair<ui::TableViewCell *, double>> &cells,
+    // arrive, and sees the layout settle.
+    void stack(const QString &name, const QList<std::pair<ui::TableViewCell *, double>> &cells,
                 const QColor &background = QColor(0xee, 0xee, 0xee))
     {
         double height = 0;
@@ -42,22 +38,15 @@ protected:
             y += rowHeight;
         }
         window->setRootView(root);
-        KWImageDownloader *downloader = app()->imageDownloader();
-        waitFor([&] { return downloader->downloadOperationCount() == 0; });
+        drain();
         advance(1);
         window->layoutIfNeeded();
         window->layoutIfNeeded();
         EXPECT_EQ(window->lastLayoutPassCount(), 0) << name.toStdString();
-        const QString folder = qEnvironmentVariable("BV_COMMUNITY_GALLERY");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window->saveScreenshot(folder + u'/' + name + QStringLiteral(".png")));
-        EXPECT_TRUE(window->saveTreeDump(folder + u'/' + name + QStringLiteral(".png.json")));
     }
 };
 
-TEST_F(CellGallery, FeedPosts)
+TEST_F(StackedCellsLayout, FeedPosts)
 {
     useWidth(375);
     launchApp();
@@ -77,10 +66,10 @@ TEST_F(CellGallery, FeedPosts)
         cell->setBackgroundColor(Qt::white);
         cells.append({ cell, 44 });
     }
-    render(QStringLiteral("SeekHelpTableViewCell"), cells);
+    stack(QStringLiteral("SeekHelpTableViewCell"), cells);
 }
 
-TEST_F(CellGallery, PostDetail)
+TEST_F(StackedCellsLayout, PostDetail)
 {
     useWidth(375);
     launchApp();
@@ -100,14 +89,14 @@ TEST_F(CellGallery, PostDetail)
         cell->setBackgroundColor(QColor(0xf7, 0xf7, 0xf7));
         cells.append({ cell, DetailCommentTabelViewCell::cellHeightForDetailCommentCellWithModel(post.mdlCommentArray.at(row)) });
     }
-    render(QStringLiteral("HelpEachDetaileCells"), cells, Qt::white);
+    stack(QStringLiteral("HelpEachDetaileCells"), cells, Qt::white);
 
     for (const commentModel &comment : post.mdlCommentArray) {
         if (comment.mdlReplyDataArray.size() <= 3)
             continue;
         auto *cell = new replyTableViewCell();
         cell->loadReplyCellDataWithModel(comment);
-        render(QStringLiteral("replyTableViewCell"), { { cell, replyTableViewCell::heightForReplyCellWithModel(comment) } },
+        stack(QStringLiteral("replyTableViewCell"), { { cell, replyTableViewCell::heightForReplyCellWithModel(comment) } },
                Qt::white);
         break;
     }

@@ -1,16 +1,21 @@
-// With BV_CELL_GALLERY=<path> set, renders one cell of each style (Chinese titles, extension
-// rows, badges) into a PNG (and its tree dump beside it) for review; otherwise checks only that
-// the cells stack up and their layout settles.
-#include "ListTestSupport.h"
-
+// One list cell of each style (Chinese titles, extension rows, a corner badge) stacked in a
+// window, written for review like the screen tour (BV_TOUR_DIR) as ListCellStyles.png; the cells
+// must stack up and their layout settle at once, with nothing logged.
 #include "lists/ListUI1BasedCell.h"
 #include "lists/ListUI2BasedCell.h"
 #include "lists/ListUI7BasedCell.h"
 #include "lists/NewsListModel.h"
+
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/Window.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -49,12 +54,12 @@ NewsListModel galleryItem(const QString &title)
         { "extendValues", QJsonObject { { "author", "新华社" }, { "time", 1420070400000.0 }, { "price", "99,199,5" } } } });
 }
 
-} // namespace
-
-class CellGallery : public ListTest {};
-
-TEST_F(CellGallery, OneCellOfEachStyle)
+TEST(ListCellStylesTour, OneCellOfEachStyle)
 {
+    platform::Device::current().setScreenSize(QSizeF(320, 568));
+    platform::Paths::setPackageDir(QStringLiteral(BV_PACKAGE_DIR));
+    QStringList logLines;
+    platform::Log::setSink([&](const QString &line) { logLines.append(line); });
     const std::vector<std::pair<std::function<ListCellFrame *()>, QString>> cells {
         { [] { return new ListUI1BasedCell(); }, QStringLiteral("列表样式一：图片在左，标题与扩展行在右") },
         { [] { return new ListUI2BasedCell(); }, QStringLiteral("列表样式二：大图在上，标题在下") },
@@ -91,10 +96,15 @@ TEST_F(CellGallery, OneCellOfEachStyle)
     window.layoutIfNeeded();
     EXPECT_EQ(window.lastLayoutPassCount(), 0);
     EXPECT_TRUE(logLines.isEmpty()) << logLines.join(QLatin1Char('\n')).toStdString();
-    const QString path = qEnvironmentVariable("BV_CELL_GALLERY");
-    if (!path.isEmpty()) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        EXPECT_TRUE(window.saveScreenshot(path));
-        EXPECT_TRUE(window.saveTreeDump(path + QStringLiteral(".json")));
+    const QString folder = qEnvironmentVariable("BV_TOUR_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        EXPECT_TRUE(window.saveScreenshot(folder + QStringLiteral("/ListCellStyles.png")));
+        EXPECT_TRUE(window.saveTreeDump(folder + QStringLiteral("/ListCellStyles.json")));
     }
+    platform::Log::setSink({});
+    platform::Paths::setPackageDir(package);
+    platform::Device::current().resetForTesting();
 }
+
+} // namespace

@@ -1,6 +1,6 @@
-// With BV_WEATHER_GALLERY=<path> set, draws the weather page's blocks (header, week strip,
-// index grid and air-quality gauge, filled from the sample forecast) into a PNG for review;
-// otherwise checks only that the blocks stack up and their layout settles.
+// The weather page's blocks (header, week strip, index grid and air-quality gauge, filled from
+// the sample forecast) stack up, show the forecast and settle their layout (the screen tour shows
+// them on the weather page).
 #include "weather/WeatherAirQualityInfo.h"
 #include "weather/WeatherData.h"
 #include "weather/WeatherSubView.h"
@@ -14,9 +14,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Window.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 
@@ -40,7 +38,7 @@ QList<WeatherData> sampleForecast()
     return forecast;
 }
 
-TEST(WeatherGallery, HeaderStripGridAndGauge)
+TEST(WeatherBlocks, HeaderStripGridAndGauge)
 {
     platform::Scheduler::instance().reset();
     platform::Device::current().setScreenSize(QSizeF(320, 568));
@@ -81,11 +79,6 @@ TEST(WeatherGallery, HeaderStripGridAndGauge)
     EXPECT_EQ(grid->dressingIndex()->indexLabel()->text(), QStringLiteral("穿衣指数"));
     EXPECT_EQ(header->temprature()->text(), QStringLiteral("26"));
 
-    const QString path = qEnvironmentVariable("BV_WEATHER_GALLERY");
-    if (!path.isEmpty()) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        EXPECT_TRUE(window.saveScreenshot(path)) << path.toStdString();
-    }
     platform::Log::setSink(nullptr);
     platform::Device::current().resetForTesting();
     platform::Scheduler::instance().reset();
