@@ -11,6 +11,7 @@
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
 
 namespace platform::im {
@@ -26,6 +27,9 @@ const char *const kSchema[] = {
     "kind TEXT NOT NULL, content TEXT NOT NULL, sent_status INTEGER NOT NULL, read INTEGER NOT NULL, "
     "sent_time INTEGER NOT NULL, received_time INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS message_by_conversation ON message (type, target, id)",
+    // Only the messages not read yet: marking a conversation read finds them without reading
+    // the whole conversation.
+    "CREATE INDEX IF NOT EXISTS message_unread ON message (type, target) WHERE read = 0",
     "CREATE TABLE IF NOT EXISTS blacklist (user TEXT PRIMARY KEY)",
     // A stored message becomes its conversation's latest and lists it again; one that is not
     // read yet counts as unread. One statement per message keeps the arrival path short.
@@ -313,17 +317,22 @@ QList<RCMessage> ImStore::messages(ConversationType type, const QString &targetI
     if (count <= 0)
         return list;
     QSqlDatabase db = database();
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT %1 FROM message m WHERE m.type = ? AND m.target = ? AND m.id < ? "
-                                 "ORDER BY m.id DESC LIMIT ?").arg(QLatin1String(kMessageColumns)));
-    query.addBindValue(int(type));
-    query.addBindValue(targetId);
-    query.addBindValue(beforeMessageId > 0 ? beforeMessageId : std::numeric_limits<qint64>::max());
-    query.addBindValue(count);
+    // Every conversation screen reads its pages through this statement, prepared once.
+    static const QByteArray sql = QByteArrayLiteral("SELECT ") + kMessageColumns
+        + " FROM message m WHERE m.type = ? AND m.target = ? AND m.id < ? ORDER BY m.id DESC LIMIT ?";
+    QSqlQuery &query = statement(db, sql.constData());
+    query.bindValue(0, int(type));
+    query.bindValue(1, targetId);
+    query.bindValue(2, beforeMessageId > 0 ? beforeMessageId : std::numeric_limits<qint64>::max());
+    query.bindValue(3, count);
     if (run(query)) {
+        list.reserve(count);
         while (query.next())
-            list.prepend(readMessage(query));
+            list.append(readMessage(query));
+        std::reverse(list.begin(), list.end());
     }
+    // The statement lets go of its read, so the next one sees what other threads stored since.
+    query.finish();
     return list;
 }
 
@@ -410,6 +419,18 @@ bool ImStore::clearUnread(ConversationType type, const QString &targetId)
 {
     std::lock_guard lock(m_mutex);
     QSqlDatabase db = database();
+    // A conversation is marked read each time it shows and as messages arrive: when nothing of
+    // it is unread, no write is made.
+    QSqlQuery &check = statement(db, "SELECT COALESCE((SELECT unread FROM conversation WHERE type = ? AND target = ?), 0), "
+                                     "EXISTS (SELECT 1 FROM message WHERE type = ? AND target = ? AND read = 0)");
+    check.bindValue(0, int(type));
+    check.bindValue(1, targetId);
+    check.bindValue(2, int(type));
+    check.bindValue(3, targetId);
+    const bool unread = !run(check) || !check.next() || check.value(0).toInt() != 0 || check.value(1).toInt() != 0;
+    check.finish();
+    if (!unread)
+        return true;
     db.transaction();
     QSqlQuery update(db);
     update.prepare(QStringLiteral("UPDATE conversation SET unread = 0 WHERE type = ? AND target = ?"));
