@@ -30,6 +30,9 @@
 
 #include <QtGui/QImage>
 
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+
 namespace chattest {
 namespace {
 
@@ -74,6 +77,14 @@ protected:
             drain();
         advance(1);
         return details;
+    }
+
+    // Whether a request to `path` is still on its way (no answer, no failure yet).
+    static bool routeOnItsWay(const QString &path)
+    {
+        const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
+        return std::any_of(replies.begin(), replies.end(),
+                           [&](const QNetworkReply *reply) { return !reply->isFinished() && reply->url().path() == path; });
     }
 
     // Waits for the grid to hold `count` entries (tiles included).
@@ -569,6 +580,7 @@ TEST_F(ChatDetailsTest, EditsAndLeavingThatFailKeepTheScreenAndWhatWasStored)
             answerPostWith(road.route, bodies.value(road.route));
         }
     }
+    QMap<QString, QJsonObject> groupsAtStart;
     for (const Road &road : roads) {
         for (const Case &c : cases) {
             // Leaving accepted leaves: not a failure.
@@ -588,6 +600,10 @@ TEST_F(ChatDetailsTest, EditsAndLeavingThatFailKeepTheScreenAndWhatWasStored)
             ASSERT_FALSE(name.isEmpty());
             const std::optional<RCDGroupInfo> cached = RCDataBaseManager::shareInstance().getGroupByGroupId("9101");
             ASSERT_TRUE(cached);
+            if (groupsAtStart.isEmpty()) {
+                for (const QString &area : { QStringLiteral("groups"), QStringLiteral("groupMembers") })
+                    groupsAtStart.insert(area, m_server->state().area(area));
+            }
             if (c.arrange)
                 c.arrange(*m_server, road.route);
             if (!c.body.isEmpty())
@@ -622,9 +638,19 @@ TEST_F(ChatDetailsTest, EditsAndLeavingThatFailKeepTheScreenAndWhatWasStored)
                 ASSERT_TRUE(ui::AlertView::tapButton(QStringLiteral("确定")));
                 break;
             }
-            ASSERT_TRUE(waitFor([&] { return requestCount(road.route) == before + 1; }));
-            if (c.fault == Fault::Stall)
-                advance(HttpTransfer::timeout() + 1);
+            // The HTTP layer tries a request again by itself when its connection drops before
+            // any answer: the request has reached the server once or more.
+            ASSERT_TRUE(waitFor([&] { return requestCount(road.route) > before; }));
+            if (c.fault == Fault::Stall) {
+                // The request left during the taps, a little before now: the clock goes to just
+                // short of its time-out, then on in small steps until the transfer has ended, so
+                // the two-second notice it leaves is read while it is up.
+                ASSERT_TRUE(routeOnItsWay(road.route));
+                advance(HttpTransfer::timeout() - 2);
+                for (int step = 0; step < 40 && routeOnItsWay(road.route); ++step)
+                    advance(0.1);
+                EXPECT_FALSE(routeOnItsWay(road.route));
+            }
             drain();
             advance(0.5);
 
@@ -666,6 +692,10 @@ TEST_F(ChatDetailsTest, EditsAndLeavingThatFailKeepTheScreenAndWhatWasStored)
             EXPECT_EQ(after->groupName(), cached->groupName());
             EXPECT_EQ(after->portraitUri(), cached->portraitUri());
             closeWindow();
+            // A reply cut off or malformed after the server made the change (a quit, a rename)
+            // leaves the change on the server: the next case starts from the group as it was.
+            for (auto it = groupsAtStart.begin(); it != groupsAtStart.end(); ++it)
+                m_server->state().setArea(it.key(), it.value());
         }
     }
     m_server->resetSwitches();
