@@ -87,6 +87,24 @@ RCMessage readMessage(const QSqlQuery &query, int first = 0)
     return message;
 }
 
+// A stored message's values, bound by name: Qt finds a name in a table, where a position costs it
+// a formatted text per value, on the path of every message.
+void bindMessage(QSqlQuery &query, const RCMessage &message)
+{
+    query.bindValue(QStringLiteral(":id"), message.messageId);
+    query.bindValue(QStringLiteral(":uid"), message.messageUId);
+    query.bindValue(QStringLiteral(":type"), int(message.conversationType));
+    query.bindValue(QStringLiteral(":target"), message.targetId);
+    query.bindValue(QStringLiteral(":direction"), int(message.messageDirection));
+    query.bindValue(QStringLiteral(":sender"), message.senderUserId);
+    query.bindValue(QStringLiteral(":kind"), message.objectName);
+    query.bindValue(QStringLiteral(":content"), contentText(message.content.get()));
+    query.bindValue(QStringLiteral(":sent_status"), int(message.sentStatus));
+    query.bindValue(QStringLiteral(":read"), message.read ? 1 : 0);
+    query.bindValue(QStringLiteral(":sent_time"), message.sentTime);
+    query.bindValue(QStringLiteral(":received_time"), message.receivedTime);
+}
+
 std::atomic<int> s_storeNumber { 0 };
 
 } // namespace
@@ -151,6 +169,9 @@ qint64 ImStore::nextId(QSqlDatabase &db)
 qint64 ImStore::reserveMessageId()
 {
     std::lock_guard lock(m_mutex);
+    // Only the first id is read from the file; the sender's thread opens no connection for it.
+    if (m_nextId > 0)
+        return m_nextId++;
     QSqlDatabase db = database();
     return nextId(db);
 }
@@ -202,19 +223,10 @@ RCMessage ImStore::insertOutgoing(RCMessage message)
     message.messageDirection = MessageDirection::Send;
     message.read = true;
     QSqlQuery &query = statement(db, "INSERT INTO message (id, uid, type, target, direction, sender, kind, content, "
-                                     "sent_status, read, sent_time, received_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    query.bindValue(0, message.messageId);
-    query.bindValue(1, message.messageUId);
-    query.bindValue(2, int(message.conversationType));
-    query.bindValue(3, message.targetId);
-    query.bindValue(4, int(MessageDirection::Send));
-    query.bindValue(5, message.senderUserId);
-    query.bindValue(6, message.objectName);
-    query.bindValue(7, contentText(message.content.get()));
-    query.bindValue(8, int(message.sentStatus));
-    query.bindValue(9, 1);
-    query.bindValue(10, message.sentTime);
-    query.bindValue(11, message.receivedTime);
+                                     "sent_status, read, sent_time, received_time) "
+                                     "VALUES (:id, :uid, :type, :target, :direction, :sender, :kind, :content, :sent_status, :read, "
+                                     ":sent_time, :received_time)");
+    bindMessage(query, message);
     if (!run(query))
         message.messageId = 0;
     return message;
@@ -236,23 +248,13 @@ QList<RCMessage> ImStore::insertArrived(const QList<RCMessage> &messages,
     for (RCMessage message : messages) {
         QSqlQuery &query = statement(db, "INSERT OR IGNORE INTO message (id, uid, type, target, direction, sender, kind, "
                                          "content, sent_status, read, sent_time, received_time) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                                         "VALUES (:id, :uid, :type, :target, :direction, :sender, :kind, :content, :sent_status, :read, "
+                                         ":sent_time, :received_time)");
         const bool received = message.messageDirection == MessageDirection::Receive;
         const bool counts = received && message.objectName != QLatin1String(RCStatusMessage::kObjectName);
         message.read = !counts;
         message.messageId = nextId(db);
-        query.bindValue(0, message.messageId);
-        query.bindValue(1, message.messageUId);
-        query.bindValue(2, int(message.conversationType));
-        query.bindValue(3, message.targetId);
-        query.bindValue(4, int(message.messageDirection));
-        query.bindValue(5, message.senderUserId);
-        query.bindValue(6, message.objectName);
-        query.bindValue(7, contentText(message.content.get()));
-        query.bindValue(8, int(message.sentStatus));
-        query.bindValue(9, message.read ? 1 : 0);
-        query.bindValue(10, message.sentTime);
-        query.bindValue(11, message.receivedTime);
+        bindMessage(query, message);
         if (!run(query) || query.numRowsAffected() != 1)
             continue;
         stored.append(message);
