@@ -150,6 +150,10 @@ struct XmppSession::Impl {
     bool answerQueued { false };
     XmppAccount account;
     QList<XmppMessage> arrived;
+    // Ids of sent messages the server answered with an error. A send reads the socket right
+    // after writing, so the answer can come before the message is stored: they are told
+    // after the commands, once every message sent has been stored.
+    QStringList refused;
     QHash<QString, std::function<void(const char *type, xmpp_stanza_t *)>> pendingIq;
     int iqNumber { 0 };
     // The server's offline store is read again while connected (see checkSpool()): a read is
@@ -400,6 +404,8 @@ void XmppSession::Impl::gatherBurst()
 
 void XmppSession::Impl::afterRun()
 {
+    for (const QString &id : std::exchange(refused, {}))
+        listener.sessionSendFailed(id);
     // What waited offline comes before the presence: it is held until then and delivered as one
     // batch.
     if (!arrived.isEmpty() && !awaitingPresence) {
@@ -555,7 +561,7 @@ void XmppSession::Impl::onMessage(xmpp_stanza_t *stanza)
     const char *type = xmpp_stanza_get_type(stanza);
     if (type && std::strcmp(type, "error") == 0) {
         if (const char *id = xmpp_stanza_get_id(stanza))
-            listener.sessionSendFailed(text(id));
+            refused << text(id);
         return;
     }
     // A message read from the offline store names its entry there; it is removed once delivered
