@@ -102,7 +102,8 @@ void paint(QGraphicsScene &scene, QImage &image)
     scene.render(&painter, QRectF(QPointF(0, 0), image.size()), scene.sceneRect());
 }
 
-double openConversation(QGraphicsScene &scene, QImage &image)
+// Kept out of line so that a profile (callgrind) tells the two measured roads apart.
+[[gnu::noinline]] double openConversation(QGraphicsScene &scene, QImage &image)
 {
     QElapsedTimer timer;
     timer.start();
@@ -118,7 +119,7 @@ double openConversation(QGraphicsScene &scene, QImage &image)
     return ms;
 }
 
-double openBareTable(QGraphicsScene &scene, QImage &image)
+[[gnu::noinline]] double openBareTable(QGraphicsScene &scene, QImage &image)
 {
     QElapsedTimer timer;
     timer.start();

@@ -63,9 +63,9 @@ void forgetToken(const QString &token)
 
 // The group API's replies are read under ReplyRule::CodeOptional: a code other than 0 is the
 // server's refusal with its "msg"; a reply without a verdict (null, not an object) is a data
-// fault.
+// fault, and so is an accepted reply whose data `accepted` turns down.
 RequestHandle groupRequest(const QString &url, const QString &method, const QJsonObject &parameters,
-                           BVChatHelper::GroupResult result, std::function<void(const QJsonValue &data)> accepted = {})
+                           BVChatHelper::GroupResult result, std::function<bool(const QJsonValue &data)> accepted = {})
 {
     return KWRequest::sharedRequestInstance().request(
         url, method, parameters, ReplyRule::CodeOptional,
@@ -74,15 +74,12 @@ RequestHandle groupRequest(const QString &url, const QString &method, const QJso
                 return;
             if (error.isError())
                 result(-1, QStringLiteral("网络异常"), QJsonValue(QJsonValue::Undefined));
-            else if (!reply.hasVerdict())
+            else if (!reply.hasVerdict() || (reply.isSuccess() && accepted && !accepted(reply.data)))
                 result(-1, QStringLiteral("数据异常"), QJsonValue(QJsonValue::Undefined));
             else if (reply.isServerError())
                 result(-1, reply.msg, QJsonValue(QJsonValue::Undefined));
-            else {
-                if (accepted)
-                    accepted(reply.data);
+            else
                 result(0, QStringLiteral("succcess"), reply.data);
-            }
         });
 }
 
@@ -211,13 +208,18 @@ RequestHandle BVChatHelper::getGroupInfo(const QString &groupId, GroupResult res
     const QString url = BVHttp::getHttpGroupDetail();
     const QString key = QStringLiteral("%1/%2").arg(url, groupId);
     const QJsonValue cached = DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, key);
-    if (platform::json::hasValue(cached) && result)
+    if (cached.toObject().value(QStringLiteral("users")).isArray() && result)
         result(0, QStringLiteral("success"), cached);
     return groupRequest(url, QStringLiteral("POST"),
                         QJsonObject { { QStringLiteral("groupId"), groupId },
                                       { QStringLiteral("accessToken"), stored(QStringLiteral("userTokenKey")) } },
                         std::move(result), [key](const QJsonValue &data) {
+                            // A detail without its member list is no group detail: it neither
+                            // answers nor replaces the cached one.
+                            if (!data.toObject().value(QStringLiteral("users")).isArray())
+                                return false;
                             DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, key, data);
+                            return true;
                         });
 }
 

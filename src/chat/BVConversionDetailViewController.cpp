@@ -307,7 +307,13 @@ void BVConversionDetailViewController::loadMembers()
 
 void BVConversionDetailViewController::groupDetailArrived(const QJsonObject &data)
 {
-    m_memberItems = data.value(QStringLiteral("users")).toArray();
+    // Only entries that name a member become tiles: anything else in the list has nobody to show.
+    m_memberItems = QJsonArray();
+    for (const QJsonValue &entry : data.value(QStringLiteral("users")).toArray()) {
+        const QString userId = platform::json::stringOrWholeNumber(entry.toObject().value(QStringLiteral("userId")));
+        if (!userId.isEmpty() && !isMarker(userId))
+            m_memberItems.append(entry);
+    }
     RCDRCIMDataSource::GroupUsers users;
     for (const QJsonValue &entry : m_memberItems)
         users.insert(userIdOf(entry), textOrEmpty(entry.toObject().value(QStringLiteral("userName"))));
@@ -317,8 +323,9 @@ void BVConversionDetailViewController::groupDetailArrived(const QJsonObject &dat
     if (users.contains(myMemberId()))
         m_nickNameModel->value = users.value(myMemberId());
     const QJsonObject info = data.value(QStringLiteral("group_info")).toObject();
-    BVChatHelper::refreshGroupInfo(textOrEmpty(info.value(QStringLiteral("id"))), textOrEmpty(info.value(QStringLiteral("groupName"))),
-                                   CommonFun::setImageUrl(info.value(QStringLiteral("avatar")), QSizeF(100, 100)));
+    if (const QString id = textOrEmpty(info.value(QStringLiteral("id"))); !id.isEmpty())
+        BVChatHelper::refreshGroupInfo(id, textOrEmpty(info.value(QStringLiteral("groupName"))),
+                                       CommonFun::setImageUrl(info.value(QStringLiteral("avatar")), QSizeF(100, 100)));
     m_isSystemGroup = platform::json::intValue(info.value(QStringLiteral("isSystem"))) == 1;
     if (m_saveToContactModel)
         m_saveToContactModel->switchOn = platform::json::intValue(info.value(QStringLiteral("isSave"))) == 1;
@@ -469,7 +476,12 @@ void BVConversionDetailViewController::onSelectedFriends(const QJsonArray &frien
                     showAlert(QString(), message);
                     return;
                 }
-                const QString groupId = textOrEmpty(data.toObject().value(QStringLiteral("id")));
+                const QString groupId = platform::json::stringOrWholeNumber(data.toObject().value(QStringLiteral("id")));
+                // A reply without the new group's id has made no group this screen could open.
+                if (groupId.isEmpty()) {
+                    showAlert(QString(), QStringLiteral("数据异常"));
+                    return;
+                }
                 m_conversionType = int(ConversationType::Group);
                 m_targetId = groupId;
                 announce(ConversationType::Group, groupId,
@@ -588,7 +600,9 @@ void BVConversionDetailViewController::updateGroupInfo(const QJsonObject &parame
                 m_group = RCDGroupInfo(m_targetId, QString(), QString(), m_isSystemGroup ? QStringLiteral("1") : QStringLiteral("0"),
                                        QString());
             if (!data.isEmpty()) {
-                m_group->setGroupName(textOrEmpty(data.value(QStringLiteral("groupName"))));
+                // A name the reply does not carry as text leaves the known one in place.
+                if (const QString name = platform::json::stringOrWholeNumber(data.value(QStringLiteral("groupName"))); !name.isEmpty())
+                    m_group->setGroupName(name);
                 if (data.value(QStringLiteral("avatar")).isObject())
                     m_group->setPortraitUri(CommonFun::setImageUrl(data.value(QStringLiteral("avatar")), QSizeF(100, 100)));
             }

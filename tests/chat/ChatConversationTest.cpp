@@ -5,6 +5,7 @@
 #include "chat/BVConversionViewController.h"
 #include "chat/RCDRCIMDataSource.h"
 #include "chat/RCDataBaseManager.h"
+#include "core/net/HttpTransfer.h"
 #include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
 
@@ -361,6 +362,183 @@ TEST_F(ChatConversationTest, ANewGroupReplacesThePrivateConversationByIdentity)
     ASSERT_TRUE(group);
     EXPECT_EQ(group->conversationType(), ConversationType::Group);
     EXPECT_EQ(group->targetId(), "9101");
+}
+
+// The upload route of a picture answering badly or not at all: the picture stays in the
+// conversation on this device, marked as not sent, and nothing reaches the partner.
+TEST_F(ChatConversationTest, APictureWhoseUploadFailsStaysMarkedAndNothingIsSent)
+{
+    const QString route = QStringLiteral("/chat/upload");
+    auto body = std::make_shared<testsupport::SharedValue<QByteArray>>();
+    answerPostWith(route, body);
+    Listener heard;
+    m_partner->setReceiveMessageDelegate(&heard);
+    struct Case {
+        const char *name;
+        std::function<void()> arrange;
+        bool stalls { false };
+    };
+    auto raw = [body](const char *json) { return [body, json] { body->set(QByteArray(json)); }; };
+    const QList<Case> cases {
+        { "dropped", [&] { m_server->setDropConnection(route); } },
+        { "malformed", [&] { m_server->setMalformedBody(route); } },
+        { "cut off", [&] { m_server->setCutBody(route, 20); } },
+        { "HTTP 503", [&] { m_server->setFailureStatus(route, 503); } },
+        { "stalled past the time-out", [&] { m_server->setDelay(route, 30); }, true },
+        { "refused", [&] { m_server->setErrorReply(route, 9, QStringLiteral("文件不正确")); } },
+        { "empty data", [&] { m_server->setEmptyData(route, server::EmptyData::EmptyObject); } },
+        { "the JSON null", raw("null") },
+        { "data a text", raw(R"({"code":0,"msg":"","data":"http://127.0.0.1:1/a.jpg"})") },
+        { "the address a number", raw(R"({"code":0,"msg":"","data":{"url":404}})") },
+        { "the address a list", raw(R"({"code":0,"msg":"","data":{"url":["http://127.0.0.1:1/a.jpg"]}})") },
+    };
+    BVConversionViewController *screen = openConversation(ConversationType::Private, QStringLiteral("1002"));
+    ASSERT_TRUE(screen);
+    int sent = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server->resetSwitches();
+        body->set({});
+        c.arrange();
+        const int before = requestCount(route);
+        if (screen->shownBoard() != BVConversionViewController::Board::Plugin)
+            ASSERT_TRUE(tap(screen->chatSessionInputBarControl()->additionalButton()));
+        advance(1);
+        ASSERT_TRUE(tapBoardItem(QStringLiteral("拍照")));
+        advance(1);
+        auto *picker = qobject_cast<ui::ImagePickerController *>(navigation()->presentedViewController());
+        ASSERT_TRUE(picker);
+        QImage image(QSize(64, 48), QImage::Format_RGB32);
+        image.fill(QColor(0x30, 0x80, 0x50));
+        ui::ImagePickerMediaInfo info;
+        info.mediaType = ui::ImagePickerController::MediaTypeImage;
+        info.originalImage = ui::Image(image);
+        picker->finishPicking(info);
+        ++sent;
+        ASSERT_TRUE(waitFor([&] { return requestCount(route) == before + 1; }));
+        if (c.stalls)
+            advance(HttpTransfer::timeout() + 1);
+        drain();
+        const QList<RCMessage> stored =
+            RCIMClient::sharedRCIMClient().getLatestMessages(ConversationType::Private, QStringLiteral("1002"), 100);
+        ASSERT_EQ(stored.size(), sent);
+        EXPECT_EQ(stored.last().sentStatus, platform::im::SentStatus::Failed);
+        ASSERT_TRUE(waitFor([&] {
+            return screen->conversationDataRepository().size() == sent
+                && screen->conversationDataRepository().last().message.sentStatus == platform::im::SentStatus::Failed;
+        }));
+        // The row shows the picture from this device with the failure mark.
+        auto *cell = qobject_cast<platform::im::RCImageMessageCell *>(
+            screen->conversationMessageCollectionView()->cellForRowAtIndexPath(ui::IndexPath(0, sent - 1)));
+        ASSERT_TRUE(cell);
+        EXPECT_FALSE(cell->statusLabel()->isHidden());
+        EXPECT_FALSE(cell->pictureView()->image().isNull());
+    }
+    m_server->resetSwitches();
+    body->set({});
+    // Nothing went to the partner: a text sent after them is the first thing they hear.
+    screen->chatSessionInputBarControl()->inputTextField()->setText(QStringLiteral("收到了吗"));
+    screen->sendTypedText();
+    ASSERT_TRUE(waitFor([&] { return !heard.messages().isEmpty(); }, 30000));
+    EXPECT_EQ(heard.texts(), QStringList({ QStringLiteral("收到了吗") }));
+    m_partner->setReceiveMessageDelegate(nullptr);
+}
+
+// Messages from the chat server that are not what this app sends (a payload that is no JSON,
+// of the wrong kind or types, huge, a picture or recording without an address) each show as a
+// row of their own, and the conversation goes on.
+TEST_F(ChatConversationTest, HostileIncomingMessagesEachShowAsARowAndTheConversationGoesOn)
+{
+    BVConversionViewController *screen = openConversation(ConversationType::Private, QStringLiteral("1002"));
+    ASSERT_TRUE(screen);
+    const QString huge(60000, QChar(u'长'));
+    struct Case {
+        const char *name;
+        QString kind;    // the payload's kind; empty: no payload
+        QString payload; // the payload's text
+        QString body;
+        platform::im::RCMessageCellLayout::Kind shownAs;
+        QString text; // the row's text, where it shows one
+    };
+    using Kind = platform::im::RCMessageCellLayout::Kind;
+    const QList<Case> cases {
+        { "payload no JSON", "text", R"({"content":"半句)", QStringLiteral("正文一"), Kind::Text, QStringLiteral("正文一") },
+        { "payload a list", "text", R"(["content","x"])", QStringLiteral("正文二"), Kind::Text, QStringLiteral("正文二") },
+        { "content a number", "text", R"({"content":42})", QStringLiteral("正文三"), Kind::Text, QStringLiteral("正文三") },
+        { "an unknown kind", "sticker", R"({"id":"smile"})", QStringLiteral("[表情]"), Kind::Text, QStringLiteral("[表情]") },
+        { "a picture without an address", "image", R"({"imageUri":"","width":-5,"height":1e300})", QStringLiteral("[图片]"),
+          Kind::Image, QString() },
+        { "a picture at no web address", "image", R"({"imageUri":"file:///etc/passwd","width":"wide"})",
+          QStringLiteral("[图片]"), Kind::Image, QString() },
+        { "a picture whose address is a number", "image", R"({"imageUri":12})", QStringLiteral("[图片]"), Kind::Text,
+          QStringLiteral("[图片]") },
+        { "a recording without an address", "voice", R"({"uri":"","duration":1e12})", QStringLiteral("[语音]"), Kind::Voice,
+          QStringLiteral("0''") },
+        { "a recording whose address is a list", "voice", R"({"uri":[],"duration":3})", QStringLiteral("[语音]"), Kind::Text,
+          QStringLiteral("[语音]") },
+        { "a status line that is no JSON", "status", R"({"rawJSONData":"{\"message\":"})", QString(), Kind::Tip,
+          QStringLiteral("{\"message\":") },
+        { "a status line of the wrong type", "status", R"({"rawJSONData":{"message":"x"}})", QStringLiteral("状态"),
+          Kind::Text, QStringLiteral("状态") },
+        { "a huge text", "text", QStringLiteral(R"({"content":"%1"})").arg(huge), QStringLiteral("长"), Kind::Text, huge },
+        { "no payload, a plain body", QString(), QString(), QStringLiteral("只有正文"), Kind::Text, QStringLiteral("只有正文") },
+    };
+    const QString domain = testsupport::ChatServer::shared().domain();
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++number;
+        QString stanza = QStringLiteral("<message type='chat' id='hostile-%1'>").arg(number);
+        if (!c.body.isNull())
+            stanza += QStringLiteral("<body>%1</body>").arg(c.body.toHtmlEscaped());
+        if (!c.kind.isEmpty())
+            stanza += QStringLiteral("<content xmlns='urn:x-brimvale:im:1' kind='%1' uid='hostile-%2' sender='1002' "
+                                     "sent='1773151500000'>%3</content>")
+                          .arg(c.kind)
+                          .arg(number)
+                          .arg(c.payload.toHtmlEscaped());
+        stanza += QStringLiteral("</message>");
+        ASSERT_TRUE(chatService()
+                        .call(QStringLiteral("send_stanza"),
+                              QJsonObject { { QStringLiteral("from"), QStringLiteral("u1002@%1/phone").arg(domain) },
+                                            { QStringLiteral("to"), QStringLiteral("u1001@%1").arg(domain) },
+                                            { QStringLiteral("stanza"), stanza } })
+                        .has_value());
+        ASSERT_TRUE(waitFor([&] {
+            return screen->conversationDataRepository().size() == number;
+        }, 30000));
+        const platform::im::RCMessageModel &model = screen->conversationDataRepository().last();
+        EXPECT_EQ(model.message.senderUserId, "1002");
+        EXPECT_EQ(platform::im::RCMessageCellLayout::kindOf(model.message), c.shownAs);
+        // The row is laid out and drawn like any other.
+        ui::TableView *table = screen->conversationMessageCollectionView();
+        table->scrollToRow(ui::IndexPath(0, number - 1), ui::TableViewScrollPosition::Bottom, false);
+        advance(0.5);
+        ui::TableViewCell *cell = table->cellForRowAtIndexPath(ui::IndexPath(0, number - 1));
+        ASSERT_TRUE(cell);
+        EXPECT_GT(table->rectForRow(ui::IndexPath(0, number - 1)).height(), 0);
+        QString shown;
+        if (auto *text = qobject_cast<RCTextMessageCell *>(cell))
+            shown = text->messageLabel()->text();
+        else if (auto *voice = qobject_cast<platform::im::RCVoiceMessageCell *>(cell))
+            shown = voice->durationLabel()->text();
+        else if (auto *tip = qobject_cast<RCTipMessageCell *>(cell))
+            shown = tip->tipMessageLabel()->text();
+        else if (auto *picture = qobject_cast<platform::im::RCImageMessageCell *>(cell)) {
+            drain();
+            // No address this app fetches from: the bubble stays blank, no file of this device shows.
+            EXPECT_TRUE(picture->pictureView()->image().isNull());
+        }
+        if (!c.text.isEmpty())
+            EXPECT_TRUE(shown.contains(c.text)) << shown.left(80).toStdString();
+    }
+    // The conversation goes on: the partner's next text arrives and shows.
+    ASSERT_TRUE(partnerSays(ConversationType::Private, QStringLiteral("1001"), QStringLiteral("刚才发错了")));
+    ASSERT_TRUE(waitFor([&] {
+        return screen->conversationDataRepository().size() == number + 1;
+    }));
+    advance(1);
+    EXPECT_TRUE(cellShowing(QStringLiteral("刚才发错了")));
 }
 
 } // namespace

@@ -14,9 +14,12 @@
 #include "shell/StandInScreen.h"
 #include "widgets/BVSettingItemCell.h"
 
+#include "core/net/HttpTransfer.h"
+
 #include "platform/ActionSheet.h"
 #include "platform/AlertView.h"
 #include "platform/Button.h"
+#include "platform/HUD.h"
 #include "platform/Label.h"
 #include "platform/TableView.h"
 #include "platform/TextField.h"
@@ -26,6 +29,9 @@
 #include "platform/vendor/ImagePickerController.h"
 
 #include <QtGui/QImage>
+
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 
 namespace chattest {
 namespace {
@@ -71,6 +77,14 @@ protected:
             drain();
         advance(1);
         return details;
+    }
+
+    // Whether a request to `path` is still on its way (no answer, no failure yet).
+    static bool routeOnItsWay(const QString &path)
+    {
+        const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
+        return std::any_of(replies.begin(), replies.end(),
+                           [&](const QNetworkReply *reply) { return !reply->isFinished() && reply->url().path() == path; });
     }
 
     // Waits for the grid to hold `count` entries (tiles included).
@@ -458,6 +472,235 @@ TEST_F(ChatDetailsTest, ClearingAsksFirstAndTheReportNamesTheGroup)
     EXPECT_TRUE(Navigator::isScreen(topScreen(), QStringLiteral("BVReportViewController")));
     EXPECT_TRUE(findText(QStringLiteral("举报群组")));
     EXPECT_TRUE(findText(QStringLiteral("群组名：周末徒步群")));
+}
+
+// A reply of the server that is no group detail (or none at all) leaves the grid as the member
+// last saw it: the cached detail shows, and the bad reply neither replaces it nor is cached.
+TEST_F(ChatDetailsTest, AGroupDetailThatIsNoDetailLeavesTheGridAsItWas)
+{
+    signInAs("1001");
+    const QString route = QStringLiteral("/group/detail");
+    auto body = std::make_shared<testsupport::SharedValue<QByteArray>>();
+    answerPostWith(route, body);
+    const QStringList known { "1001", "1002", "1003", "key_add", "key_remove" };
+    struct Case {
+        const char *name;
+        std::function<void()> arrange;
+        QStringList grid;
+    };
+    auto raw = [body](const char *json) { return [body, json] { body->set(QByteArray(json)); }; };
+    const QList<Case> cases {
+        // Never answered and nothing cached yet: no tiles at all.
+        { "dropped before anything was cached", [&] { m_server->setDropConnection(route); }, {} },
+        { "a good detail", [] {}, known },
+        { "dropped", [&] { m_server->setDropConnection(route); }, known },
+        { "malformed", [&] { m_server->setMalformedBody(route); }, known },
+        { "cut off", [&] { m_server->setCutBody(route, 40); }, known },
+        { "HTTP 502", [&] { m_server->setFailureStatus(route, 502); }, known },
+        { "refused", [&] { m_server->setErrorReply(route, 7, QStringLiteral("您不是该群成员")); }, known },
+        { "empty data", [&] { m_server->setEmptyData(route, server::EmptyData::EmptyObject); }, known },
+        { "null data", [&] { m_server->setEmptyData(route, server::EmptyData::Null); }, known },
+        { "the JSON null", raw("null"), known },
+        { "data a text", raw(R"({"code":0,"msg":"","data":"9101"})"), known },
+        { "users an object", raw(R"({"code":0,"msg":"","data":{"users":{"userId":"1002"},"group_info":{}}})"), known },
+        // A detail whose entries are mostly no members: only the member among them shows.
+        { "users of the wrong types",
+          raw(R"({"code":0,"data":{"users":[5,"1003",null,{"userId":{"id":1}},{"userName":"无名"},{"userId":"key_remove"},
+                 {"userId":1002,"userName":7}],"group_info":"9101"}})"),
+          { "1002", "key_add" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server->resetSwitches();
+        body->set({});
+        c.arrange();
+        const int before = requestCount(route);
+        BVConversionDetailViewController *details = openDetails(ConversationType::Group, QStringLiteral("9101"));
+        ASSERT_TRUE(details);
+        ASSERT_TRUE(waitFor([&] { return requestCount(route) >= before + 2; })) << "the conversation's and the details' lookups";
+        drain();
+        advance(1);
+        EXPECT_EQ(gridIds(details), c.grid);
+        EXPECT_EQ(details->dataTable()->numberOfRows(0), (c.grid.size() + 3) / 4);
+        // The grid's tiles answer taps as they should (a member tile opens the profile).
+        if (!c.grid.isEmpty()) {
+            BVConversionMemberItemCell *row = gridRow(details, 0);
+            ASSERT_TRUE(row);
+            ASSERT_TRUE(tap(row->avatarButton(0)));
+            advance(1);
+            auto *profile = qobject_cast<BVUserInfoViewController *>(topScreen());
+            ASSERT_TRUE(profile);
+            EXPECT_EQ(profile->userId(), c.grid.first());
+        }
+        closeWindow();
+    }
+}
+
+// The group edits and leaving, answered badly or not at all: each says what the screen says for
+// that failure, the indicator goes, the rows and the group cache keep what they had, and the
+// member stays on the details.
+TEST_F(ChatDetailsTest, EditsAndLeavingThatFailKeepTheScreenAndWhatWasStored)
+{
+    signInAs("1001");
+    enum class Action { Rename, Picture, Nickname, Quit };
+    struct Road {
+        const char *name;
+        Action action;
+        QString route;
+    };
+    const QList<Road> roads {
+        { "rename", Action::Rename, QStringLiteral("/group/edit") },
+        { "picture", Action::Picture, QStringLiteral("/group/edit") },
+        { "nickname", Action::Nickname, QStringLiteral("/group/groupuser/edit") },
+        { "quit", Action::Quit, QStringLiteral("/group/quit") },
+    };
+    enum class Fault { Transport, Stall, NoVerdict, Refused, AcceptedWrongTypes };
+    struct Case {
+        const char *name;
+        Fault fault;
+        std::function<void(server::SampleServer &, const QString &)> arrange;
+        QByteArray body; // answered instead of the route, when set
+    };
+    const QList<Case> cases {
+        { "dropped", Fault::Transport, [](server::SampleServer &s, const QString &p) { s.setDropConnection(p); }, {} },
+        { "malformed", Fault::Transport, [](server::SampleServer &s, const QString &p) { s.setMalformedBody(p); }, {} },
+        { "cut off", Fault::Transport, [](server::SampleServer &s, const QString &p) { s.setCutBody(p, 12); }, {} },
+        { "HTTP 500", Fault::Transport, [](server::SampleServer &s, const QString &p) { s.setFailureStatus(p, 500); }, {} },
+        { "stalled past the time-out", Fault::Stall, [](server::SampleServer &s, const QString &p) { s.setDelay(p, 30); }, {} },
+        { "the JSON null", Fault::NoVerdict, {}, "null" },
+        { "a list", Fault::NoVerdict, {}, R"([0,"ok"])" },
+        { "refused", Fault::Refused, {}, R"({"code":4,"msg":"群已解散","data":{}})" },
+        { "accepted with data of the wrong types", Fault::AcceptedWrongTypes, {},
+          R"({"code":0,"msg":"","data":{"groupName":["新名字"],"avatar":"not a picture","userName":{"x":1}}})" },
+    };
+    QMap<QString, std::shared_ptr<testsupport::SharedValue<QByteArray>>> bodies;
+    for (const Road &road : roads) {
+        if (!bodies.contains(road.route)) {
+            bodies.insert(road.route, std::make_shared<testsupport::SharedValue<QByteArray>>());
+            answerPostWith(road.route, bodies.value(road.route));
+        }
+    }
+    QMap<QString, QJsonObject> groupsAtStart;
+    for (const Road &road : roads) {
+        for (const Case &c : cases) {
+            // Leaving accepted leaves: not a failure.
+            if (road.action == Action::Quit && c.fault == Fault::AcceptedWrongTypes)
+                continue;
+            SCOPED_TRACE(std::string(road.name) + ", " + c.name);
+            m_server->resetSwitches();
+            for (const auto &held : bodies)
+                held->set({});
+            BVConversionDetailViewController *details = openDetails(ConversationType::Group, QStringLiteral("9101"));
+            ASSERT_TRUE(details);
+            ASSERT_TRUE(gridHas(details, 5));
+            const QList<ui::ViewController *> stack = navigation()->viewControllers();
+            const QString name = details->settingItems().at(0)->value;
+            const QString picture = details->settingItems().at(1)->value;
+            const QString nickname = details->settingItems().at(6)->value;
+            ASSERT_FALSE(name.isEmpty());
+            const std::optional<RCDGroupInfo> cached = RCDataBaseManager::shareInstance().getGroupByGroupId("9101");
+            ASSERT_TRUE(cached);
+            if (groupsAtStart.isEmpty()) {
+                for (const QString &area : { QStringLiteral("groups"), QStringLiteral("groupMembers") })
+                    groupsAtStart.insert(area, m_server->state().area(area));
+            }
+            if (c.arrange)
+                c.arrange(*m_server, road.route);
+            if (!c.body.isEmpty())
+                bodies.value(road.route)->set(c.body);
+            const int before = requestCount(road.route);
+            switch (road.action) {
+            case Action::Rename:
+                ASSERT_TRUE(tapRow(details, QStringLiteral("群名称")));
+                ASSERT_TRUE(answerDialog(QStringLiteral("山水之间")));
+                break;
+            case Action::Nickname:
+                ASSERT_TRUE(tapRow(details, QStringLiteral("群昵称")));
+                ASSERT_TRUE(answerDialog(QStringLiteral("山人")));
+                break;
+            case Action::Picture: {
+                ASSERT_TRUE(tapRow(details, QStringLiteral("群标志图")));
+                ASSERT_TRUE(ui::ActionSheet::tapButton(QStringLiteral("拍照")));
+                advance(1);
+                auto *picker = qobject_cast<ui::ImagePickerController *>(navigation()->presentedViewController());
+                ASSERT_TRUE(picker);
+                QImage image(QSize(200, 100), QImage::Format_RGB32);
+                image.fill(QColor(0x4a, 0x90, 0xe2));
+                ui::ImagePickerMediaInfo info;
+                info.mediaType = ui::ImagePickerController::MediaTypeImage;
+                info.originalImage = ui::Image(image);
+                info.editedImage = ui::Image(image);
+                picker->finishPicking(info);
+                break;
+            }
+            case Action::Quit:
+                ASSERT_TRUE(tapRow(details, QStringLiteral("删除并退出")));
+                ASSERT_TRUE(ui::AlertView::tapButton(QStringLiteral("确定")));
+                break;
+            }
+            // The HTTP layer tries a request again by itself when its connection drops before
+            // any answer: the request has reached the server once or more.
+            ASSERT_TRUE(waitFor([&] { return requestCount(road.route) > before; }));
+            if (c.fault == Fault::Stall) {
+                // The request left during the taps, a little before now: the clock goes to just
+                // short of its time-out, then on in small steps until the transfer has ended, so
+                // the two-second notice it leaves is read while it is up.
+                ASSERT_TRUE(routeOnItsWay(road.route));
+                advance(HttpTransfer::timeout() - 2);
+                for (int step = 0; step < 40 && routeOnItsWay(road.route); ++step)
+                    advance(0.1);
+                EXPECT_FALSE(routeOnItsWay(road.route));
+            }
+            drain();
+            advance(0.5);
+
+            // What the member is told.
+            QString told;
+            switch (road.action) {
+            case Action::Rename:
+            case Action::Picture:
+                told = c.fault == Fault::Transport || c.fault == Fault::Stall ? QStringLiteral("更新失败")
+                    : c.fault == Fault::Refused                              ? QStringLiteral("群已解散")
+                    : c.fault == Fault::AcceptedWrongTypes                   ? QStringLiteral("修改成功")
+                                                                             : QString();
+                break;
+            case Action::Nickname:
+                told = c.fault == Fault::AcceptedWrongTypes ? QStringLiteral("修改成功") : QString();
+                break;
+            case Action::Quit:
+                told = c.fault == Fault::Transport || c.fault == Fault::Stall ? QStringLiteral("网络异常")
+                    : c.fault == Fault::Refused                              ? QStringLiteral("群已解散")
+                                                                             : QStringLiteral("数据异常");
+                break;
+            }
+            if (!told.isEmpty())
+                EXPECT_TRUE(findText(told)) << told.toStdString();
+            if (told != QStringLiteral("修改成功"))
+                EXPECT_FALSE(findText(QStringLiteral("修改成功")));
+            advance(3);
+            EXPECT_FALSE(findView<ui::HUD>()) << "the indicator went";
+            EXPECT_EQ(navigation()->viewControllers(), stack);
+            EXPECT_EQ(topScreen(), details);
+
+            // What was stored stays: the rows (a nickname the server accepted is the one typed).
+            EXPECT_EQ(details->settingItems().at(0)->value, name);
+            EXPECT_EQ(details->settingItems().at(1)->value, picture);
+            EXPECT_EQ(details->settingItems().at(6)->value,
+                      road.action == Action::Nickname && c.fault == Fault::AcceptedWrongTypes ? QStringLiteral("山人") : nickname);
+            const std::optional<RCDGroupInfo> after = RCDataBaseManager::shareInstance().getGroupByGroupId("9101");
+            ASSERT_TRUE(after);
+            EXPECT_EQ(after->groupName(), cached->groupName());
+            EXPECT_EQ(after->portraitUri(), cached->portraitUri());
+            closeWindow();
+            // A reply cut off or malformed after the server made the change (a quit, a rename)
+            // leaves the change on the server: the next case starts from the group as it was.
+            for (auto it = groupsAtStart.begin(); it != groupsAtStart.end(); ++it)
+                m_server->state().setArea(it.key(), it.value());
+        }
+    }
+    m_server->resetSwitches();
+    for (const auto &held : bodies)
+        held->set({});
 }
 
 } // namespace

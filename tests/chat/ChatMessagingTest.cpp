@@ -130,6 +130,36 @@ TEST_F(ChatMessagingTest, ATextReachesThePartnerAsAnUnreadConversation)
     EXPECT_TRUE(partner->getLatestMessages(ConversationType::Private, QStringLiteral("1001"), 10).first().read);
 }
 
+// A plain text travels as its body alone; anything more (an extra, another kind) with its JSON.
+// Each arrives as it was sent, under the sender's id and sending time.
+TEST_F(ChatMessagingTest, APrivateMessageArrivesAsItWasSent)
+{
+    std::unique_ptr<RCIMClient> partner = makePartner();
+    Listener heard;
+    partner->setReceiveMessageDelegate(&heard);
+    ASSERT_TRUE(connectClient(*partner, m_partnerToken));
+    auto line = std::make_shared<RCStatusMessage>();
+    line->setRawJSONData(QByteArrayLiteral("{\"message\":\"周禾已加入\"}"));
+    const QList<std::shared_ptr<const platform::im::RCMessageContent>> contents {
+        std::make_shared<RCTextMessage>(QStringLiteral("山顶见")),
+        std::make_shared<RCTextMessage>(QStringLiteral("带上水"), QStringLiteral("{\"mood\":1}")),
+        std::make_shared<RCTextMessage>(QString()),
+        line,
+    };
+    QList<RCMessage> sent;
+    for (const auto &content : contents)
+        sent << app().sendMessage(ConversationType::Private, QStringLiteral("1002"), content, QString(), {}, {});
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() == contents.size(); }));
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        const RCMessage arrived = heard.messages().at(i).message;
+        EXPECT_EQ(arrived.messageUId, sent.at(i).messageUId) << i;
+        EXPECT_EQ(arrived.sentTime, sent.at(i).sentTime) << i;
+        EXPECT_EQ(arrived.senderUserId, "1001") << i;
+        EXPECT_EQ(arrived.objectName, contents.at(i)->objectName()) << i;
+        EXPECT_EQ(arrived.content->encode(false), contents.at(i)->encode(false)) << i;
+    }
+}
+
 TEST_F(ChatMessagingTest, MessagesSentWhileThePartnerIsAwayArriveWhenTheyConnect)
 {
     for (const QString &text : { QStringLiteral("第一条"), QStringLiteral("第二条"), QStringLiteral("第三条") })

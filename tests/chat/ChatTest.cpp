@@ -13,6 +13,8 @@
 #include "shell/ShellRegistration.h"
 
 #include "support/PackageFiles.h"
+#include "RouteRegistry.h"
+#include "ServerReply.h"
 #include "support/TestSupport.h"
 
 #include "platform/Scheduler.h"
@@ -253,6 +255,20 @@ void ChatTest::pointChatAtClosedPort()
     chat.insert(QStringLiteral("port"), closed);
     hosts.insert(QStringLiteral("imServer"), chat);
     ASSERT_TRUE(testsupport::rewriteFile(path, QJsonDocument(hosts).toJson()));
+}
+
+void ChatTest::answerPostWith(const QString &path, std::shared_ptr<testsupport::SharedValue<QByteArray>> body)
+{
+    server::RouteHandler usual;
+    for (const server::Route &route : server::RouteRegistry::global().routes()) {
+        if (route.method == QLatin1String("POST") && route.pattern == path)
+            usual = route.handler;
+    }
+    ASSERT_TRUE(usual) << path.toStdString();
+    m_server->addRoute(QStringLiteral("POST"), path, [body, usual](server::ServerRequest &request, server::ServerState &state) {
+        const QByteArray answer = body->get();
+        return answer.isEmpty() ? usual(request, state) : server::ServerReply::raw(answer, QStringLiteral("application/json"));
+    });
 }
 
 int ChatTest::requestCount(const QString &path) const

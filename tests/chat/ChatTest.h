@@ -3,6 +3,7 @@
 #include "platform/View.h"
 
 #include "support/ChatServer.h"
+#include "support/TestSupport.h"
 #include "support/TokenLogAudit.h"
 #include "support/screen/ScreenTest.h"
 
@@ -96,6 +97,9 @@ protected:
     // Points the package's chat server setting at a port where nothing listens.
     void pointChatAtClosedPort();
     int requestCount(const QString &path) const;
+    // From now on the POST route `path` answers `body` (as JSON) while it holds one, and as the
+    // sample server does while it is empty.
+    void answerPostWith(const QString &path, std::shared_ptr<testsupport::SharedValue<QByteArray>> body);
 
     server::ChatService chatService() const;
     std::thread::id m_mainThread { std::this_thread::get_id() };

@@ -101,6 +101,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
 #include "platform/WebView.h"
+#include "platform/im/RCChatInputBar.h"
 #include "platform/im/RCIMClient.h"
 #include "platform/im/RCMessageContent.h"
 #include "platform/ViewController.h"
@@ -1244,8 +1245,19 @@ TEST_F(ScreenTour, UserCentreAndTheMembersLists)
         return Navigator::isScreen(topScreen(), QStringLiteral("BVConversionViewController"));
     }, 30000));
     advance(1);
-    ui::ViewController *conversation = topScreen();
-    expectContent(conversation, className(conversation));
+    // The group has no messages yet and the input bar's keys are pictures: the screen shows the
+    // group's name as its title, its input bar and no load-state look.
+    auto *conversation = qobject_cast<BVConversionViewController *>(topScreen());
+    ASSERT_NE(conversation, nullptr);
+    EXPECT_TRUE(waitFor([&] { return conversation->laTitle()->text() == QStringLiteral("本地生活交流群"); }, 30000))
+        << conversation->laTitle()->text().toStdString();
+    platform::im::RCChatInputBar *inputBar = conversation->chatSessionInputBarControl();
+    ASSERT_NE(inputBar, nullptr);
+    EXPECT_TRUE(shownViews().contains(inputBar));
+    EXPECT_TRUE(shownViews().contains(inputBar->inputTextField()));
+    EXPECT_FALSE(loadingIn(conversation));
+    const LoadStateView *state = loadState(conversation);
+    EXPECT_EQ(state, nullptr) << (state ? state->message().toStdString() : std::string());
     capture(className(conversation) + QStringLiteral("-systemgroup"));
     navigation()->popToRootViewController(false);
     advance(1);

@@ -11,6 +11,7 @@
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
 
 namespace platform::im {
@@ -26,6 +27,9 @@ const char *const kSchema[] = {
     "kind TEXT NOT NULL, content TEXT NOT NULL, sent_status INTEGER NOT NULL, read INTEGER NOT NULL, "
     "sent_time INTEGER NOT NULL, received_time INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS message_by_conversation ON message (type, target, id)",
+    // Only the messages not read yet: marking a conversation read finds them without reading
+    // the whole conversation.
+    "CREATE INDEX IF NOT EXISTS message_unread ON message (type, target) WHERE read = 0",
     "CREATE TABLE IF NOT EXISTS blacklist (user TEXT PRIMARY KEY)",
     // A stored message becomes its conversation's latest and lists it again; one that is not
     // read yet counts as unread. One statement per message keeps the arrival path short.
@@ -81,6 +85,24 @@ RCMessage readMessage(const QSqlQuery &query, int first = 0)
     message.sentTime = query.value(first + 10).toLongLong();
     message.receivedTime = query.value(first + 11).toLongLong();
     return message;
+}
+
+// A stored message's values, bound by name: Qt finds a name in a table, where a position costs it
+// a formatted text per value, on the path of every message.
+void bindMessage(QSqlQuery &query, const RCMessage &message)
+{
+    query.bindValue(QStringLiteral(":id"), message.messageId);
+    query.bindValue(QStringLiteral(":uid"), message.messageUId);
+    query.bindValue(QStringLiteral(":type"), int(message.conversationType));
+    query.bindValue(QStringLiteral(":target"), message.targetId);
+    query.bindValue(QStringLiteral(":direction"), int(message.messageDirection));
+    query.bindValue(QStringLiteral(":sender"), message.senderUserId);
+    query.bindValue(QStringLiteral(":kind"), message.objectName);
+    query.bindValue(QStringLiteral(":content"), contentText(message.content.get()));
+    query.bindValue(QStringLiteral(":sent_status"), int(message.sentStatus));
+    query.bindValue(QStringLiteral(":read"), message.read ? 1 : 0);
+    query.bindValue(QStringLiteral(":sent_time"), message.sentTime);
+    query.bindValue(QStringLiteral(":received_time"), message.receivedTime);
 }
 
 std::atomic<int> s_storeNumber { 0 };
@@ -147,6 +169,9 @@ qint64 ImStore::nextId(QSqlDatabase &db)
 qint64 ImStore::reserveMessageId()
 {
     std::lock_guard lock(m_mutex);
+    // Only the first id is read from the file; the sender's thread opens no connection for it.
+    if (m_nextId > 0)
+        return m_nextId++;
     QSqlDatabase db = database();
     return nextId(db);
 }
@@ -198,19 +223,10 @@ RCMessage ImStore::insertOutgoing(RCMessage message)
     message.messageDirection = MessageDirection::Send;
     message.read = true;
     QSqlQuery &query = statement(db, "INSERT INTO message (id, uid, type, target, direction, sender, kind, content, "
-                                     "sent_status, read, sent_time, received_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    query.bindValue(0, message.messageId);
-    query.bindValue(1, message.messageUId);
-    query.bindValue(2, int(message.conversationType));
-    query.bindValue(3, message.targetId);
-    query.bindValue(4, int(MessageDirection::Send));
-    query.bindValue(5, message.senderUserId);
-    query.bindValue(6, message.objectName);
-    query.bindValue(7, contentText(message.content.get()));
-    query.bindValue(8, int(message.sentStatus));
-    query.bindValue(9, 1);
-    query.bindValue(10, message.sentTime);
-    query.bindValue(11, message.receivedTime);
+                                     "sent_status, read, sent_time, received_time) "
+                                     "VALUES (:id, :uid, :type, :target, :direction, :sender, :kind, :content, :sent_status, :read, "
+                                     ":sent_time, :received_time)");
+    bindMessage(query, message);
     if (!run(query))
         message.messageId = 0;
     return message;
@@ -232,23 +248,13 @@ QList<RCMessage> ImStore::insertArrived(const QList<RCMessage> &messages,
     for (RCMessage message : messages) {
         QSqlQuery &query = statement(db, "INSERT OR IGNORE INTO message (id, uid, type, target, direction, sender, kind, "
                                          "content, sent_status, read, sent_time, received_time) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                                         "VALUES (:id, :uid, :type, :target, :direction, :sender, :kind, :content, :sent_status, :read, "
+                                         ":sent_time, :received_time)");
         const bool received = message.messageDirection == MessageDirection::Receive;
         const bool counts = received && message.objectName != QLatin1String(RCStatusMessage::kObjectName);
         message.read = !counts;
         message.messageId = nextId(db);
-        query.bindValue(0, message.messageId);
-        query.bindValue(1, message.messageUId);
-        query.bindValue(2, int(message.conversationType));
-        query.bindValue(3, message.targetId);
-        query.bindValue(4, int(message.messageDirection));
-        query.bindValue(5, message.senderUserId);
-        query.bindValue(6, message.objectName);
-        query.bindValue(7, contentText(message.content.get()));
-        query.bindValue(8, int(message.sentStatus));
-        query.bindValue(9, message.read ? 1 : 0);
-        query.bindValue(10, message.sentTime);
-        query.bindValue(11, message.receivedTime);
+        bindMessage(query, message);
         if (!run(query) || query.numRowsAffected() != 1)
             continue;
         stored.append(message);
@@ -313,17 +319,22 @@ QList<RCMessage> ImStore::messages(ConversationType type, const QString &targetI
     if (count <= 0)
         return list;
     QSqlDatabase db = database();
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT %1 FROM message m WHERE m.type = ? AND m.target = ? AND m.id < ? "
-                                 "ORDER BY m.id DESC LIMIT ?").arg(QLatin1String(kMessageColumns)));
-    query.addBindValue(int(type));
-    query.addBindValue(targetId);
-    query.addBindValue(beforeMessageId > 0 ? beforeMessageId : std::numeric_limits<qint64>::max());
-    query.addBindValue(count);
+    // Every conversation screen reads its pages through this statement, prepared once.
+    static const QByteArray sql = QByteArrayLiteral("SELECT ") + kMessageColumns
+        + " FROM message m WHERE m.type = ? AND m.target = ? AND m.id < ? ORDER BY m.id DESC LIMIT ?";
+    QSqlQuery &query = statement(db, sql.constData());
+    query.bindValue(0, int(type));
+    query.bindValue(1, targetId);
+    query.bindValue(2, beforeMessageId > 0 ? beforeMessageId : std::numeric_limits<qint64>::max());
+    query.bindValue(3, count);
     if (run(query)) {
+        list.reserve(count);
         while (query.next())
-            list.prepend(readMessage(query));
+            list.append(readMessage(query));
+        std::reverse(list.begin(), list.end());
     }
+    // The statement lets go of its read, so the next one sees what other threads stored since.
+    query.finish();
     return list;
 }
 
@@ -410,6 +421,18 @@ bool ImStore::clearUnread(ConversationType type, const QString &targetId)
 {
     std::lock_guard lock(m_mutex);
     QSqlDatabase db = database();
+    // A conversation is marked read each time it shows and as messages arrive: when nothing of
+    // it is unread, no write is made.
+    QSqlQuery &check = statement(db, "SELECT COALESCE((SELECT unread FROM conversation WHERE type = ? AND target = ?), 0), "
+                                     "EXISTS (SELECT 1 FROM message WHERE type = ? AND target = ? AND read = 0)");
+    check.bindValue(0, int(type));
+    check.bindValue(1, targetId);
+    check.bindValue(2, int(type));
+    check.bindValue(3, targetId);
+    const bool unread = !run(check) || !check.next() || check.value(0).toInt() != 0 || check.value(1).toInt() != 0;
+    check.finish();
+    if (!unread)
+        return true;
     db.transaction();
     QSqlQuery update(db);
     update.prepare(QStringLiteral("UPDATE conversation SET unread = 0 WHERE type = ? AND target = ?"));

@@ -422,6 +422,9 @@ void RCConversationViewController::layoutBottom(double keyboardHeight)
     }
     m_pluginBoard->setHidden(m_board != Board::Plugin);
     m_pluginBoard->setFrame(QRectF(0, H - RCPluginBoardView::kHeight, W, RCPluginBoardView::kHeight));
+    // The board makes its tiles in its first layout while shown.
+    if (m_board == Board::Plugin)
+        m_pluginBoard->setNeedsLayout();
     const double top = m_table->frame().top();
     m_table->setFrame(QRectF(0, top, W, std::max(0.0, barTop - top)));
     scrollToBottom();

@@ -412,12 +412,14 @@ void RCIMClient::Impl::sessionArrived(const QList<XmppMessage> &batch)
         message.sentStatus = SentStatus::Sent;
         message.sentTime = arrival.sentTime;
         message.receivedTime = now;
-        message.objectName = arrival.objectName;
         // A local file is this device's record of what it sent itself: a path that comes from
         // the sender would show any file of this device as the message.
         QJsonObject payload = arrival.payload;
         payload.remove(QStringLiteral("localPath"));
         message.content = RCMessageContent::decode(arrival.objectName, payload, arrival.body);
+        // The message is stored as what it shows: a kind this app does not know, or a payload
+        // that does not fit its kind, shows the body as a text and must read back as that text.
+        message.objectName = message.content->objectName();
         messages.append(message);
     }
     // The delegate hears the messages as soon as they are in the store's open transaction, and

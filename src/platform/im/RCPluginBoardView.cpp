@@ -23,7 +23,8 @@ RCPluginBoardView::RCPluginBoardView(const QRectF &frame) : ui::View(frame)
 void RCPluginBoardView::insertItem(const QString &glyph, const QString &title, int tag)
 {
     m_items.append(Item { title, glyph, tag });
-    rebuild();
+    m_tilesStale = true;
+    setNeedsLayout();
 }
 
 void RCPluginBoardView::removeItemAtIndex(int index)
@@ -31,14 +32,27 @@ void RCPluginBoardView::removeItemAtIndex(int index)
     if (index < 0 || index >= m_items.size())
         return;
     m_items.removeAt(index);
-    rebuild();
+    m_tilesStale = true;
+    setNeedsLayout();
+}
+
+ui::Button *RCPluginBoardView::buttonAtIndex(int index)
+{
+    if (m_tilesStale) {
+        rebuild();
+        setNeedsLayout();
+    }
+    return m_buttons.value(index);
 }
 
 void RCPluginBoardView::rebuild()
 {
+    m_tilesStale = false;
     for (const QPointer<ui::Button> &button : m_buttons) {
-        if (button)
+        if (button) {
             button->removeFromSuperview();
+            button->deleteLater();
+        }
     }
     m_buttons.clear();
     for (const Item &item : m_items) {
@@ -68,11 +82,16 @@ void RCPluginBoardView::rebuild()
         addSubview(tile);
         m_buttons.append(tile);
     }
-    setNeedsLayout();
 }
 
 void RCPluginBoardView::layoutSubviews()
 {
+    // The tiles are made when the board first shows (most conversations never open it), and
+    // again after the items changed.
+    if (isHidden())
+        return;
+    if (m_tilesStale)
+        rebuild();
     const double gap = (width() - kColumns * kTileSide) / (kColumns + 1);
     for (int i = 0; i < m_buttons.size(); ++i) {
         if (ui::Button *tile = m_buttons.at(i)) {

@@ -36,8 +36,8 @@ public:
     void insertItem(const QString &glyph, const QString &title, int tag);
     // Takes the item at `index` away; an index past the end (or below 0) is ignored.
     void removeItemAtIndex(int index);
-    // The tile of the item at `index`, or nullptr.
-    ui::Button *buttonAtIndex(int index) const { return m_buttons.value(index); }
+    // The tile of the item at `index` (made now if it was not yet), or nullptr.
+    ui::Button *buttonAtIndex(int index);
 
     std::function<void(int tag)> onItemTapped;
 
@@ -48,6 +48,7 @@ private:
 
     QList<Item> m_items;
     QList<QPointer<ui::Button>> m_buttons;
+    bool m_tilesStale { false };
 };
 
 } // namespace platform::im

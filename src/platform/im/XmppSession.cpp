@@ -5,7 +5,6 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QUuid>
 
@@ -19,6 +18,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -35,6 +35,7 @@ constexpr const char *kPubsubEventNs = "http://jabber.org/protocol/pubsub#event"
 constexpr const char *kGroupMessagesNode = "urn:xmpp:mucsub:nodes:messages";
 constexpr const char *kDelayNs = "urn:xmpp:delay";
 constexpr const char *kOfflineNs = "http://jabber.org/protocol/offline";
+constexpr const char *kStreamManagementNs = "urn:xmpp:sm:3";
 // How many stanzas that are already waiting on the socket join one batch.
 constexpr int kBatchLimit = 500;
 // A connection that is being made is looked at this often (the socket is not yet known to be
@@ -63,6 +64,7 @@ public:
     OwnedText(const OwnedText &) = delete;
     OwnedText &operator=(const OwnedText &) = delete;
     QString toString() const { return text(m_value); }
+    QByteArray bytes() const { return QByteArray(m_value); }
     bool isNull() const { return !m_value; }
 
 private:
@@ -79,6 +81,35 @@ xmpp_stanza_t *childByNameAndNs(xmpp_stanza_t *parent, const char *name, const c
             return child;
     }
     return nullptr;
+}
+
+// The parts of a JID ("node@domain/resource"), as libstrophe's xmpp_jid_* give them, without a
+// copy of the address per part.
+struct JidParts {
+    QString node;
+    QString domain;
+    QString resource;
+};
+
+JidParts splitJid(const QString &jid)
+{
+    JidParts parts;
+    const qsizetype slash = jid.indexOf(u'/');
+    const QStringView bare = slash < 0 ? QStringView(jid) : QStringView(jid).left(slash);
+    const qsizetype at = bare.indexOf(u'@');
+    if (at >= 0)
+        parts.node = bare.left(at).toString();
+    parts.domain = bare.mid(at + 1).toString();
+    if (slash >= 0)
+        parts.resource = jid.mid(slash + 1);
+    return parts;
+}
+
+// Whether a text payload says no more than its body: such a message travels as the body alone.
+bool isPlainText(const XmppMessage &message)
+{
+    return message.objectName == QLatin1String("text") && message.payload.size() == 1
+        && message.payload.value(QLatin1String("content")).toString() == message.body;
 }
 
 qint64 parseSentTime(const QString &value)
@@ -114,8 +145,15 @@ struct XmppSession::Impl {
     bool awaitingPresence { false };
     // The presence came back: the connection is made once what arrived with it is delivered.
     bool connectedPending { false };
+    // libstrophe answered the server's acknowledgement request while reading: the answer is only
+    // queued, and leaves at the next turn of the loop.
+    bool answerQueued { false };
     XmppAccount account;
     QList<XmppMessage> arrived;
+    // Ids of sent messages the server answered with an error. A send reads the socket right
+    // after writing, so the answer can come before the message is stored: they are told
+    // after the commands, once every message sent has been stored.
+    QStringList refused;
     QHash<QString, std::function<void(const char *type, xmpp_stanza_t *)>> pendingIq;
     int iqNumber { 0 };
     // The server's offline store is read again while connected (see checkSpool()): a read is
@@ -160,6 +198,7 @@ struct XmppSession::Impl {
     static int messageHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
     static int iqHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
     static int presenceHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
+    static int ackRequestHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
 };
 
 thread_local XmppSession::Impl *XmppSession::Impl::t_current = nullptr;
@@ -190,8 +229,12 @@ QString XmppSession::groupJid(const QString &groupId, const QString &groupServic
 
 bool XmppSession::isValidId(const QString &id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
-    return pattern.match(id).hasMatch();
+    if (id.isEmpty() || id.size() > 64)
+        return false;
+    return std::all_of(id.begin(), id.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
+    });
 }
 
 bool XmppSession::isOnSessionThread() const
@@ -361,6 +404,8 @@ void XmppSession::Impl::gatherBurst()
 
 void XmppSession::Impl::afterRun()
 {
+    for (const QString &id : std::exchange(refused, {}))
+        listener.sessionSendFailed(id);
     // What waited offline comes before the presence: it is held until then and delivered as one
     // batch.
     if (!arrived.isEmpty() && !awaitingPresence) {
@@ -388,7 +433,14 @@ void XmppSession::Impl::waitForWork()
     int timeout = -1;
     if (conn) {
         if (connected && socketFd >= 0) {
+            // What is queued leaves before the thread sleeps, not with whatever comes next: an
+            // answer libstrophe queued while reading at once, stanzas queued by the handlers as
+            // soon as the socket takes them.
+            if (std::exchange(answerQueued, false))
+                return;
             fds[1].fd = socketFd;
+            if (xmpp_conn_send_queue_len(conn) > 0)
+                fds[1].events |= POLLOUT;
             count = 2;
             timeout = kConnectedPollMs;
         } else {
@@ -414,6 +466,7 @@ void XmppSession::Impl::startConnection(const XmppAccount &next)
     connected = false;
     awaitingPresence = false;
     connectedPending = false;
+    answerQueued = false;
     disconnected = false;
     authRefused = false;
     silentEnd = false;
@@ -434,6 +487,7 @@ void XmppSession::Impl::startConnection(const XmppAccount &next)
     xmpp_handler_add(conn, &Impl::messageHandler, nullptr, "message", nullptr, this);
     xmpp_handler_add(conn, &Impl::iqHandler, nullptr, "iq", nullptr, this);
     xmpp_handler_add(conn, &Impl::presenceHandler, nullptr, "presence", nullptr, this);
+    xmpp_handler_add(conn, &Impl::ackRequestHandler, kStreamManagementNs, "r", nullptr, this);
     const QByteArray host = account.host.toUtf8();
     if (xmpp_connect_client(conn, host.constData(), static_cast<unsigned short>(account.port), &Impl::connHandler, this)
         != XMPP_EOK) {
@@ -507,7 +561,7 @@ void XmppSession::Impl::onMessage(xmpp_stanza_t *stanza)
     const char *type = xmpp_stanza_get_type(stanza);
     if (type && std::strcmp(type, "error") == 0) {
         if (const char *id = xmpp_stanza_get_id(stanza))
-            listener.sessionSendFailed(text(id));
+            refused << text(id);
         return;
     }
     // A message read from the offline store names its entry there; it is removed once delivered
@@ -549,26 +603,23 @@ void XmppSession::Impl::onMessage(xmpp_stanza_t *stanza)
 
 void XmppSession::Impl::readMessage(xmpp_stanza_t *message, bool fromGroupEvent, xmpp_stanza_t *outerDelay)
 {
-    const QString from = text(xmpp_stanza_get_from(message));
-    const OwnedText node(ctx, xmpp_jid_node(ctx, from.toUtf8().constData()));
-    const OwnedText domain(ctx, xmpp_jid_domain(ctx, from.toUtf8().constData()));
-    const OwnedText resource(ctx, xmpp_jid_resource(ctx, from.toUtf8().constData()));
+    const JidParts from = splitJid(text(xmpp_stanza_get_from(message)));
     xmpp_stanza_t *payload = childByNameAndNs(message, kPayloadName, kPayloadNs);
     const OwnedText body(ctx, xmpp_message_get_body(message));
     if (!payload && body.isNull())
         return;
 
     XmppMessage arrival;
-    const QString localPart = node.toString();
-    if (domain.toString() == account.domain && localPart.startsWith(u'u') && !fromGroupEvent) {
+    const QString &localPart = from.node;
+    if (from.domain == account.domain && localPart.startsWith(u'u') && !fromGroupEvent) {
         arrival.conversationType = ConversationType::Private;
         arrival.targetId = localPart.mid(1);
         arrival.senderUserId = arrival.targetId;
-    } else if (domain.toString() == account.groupService && localPart.startsWith(u'g')) {
+    } else if (from.domain == account.groupService && localPart.startsWith(u'g')) {
         arrival.conversationType = ConversationType::Group;
         arrival.targetId = localPart.mid(1);
         const QString sender = payload ? text(xmpp_stanza_get_attribute(payload, "sender")) : QString();
-        const QString nick = resource.toString();
+        const QString &nick = from.resource;
         arrival.senderUserId = !sender.isEmpty() ? sender : (nick.startsWith(u'u') ? nick.mid(1) : QString());
     } else {
         return;
@@ -580,8 +631,10 @@ void XmppSession::Impl::readMessage(xmpp_stanza_t *message, bool fromGroupEvent,
         arrival.messageUId = text(xmpp_stanza_get_attribute(payload, "uid"));
         arrival.objectName = text(xmpp_stanza_get_attribute(payload, "kind"));
         arrival.sentTime = parseSentTime(text(xmpp_stanza_get_attribute(payload, "sent")));
+        // A plain text travels without JSON: its body is its content.
         const OwnedText json(ctx, xmpp_stanza_get_text(payload));
-        arrival.payload = QJsonDocument::fromJson(json.toString().toUtf8()).object();
+        if (!json.isNull())
+            arrival.payload = QJsonDocument::fromJson(json.bytes()).object();
     }
     if (arrival.objectName.isEmpty()) {
         arrival.objectName = QStringLiteral("text");
@@ -745,13 +798,19 @@ void XmppSession::Impl::sendMessage(const XmppMessage &message, const std::funct
     xmpp_stanza_set_name(payload, kPayloadName);
     xmpp_stanza_set_ns(payload, kPayloadNs);
     xmpp_stanza_set_attribute(payload, "kind", message.objectName.toUtf8().constData());
-    xmpp_stanza_set_attribute(payload, "uid", id.constData());
-    xmpp_stanza_set_attribute(payload, "sender", account.userId.toUtf8().constData());
+    // A private message is the sender's own stanza, which names both; a group's reaches the
+    // members as the room's.
+    if (group) {
+        xmpp_stanza_set_attribute(payload, "uid", id.constData());
+        xmpp_stanza_set_attribute(payload, "sender", account.userId.toUtf8().constData());
+    }
     xmpp_stanza_set_attribute(payload, "sent", QByteArray::number(message.sentTime).constData());
-    xmpp_stanza_t *json = xmpp_stanza_new(ctx);
-    xmpp_stanza_set_text(json, QJsonDocument(message.payload).toJson(QJsonDocument::Compact).constData());
-    xmpp_stanza_add_child(payload, json);
-    xmpp_stanza_release(json);
+    if (!isPlainText(message)) {
+        xmpp_stanza_t *json = xmpp_stanza_new(ctx);
+        xmpp_stanza_set_text(json, QJsonDocument(message.payload).toJson(QJsonDocument::Compact).constData());
+        xmpp_stanza_add_child(payload, json);
+        xmpp_stanza_release(json);
+    }
     xmpp_stanza_add_child(stanza, payload);
     xmpp_stanza_release(payload);
     xmpp_send(conn, stanza);
@@ -819,6 +878,12 @@ int XmppSession::Impl::messageHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void
 int XmppSession::Impl::presenceHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
 {
     static_cast<Impl *>(userdata)->onPresence(stanza);
+    return 1;
+}
+
+int XmppSession::Impl::ackRequestHandler(xmpp_conn_t *, xmpp_stanza_t *, void *userdata)
+{
+    static_cast<Impl *>(userdata)->answerQueued = true;
     return 1;
 }
 
