@@ -178,9 +178,10 @@ TEST_F(PostUploadTest, EachResultShowsItsTextAndOnlyCodeZeroIsASuccess)
 
 TEST_F(PostUploadTest, TwoUploadsShareOneStripThatGoesAfterTheSecondResult)
 {
-    // The first upload is answered late, the second at once.
+    // The first upload is answered late, the second at once. Late enough that the second's
+    // whole round (slow under a sanitizer) ends while the first still waits.
     server::RouteSwitches late;
-    late.delaySeconds = 0.5;
+    late.delaySeconds = 3;
     late.times = 1;
     m_server->setSwitches(QStringLiteral("/seekhelp/create"), late);
     hub().addNewUploadObject(form(QStringLiteral("慢的")));
