@@ -148,12 +148,12 @@ void olderMemberTop(QBCommonViewController &screen, const QString &title, const 
 }
 
 ui::TableView *makeTableBelowBar(QBCommonViewController &screen, ui::TableViewDataSource *dataSource,
-                                 ui::TableViewDelegate *delegate)
+                                 ui::TableViewDelegate *delegate, double bottomPadding)
 {
     const QSizeF size = platform::Device::current().screenSize();
     ui::View *bar = screen.topView();
     const double top = bar ? bar->frame().bottom() : 64;
-    auto *table = new ui::TableView(QRectF(0, top, size.width(), std::max(0.0, size.height() - top)));
+    auto *table = new ui::TableView(QRectF(0, top, size.width(), std::max(0.0, size.height() - top - bottomPadding)));
     table->setBackgroundColor(Qt::transparent);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     table->setDataSource(dataSource);

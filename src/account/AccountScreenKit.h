@@ -76,10 +76,11 @@ MemberRequest::Done editAnswered(QBCommonViewController *screen, std::function<v
 // The top of a member screen (in viewDidLoad): the view's background, the top bar in the
 // default module colours and `title` on it.
 void memberTop(QBCommonViewController &screen, const QColor &background, const QString &title);
-// A plain table from the foot of the screen's top bar (64 without one) to the foot of the
-// screen, clear and without separators, with its data source and delegate, placed below the bar.
+// A plain table from the foot of the screen's top bar (64 without one) to `bottomPadding` above
+// the foot of the screen, clear and without separators, with its data source and delegate,
+// placed below the bar.
 ui::TableView *makeTableBelowBar(QBCommonViewController &screen, ui::TableViewDataSource *dataSource,
-                                 ui::TableViewDelegate *delegate);
+                                 ui::TableViewDelegate *delegate, double bottomPadding = 0);
 // The top of the older member screens, made once: the bar in the default module colours without
 // its right button, `title` and `subtitle` on it.
 void olderMemberTop(QBCommonViewController &screen, const QString &title, const QString &subtitle);

@@ -1,5 +1,6 @@
 #include "chat/BVConversionDetailViewController.h"
 
+#include "account/AccountScreenKit.h"
 #include "account/BVUserInfoViewController.h"
 #include "chat/BVChatHelper.h"
 #include "chat/BVMessageListViewController.h"
@@ -230,18 +231,7 @@ void BVConversionDetailViewController::initView()
         right->titleLabel()->setFont(ui::Font::systemFont(14));
         right->setHidden(true);
     }
-    const QSizeF screen = platform::Device::current().screenSize();
-    ui::View *bar = topView();
-    const double top = bar ? bar->frame().bottom() : 64;
-    m_dataTable = new ui::TableView(QRectF(0, top, screen.width(), std::max(0.0, screen.height() - top)));
-    m_dataTable->setBackgroundColor(Qt::transparent);
-    m_dataTable->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    m_dataTable->setDataSource(this);
-    m_dataTable->setDelegate(this);
-    if (bar)
-        view()->insertSubviewBelow(m_dataTable, bar);
-    else
-        view()->addSubview(m_dataTable);
+    m_dataTable = accountkit::makeTableBelowBar(*this, this, this);
 }
 
 void BVConversionDetailViewController::addRow(BVSettingItem &slot, int cellType, const QString &label,

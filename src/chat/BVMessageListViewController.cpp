@@ -1,5 +1,6 @@
 #include "chat/BVMessageListViewController.h"
 
+#include "account/AccountScreenKit.h"
 #include "chat/BVChatHelper.h"
 #include "chat/RCDRCIMDataSource.h"
 #include "core/Theme.h"
@@ -207,15 +208,7 @@ void BVMessageListViewController::viewDidLoad()
     double paddingBottom = 0;
     if (const std::optional<PlistModuleListModel> module = Json_Decoder::get_moduleWithId(idString()))
         paddingBottom = module->viewPaddingBottom();
-    m_dataTable = new ui::TableView(QRectF(0, top, screen.width(), std::max(0.0, screen.height() - top - paddingBottom)));
-    m_dataTable->setBackgroundColor(Qt::transparent);
-    m_dataTable->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    m_dataTable->setDataSource(this);
-    m_dataTable->setDelegate(this);
-    if (bar)
-        view()->insertSubviewBelow(m_dataTable, bar);
-    else
-        view()->addSubview(m_dataTable);
+    m_dataTable = accountkit::makeTableBelowBar(*this, this, this, paddingBottom);
 
     m_noMsgLabel = new ui::Label(QRectF(0, top + 10, screen.width(), 20));
     m_noMsgLabel->setText(QStringLiteral("没有任何消息"));
