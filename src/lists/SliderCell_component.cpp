@@ -26,6 +26,11 @@ double SliderCell_component::heightForCellWithStyleFile(const QJsonObject &slide
 void SliderCell_component::loadCellWithStyleFile(const QJsonObject &style, const NewsListModelList &items)
 {
     Q_UNUSED(style);
+    // The row scrolled back into view with the items it shows: its pages and their pictures
+    // stand, and building them again (each picture read, decoded and scaled anew) cost the
+    // list its slowest frames.
+    if (!items.isEmpty() && items == m_dataArray)
+        return;
     m_dataArray = items;
     m_slider->reloadData();
 }

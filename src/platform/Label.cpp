@@ -3,9 +3,11 @@
 #include "platform/Font.h"
 
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QTextOption>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -19,6 +21,20 @@ qreal ceilPoints(qreal value)
     // Guards against 20.000000001 becoming 21.
     return std::ceil(value - 1e-6);
 }
+
+// The raster engine keeps glyphs up to this many device pixels in its glyph cache and fills the
+// outlines of bigger ones on every draw (Qt's QT_MAX_CACHED_GLYPH_SIZE, which may override it).
+int largestCachedGlyphPixels()
+{
+    static const int pixels = [] {
+        const int set = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
+        return set > 0 ? set : 64;
+    }();
+    return pixels;
+}
+
+// Rendered text above this many device pixels is drawn directly rather than kept.
+constexpr qint64 kLargestRenderedPixels = 1024 * 1024;
 
 Qt::Alignment qtAlignment(TextAlignment alignment)
 {
@@ -186,6 +202,19 @@ void TextBlock::draw(QPainter *painter, const QRectF &rect, const QColor &color)
     painter->restore();
 }
 
+// What the text was last drawn with, and the drawn pixels once it has been drawn twice so.
+struct Label::RenderedText {
+    QImage image;
+    // The image's top left in device pixels from the bounds' top left.
+    QPoint origin;
+    QSizeF size;
+    QColor color;
+    QColor shadowColor;
+    QSizeF shadowOffset;
+    qreal scale { 0 };
+    QPainter::RenderHints hints;
+};
+
 Label::Label(const QRectF &frame) : View(frame)
 {
     m_style.font = Font::systemFont(17);
@@ -196,6 +225,7 @@ Label::~Label() = default;
 
 void Label::changed()
 {
+    m_rendered.reset();
     m_cached.reset();
     m_cachedWidth = -2;
     m_measured.clear();
@@ -376,9 +406,88 @@ void Label::draw(QPainter *painter, const QRectF &rect)
         return;
     const QColor color = m_highlighted && m_highlightedTextColor.isValid() ? m_highlightedTextColor : m_textColor;
     const TextBlock &block = blockFor(rect.width());
+    if (drawsTextAsOutlines(*painter))
+        drawRendered(painter, block, rect, color);
+    else
+        drawBlock(painter, block, rect, color);
+}
+
+void Label::drawBlock(QPainter *painter, const TextBlock &block, const QRectF &rect, const QColor &color) const
+{
     if (m_shadowColor.isValid() && m_shadowColor.alpha() > 0)
         block.draw(painter, rect.translated(m_shadowOffset.width(), m_shadowOffset.height()), m_shadowColor);
     block.draw(painter, rect, color);
+}
+
+bool Label::drawsTextAsOutlines(const QPainter &painter) const
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.viewTransformEnabled()
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    // Kept only under a plain scale, where the kept pixels are the ones drawing would make.
+    const QTransform &world = painter.worldTransform();
+    if (world.type() > QTransform::TxScale || world.m11() <= 0 || world.m11() != world.m22())
+        return false;
+    int pixelSize = m_style.font.pixelSize();
+    for (const TextRun &run : m_style.runs) {
+        if (run.font)
+            pixelSize = std::max(pixelSize, Font::normalized(*run.font).pixelSize());
+    }
+    return pixelSize * world.m11() >= largestCachedGlyphPixels();
+}
+
+void Label::drawRendered(QPainter *painter, const TextBlock &block, const QRectF &rect, const QColor &color)
+{
+    const QTransform world = painter->worldTransform();
+    const qreal scale = world.m11();
+    const QColor shadow = m_shadowColor.isValid() && m_shadowColor.alpha() > 0 ? m_shadowColor : QColor();
+    const QSizeF shadowOffset = shadow.isValid() ? m_shadowOffset : QSizeF();
+    RenderedText *rendered = m_rendered.get();
+    const bool same = rendered && rendered->size == rect.size() && rendered->scale == scale && rendered->color == color
+        && rendered->shadowColor == shadow && rendered->shadowOffset == shadowOffset
+        && rendered->hints == painter->renderHints();
+    if (!same) {
+        // Text that changes from frame to frame (a count) is never kept: only text drawn a
+        // second time as it was is.
+        if (!rendered) {
+            m_rendered = std::make_unique<RenderedText>();
+            rendered = m_rendered.get();
+        }
+        *rendered = RenderedText { QImage(), QPoint(), rect.size(), color, shadow, shadowOffset, scale, painter->renderHints() };
+        drawBlock(painter, block, rect, color);
+        return;
+    }
+    if (rendered->image.isNull()) {
+        // The text's own area (the shadow's too), on whole device pixels from the bounds' corner.
+        const QRectF local(QPointF(0, 0), rect.size());
+        QRectF area = local;
+        if (shadow.isValid())
+            area |= local.translated(shadowOffset.width(), shadowOffset.height());
+        const QPoint topLeft(int(std::floor(area.left() * scale)), int(std::floor(area.top() * scale)));
+        const QPoint bottomRight(int(std::ceil(area.right() * scale)), int(std::ceil(area.bottom() * scale)));
+        const QSize pixels(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y());
+        if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kLargestRenderedPixels) {
+            drawBlock(painter, block, rect, color);
+            return;
+        }
+        rendered->image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        rendered->image.fill(Qt::transparent);
+        QPainter text(&rendered->image);
+        text.setRenderHints(painter->renderHints());
+        text.translate(-topLeft);
+        text.scale(scale, scale);
+        drawBlock(&text, block, local, color);
+        text.end();
+        rendered->origin = topLeft;
+    }
+    // Drawn on whole device pixels: a label between them (in a moving page) is put on the
+    // nearest, less than half a pixel away.
+    const QPointF corner = world.map(rect.topLeft());
+    const QPoint at(qRound(corner.x()) + rendered->origin.x(), qRound(corner.y()) + rendered->origin.y());
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(at, rendered->image);
+    painter->setWorldTransform(world);
 }
 
 } // namespace ui

@@ -121,6 +121,16 @@ protected:
 private:
     void changed();
     const TextBlock &blockFor(qreal width) const;
+    // Whether `painter` draws this label's text as outlines (glyphs too big for the raster
+    // engine's glyph cache), so that keeping the drawn text as a picture pays.
+    bool drawsTextAsOutlines(const QPainter &painter) const;
+    void drawBlock(QPainter *painter, const TextBlock &block, const QRectF &rect, const QColor &color) const;
+    void drawRendered(QPainter *painter, const TextBlock &block, const QRectF &rect, const QColor &color);
+
+    // Large text as last drawn, kept in device pixels while the text, its style, its colours,
+    // the bounds' size and the painter's scale stay the same.
+    struct RenderedText;
+    std::unique_ptr<RenderedText> m_rendered;
 
     QString m_text;
     TextBlock::Style m_style;

@@ -941,8 +941,11 @@ void View::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWid
             painter->fillRect(rect, m_presentation.backgroundColor);
     }
     // Clipping to the bounds covers the view's own content too (an aspect-filled picture),
-    // not only its subviews.
-    painter->save();
+    // not only its subviews. The scene restores the painter after each item, so the state is
+    // saved here only when a border is drawn after the content.
+    const bool border = m_borderWidth > 0 && m_borderColor.isValid() && m_borderColor.alpha() > 0;
+    if (border)
+        painter->save();
     if (m_clipsToBounds) {
         if (rounded)
             painter->setClipPath(path, Qt::IntersectClip);
@@ -959,8 +962,9 @@ void View::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWid
         painter->restore();
     }
     draw(painter, rect);
-    painter->restore();
-    if (m_borderWidth > 0 && m_borderColor.isValid() && m_borderColor.alpha() > 0) {
+    if (border)
+        painter->restore();
+    if (border) {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         QPen pen(m_borderColor, m_borderWidth);

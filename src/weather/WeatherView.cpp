@@ -20,12 +20,42 @@
 #include "platform/Scheduler.h"
 
 #include <QtCore/QVariant>
+#include <QtGui/QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 const QColor kBackground { 0x00, 0x00, 0x00 }; // until the city's picture comes
+
+// Whether no pixel of `image` lets anything through (a palette may list clear entries no pixel
+// uses, as the packaged backgrounds' do).
+bool everyPixelOpaque(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    if (image.format() == QImage::Format_Indexed8) {
+        const QList<QRgb> table = image.colorTable();
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar *line = image.constScanLine(y);
+            for (int x = 0; x < image.width(); ++x) {
+                if (line[x] >= table.size() || qAlpha(table.at(line[x])) != 255)
+                    return false;
+            }
+        }
+        return true;
+    }
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
 
 constexpr int kRowCount = 4;
 constexpr double kRowHeights[kRowCount] = { 280, 209, 278, 460 };
@@ -110,6 +140,45 @@ QImage WeatherView::packagedBackground()
 {
     return UIImageExtend::imageFromContentWithFileName(weather::isSmallScreen() ? QStringLiteral("bv_weather_bg_960.png")
                                                                                 : QStringLiteral("bv_weather_bg.png"));
+}
+
+void WeatherView::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    // Filling the black under a picture that hides all of it cost as much as drawing the picture.
+    if (backgroundCoversPage(painter))
+        return;
+    ui::HorizontalListViewCell::paint(painter, option, widget);
+}
+
+bool WeatherView::backgroundCoversPage(const QPainter *painter) const
+{
+    // Only the ground colour is left out: nothing else of the page's own may be drawn.
+    if (borderWidth() > 0 || !layerContents().isNull() || hasBackgroundPattern())
+        return false;
+    const ui::ImageView *photo = m_backgroundPhoto;
+    if (!photo || photo->parentItem() != this || !photo->isVisible() || photo->alpha() < 1
+        || photo->presentationAlpha() < 1 || photo->opacity() < 1 || !photo->transform().isIdentity()
+        || !photo->animationKeys().isEmpty() || photo->isTransitioning())
+        return false;
+    const ui::Image shown = photo->displayedImage();
+    if (shown.isNull() || !shown.capInsets().isZero())
+        return false;
+    // Looked at once per picture: the page keeps its picture for many frames.
+    if (shown.image().cacheKey() != m_opaqueChecked) {
+        m_opaqueChecked = shown.image().cacheKey();
+        m_opaque = everyPixelOpaque(shown.image());
+    }
+    if (!m_opaque)
+        return false;
+    if (!photo->imageRect().contains(photo->bounds()) || !photo->presentationFrame().contains(bounds()))
+        return false;
+    // At whole device pixels the picture's edges are its own, with no partly covered black ones.
+    const QTransform device = painter->deviceTransform();
+    if (device.type() > QTransform::TxScale)
+        return false;
+    const QRectF mapped = device.mapRect(bounds());
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-6; };
+    return whole(mapped.left()) && whole(mapped.top()) && whole(mapped.right()) && whole(mapped.bottom());
 }
 
 void WeatherView::loadRoadData(const WeatherColumn &column)

@@ -99,7 +99,14 @@ public:
     std::optional<bool> refreshTableHeaderDataSourceIsLoading(KWRefreshTableHeaderView *view) override;
     std::optional<QDateTime> refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *view) override;
 
+    // The page's black ground is left out where the background picture covers all of it.
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
 private:
+    // Whether the background picture, drawn next, covers every device pixel of the page with
+    // opaque pixels under `painter`.
+    bool backgroundCoversPage(const QPainter *painter) const;
+
     QString m_cityName;
     platform::WeakSlot<didWeatherViewDelegate> m_delegate;
     QPointer<KWCoveredTableView> m_weatherTbList;
@@ -111,4 +118,7 @@ private:
     WeatherColumn m_weatherColumn;
     bool m_showAnimate { false };
     double m_animateHeight { 0 };
+    // The background picture last looked at (its cache key) and whether all of it is opaque.
+    mutable qint64 m_opaqueChecked { 0 };
+    mutable bool m_opaque { false };
 };

@@ -315,6 +315,33 @@ TEST_F(Carousel, AutoAdvanceWrapsToTheFirstPictureAndTapsReportTheItem)
     slider->setCanScrollerAuto(false);
 }
 
+TEST_F(Carousel, ShownAgainWithTheSameItemsKeepsItsPages)
+{
+    FakeFetcher fetcher;
+    Items delegate;
+    SliderCell_component cell("SliderCell_component", json(R"({"whScale": 0.5, "indexContent": "•"})"), &delegate);
+    auto &scheduler = platform::Scheduler::instance();
+    const NewsListModelList shown = items(3);
+    cell.loadCellWithStyleFile({}, shown);
+    scheduler.runPending();
+    ASSERT_EQ(fetcher.requests.size(), 3);
+    fetcher.requests.at(0).handler(picture(Qt::red), true);
+    const View *firstPage = cell.cellSliderView()->pictureScroller()->viewWithTag(KWSliderController::kButtonTag);
+    ASSERT_NE(firstPage, nullptr);
+
+    // The row comes back into view with the same items: nothing is asked for or built again.
+    cell.loadCellWithStyleFile({}, NewsListModelList(shown));
+    scheduler.runPending();
+    EXPECT_EQ(fetcher.requests.size(), 3);
+    EXPECT_EQ(cell.cellSliderView()->pictureScroller()->viewWithTag(KWSliderController::kButtonTag), firstPage);
+
+    // New items (a refreshed column), even as many with the same titles, are shown anew.
+    cell.loadCellWithStyleFile({}, items(3));
+    scheduler.runPending();
+    EXPECT_EQ(fetcher.requests.size(), 6);
+    EXPECT_NE(cell.cellSliderView()->pictureScroller()->viewWithTag(KWSliderController::kButtonTag), firstPage);
+}
+
 TEST_F(Carousel, NoIntervalMeansNoAutoAdvance)
 {
     FakeFetcher fetcher;

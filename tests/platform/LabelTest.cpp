@@ -1,7 +1,12 @@
 #include "platform/Font.h"
 #include "platform/Label.h"
+#include "platform/View.h"
+#include "platform/Window.h"
 
 #include <QtGui/QFontInfo>
+#include <QtGui/QPainter>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +17,131 @@ namespace {
 const QString kLong = QStringLiteral(
     "The quick brown fox jumps over the lazy dog while the rain keeps falling on the quiet town square.");
 
+const QColor kGround(0x20, 0x40, 0x80);
+
+// A window at 2x whose ground is `kGround`, holding `label`.
+std::unique_ptr<Window> windowWith(Label *label)
+{
+    auto window = std::make_unique<Window>(QSizeF(300, 160));
+    auto *root = new View(QRectF(0, 0, 300, 160));
+    root->setBackgroundColor(kGround);
+    window->setRootView(root);
+    root->addSubview(label);
+    return window;
+}
+
+// The largest difference of any channel of any pixel.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({ largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                 std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
+        }
+    }
+    return largest;
+}
+
 } // namespace
+
+TEST(Label, TextLooksAsTheTextBlockDrawsIt)
+{
+    // Text too big for the raster engine's glyph cache (62 and 36 points at 2x) is kept as a
+    // picture from its second frame on; every frame must look as the text drawn straight onto
+    // the screen does.
+    struct Case {
+        const char *name;
+        qreal points;
+        QColor shadow;
+    };
+    for (const Case &c : { Case { "small", 15, QColor() }, Case { "large", 62, QColor() },
+                           Case { "large with a shadow", 36, QColor(0, 0, 0, 160) } }) {
+        SCOPED_TRACE(c.name);
+        const QRectF frame(20, 30, 210, 80);
+        const QString text = QStringLiteral("23° 多云");
+        auto *label = new Label(frame);
+        label->setFont(Font::systemFont(c.points));
+        label->setTextColor(Qt::white);
+        label->setTextAlignment(TextAlignment::Center);
+        label->setShadowColor(c.shadow);
+        label->setShadowOffset(QSizeF(1, 2));
+        label->setText(text);
+        auto window = windowWith(label);
+        const QImage first = window->renderToImage(2);
+        const QImage second = window->renderToImage(2);
+        const QImage third = window->renderToImage(2);
+
+        QImage direct(first.size(), first.format());
+        direct.fill(kGround);
+        QPainter painter(&direct);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.scale(2, 2);
+        TextBlock::Style style;
+        style.font = label->font();
+        style.alignment = TextAlignment::Center;
+        const TextBlock block(text, style, frame.width());
+        if (c.shadow.isValid())
+            block.draw(&painter, frame.translated(1, 2), c.shadow);
+        block.draw(&painter, frame, Qt::white);
+        painter.end();
+
+        EXPECT_LE(largestDifference(first, direct), 2);
+        EXPECT_LE(largestDifference(second, direct), 2);
+        EXPECT_EQ(third, second);
+    }
+}
+
+TEST(Label, LargeTextShowsEachChangeAtTheNextFrame)
+{
+    // A label drawn once and then changed looks as a label made with the change from the start.
+    auto base = [](Label &label) {
+        label.setFont(Font::systemFont(40));
+        label.setTextColor(Qt::white);
+        label.setHighlightedTextColor(Qt::yellow);
+        label.setTextAlignment(TextAlignment::Center);
+        label.setText(QStringLiteral("23°"));
+    };
+    struct Case {
+        const char *name;
+        std::function<void(Label &)> change;
+    };
+    const Case cases[] = {
+        { "text", [](Label &l) { l.setText(QStringLiteral("7°")); } },
+        { "attributed text", [](Label &l) { l.setAttributedText(QStringLiteral("23°"), { TextRun { 2, 1, Font::systemFont(20), Qt::red } }); } },
+        { "colour", [](Label &l) { l.setTextColor(Qt::green); } },
+        { "highlighted", [](Label &l) { l.setHighlighted(true); } },
+        { "font", [](Label &l) { l.setFont(Font::boldSystemFont(40)); } },
+        { "alignment", [](Label &l) { l.setTextAlignment(TextAlignment::Right); } },
+        { "shadow", [](Label &l) { l.setShadowColor(Qt::black); } },
+        { "wider bounds", [](Label &l) { l.setFrame(QRectF(20, 30, 250, 60)); } },
+        { "moved", [](Label &l) { l.setFrame(QRectF(35, 50, 200, 60)); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *drawn = new Label(QRectF(20, 30, 200, 60));
+        base(*drawn);
+        auto window = windowWith(drawn);
+        // Twice, so that the second frame is the kept picture.
+        window->renderToImage(2);
+        const QImage before = window->renderToImage(2);
+        c.change(*drawn);
+        window->renderToImage(2);
+        const QImage after = window->renderToImage(2);
+
+        auto *fresh = new Label(QRectF(20, 30, 200, 60));
+        base(*fresh);
+        c.change(*fresh);
+        auto freshWindow = windowWith(fresh);
+        freshWindow->renderToImage(2);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, freshWindow->renderToImage(2));
+    }
+}
 
 TEST(Label, HeightForWidthIsRepeatableAndGrowsAsWidthShrinks)
 {

@@ -294,5 +294,38 @@ TEST_F(WeatherPageTest, BackgroundFromTheCacheOrThePackage)
     EXPECT_TRUE(sameImage(makePage(url)->backgroundPhoto()->image(), stored));
 }
 
+TEST_F(WeatherPageTest, BlackGroundShowsWhereThePictureLetsItThrough)
+{
+    // A palette picture whose palette lists a clear entry no pixel uses (as the packaged
+    // backgrounds' do) hides the ground; a clear hole or a hidden picture shows it, never what
+    // lies under the page.
+    QImage palette(30, 40, QImage::Format_Indexed8);
+    palette.setColorTable({ qRgb(0x20, 0x60, 0xa0), qRgba(0, 0, 0, 0) });
+    palette.fill(0);
+    QImage holed(30, 40, QImage::Format_ARGB32_Premultiplied);
+    holed.fill(QColor(0x20, 0x60, 0xa0));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 15; ++x)
+            holed.setPixel(x, y, qRgba(0, 0, 0, 0));
+    struct Case {
+        const char *name;
+        QImage picture;
+        bool hidden;
+        QColor left; // at a quarter of the width
+    };
+    const QColor picture(0x20, 0x60, 0xa0);
+    for (const Case &c : { Case { "opaque palette", palette, false, picture }, Case { "clear hole", holed, false, Qt::black },
+                           Case { "hidden picture", palette, true, Qt::black } }) {
+        SCOPED_TRACE(c.name);
+        WeatherView *page = makePage();
+        page->superview()->setBackgroundColor(Qt::red);
+        page->backgroundPhoto()->setImage(ui::Image(c.picture, 1));
+        page->backgroundPhoto()->setHidden(c.hidden);
+        const QImage shot = window->renderToImage(2);
+        EXPECT_EQ(shot.pixelColor(shot.width() / 4, shot.height() - 4), c.left);
+        EXPECT_EQ(shot.pixelColor(shot.width() * 3 / 4, shot.height() - 4), c.hidden ? QColor(Qt::black) : picture);
+    }
+}
+
 } // namespace
 } // namespace weathertest
