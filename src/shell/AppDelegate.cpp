@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "platform/Guard.h"
+#include "shell/EngineWarmUp.h"
 #include "shell/GuidanceViewController.h"
 #include "shell/IncomingURLDispatcher.h"
 #include "shell/KWNavigationController.h"
@@ -118,6 +119,9 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &options)
 
     note(QStringLiteral("crashReporter"));
     CustomCrashReporter::startReporting();
+
+    if (EngineWarmUp::isEnabled())
+        new EngineWarmUp(*m_window, this);
     return true;
 }
 
