@@ -2,6 +2,7 @@
 #include "ControlSocket.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/EngineWarmUp.h"
 #include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
 
@@ -12,8 +13,6 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
 #include "platform/ThreadHandoff.h"
 #include "platform/View.h"
 #include "platform/WebEngineSetup.h"
@@ -56,31 +55,6 @@ private:
     std::function<bool()> m_shown;
     bool m_seen { false };
 };
-
-bool isShown(const ui::View *view)
-{
-    for (; view; view = view->superview()) {
-        if (view->isHidden() || view->alpha() <= 0)
-            return false;
-    }
-    return true;
-}
-
-// Whether a table on screen shows at least one row.
-bool showsTableRows(ui::View *view)
-{
-    if (!view || view->isHidden())
-        return false;
-    if (auto *table = qobject_cast<ui::TableView *>(view); table && isShown(table)) {
-        const QRectF visible = table->bounds();
-        for (ui::TableViewCell *cell : table->visibleCells()) {
-            if (isShown(cell) && cell->frame().intersects(visible))
-                return true;
-        }
-    }
-    const QList<ui::View *> children = view->subviews();
-    return std::any_of(children.begin(), children.end(), showsTableRows);
-}
 
 } // namespace
 
@@ -155,6 +129,9 @@ int main(int argc, char **argv)
         platform::LocationManager::useNmeaLog(parser.value(locationOption));
 
     registerAllLibraries();
+    // The web engine starts ahead of the first article; a start that quits at its first frame or
+    // rows opens no article.
+    EngineWarmUp::setEnabled(!parser.isSet(firstFrameOption) && !parser.isSet(firstRowsOption));
     AppDelegate delegate;
     auto &application = platform::Application::shared();
     application.setDelegate(&delegate);
@@ -177,7 +154,7 @@ int main(int argc, char **argv)
         watcher.emplace(window, QStringLiteral("first frame painted"), [] { return true; });
     else if (parser.isSet(firstRowsOption))
         watcher.emplace(window, QStringLiteral("first list rows painted"),
-                        [&window] { return showsTableRows(window.rootView()); });
+                        [&window] { return EngineWarmUp::showsTableRows(window.rootView()); });
 
     const QString screenshotPath = parser.value(screenshotOption);
     const QString treePath = parser.value(dumpTreeOption);

@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "platform/Guard.h"
+#include "shell/EngineWarmUp.h"
 #include "shell/GuidanceViewController.h"
 #include "shell/IncomingURLDispatcher.h"
 #include "shell/KWNavigationController.h"
@@ -76,9 +77,6 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &options)
     note(QStringLiteral("resetBadges"));
     resetBadges();
 
-    note(QStringLiteral("startReachabilityMonitoring"));
-    platform::Reachability::shared().startMonitoring();
-
     note(QStringLiteral("makeWindow"));
     m_window = std::make_unique<ui::Window>();
     m_window->setWindowTitle(QStringLiteral("Brimvale"));
@@ -87,37 +85,48 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &options)
     m_window->show();
     prefetchStartImage();
 
-    note(QStringLiteral("bvAppNavigation"));
-    ui::ViewController *main = ScreenRegistry::shared().create(QStringLiteral("MainViewController"));
-    if (!main) {
-        platform::Log::line(QStringLiteral("No main screen is registered"));
-        main = new ui::ViewController;
-    }
-    m_bvAppNavigation = new KWNavigationController(main);
-    m_bvAppNavigation->setNavigationBarHidden(true);
-
-    note(QStringLiteral("initParameters"));
-    initParameters();
-
-    note(QStringLiteral("setRootViewController"));
-    ui::setRootViewController(m_window.get(), m_bvAppNavigation);
-    showPackageProblem();
-
-    note(QStringLiteral("scheduleGuidance"));
-    platform::Scheduler::instance().after(kGuideDelay, platform::guard(this, [this] { addGuidanceView(); }));
-
+    // The first frame shows the splash, which covers the whole window: the main screen and the
+    // services under it are built in the next turn, after that frame is painted (the program
+    // paints it before its event loop runs the queued work).
     note(QStringLiteral("add_startImage"));
     add_startImage();
-
-    runService(QStringLiteral("sendDeviceInfoToServer"), ShellServices::shared().sendDeviceInfoToServer);
-    runService(QStringLiteral("checkVersion"), ShellServices::shared().checkVersion);
 
     note(QStringLiteral("statusBar"));
     m_statusBarHidden = false;
     m_statusBarStyle = StatusBarStyle::LightContent;
 
-    note(QStringLiteral("crashReporter"));
-    CustomCrashReporter::startReporting();
+    platform::Scheduler::instance().post(platform::guard(this, [this] {
+        note(QStringLiteral("startReachabilityMonitoring"));
+        platform::Reachability::shared().startMonitoring();
+
+        note(QStringLiteral("bvAppNavigation"));
+        ui::ViewController *main = ScreenRegistry::shared().create(QStringLiteral("MainViewController"));
+        if (!main) {
+            platform::Log::line(QStringLiteral("No main screen is registered"));
+            main = new ui::ViewController;
+        }
+        m_bvAppNavigation = new KWNavigationController(main);
+        m_bvAppNavigation->setNavigationBarHidden(true);
+
+        note(QStringLiteral("initParameters"));
+        initParameters();
+
+        note(QStringLiteral("setRootViewController"));
+        ui::setRootViewController(m_window.get(), m_bvAppNavigation);
+        showPackageProblem();
+
+        note(QStringLiteral("scheduleGuidance"));
+        platform::Scheduler::instance().after(kGuideDelay, platform::guard(this, [this] { addGuidanceView(); }));
+
+        runService(QStringLiteral("sendDeviceInfoToServer"), ShellServices::shared().sendDeviceInfoToServer);
+        runService(QStringLiteral("checkVersion"), ShellServices::shared().checkVersion);
+
+        note(QStringLiteral("crashReporter"));
+        CustomCrashReporter::startReporting();
+    }));
+
+    if (EngineWarmUp::isEnabled())
+        new EngineWarmUp(*m_window, this);
     return true;
 }
 

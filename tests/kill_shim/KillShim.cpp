@@ -4,6 +4,8 @@
 // system's out-of-memory killer would stop it.
 //
 //   BV_KILL_FOLDER      only calls on files under this folder count
+//   BV_KILL_SKIP        calls on files under this folder (inside the one above) do not count:
+//                       a store the program does not own, such as the web engine's
 //   BV_KILL_AT          1-based number of the call to die at; unset or 0: never
 //   BV_KILL_COUNT_FILE  where the number of counted calls is written when the process exits
 //   BV_KILL_TRACE       when set, each counted call is printed to standard error
@@ -43,6 +45,18 @@ long killAt()
     return s_at;
 }
 
+const char *skippedFolder()
+{
+    static const char *s_skipped = std::getenv("BV_KILL_SKIP");
+    return s_skipped;
+}
+
+bool startsWithFolder(const char *absolute, const char *root)
+{
+    const std::size_t length = std::strlen(root);
+    return std::strncmp(absolute, root, length) == 0 && (absolute[length] == '/' || absolute[length] == '\0');
+}
+
 bool isUnder(const char *path)
 {
     const char *root = folder();
@@ -57,8 +71,8 @@ bool isUnder(const char *path)
         std::strncat(resolved, path, sizeof resolved - std::strlen(resolved) - 1);
         absolute = resolved;
     }
-    const std::size_t length = std::strlen(root);
-    return std::strncmp(absolute, root, length) == 0 && (absolute[length] == '/' || absolute[length] == '\0');
+    const char *skipped = skippedFolder();
+    return startsWithFolder(absolute, root) && !(skipped && *skipped && startsWithFolder(absolute, skipped));
 }
 
 bool fdIsUnder(int fd)

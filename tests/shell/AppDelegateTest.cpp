@@ -19,12 +19,14 @@ using AppDelegateTest = ShellTest;
 TEST_F(AppDelegateTest, Launch_RunsTheStepsInOrder)
 {
     AppDelegate &app = launch();
+    // The window and its splash first (what the first frame shows), then in the next turn the
+    // main screen and the services under the splash.
     const QStringList expected {
-        "resetBadges", "startReachabilityMonitoring", "makeWindow", "bvAppNavigation", "initParameters",
-        "imageDownloader", "initRCIM", "initAppParams", "initSinaWeibo", "initWeixin", "initUpload",
-        "initSqlitDataBase", "resetWebViewUserAgent", "initNotification", "initDefaultCity", "startLocating",
-        "requestLocationPermission", "initWeatherView", "setRootViewController", "scheduleGuidance",
-        "add_startImage", "sendDeviceInfoToServer", "checkVersion", "statusBar", "crashReporter",
+        "resetBadges", "makeWindow", "add_startImage", "statusBar", "startReachabilityMonitoring",
+        "bvAppNavigation", "initParameters", "imageDownloader", "initRCIM", "initAppParams", "initSinaWeibo",
+        "initWeixin", "initUpload", "initSqlitDataBase", "resetWebViewUserAgent", "initNotification",
+        "initDefaultCity", "startLocating", "requestLocationPermission", "initWeatherView",
+        "setRootViewController", "scheduleGuidance", "sendDeviceInfoToServer", "checkVersion", "crashReporter",
     };
     EXPECT_EQ(app.launchLog(), expected);
 
@@ -33,6 +35,26 @@ TEST_F(AppDelegateTest, Launch_RunsTheStepsInOrder)
     advance(AppDelegate::kSplashSeconds);
     EXPECT_EQ(app.launchLog().mid(app.launchLog().size() - 2),
               (QStringList { "startImage_end_callback", "autoLogin" }));
+}
+
+TEST_F(AppDelegateTest, Launch_FirstTurnMakesOnlyTheWindowAndItsSplash)
+{
+    m_app = std::make_unique<AppDelegate>();
+    platform::Application::shared().setDelegate(m_app.get());
+    platform::Application::shared().dispatchDidFinishLaunching();
+    // What the first frame shows: the splash over an empty window, the status bar over it.
+    EXPECT_EQ(m_app->launchLog(), (QStringList { "resetBadges", "makeWindow", "add_startImage", "statusBar" }));
+    ASSERT_NE(m_app->window(), nullptr);
+    ASSERT_NE(m_app->startImage(), nullptr);
+    EXPECT_FALSE(m_app->isStatusBarHidden());
+    EXPECT_EQ(m_app->bvAppNavigation(), nullptr);
+    EXPECT_EQ(ui::rootViewController(m_app->window()), nullptr);
+
+    platform::Scheduler::instance().runPending();
+    ASSERT_NE(m_app->bvAppNavigation(), nullptr);
+    EXPECT_EQ(ui::rootViewController(m_app->window()), m_app->bvAppNavigation());
+    EXPECT_EQ(m_app->launchLog().last(), QStringLiteral("crashReporter"));
+    EXPECT_NE(m_app->startImage(), nullptr) << "the splash still covers the main screen";
 }
 
 TEST_F(AppDelegateTest, Launch_SavedCityBuildsOnlyTheWidget)

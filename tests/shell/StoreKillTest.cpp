@@ -1,7 +1,9 @@
 // The program itself, stopped by SIGKILL at each call that writes a file of its home during a
 // first launch (a preloaded library counts the calls and kills it at the chosen one), then
 // started again: no store is left empty and no temporary file is left behind. And the program
-// started on a damaged local store.
+// started on a damaged local store. The web engine's storage folder in the home (its profile,
+// started in idle time after the first list rows) is the engine's own: its writes are not
+// counted and its files are not checked; every other file of the home is.
 #include "SampleServer.h"
 #include "platform/AtomicFile.h"
 #include "platform/PropertyList.h"
@@ -32,6 +34,12 @@ constexpr double kFirstLaunchSeconds = 3.0;
 int parallelRuns()
 {
     return std::clamp(QThread::idealThreadCount() * 2, 2, 8);
+}
+
+// The web engine's storage in a home (WebView's default storage folder).
+QString engineFolder(const QString &home)
+{
+    return home + QStringLiteral("/Library/WebEngine");
 }
 
 class StoreKillTest : public ::testing::Test {
@@ -67,6 +75,7 @@ protected:
             env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
 #endif
             env.insert("BV_KILL_FOLDER", home);
+            env.insert("BV_KILL_SKIP", engineFolder(home));
             env.insert("BV_KILL_AT", QString::number(*killAt));
             if (!countFile.isEmpty())
                 env.insert("BV_KILL_COUNT_FILE", countFile);
@@ -89,9 +98,12 @@ protected:
     static QStringList problems(const QString &home)
     {
         QStringList found;
+        const QString engine = engineFolder(home) + u'/';
         QDirIterator it(home, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
+            if (it.filePath().startsWith(engine))
+                continue;
             const QString name = it.filePath().mid(home.size() + 1);
             if (it.fileInfo().size() == 0)
                 found << "empty: " + name;

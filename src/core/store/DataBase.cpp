@@ -11,6 +11,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
 
 namespace {
 
@@ -67,6 +68,23 @@ void DataBase::repairIfDamaged(const QString &path)
                             .arg(path, *problem, *aside, kept.join(QStringLiteral(", "))));
 }
 
+// A kill before a transaction's journal header reached the disk leaves a journal that is not hot:
+// SQLite ignores it (nothing to roll back) and only the next write transaction replaces it. That
+// write is made at once (the store's user version, written back unchanged), so that no journal
+// outlives the start that found it. A hot journal is rolled back by the first read, before.
+static void clearStaleJournal(QSqlDatabase &db, const QString &path)
+{
+    if (!QFileInfo::exists(path + QStringLiteral("-journal")))
+        return;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return;
+    const qint64 version = query.value(0).toLongLong();
+    query.finish();
+    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+        query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
 QSqlDatabase DataBase::openDB()
 {
     const QString path = setUpDB();
@@ -81,6 +99,8 @@ QSqlDatabase DataBase::openDB()
     db.setDatabaseName(path);
     if (!db.open())
         platform::Log::line(db.lastError().text());
+    else
+        clearStaleJournal(db, path);
     s_openPath = path;
     ++s_generation;
     return db;

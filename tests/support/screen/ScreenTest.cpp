@@ -175,6 +175,8 @@ AppDelegate &ScreenTest::launchApp()
     m_app = std::make_unique<AppDelegate>();
     platform::Application::shared().setDelegate(m_app.get());
     platform::Application::shared().dispatchDidFinishLaunching();
+    // The launch's next turn (after its first frame): the main screen and the services.
+    platform::Scheduler::instance().runPending();
     return *m_app;
 }
 
