@@ -150,8 +150,7 @@ protected:
     }
 
     // Lets a reply arrive and the turns it schedules run.
-    using ScreenTest::drain;
-    void drain(const std::function<bool()> &until)
+    void drainUntil(const std::function<bool()> &until)
     {
         waitFor(until);
         advance(0.1);
@@ -176,7 +175,7 @@ protected:
     {
         const qsizetype asked = postRequests().size();
         pullDown();
-        drain([&] { return postRequests().size() > asked && !m_screen->list().loader().isLoadingFirstPage(); });
+        drainUntil([&] { return postRequests().size() > asked && !m_screen->list().loader().isLoadingFirstPage(); });
     }
 
     QString noticeTitle() const
@@ -351,7 +350,7 @@ TEST_F(PostDetailTest, OpensByRouteWithTheSectionAsTitleTheBodyLikesAndFirstComm
     ASSERT_NE(screen->detailTableView(), nullptr);
     EXPECT_TRUE(screen->detailTableView()->isHidden()) << "hidden until the post is shown";
     EXPECT_TRUE(screen->zanBtn()->title() == QStringLiteral("赞"));
-    drain([&] { return screen->showsPost(); });
+    drainUntil([&] { return screen->showsPost(); });
 
     ASSERT_EQ(postRequests().size(), 1);
     EXPECT_FALSE(postRequests().first().query.contains(QStringLiteral("accessToken"))) << "signed out: no token";
@@ -400,7 +399,7 @@ TEST_F(PostDetailTest, PullUpPagesCommentsWithTheTokenAndAnEmptyPageSaysNoMore)
     EXPECT_EQ(postRequests().first().query.value(QStringLiteral("accessToken")), kToken1002);
 
     pullUp();
-    drain([&] { return commentPageRequests().size() == 1 && !screen->list().loader().isLoadingNextPage(); });
+    drainUntil([&] { return commentPageRequests().size() == 1 && !screen->list().loader().isLoadingNextPage(); });
     ASSERT_EQ(commentPageRequests().size(), 1);
     QUrlQuery first(commentPageRequests().first().target.section(u'?', 1));
     EXPECT_EQ(first.queryItemValue(QStringLiteral("start")), QStringLiteral("10"));
@@ -408,7 +407,7 @@ TEST_F(PostDetailTest, PullUpPagesCommentsWithTheTokenAndAnEmptyPageSaysNoMore)
     EXPECT_EQ(table()->numberOfRows(2), 12);
 
     pullUp();
-    drain([&] { return commentPageRequests().size() == 2 && !screen->list().loader().isLoadingNextPage(); });
+    drainUntil([&] { return commentPageRequests().size() == 2 && !screen->list().loader().isLoadingNextPage(); });
     ASSERT_EQ(commentPageRequests().size(), 2);
     EXPECT_TRUE(commentPageRequests().last().target.contains(QStringLiteral("start=12&count=10")));
     EXPECT_EQ(noticeTitle(), QStringLiteral("没有更多数据了"));
@@ -427,7 +426,7 @@ TEST_F(PostDetailTest, PullUpPagesCommentsWithTheTokenAndAnEmptyPageSaysNoMore)
     reload();
     EXPECT_EQ(table()->numberOfRows(2), 10);
     pullUp();
-    drain([&] { return commentPageRequests().size() == 3 && !screen->list().loader().isLoadingNextPage(); });
+    drainUntil([&] { return commentPageRequests().size() == 3 && !screen->list().loader().isLoadingNextPage(); });
     EXPECT_TRUE(commentPageRequests().last().target.contains(QStringLiteral("start=10&count=10")));
 }
 
@@ -471,7 +470,7 @@ TEST_F(PostDetailTest, HostileFirstRepliesShowTheirFailureAndKeepTheTableHidden)
             // The tip's button loads the post again.
             m_server->resetSwitches();
             screen->reloadLocalViewData();
-            drain([&] { return screen->showsPost(); });
+            drainUntil([&] { return screen->showsPost(); });
             EXPECT_FALSE(table()->isHidden());
             EXPECT_EQ(table()->numberOfRows(2), 10);
         }
@@ -502,7 +501,7 @@ TEST_F(PostDetailTest, HostileCommentPagesChangeNothingAndEndThePull)
         advance(3);
         const qsizetype asked = commentPageRequests().size();
         pullUp();
-        drain([&] { return commentPageRequests().size() > asked && !screen->list().loader().isLoadingNextPage(); });
+        drainUntil([&] { return commentPageRequests().size() > asked && !screen->list().loader().isLoadingNextPage(); });
         EXPECT_EQ(noticeTitle(), c.notice);
         EXPECT_EQ(table()->numberOfRows(2), 10);
         EXPECT_FALSE(table()->bottomReloading()) << "the pull-up ended";
@@ -510,7 +509,7 @@ TEST_F(PostDetailTest, HostileCommentPagesChangeNothingAndEndThePull)
     m_server->resetSwitches();
     advance(3);
     pullUp();
-    drain([&] { return table()->numberOfRows(2) == 12; });
+    drainUntil([&] { return table()->numberOfRows(2) == 12; });
     EXPECT_EQ(table()->numberOfRows(2), 12);
 }
 
@@ -538,7 +537,7 @@ TEST_F(PostDetailTest, ACommentWrittenJoinsOrRefetchesAndAReplyJoinsItsComment)
     advance(2);
     tap(screen->commentButton());
     ASSERT_TRUE(writeInSheet(QStringLiteral("第十一条评论")));
-    drain([&] { return postRequests().size() > loads; });
+    drainUntil([&] { return postRequests().size() > loads; });
     drain();
     advance(0.1);
     ASSERT_EQ(postRequests().size(), loads + 1);
@@ -633,7 +632,7 @@ TEST_F(PostDetailTest, LikingThePostIsOptimisticAndTheStripFollowsTheServer)
     EXPECT_EQ(screen->zanCount(), 2);
     EXPECT_FALSE(screen->zanBtn()->isSelected());
     EXPECT_FALSE(strip->zan()->isSelected());
-    drain([&] { return !m_server->requests(QStringLiteral("/seekhelp/joint/delete")).isEmpty(); });
+    drainUntil([&] { return !m_server->requests(QStringLiteral("/seekhelp/joint/delete")).isEmpty(); });
     drain();
     advance(0.1);
     const auto removal = m_server->requests(QStringLiteral("/seekhelp/joint/delete"));
@@ -659,7 +658,7 @@ TEST_F(PostDetailTest, LikingThePostIsOptimisticAndTheStripFollowsTheServer)
     EXPECT_TRUE(screen->zanBtn()->isSelected());
     EXPECT_TRUE(strip->zan()->isSelected());
     EXPECT_EQ(strip->zan()->title(), QStringLiteral("3"));
-    drain([&] { return showStrip()->avatars().size() == 3; });
+    drainUntil([&] { return showStrip()->avatars().size() == 3; });
     EXPECT_EQ(showStrip()->avatars().size(), 3);
     EXPECT_EQ(screen->detailData().mdlJointArray.last().mdlMemberId, QStringLiteral("1002"));
     navigation()->popToRootViewController(false);
@@ -673,7 +672,7 @@ TEST_F(PostDetailTest, LikingThePostIsOptimisticAndTheStripFollowsTheServer)
     ASSERT_TRUE(tap(screen->zanBtn()));
     EXPECT_EQ(screen->zanCount(), 2);
     EXPECT_FALSE(screen->zanBtn()->isSelected());
-    drain([&] { return m_server->requests(QStringLiteral("/seekhelp/joint/delete")).size() == 1; });
+    drainUntil([&] { return m_server->requests(QStringLiteral("/seekhelp/joint/delete")).size() == 1; });
     drain();
     advance(0.1);
     EXPECT_EQ(m_server->requests(QStringLiteral("/seekhelp/joint/create")).size(), 1);
@@ -692,7 +691,7 @@ TEST_F(PostDetailTest, LikingACommentCountsOnItsButtonAndNeverBelowZero)
     ASSERT_TRUE(tap(cell->cUserZanButton()));
     EXPECT_TRUE(cell->cUserZanButton()->isSelected());
     EXPECT_EQ(cell->cUserZanButton()->title(), QStringLiteral("3"));
-    drain([&] { return !m_server->requests(QStringLiteral("/seekhelp/joint/create")).isEmpty(); });
+    drainUntil([&] { return !m_server->requests(QStringLiteral("/seekhelp/joint/create")).isEmpty(); });
     const auto add = m_server->requests(QStringLiteral("/seekhelp/joint/create"));
     ASSERT_EQ(add.size(), 1);
     EXPECT_EQ(add.first().param(QStringLiteral("jointType")), QStringLiteral("vice"));
@@ -732,7 +731,7 @@ TEST_F(PostDetailTest, ACommentAtZeroUnlikedStaysAtZero)
     ASSERT_TRUE(tap(cell->cUserZanButton()));
     EXPECT_FALSE(cell->cUserZanButton()->isSelected());
     EXPECT_EQ(cell->cUserZanButton()->title(), QStringLiteral("0"));
-    drain([&] { return !m_server->requests(QStringLiteral("/seekhelp/joint/delete")).isEmpty(); });
+    drainUntil([&] { return !m_server->requests(QStringLiteral("/seekhelp/joint/delete")).isEmpty(); });
     const auto removal = m_server->requests(QStringLiteral("/seekhelp/joint/delete"));
     ASSERT_EQ(removal.size(), 1);
     EXPECT_EQ(removal.first().param(QStringLiteral("jointType")), QStringLiteral("vice"));
@@ -875,7 +874,7 @@ TEST_F(PostDetailTest, DeletingAsksFirstPostsTheNewsAndLeavesWithTheMessageShowi
     ASSERT_TRUE(ui::AlertView::tapButton(QStringLiteral("确定")));
     EXPECT_EQ(screen->loadingHUD()->labelText(), QStringLiteral("正在删除"));
     EXPECT_TRUE(screen->loadingHUD()->isShowing());
-    drain([&] { return screen->loadingHUD()->labelText() != QStringLiteral("正在删除"); });
+    drainUntil([&] { return screen->loadingHUD()->labelText() != QStringLiteral("正在删除"); });
     EXPECT_EQ(screen->loadingHUD()->labelText(), QStringLiteral("没有删除这篇帖子的权限"));
     EXPECT_EQ(topScreen(), screen);
     EXPECT_EQ(posts, 0);
@@ -887,7 +886,7 @@ TEST_F(PostDetailTest, DeletingAsksFirstPostsTheNewsAndLeavesWithTheMessageShowi
     ASSERT_TRUE(tap(screen->rightButton()));
     ASSERT_TRUE(chooseInMenu(QStringLiteral("删除帖子")));
     ASSERT_TRUE(ui::AlertView::tapButton(QStringLiteral("确定")));
-    drain([&] { return screen->loadingHUD()->labelText() != QStringLiteral("正在删除"); });
+    drainUntil([&] { return screen->loadingHUD()->labelText() != QStringLiteral("正在删除"); });
     EXPECT_EQ(screen->loadingHUD()->labelText(), QStringLiteral("网络错误"));
     EXPECT_EQ(topScreen(), screen);
     advance(1);
@@ -978,7 +977,7 @@ TEST_F(PostDetailTest, SignedOutTheGateOpensTheSignInAndTheLikeLandsAfterASinaSi
     EXPECT_TRUE(screen->zanBtn()->isSelected());
     advance(1);
     EXPECT_EQ(topScreen(), screen);
-    drain([&] { return showStrip()->avatars().size() == 3; });
+    drainUntil([&] { return showStrip()->avatars().size() == 3; });
     const auto likes = m_server->requests(QStringLiteral("/seekhelp/joint/create"));
     ASSERT_EQ(likes.size(), 1);
     EXPECT_EQ(likes.first().param(QStringLiteral("contentId")), QStringLiteral("603"));

@@ -115,11 +115,11 @@ TEST_F(EngineWarmUpTest, WithoutRowsStartsOnceTheSplashHasGone)
     m_server->stop();
     AppDelegate &app = launch();
     ASSERT_NE(warmUp(app), nullptr);
-    settle();
+    drain();
     ASSERT_GT(m_frames, 0);
     EXPECT_EQ(m_rowFrames, 0);
     advance(EngineWarmUp::kLatestSeconds - 0.1);
-    settle();
+    drain();
     EXPECT_FALSE(warmUp(app)->hasStarted());
     EXPECT_FALSE(ui::WebView::hasPreparedPage());
 
@@ -151,7 +151,7 @@ TEST_F(EngineWarmUpTest, PackageWhoseModulesOpenNoArticleNeverStartsTheEngine)
     ASSERT_NE(warmUp(app), nullptr);
     ASSERT_TRUE(waitFor([&] { return m_rowFrames > 0; }, 30000));
     advance(EngineWarmUp::kLatestSeconds + 1);
-    settle();
+    drain();
     EXPECT_FALSE(warmUp(app)->hasStarted());
     EXPECT_FALSE(ui::WebView::hasPreparedPage());
 }

@@ -57,6 +57,8 @@ NewsListModel galleryItem(const QString &title)
 TEST(ListCellStylesTour, OneCellOfEachStyle)
 {
     platform::Device::current().setScreenSize(QSizeF(320, 568));
+    // The tour's own package is put back at the end.
+    const QString package = platform::Paths::packageDir();
     platform::Paths::setPackageDir(QStringLiteral(BV_PACKAGE_DIR));
     QStringList logLines;
     platform::Log::setSink([&](const QString &line) { logLines.append(line); });
