@@ -69,6 +69,9 @@ PostHelp2ViewController::PostHelp2ViewController() = default;
 PostHelp2ViewController::~PostHelp2ViewController()
 {
     m_locationTextReset.cancel();
+    // The sections panel belongs to the text view only once it has stood in for the keyboard;
+    // a panel never shown is the screen's to free (the text view's hold on it is a weak one).
+    delete m_keyBoardMoreActionView.data();
 }
 
 PostHelp2ViewController::PostHelp2ViewController(const PostComposeScreen &parameters, const ScreenRoute &route)

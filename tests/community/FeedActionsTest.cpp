@@ -24,6 +24,7 @@
 #include "platform/HUD.h"
 #include "platform/vendor/SinaWeiboApp.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -197,8 +198,9 @@ TEST_F(FeedActionsTest, MemberButtonSignedOutLeavesTheOwnPageOnTopAndBackReturns
     ASSERT_NE(openLoaded(), nullptr);
     ASSERT_TRUE(tap(m_feed->userButton()));
     advance(1);
-    auto *login = qobject_cast<LoginViewController *>(topScreen());
-    ASSERT_NE(login, nullptr);
+    // Watched: the sign-in screen is freed once it leaves the stack.
+    QPointer<LoginViewController> login = qobject_cast<LoginViewController *>(topScreen());
+    ASSERT_NE(login.data(), nullptr);
     EXPECT_TRUE(login->onlyPush());
     EXPECT_EQ(findText(QStringLiteral("请先登录")), nullptr);
 
@@ -208,7 +210,7 @@ TEST_F(FeedActionsTest, MemberButtonSignedOutLeavesTheOwnPageOnTopAndBackReturns
     EXPECT_TRUE(Navigator::isOnStack(login));
     advance(HelpEachViewController2::kLoginRemovalDelay);
     EXPECT_TRUE(Navigator::isScreen(topScreen(), QStringLiteral("SqUserCenterViewController")));
-    EXPECT_FALSE(Navigator::isOnStack(login));
+    EXPECT_TRUE(!login || !Navigator::isOnStack(login));
     Navigator::pop(topScreen(), false);
     advance(0.5);
     EXPECT_EQ(topScreen(), m_feed);

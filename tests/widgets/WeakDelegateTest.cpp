@@ -41,8 +41,11 @@ struct Everything : KWRefreshTableHeaderDelegate, SUNSlideSwitchViewDelegate, TM
     ui::View *slideSwitchViewViewOfTab(SUNSlideSwitchView *, unsigned index) override
     {
         ++*calls;
-        if (!pages[index])
+        if (!pages[index]) {
             pages[index] = new ui::View(QRectF(0, 0, 375, 500));
+            // Held until a strip takes it: a page without a tab title never joins one.
+            pageHolder->addSubview(pages[index]);
+        }
         return pages[index];
     }
     void slideSwitchViewDidselectTab(SUNSlideSwitchView *, unsigned) override { ++*calls; }
@@ -60,6 +63,7 @@ struct Everything : KWRefreshTableHeaderDelegate, SUNSlideSwitchViewDelegate, TM
     void listViewButtonClick(int, ListView *) override { ++*calls; }
 
     ui::View *pages[2] { nullptr, nullptr };
+    std::unique_ptr<ui::View> pageHolder = std::make_unique<ui::View>(QRectF(0, 0, 375, 500));
 };
 
 class WidgetWeakDelegateTest : public ::testing::Test {

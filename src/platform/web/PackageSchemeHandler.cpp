@@ -46,6 +46,12 @@ PackageSchemeHandler::PackageSchemeHandler(QString packageDir, QString imageCach
 {
 }
 
+void PackageSchemeHandler::setFolders(const QString &packageDir, const QString &imageCacheDir)
+{
+    m_packageDir = packageDir;
+    m_imageCacheDir = imageCacheDir;
+}
+
 QString PackageSchemeHandler::fileForPath(const QString &urlPath, const QString &packageDir,
                                           const QString &imageCacheDir)
 {

@@ -18,6 +18,10 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob *job) override;
 
+    // The folders later requests are served from. The engine's profile lives as long as the
+    // process, while the folders follow the pages made since (a new home in a test process).
+    void setFolders(const QString &packageDir, const QString &imageCacheDir);
+
     // A page built in memory, served as UTF-8 HTML at bvpkg://package/Pages/<name>.
     void putPage(const QString &name, const QByteArray &html);
     void removePage(const QString &name);

@@ -108,6 +108,8 @@ Engine &engine(const ui::WebEngineSettings *settings)
 extern "C" Q_DECL_EXPORT ui::WebPage *bvWebCreatePage(const ui::WebEngineSettings *settings)
 {
     web::Engine &e = web::engine(settings);
+    if (settings)
+        e.packages->setFolders(settings->packageDir, settings->imageCacheDir);
     return new web::EngineWebPage(e.profile, e.packages);
 }
 
