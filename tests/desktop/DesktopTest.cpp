@@ -125,7 +125,7 @@ QImage DesktopTest::swipeGuideAway(DesktopDriver &app)
 
 QImage DesktopTest::openTab(DesktopDriver &app, const QImage &before, const QString &title)
 {
-    const ViewTree tree = app.tree();
+    ViewTree tree = app.tree();
     const QList<const ViewNode *> items = tree.find([&](const ViewNode &node) {
         return node.text == title && node.frame.top() >= tree.windowSize().height() - kTabBarHeight;
     });
@@ -140,7 +140,7 @@ QImage DesktopTest::openTab(DesktopDriver &app, const QImage &before, const QStr
 QImage DesktopTest::openRow(DesktopDriver &app, QImage before, const QString &title)
 {
     for (int scroll = 0; scroll <= 12; ++scroll) {
-        const ViewTree tree = app.tree();
+        ViewTree tree = app.tree();
         const double listBottom = tree.windowSize().height() - kTabBarHeight;
         const QList<const ViewNode *> rows = tree.find([&](const ViewNode &node) {
             return node.text == title && node.visibleFrame == node.frame && node.frame.top() > kTopBarHeight + 36
@@ -164,7 +164,9 @@ QImage DesktopTest::openRow(DesktopDriver &app, QImage before, const QString &ti
 QImage DesktopTest::goBack(DesktopDriver &app, const QImage &before)
 {
     // The back button: the top bar's button at its left edge.
-    const QList<const ViewNode *> buttons = app.tree().find([](const ViewNode &node) {
+    // The nodes found point into the tree, which must outlive them.
+    ViewTree tree = app.tree();
+    const QList<const ViewNode *> buttons = tree.find([](const ViewNode &node) {
         return node.className == QLatin1String("Button") && node.frame.left() < 1 && node.frame.top() >= 0
             && node.frame.bottom() <= kTopBarHeight && node.frame.width() > 0 && node.frame.height() > 0;
     });

@@ -46,6 +46,7 @@ protected:
         ui::WebView::setPageFactory([this] {
             auto page = std::make_unique<ui::FakeWebPage>();
             m_page = page.get();
+            ++m_pagesMade;
             return page;
         });
         SettingsScreenTest::SetUp();
@@ -59,7 +60,9 @@ protected:
         ui::WebView::setPageFactory(nullptr);
     }
 
+    // The latest page made; it goes with its screen.
     ui::FakeWebPage *m_page { nullptr };
+    int m_pagesMade { 0 };
 };
 
 TEST_F(AboutPageTest, FromSettingsTheTitleIsAboutUsAndThePageComesFromTheServer)
@@ -122,7 +125,8 @@ TEST_F(AboutPageTest, FailedRepliesShowTheirNotice)
     drain();
     advance(0.1);
     EXPECT_EQ(hudText(), QString());
-    EXPECT_EQ(m_page->htmlLoadCount(), 0);
+    // The closed screen's page went with it, and the late reply made no other.
+    EXPECT_EQ(m_pagesMade, pagesMade);
 }
 
 // The page is closed while its reply is on the way: the reply reaches nobody, so no notice shows
@@ -152,6 +156,8 @@ TEST_F(AboutPageTest, ClosedWhileItsReplyIsOnTheWay_NothingHearsIt)
     });
     QPointer<AboutUsViewController> about = push<AboutUsViewController>(new AboutUsViewController);
     ASSERT_TRUE(waitFor([&] { return sent(path) == 1; }));
+    EXPECT_EQ(m_page->htmlLoadCount(), 0);
+    const int pagesMade = m_pagesMade;
     navigation()->popViewController(false);
     advance(1);
     ASSERT_TRUE(about.isNull());
