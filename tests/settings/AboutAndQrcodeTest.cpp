@@ -125,8 +125,7 @@ TEST_F(AboutPageTest, FailedRepliesShowTheirNotice)
     drain();
     advance(0.1);
     EXPECT_EQ(hudText(), QString());
-    // The closed screen's page went with it, and the late reply made no other.
-    EXPECT_EQ(m_pagesMade, pagesMade);
+    EXPECT_EQ(m_page->htmlLoadCount(), 0);
 }
 
 // The page is closed while its reply is on the way: the reply reaches nobody, so no notice shows
@@ -171,7 +170,8 @@ TEST_F(AboutPageTest, ClosedWhileItsReplyIsOnTheWay_NothingHearsIt)
     ASSERT_TRUE(waitFor([&] { return drained; }));
     advance(3);
     EXPECT_EQ(hudText(), QString());
-    EXPECT_EQ(m_page->htmlLoadCount(), 0);
+    // The closed screen's page went with it, and the late reply made no other.
+    EXPECT_EQ(m_pagesMade, pagesMade);
 }
 
 class QrcodePopupTest : public SettingsScreenTest {
