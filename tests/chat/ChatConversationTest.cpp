@@ -406,14 +406,7 @@ TEST_F(ChatConversationTest, APictureWhoseUploadFailsStaysMarkedAndNothingIsSent
         advance(1);
         ASSERT_TRUE(tapBoardItem(QStringLiteral("拍照")));
         advance(1);
-        auto *picker = qobject_cast<ui::ImagePickerController *>(navigation()->presentedViewController());
-        ASSERT_TRUE(picker);
-        QImage image(QSize(64, 48), QImage::Format_RGB32);
-        image.fill(QColor(0x30, 0x80, 0x50));
-        ui::ImagePickerMediaInfo info;
-        info.mediaType = ui::ImagePickerController::MediaTypeImage;
-        info.originalImage = ui::Image(image);
-        picker->finishPicking(info);
+        ASSERT_TRUE(pickPicture(QSize(64, 48), QColor(0x30, 0x80, 0x50)));
         ++sent;
         ASSERT_TRUE(waitFor([&] { return requestCount(route) == before + 1; }));
         if (c.stalls)

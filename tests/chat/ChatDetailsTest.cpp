@@ -622,15 +622,7 @@ TEST_F(ChatDetailsTest, EditsAndLeavingThatFailKeepTheScreenAndWhatWasStored)
                 ASSERT_TRUE(tapRow(details, QStringLiteral("群标志图")));
                 ASSERT_TRUE(ui::ActionSheet::tapButton(QStringLiteral("拍照")));
                 advance(1);
-                auto *picker = qobject_cast<ui::ImagePickerController *>(navigation()->presentedViewController());
-                ASSERT_TRUE(picker);
-                QImage image(QSize(200, 100), QImage::Format_RGB32);
-                image.fill(QColor(0x4a, 0x90, 0xe2));
-                ui::ImagePickerMediaInfo info;
-                info.mediaType = ui::ImagePickerController::MediaTypeImage;
-                info.originalImage = ui::Image(image);
-                info.editedImage = ui::Image(image);
-                picker->finishPicking(info);
+                ASSERT_TRUE(pickPicture(QSize(200, 100), QColor(0x4a, 0x90, 0xe2), true));
                 break;
             }
             case Action::Quit:

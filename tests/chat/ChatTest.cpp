@@ -20,6 +20,8 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/im/RCIM.h"
+#include "platform/vendor/ImagePickerController.h"
+#include "platform/NavigationController.h"
 
 #include <QtCore/QFile>
 #include <QtSql/QSqlQuery>
@@ -269,6 +271,22 @@ void ChatTest::answerPostWith(const QString &path, std::shared_ptr<testsupport::
         const QByteArray answer = body->get();
         return answer.isEmpty() ? usual(request, state) : server::ServerReply::raw(answer, QStringLiteral("application/json"));
     });
+}
+
+bool ChatTest::pickPicture(const QSize &size, const QColor &colour, bool edited)
+{
+    auto *picker = qobject_cast<ui::ImagePickerController *>(navigation()->presentedViewController());
+    if (!picker)
+        return false;
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    ui::ImagePickerMediaInfo info;
+    info.mediaType = ui::ImagePickerController::MediaTypeImage;
+    info.originalImage = ui::Image(image);
+    if (edited)
+        info.editedImage = ui::Image(image);
+    picker->finishPicking(info);
+    return true;
 }
 
 int ChatTest::requestCount(const QString &path) const

@@ -13,6 +13,8 @@
 #include "platform/im/RCIMClient.h"
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QSize>
+#include <QtGui/QColor>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -100,6 +102,9 @@ protected:
     // From now on the POST route `path` answers `body` (as JSON) while it holds one, and as the
     // sample server does while it is empty.
     void answerPostWith(const QString &path, std::shared_ptr<testsupport::SharedValue<QByteArray>> body);
+    // The picker on top hands over a picture of `size` in one colour, as the camera gives it
+    // (`edited`: the cropped copy too). False when no picker is on top.
+    bool pickPicture(const QSize &size, const QColor &colour, bool edited = false);
 
     server::ChatService chatService() const;
     std::thread::id m_mainThread { std::this_thread::get_id() };

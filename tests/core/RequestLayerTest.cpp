@@ -212,8 +212,10 @@ TEST_F(RequestLayerTest, TimeOut_ReportedOnceAfterSixtySecondsOnTheClock)
         [&](int c, const QString &m) { ++failures; code = c; msg = m; });
     ASSERT_TRUE(waitFor([&] { return m_server->requests(QStringLiteral("/slow")).size() == 1; }));
 
+    // The reply is still on its way (drain() would wait for it): only what is due runs.
     platform::Scheduler::instance().advance(59);
-    drain();
+    QCoreApplication::processEvents();
+    platform::Scheduler::instance().runPending();
     EXPECT_EQ(failures, 0);
     platform::Scheduler::instance().advance(1.5);
     ASSERT_TRUE(waitFor([&] { return failures > 0; }));
