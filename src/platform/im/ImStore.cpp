@@ -117,37 +117,32 @@ ImStore::ImStore(QString path)
 ImStore::~ImStore()
 {
     std::lock_guard lock(m_mutex);
-    for (const QString &name : QStringList(m_connections))
-        closeConnection(name);
+    while (!m_connections.empty())
+        closeConnection(m_connections.begin()->first);
 }
 
-QString ImStore::connectionName() const
+void ImStore::closeConnection(Qt::HANDLE thread)
 {
-    return m_prefix + QString::number(quintptr(QThread::currentThreadId()), 16);
-}
-
-void ImStore::closeConnection(const QString &name)
-{
-    m_statements.erase(name);
-    m_connections.removeOne(name);
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isValid())
-            db.close();
-    }
+    auto it = m_connections.find(thread);
+    if (it == m_connections.end())
+        return;
+    const QString name = it->second.db.connectionName();
+    it->second.statements.clear();
+    it->second.db.close();
+    m_connections.erase(it);
     QSqlDatabase::removeDatabase(name);
 }
 
 QSqlQuery &ImStore::statement(QSqlDatabase &db, const char *sql)
 {
-    std::map<QString, QSqlQuery> &cache = m_statements[db.connectionName()];
-    const QString text = QLatin1String(sql);
-    auto it = cache.find(text);
+    // Keyed by the text's address: every caller passes a literal (or a text built once).
+    std::unordered_map<const char *, QSqlQuery> &cache = m_connections[QThread::currentThreadId()].statements;
+    auto it = cache.find(sql);
     if (it == cache.end()) {
         QSqlQuery query(db);
-        if (!query.prepare(text))
+        if (!query.prepare(QLatin1String(sql)))
             Log::line(QStringLiteral("im store: %1").arg(query.lastError().text()));
-        it = cache.emplace(text, query).first;
+        it = cache.emplace(sql, query).first;
     }
     return it->second;
 }
@@ -178,18 +173,23 @@ qint64 ImStore::reserveMessageId()
 
 QSqlDatabase ImStore::database()
 {
-    const QString name = connectionName();
-    if (m_connections.contains(name))
-        return QSqlDatabase::database(name, false);
+    // The calling thread's connection, found by the thread's handle: no name is built or looked
+    // up in Qt's list of connections (a lock of its own) on the way of each message.
+    const Qt::HANDLE thread = QThread::currentThreadId();
+    if (auto it = m_connections.find(thread); it != m_connections.end())
+        return it->second.db;
+    const QString name = m_prefix + QString::number(quintptr(thread), 16);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    m_connections.append(name);
+    m_connections[thread].db = db;
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
         Log::line(QStringLiteral("im store: cannot open %1: %2").arg(m_path, db.lastError().text()));
         return db;
     }
-    // Each arrival is its own transaction: the write-ahead log keeps one from costing a sync.
+    // Each arrival is its own transaction. The write-ahead log with synchronous=NORMAL writes a
+    // commit without a sync: a crash of the app keeps every commit (the system has the
+    // writes); only a power loss may take the last ones back, never leaving a damaged file.
     run(db, QStringLiteral("PRAGMA journal_mode=WAL"));
     run(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
     for (const char *statement : kSchema)
@@ -200,9 +200,7 @@ QSqlDatabase ImStore::database()
 void ImStore::releaseThreadConnection()
 {
     std::lock_guard lock(m_mutex);
-    const QString name = connectionName();
-    if (m_connections.contains(name))
-        closeConnection(name);
+    closeConnection(QThread::currentThreadId());
 }
 
 bool ImStore::ensureConversation(QSqlDatabase &db, ConversationType type, const QString &targetId)

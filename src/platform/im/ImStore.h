@@ -5,14 +5,15 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QThread>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
 
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
-
-class QSqlDatabase;
-class QSqlQuery;
+#include <unordered_map>
 
 namespace platform::im {
 
@@ -77,18 +78,23 @@ public:
 
 private:
     QSqlDatabase database();
-    QString connectionName() const;
-    // The statement prepared once per connection (the paths every message takes).
+    // The statement prepared once per connection (the paths every message takes); `sql` is a
+    // text that lives as long as the program (a literal).
     QSqlQuery &statement(QSqlDatabase &db, const char *sql);
     qint64 nextId(QSqlDatabase &db);
     bool ensureConversation(QSqlDatabase &db, ConversationType type, const QString &targetId);
-    void closeConnection(const QString &name);
+    void closeConnection(Qt::HANDLE thread);
+
+    // One thread's connection to the file and its prepared statements.
+    struct Connection {
+        QSqlDatabase db;
+        std::unordered_map<const char *, QSqlQuery> statements;
+    };
 
     QString m_path;
     QString m_prefix;
     std::recursive_mutex m_mutex;
-    QStringList m_connections;
-    std::map<QString, std::map<QString, QSqlQuery>> m_statements;
+    std::map<Qt::HANDLE, Connection> m_connections;
     qint64 m_nextId { 0 };
 };
 

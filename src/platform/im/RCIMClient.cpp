@@ -622,8 +622,11 @@ RCMessage RCIMClient::sendMessage(ConversationType type, const QString &targetId
     // The message leaves first and is stored right after, on the service's thread, with how it
     // went: the id is the one it is stored under.
     message.messageId = store->reserveMessageId();
+    // A text without extra travels as its body alone: no payload object is made for it.
+    const auto *text = dynamic_cast<const RCTextMessage *>(content.get());
+    const bool plainText = text && text->extra().isEmpty();
     XmppMessage outgoing { type, targetId, message.senderUserId, message.messageUId, message.objectName,
-                           content->encode(false), content->bodyText(), message.sentTime };
+                           plainText ? QJsonObject() : content->encode(false), content->bodyText(), message.sentTime };
     std::weak_ptr<Impl> weak = d;
     d->session->send(outgoing, [weak, message, success, error](bool written) {
         std::shared_ptr<Impl> impl = weak.lock();

@@ -108,8 +108,10 @@ JidParts splitJid(const QString &jid)
 // Whether a text payload says no more than its body: such a message travels as the body alone.
 bool isPlainText(const XmppMessage &message)
 {
-    return message.objectName == QLatin1String("text") && message.payload.size() == 1
-        && message.payload.value(QLatin1String("content")).toString() == message.body;
+    if (message.objectName != QLatin1String("text"))
+        return false;
+    return message.payload.isEmpty()
+        || (message.payload.size() == 1 && message.payload.value(QLatin1String("content")).toString() == message.body);
 }
 
 qint64 parseSentTime(const QString &value)

@@ -25,7 +25,8 @@ struct XmppAccount {
 };
 
 // A message in the shape both ends of the service exchange: the kind, the payload object and a
-// body text for plain clients, in a payload element of our own beside the body.
+// body text for plain clients, in a payload element of our own beside the body. A plain text
+// (kind "text" whose content is the body) may leave the payload empty: it travels as its body.
 struct XmppMessage {
     ConversationType conversationType { ConversationType::Private };
     QString targetId;
