@@ -16,6 +16,40 @@ void YLLabel::setText(const QString &text)
     update();
 }
 
+namespace {
+
+// Lays `text` out as justified paragraphs `width` wide, each line below the one before and the
+// paragraphs `spacing` apart, and hands each line with its paragraph and its top to `visit`, in
+// order, until `visit` answers false. Both the layout and the drawing go through here, so the
+// drawing shows exactly the lines the layout counted.
+template <class Visit>
+void forEachLine(const QString &text, const QFont &font, double width, double spacing, Visit visit)
+{
+    QTextOption option(Qt::AlignJustify);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    double y = 0;
+    const QStringList paragraphs = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+    for (const QString &paragraph : paragraphs) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QList<double> tops;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            tops.append(y);
+            y += line.height();
+        }
+        layout.endLayout();
+        for (int i = 0; i < layout.lineCount(); ++i)
+            if (!visit(paragraph, layout.lineAt(i), tops.at(i)))
+                return;
+        y += spacing;
+    }
+}
+
+} // namespace
+
 QList<YLLabel::Line> YLLabel::formatString()
 {
     if (!m_font)
@@ -26,28 +60,14 @@ QList<YLLabel::Line> YLLabel::formatString()
     const QRectF box(kSideInset, 0, width() - 2 * kSideInset, height());
     if (box.width() <= 0 || box.height() <= 0)
         return lines;
-    QTextOption option(Qt::AlignJustify);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    double y = 0;
-    const QStringList paragraphs = QString(m_string).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
-    for (const QString &paragraph : paragraphs) {
-        QTextLayout layout(paragraph, *m_font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(box.width());
-            const double height = line.height();
-            // A line that does not fit whole is not drawn, nor anything after it.
-            if (y + height > box.height() + 0.001) {
-                layout.endLayout();
-                return lines;
-            }
-            lines.append({ QRectF(box.x(), y, box.width(), height), paragraph.mid(line.textStart(), line.textLength()) });
-            y += height;
-        }
-        layout.endLayout();
-        y += kParagraphSpacing;
-    }
+    forEachLine(m_string, *m_font, box.width(), kParagraphSpacing, [&](const QString &paragraph, const QTextLine &line, double y) {
+        const double height = line.height();
+        // A line that does not fit whole is not drawn, nor anything after it.
+        if (y + height > box.height() + 0.001)
+            return false;
+        lines.append({ QRectF(box.x(), y, box.width(), height), paragraph.mid(line.textStart(), line.textLength()) });
+        return true;
+    });
     return lines;
 }
 
@@ -61,27 +81,14 @@ void YLLabel::draw(QPainter *painter, const QRectF &rect)
     painter->save();
     painter->setClipRect(QRectF(0, 0, width(), height()), Qt::IntersectClip);
     painter->setPen(m_textColor.value_or(QColor(Qt::black)));
-    QTextOption option(Qt::AlignJustify);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     const QRectF box(kSideInset, 0, width() - 2 * kSideInset, height());
-    double y = 0;
     int drawn = 0;
-    const QStringList paragraphs = QString(m_string).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
-    for (const QString &paragraph : paragraphs) {
-        QTextLayout layout(paragraph, *m_font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(box.width());
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-        }
-        layout.endLayout();
-        for (int i = 0; i < layout.lineCount() && drawn < m_drawnLines.size(); ++i, ++drawn)
-            layout.lineAt(i).draw(painter, QPointF(box.x(), 0));
+    forEachLine(m_string, *m_font, box.width(), kParagraphSpacing, [&](const QString &, const QTextLine &line, double) {
         if (drawn >= m_drawnLines.size())
-            break;
-        y += kParagraphSpacing;
-    }
+            return false;
+        line.draw(painter, QPointF(box.x(), 0));
+        ++drawn;
+        return true;
+    });
     painter->restore();
 }

@@ -105,7 +105,7 @@ TEST_F(MemberCellsTest, ADaysRowsArePostsThenTwoCommentsThenLikesWithViewAllOnTh
     ASSERT_EQ(cell->zanLabel()->runs().size(), 2);
     EXPECT_EQ(cell->zanLabel()->runs().at(0).length, 4);
     EXPECT_EQ(cell->zanLabel()->runs().at(0).color, community::cells::colour::kMinorText);
-    EXPECT_EQ(UserCenterTableViewCell::layoutFor(day, ui::IndexPath(0, 5)).kind, UserCenterTableViewCell::Layout::Kind::None);
+    EXPECT_EQ(UserCenterTableViewCell::layoutFor(day, ui::IndexPath(0, 5)).kind, UserCenterTableViewCell::Kind::None);
 
     // The view-all button of row 1 in section 2 is tagged 200001 and reports that row.
     userCenterDataModel likes;
