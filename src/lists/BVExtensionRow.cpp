@@ -2,7 +2,11 @@
 
 #include "lists/BVExtensionView.h"
 #include "lists/ListStyle.h"
+#include "platform/Label.h"
 #include "platform/layout/LayoutAnchor.h"
+#include "platform/layout/LayoutPriority.h"
+
+#include <algorithm>
 
 using namespace ui;
 namespace st = lists::style;
@@ -112,8 +116,19 @@ void BVExtensionRow::configureConstraintsAtOnce()
             all.push_back(cell->centerYAnchor().constraintEqualTo(previous->centerYAnchor()));
         }
     }
-    if (single && !m_left.isEmpty() && !m_right.isEmpty())
+    if (single && !m_left.isEmpty() && !m_right.isEmpty()) {
         all.push_back(m_right[0]->centerYAnchor().constraintEqualTo(m_left[0]->centerYAnchor()));
+        // On a narrow row the left texts give way to the right group (truncated at their tail)
+        // rather than running under it; the left-most gives way last.
+        BVExtensionCell *lastLeft = m_left.last();
+        BVExtensionCell *leftMostRight = m_right.last();
+        all.push_back(leftMostRight->leadingAnchor().constraintGreaterThanOrEqualTo(
+            lastLeft->trailingAnchor(), lastLeft->marginRight() + leftMostRight->marginLeft()));
+        for (int i = 0; i < m_left.size(); ++i) {
+            m_left[i]->lblText()->setContentCompressionResistancePriority(
+                LayoutPriority::DefaultHigh - 1 - std::min(i, 40), LayoutAxis::Horizontal);
+        }
+    }
     LayoutConstraint::activate(all);
 }
 

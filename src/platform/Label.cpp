@@ -404,6 +404,16 @@ void Label::draw(QPainter *painter, const QRectF &rect)
 {
     if (m_text.isEmpty())
         return;
+    // A label wholly outside what a clipping ancestor shows (a row below a table's bottom, a
+    // column scrolled out of its strip) changes no pixel; laying its glyphs out was the larger
+    // part of such frames.
+    if (painter->hasClipping()) {
+        QRectF drawn = rect;
+        if (m_shadowColor.isValid() && m_shadowColor.alpha() > 0)
+            drawn |= rect.translated(m_shadowOffset.width(), m_shadowOffset.height());
+        if (!painter->clipBoundingRect().intersects(drawn))
+            return;
+    }
     const QColor color = m_highlighted && m_highlightedTextColor.isValid() ? m_highlightedTextColor : m_textColor;
     const TextBlock &block = blockFor(rect.width());
     if (drawsTextAsOutlines(*painter))

@@ -35,26 +35,58 @@ bool everyPixelOpaque(const QImage &image)
 {
     if (!image.hasAlphaChannel())
         return true;
+    const int width = image.width();
+    const int height = image.height();
     if (image.format() == QImage::Format_Indexed8) {
+        // Whether each palette index is opaque; an index past the palette is not.
+        bool opaque[256] = {};
         const QList<QRgb> table = image.colorTable();
-        for (int y = 0; y < image.height(); ++y) {
+        for (int i = 0; i < std::min<int>(256, int(table.size())); ++i)
+            opaque[i] = qAlpha(table.at(i)) == 255;
+        for (int y = 0; y < height; ++y) {
             const uchar *line = image.constScanLine(y);
-            for (int x = 0; x < image.width(); ++x) {
-                if (line[x] >= table.size() || qAlpha(table.at(line[x])) != 255)
+            for (int x = 0; x < width; ++x) {
+                if (!opaque[line[x]])
                     return false;
             }
         }
         return true;
     }
     const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < pixels.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (qAlpha(line[x]) != 255)
                 return false;
         }
     }
     return true;
+}
+
+// Every page shows the same packaged picture (each through its own QImage over the shared
+// pixels): its opacity is judged once for all of them, by the pixels' address. An entry holds
+// its pixels, so an address is never reused while it is listed.
+bool everyPixelOpaqueShared(const QImage &image)
+{
+    struct Judged {
+        QImage pixels;
+        bool opaque;
+    };
+    static QList<Judged> judged;
+    const auto same = [&image](const Judged &entry) {
+        return entry.pixels.constBits() == image.constBits() && entry.pixels.size() == image.size()
+            && entry.pixels.bytesPerLine() == image.bytesPerLine() && entry.pixels.format() == image.format()
+            && entry.pixels.colorTable() == image.colorTable();
+    };
+    for (const Judged &entry : std::as_const(judged)) {
+        if (same(entry))
+            return entry.opaque;
+    }
+    const bool opaque = everyPixelOpaque(image);
+    if (judged.size() >= 3)
+        judged.removeFirst();
+    judged.append({ image, opaque });
+    return opaque;
 }
 
 constexpr int kRowCount = 4;
@@ -166,7 +198,7 @@ bool WeatherView::backgroundCoversPage(const QPainter *painter) const
     // Looked at once per picture: the page keeps its picture for many frames.
     if (shown.image().cacheKey() != m_opaqueChecked) {
         m_opaqueChecked = shown.image().cacheKey();
-        m_opaque = everyPixelOpaque(shown.image());
+        m_opaque = everyPixelOpaqueShared(shown.image());
     }
     if (!m_opaque)
         return false;

@@ -2,6 +2,8 @@
 // and row heights as the constraint layout gives them.
 #include "ListTestSupport.h"
 
+#include "lists/BVExtensionCell.h"
+#include "lists/BVExtensionRow.h"
 #include "lists/BVExtensionView.h"
 #include "lists/BVSupperScriptView.h"
 #include "widgets/KWHighlightedLabel.h"
@@ -11,6 +13,7 @@
 #include "lists/NewsListModel.h"
 #include "platform/Animation.h"
 #include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/Scheduler.h"
 
 #include <QtCore/QFile>
@@ -188,6 +191,66 @@ TEST_F(ListCells, Style1HeightIsTheTallerOfPictureAndTextColumn)
     const double text = big->lblTitle()->frame().height() + 4 + big->viewExtension()->frame().height();
     EXPECT_GT(text, 70);
     EXPECT_NEAR(height, 10 + text + 10 + 1, 0.01);
+}
+
+TEST_F(ListCells, Style1ExtensionLeftTextsGiveWayToThePriceOnANarrowRow)
+{
+    // The author and the time on the left, a price on the right, as the list style one shows them.
+    QJsonObject style = baseStyle(0, 10);
+    style["indexPic"] = QJsonObject { { "width", 100 }, { "height", 70 }, { "isVisiable", true } };
+    const QJsonObject grey { { "color", "888888" } };
+    const QJsonObject rowDictionary {
+        { "marginTop", 4 },
+        { "lineNum", 1 },
+        { "left", QJsonArray { QJsonObject { { "type", 1 }, { "key", "author" }, { "textSize", 11 }, { "textColor", grey } },
+                               QJsonObject { { "type", 3 }, { "key", "time" }, { "dateFormat", "MM-dd HH:mm" },
+                                             { "marginLeft", 8 }, { "textSize", 11 }, { "textColor", grey } } } },
+        { "right", QJsonArray { QJsonObject { { "type", 2 }, { "key", "price" }, { "textSize", 13 },
+                                              { "textColor", QJsonObject { { "color", "e33b3b" } } } } } },
+    };
+    style["extendLayout"] = QJsonObject { { "showType", 2 }, { "up", QJsonArray { rowDictionary } } };
+    // A badge in the panel's top right corner narrows the text column (to 153.6 on 320 points).
+    style["corners"] = QJsonObject {
+        { "showType", 2 },
+        { "corner1", QJsonObject { { "superscript_id", 1 }, { "onFather", 2 }, { "position", 2 }, { "fatherScale", 0.12 },
+                                   { "hwScale", 0.5 }, { "marginTop", 2 }, { "marginRight", 2 }, { "text", "独家" },
+                                   { "textSize", 10 }, { "textColor", QJsonObject { { "color", "ffffff" } } },
+                                   { "icon", "bv_corner_red.png" } } },
+    };
+    struct Case {
+        double width;
+        bool truncated;
+    };
+    for (const Case &c : { Case { kScreen, true }, Case { 600, false } }) {
+        SCOPED_TRACE(c.width);
+        auto cell = makeCell<ListUI1BasedCell>(style);
+        const NewsListModel model = NewsListModel::fromDic(QJsonObject {
+            { "title", kTitle },
+            { "superscript_ids", "1" },
+            { "extendValues", QJsonObject { { "author", "新华社" }, { "time", 1420070400000.0 }, { "price", "99,199,5" } } } });
+        cell->loadListUIData(&model);
+        cell->setFrame(QRectF(0, 0, c.width, cell->compressedHeight(c.width)));
+        cell->layoutIfNeeded();
+        cell->contentView()->layoutIfNeeded();
+        BVExtensionRow *extensionRow = cell->viewExtension()->upRows()[0];
+        ASSERT_EQ(extensionRow->leftCells().size(), 2);
+        ASSERT_EQ(extensionRow->rightCells().size(), 1);
+        const auto inCell = [&cell](View *view) { return view->convertRectTo(view->bounds(), cell.get()); };
+        const QRectF author = inCell(extensionRow->leftCells()[0]);
+        const QRectF time = inCell(extensionRow->leftCells()[1]);
+        const QRectF price = inCell(extensionRow->rightCells()[0]);
+        EXPECT_GT(price.width(), 0);
+        EXPECT_LE(time.right(), price.left() + 0.01);
+        EXPECT_NEAR(time.left() - author.right(), 8, 0.01);
+        EXPECT_NEAR(price.right(), inCell(cell->viewExtension()).right(), 0.01);
+        // Only a row too narrow for both sides shortens a left text; the author keeps its width.
+        Label *timeText = extensionRow->leftCells()[1]->lblText();
+        EXPECT_EQ(timeText->isTruncated(), c.truncated);
+        EXPECT_FALSE(extensionRow->leftCells()[0]->lblText()->isTruncated());
+        EXPECT_NEAR(author.width(), extensionRow->leftCells()[0]->lblText()->intrinsicContentSize().width(), 0.01);
+        if (!c.truncated)
+            EXPECT_NEAR(time.width(), timeText->intrinsicContentSize().width(), 0.01);
+    }
 }
 
 TEST_F(ListCells, Style1HiddenPictureKeepsItsMinimumHeight)

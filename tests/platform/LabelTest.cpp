@@ -96,6 +96,40 @@ TEST(Label, TextLooksAsTheTextBlockDrawsIt)
     }
 }
 
+TEST(Label, AShadowReachingIntoAClipShowsThoughTheLabelLiesOutside)
+{
+    // The label lies just below its clipping parent; only its shadow, raised by the offset,
+    // reaches into what the parent shows.
+    struct Case {
+        const char *name;
+        QColor shadow;
+        bool changesTheClip;
+    };
+    for (const Case &c : { Case { "with a shadow", QColor(Qt::black), true }, Case { "without", QColor(), false } }) {
+        SCOPED_TRACE(c.name);
+        auto *clip = new View(QRectF(0, 0, 300, 80));
+        clip->setBackgroundColor(Qt::transparent);
+        clip->setClipsToBounds(true);
+        auto *label = new Label(QRectF(20, 80, 200, 40));
+        label->setFont(Font::systemFont(20));
+        label->setTextColor(Qt::white);
+        label->setShadowColor(c.shadow);
+        label->setShadowOffset(QSizeF(0, -30));
+        label->setText(QStringLiteral("多云 23°"));
+        clip->addSubview(label);
+        Window window(QSizeF(300, 160));
+        auto *root = new View(QRectF(0, 0, 300, 160));
+        root->setBackgroundColor(kGround);
+        window.setRootView(root);
+        root->addSubview(clip);
+        const QImage shown = window.renderToImage(2);
+        const QImage clipped = shown.copy(0, 0, 600, 160);
+        QImage ground(clipped.size(), clipped.format());
+        ground.fill(kGround);
+        EXPECT_EQ(largestDifference(clipped, ground) > 0, c.changesTheClip);
+    }
+}
+
 TEST(Label, LargeTextShowsEachChangeAtTheNextFrame)
 {
     // A label drawn once and then changed looks as a label made with the change from the start.
