@@ -91,6 +91,9 @@ TEST_F(LocationWeatherTest, ALateForecastOfTheFormerCityLeavesTheLocatedOne)
     late.times = 1;
     server.setSwitches(QStringLiteral("/weather/detail"), late);
     AppDelegate &delegate = start();
+    // The located city's request goes out once the late one has reached the server: two
+    // requests on two connections could otherwise arrive in either order.
+    ASSERT_TRUE(waitFor([this] { return forecastRequests().size() == 1; }));
     delegate.startLocating();
     delegate.ios8StartLocatingRequest();
     ASSERT_TRUE(waitFor([this] { return forecastRequests().size() == 2; }));
