@@ -136,8 +136,6 @@ void AppDelegate::startServices()
     platform::Reachability::shared().startMonitoring();
 
     runService(QStringLiteral("initAppParams"), ShellServices::shared().initAppParams);
-    runService(QStringLiteral("initSinaWeibo"), ShellServices::shared().initSinaWeibo);
-    runService(QStringLiteral("initWeixin"), ShellServices::shared().initWeixin);
     runService(QStringLiteral("initNotification"), ShellServices::shared().initNotification);
     note(QStringLiteral("initDefaultCity"));
     initDefaultCity();
@@ -189,6 +187,10 @@ void AppDelegate::initParameters()
     m_imageDownloader = KWImageDownloader::initDownloader();
     note(QStringLiteral("initRCIM"));
     initRCIM();
+    // The social platforms are registered before any link they hand back can arrive (the
+    // program may be opened by one); both are local set-up.
+    runService(QStringLiteral("initSinaWeibo"), ShellServices::shared().initSinaWeibo);
+    runService(QStringLiteral("initWeixin"), ShellServices::shared().initWeixin);
     note(QStringLiteral("initUpload"));
     initUpload();
     note(QStringLiteral("initSqlitDataBase"));

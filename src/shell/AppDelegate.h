@@ -68,8 +68,8 @@ public:
     void buildMainScreen();
     void initParameters();
     // The launch's services, in the idle turn after the first rows: reachability, the app
-    // switches, the social platforms, push, location, device registration and launch
-    // statistics, the version check, the crash reporter.
+    // switches, push, location, device registration and launch statistics, the version check,
+    // the crash reporter.
     void startServices();
     void initRCIM() {}
     void initUpload();

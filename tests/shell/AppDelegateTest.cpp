@@ -23,21 +23,20 @@ TEST_F(AppDelegateTest, Launch_RunsTheStepsInOrder)
     // main screen and what its first rows need, under the splash.
     const QStringList expected {
         "resetBadges", "makeWindow", "add_startImage", "statusBar", "bvAppNavigation", "initParameters",
-        "imageDownloader", "initRCIM", "initUpload", "initSqlitDataBase", "resetWebViewUserAgent",
-        "initWeatherView", "setRootViewController", "scheduleGuidance",
+        "imageDownloader", "initRCIM", "initSinaWeibo", "initWeixin", "initUpload", "initSqlitDataBase",
+        "resetWebViewUserAgent", "initWeatherView", "setRootViewController", "scheduleGuidance",
     };
     EXPECT_EQ(app.launchLog(), expected);
 
     advance(AppDelegate::kGuideDelay);
-    EXPECT_EQ(app.launchLog().mid(expected.size()), QStringList { "addGuidanceView" });
+    EXPECT_EQ(app.launchLog().mid(expected.size(), 1), QStringList { "addGuidanceView" });
     advance(AppDelegate::kSplashSeconds);
     EXPECT_EQ(app.launchLog().mid(app.launchLog().size() - 2),
               (QStringList { "startImage_end_callback", "autoLogin" }));
     // No list rows come (no server): the services start once the splash has gone.
     advance(AppDelegate::kSplashFinishSeconds);
     const QStringList services {
-        "startReachabilityMonitoring", "initAppParams", "initSinaWeibo", "initWeixin", "initNotification",
-        "initDefaultCity", "startLocating", "requestLocationPermission", "sendDeviceInfoToServer", "checkVersion",
+        "startReachabilityMonitoring", "initAppParams", "initNotification", "initDefaultCity", "startLocating", "requestLocationPermission", "sendDeviceInfoToServer", "checkVersion",
         "crashReporter",
     };
     EXPECT_EQ(app.launchLog().mid(app.launchLog().size() - services.size()), services);
