@@ -106,8 +106,6 @@ protected:
     {
         app = std::make_unique<AppDelegate>();
         app->initParameters();
-        // The launch starts the location service with the other services, after the first rows.
-        app->initDefaultCity();
         return *app;
     }
 
