@@ -3,7 +3,6 @@
 
 #include "shell/AppDelegate.h"
 #include "shell/EngineWarmUp.h"
-#include "shell/FirstRowsTurn.h"
 #include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
 
@@ -155,7 +154,7 @@ int main(int argc, char **argv)
         watcher.emplace(window, QStringLiteral("first frame painted"), [] { return true; });
     else if (parser.isSet(firstRowsOption))
         watcher.emplace(window, QStringLiteral("first list rows painted"),
-                        [&window] { return FirstRowsTurn::showsTableRows(window.rootView()); });
+                        [&window] { return EngineWarmUp::showsTableRows(window.rootView()); });
 
     const QString screenshotPath = parser.value(screenshotOption);
     const QString treePath = parser.value(dumpTreeOption);

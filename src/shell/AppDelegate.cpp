@@ -2,7 +2,6 @@
 
 #include "platform/Guard.h"
 #include "shell/EngineWarmUp.h"
-#include "shell/FirstRowsTurn.h"
 #include "shell/GuidanceViewController.h"
 #include "shell/IncomingURLDispatcher.h"
 #include "shell/KWNavigationController.h"
@@ -86,9 +85,9 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &options)
     m_window->show();
     prefetchStartImage();
 
-    // The first frame shows the splash, which covers the whole window: the main screen under it
-    // is built in the next turn, after that frame is painted (the program paints it before its
-    // event loop runs the queued work).
+    // The first frame shows the splash, which covers the whole window: the main screen and the
+    // services under it are built in the next turn, after that frame is painted (the program
+    // paints it before its event loop runs the queued work).
     note(QStringLiteral("add_startImage"));
     add_startImage();
 
@@ -96,55 +95,39 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &options)
     m_statusBarHidden = false;
     m_statusBarStyle = StatusBarStyle::LightContent;
 
-    // What the first rows need is built in the next turn, under the splash; the services that
-    // talk to the network and the system wait for the first idle turn after those rows are
-    // painted (or after the splash when none come).
-    m_firstRowsTurn = new FirstRowsTurn(*m_window, this);
-    m_firstRowsTurn->add(platform::guard(this, [this] { startServices(); }));
-    platform::Scheduler::instance().post(platform::guard(this, [this] { buildMainScreen(); }));
+    platform::Scheduler::instance().post(platform::guard(this, [this] {
+        note(QStringLiteral("startReachabilityMonitoring"));
+        platform::Reachability::shared().startMonitoring();
+
+        note(QStringLiteral("bvAppNavigation"));
+        ui::ViewController *main = ScreenRegistry::shared().create(QStringLiteral("MainViewController"));
+        if (!main) {
+            platform::Log::line(QStringLiteral("No main screen is registered"));
+            main = new ui::ViewController;
+        }
+        m_bvAppNavigation = new KWNavigationController(main);
+        m_bvAppNavigation->setNavigationBarHidden(true);
+
+        note(QStringLiteral("initParameters"));
+        initParameters();
+
+        note(QStringLiteral("setRootViewController"));
+        ui::setRootViewController(m_window.get(), m_bvAppNavigation);
+        showPackageProblem();
+
+        note(QStringLiteral("scheduleGuidance"));
+        platform::Scheduler::instance().after(kGuideDelay, platform::guard(this, [this] { addGuidanceView(); }));
+
+        runService(QStringLiteral("sendDeviceInfoToServer"), ShellServices::shared().sendDeviceInfoToServer);
+        runService(QStringLiteral("checkVersion"), ShellServices::shared().checkVersion);
+
+        note(QStringLiteral("crashReporter"));
+        CustomCrashReporter::startReporting();
+    }));
 
     if (EngineWarmUp::isEnabled())
-        new EngineWarmUp(*m_firstRowsTurn, this);
+        new EngineWarmUp(*m_window, this);
     return true;
-}
-
-void AppDelegate::buildMainScreen()
-{
-    note(QStringLiteral("bvAppNavigation"));
-    ui::ViewController *main = ScreenRegistry::shared().create(QStringLiteral("MainViewController"));
-    if (!main) {
-        platform::Log::line(QStringLiteral("No main screen is registered"));
-        main = new ui::ViewController;
-    }
-    m_bvAppNavigation = new KWNavigationController(main);
-    m_bvAppNavigation->setNavigationBarHidden(true);
-
-    note(QStringLiteral("initParameters"));
-    initParameters();
-
-    note(QStringLiteral("setRootViewController"));
-    ui::setRootViewController(m_window.get(), m_bvAppNavigation);
-    showPackageProblem();
-
-    note(QStringLiteral("scheduleGuidance"));
-    platform::Scheduler::instance().after(kGuideDelay, platform::guard(this, [this] { addGuidanceView(); }));
-}
-
-void AppDelegate::startServices()
-{
-    note(QStringLiteral("startReachabilityMonitoring"));
-    platform::Reachability::shared().startMonitoring();
-
-    runService(QStringLiteral("initAppParams"), ShellServices::shared().initAppParams);
-    runService(QStringLiteral("initNotification"), ShellServices::shared().initNotification);
-    note(QStringLiteral("initDefaultCity"));
-    initDefaultCity();
-
-    runService(QStringLiteral("sendDeviceInfoToServer"), ShellServices::shared().sendDeviceInfoToServer);
-    runService(QStringLiteral("checkVersion"), ShellServices::shared().checkVersion);
-
-    note(QStringLiteral("crashReporter"));
-    CustomCrashReporter::startReporting();
 }
 
 QString AppDelegate::packageProblem()
@@ -187,8 +170,7 @@ void AppDelegate::initParameters()
     m_imageDownloader = KWImageDownloader::initDownloader();
     note(QStringLiteral("initRCIM"));
     initRCIM();
-    // The social platforms are registered before any link they hand back can arrive (the
-    // program may be opened by one); both are local set-up.
+    runService(QStringLiteral("initAppParams"), ShellServices::shared().initAppParams);
     runService(QStringLiteral("initSinaWeibo"), ShellServices::shared().initSinaWeibo);
     runService(QStringLiteral("initWeixin"), ShellServices::shared().initWeixin);
     note(QStringLiteral("initUpload"));
@@ -197,10 +179,9 @@ void AppDelegate::initParameters()
     initSqlitDataBase();
     note(QStringLiteral("resetWebViewUserAgent"));
     resetWebViewUserAgent();
-    // The widget is in the top bar of the first screen when its module asks for it; the
-    // location service that feeds it starts with the other services (initDefaultCity).
-    note(QStringLiteral("initWeatherView"));
-    initWeatherView();
+    runService(QStringLiteral("initNotification"), ShellServices::shared().initNotification);
+    note(QStringLiteral("initDefaultCity"));
+    initDefaultCity();
 }
 
 void AppDelegate::resetBadges()
@@ -241,11 +222,8 @@ void AppDelegate::initDefaultCity()
         note(QStringLiteral("requestLocationPermission"));
         ios8StartLocatingRequest();
     }
-    // The main screen's set-up built the widget already (unless no weather library is installed).
-    if (!m_weatherView) {
-        note(QStringLiteral("initWeatherView"));
-        initWeatherView();
-    }
+    note(QStringLiteral("initWeatherView"));
+    initWeatherView();
 }
 
 HomeWeatherService *AppDelegate::weatherService()

@@ -22,7 +22,6 @@
 
 #include <memory>
 
-class FirstRowsTurn;
 class HomeWeatherService;
 class KWImageDownloader;
 class UploadHub;
@@ -36,11 +35,7 @@ class Window;
 // The application delegate: runs the launch sequence, owns the window and the root navigation
 // controller, and is the hub other screens reach through AppDelegate::shared().
 //
-// The launch runs in three turns: the window and its splash (the first frame shows them alone);
-// in the next turn the main screen and what its first rows need (buildMainScreen); in the first
-// idle turn after those rows are painted the services that talk to the server and the system
-// (startServices, through FirstRowsTurn). Every launch step is recorded in launchLog() by its
-// name, in the order it ran.
+// Every launch step is recorded in launchLog() by its name, in the order it ran.
 class AppDelegate : public QObject, public platform::ApplicationDelegate {
     Q_OBJECT
 public:
@@ -63,14 +58,7 @@ public:
     void willTerminate() override;
     bool openURL(const QUrl &url) override;
 
-    // The launch's second turn: the root navigation controller with the main screen, the
-    // parameter set-up it needs, the guide's schedule.
-    void buildMainScreen();
     void initParameters();
-    // The launch's services, in the idle turn after the first rows: reachability, the app
-    // switches, push, location, device registration and launch statistics, the version check,
-    // the crash reporter.
-    void startServices();
     void initRCIM() {}
     void initUpload();
     void initSqlitDataBase();
@@ -159,8 +147,6 @@ public:
     void setStatusBarOrientation(platform::Device::Orientation orientation) { m_statusBarOrientation = orientation; }
 
     QStringList launchLog() const { return m_launchLog; }
-    // The launch's first idle turn after the first list rows; nullptr before the launch.
-    FirstRowsTurn *firstRowsTurn() const { return m_firstRowsTurn; }
 
     // What keeps the package from being used (a configuration file missing or not valid JSON,
     // no module), one line per problem naming the file; "" when the package is sound.
@@ -196,5 +182,4 @@ private:
     platform::Device::Orientation m_statusBarOrientation { platform::Device::Orientation::Portrait };
     QStringList m_launchLog;
     QPointer<LoadStateView> m_packageProblemView;
-    FirstRowsTurn *m_firstRowsTurn { nullptr };
 };

@@ -1,13 +1,17 @@
 #include "shell/EngineWarmUp.h"
 
-#include "shell/FirstRowsTurn.h"
+#include "shell/AppDelegate.h"
 #include "shell/Navigator.h"
 #include "shell/ScreenRegistry.h"
 
 #include "core/config/Json_Decoder.h"
 
 #include "platform/Guard.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+#include "platform/View.h"
 #include "platform/WebView.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 
@@ -19,16 +23,38 @@ bool &enabledFlag()
     return enabled;
 }
 
+bool isShown(const ui::View *view)
+{
+    for (; view; view = view->superview()) {
+        if (view->isHidden() || view->alpha() <= 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-EngineWarmUp::EngineWarmUp(FirstRowsTurn &turn, QObject *owner) : QObject(owner)
+static_assert(EngineWarmUp::kLatestSeconds == AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds);
+
+EngineWarmUp::EngineWarmUp(ui::Window &window, QObject *owner) : QObject(owner), m_window(&window)
 {
     if (!packageOpensArticles())
         return;
-    turn.add(platform::guard(this, [this] {
-        m_started = true;
-        ui::WebView::prepareEnginePage();
+    connect(&window, &ui::Window::framePainted, this, [this] {
+        m_framePainted = true;
+        if (!m_started && (m_latestPassed || showsTableRows(m_window->rootView())))
+            start();
+    });
+    m_latest = platform::Scheduler::instance().after(kLatestSeconds, platform::guard(this, [this] {
+        m_latestPassed = true;
+        if (m_framePainted)
+            start();
     }));
+}
+
+EngineWarmUp::~EngineWarmUp()
+{
+    m_latest.cancel();
 }
 
 void EngineWarmUp::setEnabled(bool enabled)
@@ -49,4 +75,27 @@ bool EngineWarmUp::packageOpensArticles()
         return module.uiType() == QLatin1String("listUI") && registry.contains(Navigator::moduleScreenClass(module))
             && registry.contains(Navigator::detailScreenClass(QStringLiteral("news"), module.moduleIdStr()));
     });
+}
+
+bool EngineWarmUp::showsTableRows(ui::View *view)
+{
+    if (!view || view->isHidden())
+        return false;
+    if (auto *table = qobject_cast<ui::TableView *>(view); table && isShown(table)) {
+        const QRectF visible = table->bounds();
+        for (ui::TableViewCell *cell : table->visibleCells()) {
+            if (isShown(cell) && cell->frame().intersects(visible))
+                return true;
+        }
+    }
+    const QList<ui::View *> children = view->subviews();
+    return std::any_of(children.begin(), children.end(), [](ui::View *child) { return showsTableRows(child); });
+}
+
+void EngineWarmUp::start()
+{
+    m_started = true;
+    m_latest.cancel();
+    // After the frame, not inside its paint: the engine's start takes the main thread a while.
+    platform::Scheduler::instance().post(platform::guard(this, [] { ui::WebView::prepareEnginePage(); }));
 }

@@ -20,11 +20,13 @@ TEST_F(AppDelegateTest, Launch_RunsTheStepsInOrder)
 {
     AppDelegate &app = launch();
     // The window and its splash first (what the first frame shows), then in the next turn the
-    // main screen and what its first rows need, under the splash.
+    // main screen and the services under the splash.
     const QStringList expected {
-        "resetBadges", "makeWindow", "add_startImage", "statusBar", "bvAppNavigation", "initParameters",
-        "imageDownloader", "initRCIM", "initSinaWeibo", "initWeixin", "initUpload", "initSqlitDataBase",
-        "resetWebViewUserAgent", "initWeatherView", "setRootViewController", "scheduleGuidance",
+        "resetBadges", "makeWindow", "add_startImage", "statusBar", "startReachabilityMonitoring",
+        "bvAppNavigation", "initParameters", "imageDownloader", "initRCIM", "initAppParams", "initSinaWeibo",
+        "initWeixin", "initUpload", "initSqlitDataBase", "resetWebViewUserAgent", "initNotification",
+        "initDefaultCity", "startLocating", "requestLocationPermission", "initWeatherView",
+        "setRootViewController", "scheduleGuidance", "sendDeviceInfoToServer", "checkVersion", "crashReporter",
     };
     EXPECT_EQ(app.launchLog(), expected);
 
@@ -33,13 +35,6 @@ TEST_F(AppDelegateTest, Launch_RunsTheStepsInOrder)
     advance(AppDelegate::kSplashSeconds);
     EXPECT_EQ(app.launchLog().mid(app.launchLog().size() - 2),
               (QStringList { "startImage_end_callback", "autoLogin" }));
-    // No list rows come (no server): the services start once the splash has gone.
-    advance(AppDelegate::kSplashFinishSeconds);
-    const QStringList services {
-        "startReachabilityMonitoring", "initAppParams", "initNotification", "initDefaultCity", "startLocating", "requestLocationPermission", "sendDeviceInfoToServer", "checkVersion",
-        "crashReporter",
-    };
-    EXPECT_EQ(app.launchLog().mid(app.launchLog().size() - services.size()), services);
 }
 
 TEST_F(AppDelegateTest, Launch_FirstTurnMakesOnlyTheWindowAndItsSplash)
@@ -58,7 +53,7 @@ TEST_F(AppDelegateTest, Launch_FirstTurnMakesOnlyTheWindowAndItsSplash)
     platform::Scheduler::instance().runPending();
     ASSERT_NE(m_app->bvAppNavigation(), nullptr);
     EXPECT_EQ(ui::rootViewController(m_app->window()), m_app->bvAppNavigation());
-    EXPECT_EQ(m_app->launchLog().last(), QStringLiteral("scheduleGuidance"));
+    EXPECT_EQ(m_app->launchLog().last(), QStringLiteral("crashReporter"));
     EXPECT_NE(m_app->startImage(), nullptr) << "the splash still covers the main screen";
 }
 
@@ -66,8 +61,6 @@ TEST_F(AppDelegateTest, Launch_SavedCityBuildsOnlyTheWidget)
 {
     platform::UserDefaults::standard().setValue("weather_city", QVariantList { "杭州" });
     AppDelegate &app = launch();
-    advance(AppDelegate::kSplashSeconds + AppDelegate::kSplashFinishSeconds);
-    ASSERT_TRUE(app.launchLog().contains("initDefaultCity"));
     EXPECT_FALSE(app.launchLog().contains("startLocating"));
     EXPECT_TRUE(app.launchLog().contains("initWeatherView"));
     ASSERT_NE(app.returnWeatherView(), nullptr);

@@ -6,7 +6,6 @@
 
 #include "shell/AppDelegate.h"
 #include "shell/EngineWarmUp.h"
-#include "shell/FirstRowsTurn.h"
 
 #include "core/config/ConfigurationFiles.h"
 
@@ -47,7 +46,7 @@ protected:
         AppDelegate &app = launchApp();
         QObject::connect(window(), &ui::Window::framePainted, window(), [this] {
             ++m_frames;
-            if (FirstRowsTurn::showsTableRows(window()->rootView()))
+            if (EngineWarmUp::showsTableRows(window()->rootView()))
                 ++m_rowFrames;
         });
         return app;
@@ -119,7 +118,7 @@ TEST_F(EngineWarmUpTest, WithoutRowsStartsOnceTheSplashHasGone)
     drain();
     ASSERT_GT(m_frames, 0);
     EXPECT_EQ(m_rowFrames, 0);
-    advance(FirstRowsTurn::kLatestSeconds - 0.1);
+    advance(EngineWarmUp::kLatestSeconds - 0.1);
     drain();
     EXPECT_FALSE(warmUp(app)->hasStarted());
     EXPECT_FALSE(ui::WebView::hasPreparedPage());
@@ -151,7 +150,7 @@ TEST_F(EngineWarmUpTest, PackageWhoseModulesOpenNoArticleNeverStartsTheEngine)
     AppDelegate &app = launch();
     ASSERT_NE(warmUp(app), nullptr);
     ASSERT_TRUE(waitFor([&] { return m_rowFrames > 0; }, 30000));
-    advance(FirstRowsTurn::kLatestSeconds + 1);
+    advance(EngineWarmUp::kLatestSeconds + 1);
     drain();
     EXPECT_FALSE(warmUp(app)->hasStarted());
     EXPECT_FALSE(ui::WebView::hasPreparedPage());
