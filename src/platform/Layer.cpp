@@ -1,6 +1,7 @@
 #include "platform/Layer.h"
 
 #include "platform/Guard.h"
+#include "platform/RasterizingEffect.h"
 #include "platform/Scheduler.h"
 #include "platform/View.h"
 
@@ -187,6 +188,13 @@ void Layer::setHidden(bool hidden)
 {
     m_hidden = hidden;
     setVisible(!hidden);
+    RasterizingEffect::subtreeChanged(this, false);
+}
+
+void Layer::update(const QRectF &rect)
+{
+    QGraphicsObject::update(rect);
+    RasterizingEffect::subtreeChanged(this, false);
 }
 
 void Layer::setContents(const QImage &image)
@@ -240,6 +248,7 @@ void Layer::addSublayer(Layer *layer)
     layer->setParent(this);
     layer->setParentItem(this);
     layer->setZValue(childItems().size());
+    RasterizingEffect::subtreeChanged(layer, false);
 }
 
 void Layer::removeFromSuperlayer()
@@ -248,6 +257,7 @@ void Layer::removeFromSuperlayer()
         view->detachLayer(this);
     if (!parentItem())
         return;
+    RasterizingEffect::subtreeChanged(this, false);
     setParentItem(nullptr);
     if (scene())
         scene()->removeItem(this);

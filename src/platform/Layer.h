@@ -125,6 +125,10 @@ public:
     void addSublayer(Layer *layer);
     void removeFromSuperlayer();
 
+    // Schedules a repaint (hides QGraphicsItem::update, so that a rasterized view holding the
+    // layer learns at once that its picture is out of date).
+    void update(const QRectF &rect = QRectF());
+
     void addAnimation(const QString &key, const LayerAnimation &animation);
     void removeAnimation(const QString &key);
     void removeAllAnimations();

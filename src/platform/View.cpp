@@ -7,6 +7,7 @@
 #include "platform/Image.h"
 #include "platform/Layer.h"
 #include "platform/Log.h"
+#include "platform/RasterizingEffect.h"
 #include "platform/Scheduler.h"
 #include "platform/Window.h"
 
@@ -249,11 +250,11 @@ void View::animateOrSet(const char *key, const QVariant &from, const QVariant &t
             p.alpha = value.toDouble();
         else if (name == QLatin1String("backgroundColor"))
             p.backgroundColor = value.value<QColor>();
-        applyPresentation();
+        applyPresentation(name == QLatin1String("center"));
     }));
 }
 
-void View::applyPresentation()
+void View::applyPresentation(bool moved)
 {
     const Presentation &p = m_presentation;
     if (p.bounds != m_paintedBounds)
@@ -272,7 +273,14 @@ void View::applyPresentation()
     const auto opacity = m_keyed.find(QStringLiteral("opacity"));
     setOpacity(opacity != m_keyed.end() ? opacity->second : p.alpha);
     m_paintedBounds = p.bounds;
-    update();
+    QGraphicsObject::update();
+    RasterizingEffect::subtreeChanged(this, !moved);
+}
+
+void View::update(const QRectF &rect)
+{
+    QGraphicsObject::update(rect);
+    RasterizingEffect::subtreeChanged(this, true);
 }
 
 void View::setKeyedValue(const QString &keyPath, std::optional<qreal> value)
@@ -513,6 +521,18 @@ void View::clearBackgroundPattern()
 {
     m_backgroundPattern.reset();
     update();
+}
+
+bool View::shouldRasterize() const
+{
+    return dynamic_cast<RasterizingEffect *>(graphicsEffect()) != nullptr;
+}
+
+void View::setShouldRasterize(bool rasterize)
+{
+    if (rasterize == shouldRasterize())
+        return;
+    setGraphicsEffect(rasterize ? new RasterizingEffect : nullptr);
 }
 
 void View::setAlpha(qreal alpha)
@@ -990,6 +1010,17 @@ void View::draw(QPainter *painter, const QRectF &rect)
 
 QVariant View::itemChange(GraphicsItemChange change, const QVariant &value)
 {
+    switch (change) {
+    case ItemVisibleHasChanged:
+    case ItemOpacityHasChanged:
+    case ItemChildAddedChange:
+    case ItemChildRemovedChange:
+    case ItemZValueHasChanged:
+        RasterizingEffect::subtreeChanged(this, true);
+        break;
+    default:
+        break;
+    }
     if (change == ItemSceneHasChanged) {
         // Only the top of a moved subtree reports; the subtree follows.
         if (!superview())

@@ -140,6 +140,13 @@ public:
     ContentMode contentMode() const { return m_contentMode; }
     void setContentMode(ContentMode mode);
     void setNeedsDisplay() { update(); }
+    // Schedules a repaint (hides QGraphicsItem::update, so that a rasterized view holding this
+    // one learns at once that its picture is out of date).
+    void update(const QRectF &rect = QRectF());
+    // Keeps the view and its subviews as one picture while nothing in them changes, so moving
+    // the whole (a page of a swipe) does not draw each subview again. Off by default.
+    bool shouldRasterize() const;
+    void setShouldRasterize(bool rasterize);
 
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
     void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
@@ -305,7 +312,8 @@ private:
 
     void attachChild(QGraphicsItem *item, int index);
     void restack();
-    void applyPresentation();
+    // `moved`: only the centre changed (a rasterized view keeps its picture).
+    void applyPresentation(bool moved = false);
     void resizeSubviews(const QSizeF &oldSize);
     void autoresize(const QSizeF &oldSuperSize, const QSizeF &newSuperSize);
     void markSubtreeNeedsLayout();

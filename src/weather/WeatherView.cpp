@@ -99,6 +99,9 @@ WeatherView::WeatherView(const QRectF &frame, const QString &backgroundImageUrl)
     : ui::HorizontalListViewCell(frame)
 {
     setBackgroundColor(kBackground);
+    // During a swipe between cities the page slides whole: it is kept as one picture then,
+    // and drawn as usual while its table scrolls or its gauge runs.
+    setShouldRasterize(true);
 
     m_titleCell = new CellForWeather;
     m_weekCell = new CellForWeekWeather;

@@ -1,0 +1,98 @@
+#include "platform/RasterizingEffect.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsItem>
+
+#include <cmath>
+
+namespace ui {
+namespace {
+
+int s_liveEffects = 0;
+
+// Whether `a` and `b` differ only by a translation.
+bool sameButTranslation(const QTransform &a, const QTransform &b)
+{
+    return qFuzzyCompare(a.m11(), b.m11()) && qFuzzyCompare(1 + a.m12(), 1 + b.m12())
+        && qFuzzyCompare(1 + a.m21(), 1 + b.m21()) && qFuzzyCompare(a.m22(), b.m22())
+        && qFuzzyCompare(1 + a.m13(), 1 + b.m13()) && qFuzzyCompare(1 + a.m23(), 1 + b.m23())
+        && qFuzzyCompare(a.m33(), b.m33());
+}
+
+// The picture already holds the view's opacity (and its ancestors').
+void drawUntransformed(QPainter *painter, const QPoint &origin, const QPixmap &picture)
+{
+    const QTransform transform = painter->worldTransform();
+    const qreal opacity = painter->opacity();
+    painter->setWorldTransform(QTransform());
+    painter->setOpacity(1);
+    painter->drawPixmap(origin, picture);
+    painter->setOpacity(opacity);
+    painter->setWorldTransform(transform);
+}
+
+} // namespace
+
+RasterizingEffect::RasterizingEffect(QObject *parent) : QGraphicsEffect(parent)
+{
+    ++s_liveEffects;
+}
+
+RasterizingEffect::~RasterizingEffect()
+{
+    --s_liveEffects;
+}
+
+void RasterizingEffect::subtreeChanged(QGraphicsItem *item, bool includingItself)
+{
+    if (s_liveEffects == 0 || !item)
+        return;
+    for (QGraphicsItem *holder = includingItself ? item : item->parentItem(); holder; holder = holder->parentItem()) {
+        if (auto *effect = dynamic_cast<RasterizingEffect *>(holder->graphicsEffect()))
+            effect->dropPicture();
+    }
+}
+
+void RasterizingEffect::draw(QPainter *painter)
+{
+    const QTransform now = painter->worldTransform();
+    if (!m_picture.isNull() && sameButTranslation(now, m_takenUnder)
+        && qFuzzyCompare(painter->opacity(), m_takenAtOpacity)) {
+        // Moved by a fraction of a pixel, the picture goes to the nearest whole pixel.
+        const QPoint shift(int(std::lround(now.dx() - m_takenUnder.dx())),
+                           int(std::lround(now.dy() - m_takenUnder.dy())));
+        drawUntransformed(painter, m_pictureOrigin + shift, m_picture);
+        return;
+    }
+    m_picture = QPixmap();
+    if (m_changedSinceLastFrame) {
+        m_changedSinceLastFrame = false;
+        drawSource(painter);
+        return;
+    }
+    QPoint origin;
+    m_picture = sourcePixmap(Qt::DeviceCoordinates, &origin, QGraphicsEffect::NoPad);
+    if (m_picture.isNull()) {
+        drawSource(painter);
+        return;
+    }
+    ++m_picturesTaken;
+    m_pictureOrigin = origin;
+    m_takenUnder = now;
+    m_takenAtOpacity = painter->opacity();
+    drawUntransformed(painter, origin, m_picture);
+}
+
+void RasterizingEffect::sourceChanged(ChangeFlags flags)
+{
+    Q_UNUSED(flags);
+    dropPicture();
+}
+
+void RasterizingEffect::dropPicture()
+{
+    m_picture = QPixmap();
+    m_changedSinceLastFrame = true;
+}
+
+} // namespace ui

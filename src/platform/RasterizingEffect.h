@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QtGui/QPixmap>
+#include <QtGui/QTransform>
+#include <QtWidgets/QGraphicsEffect>
+
+class QGraphicsItem;
+
+namespace ui {
+
+// Keeps a view and its subviews as one picture in device pixels, so that moving the whole
+// (a page sliding in with its neighbours) costs one copy instead of drawing every label and
+// image again. The picture is taken only once the subtree has stayed the same from one frame
+// to the next: a subtree that changes every frame (a scroll or an animation inside it) is
+// drawn as usual, with no picture taken and thrown away each time. Any change inside drops
+// the picture, and so does any change of the view's scale, rotation, perspective or opacity
+// (its own or an ancestor's); a move keeps it.
+class RasterizingEffect : public QGraphicsEffect {
+public:
+    explicit RasterizingEffect(QObject *parent = nullptr);
+    ~RasterizingEffect() override;
+
+    // Drops the pictures of the rasterized views that hold `item` (and of `item` itself when
+    // `includingItself`): what they show has changed. Views and layers call it at each change
+    // they make, so a picture is out of date at once, not when the scene next goes through
+    // its changed items (a later turn of the event loop). Costs nothing while no view of the
+    // program rasterizes.
+    static void subtreeChanged(QGraphicsItem *item, bool includingItself);
+
+    // Pictures taken so far (a new one after each change that was then kept for a frame).
+    int picturesTaken() const { return m_picturesTaken; }
+
+protected:
+    void draw(QPainter *painter) override;
+    void sourceChanged(ChangeFlags flags) override;
+
+private:
+    void dropPicture();
+
+    QPixmap m_picture;
+    QPoint m_pictureOrigin;   // where the picture's top-left went, in device pixels
+    QTransform m_takenUnder;  // the painter's transform when it was taken
+    qreal m_takenAtOpacity { 1 };
+    bool m_changedSinceLastFrame { true };
+    int m_picturesTaken { 0 };
+};
+
+} // namespace ui

@@ -1,0 +1,167 @@
+#include "platform/Label.h"
+#include "platform/Layer.h"
+#include "platform/ScrollView.h"
+#include "platform/View.h"
+#include "platform/Window.h"
+
+#include <QtGui/QPainter>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ui;
+
+namespace {
+
+class CountingView : public View {
+public:
+    using View::View;
+    int draws = 0;
+
+protected:
+    void draw(QPainter *painter, const QRectF &rect) override
+    {
+        ++draws;
+        View::draw(painter, rect);
+    }
+};
+
+// Two pages side by side in a paging scroll view narrower than both; the second page starts
+// half out of view. Each page: a background, a label, a panel that counts its draws and a
+// colour layer.
+struct Pages {
+    Window window { QSizeF(100, 80) };
+    ScrollView *scroll = nullptr;
+    View *page[2] {};
+    Label *label[2] {};
+    CountingView *panel[2] {};
+    Layer *stripe[2] {};
+
+    explicit Pages(bool rasterize)
+    {
+        auto *root = new View(QRectF(0, 0, 100, 80));
+        root->setBackgroundColor(Qt::black);
+        window.setRootView(root);
+        scroll = new ScrollView(QRectF(0, 0, 100, 80));
+        scroll->setContentSize(QSizeF(240, 80));
+        root->addSubview(scroll);
+        for (int i = 0; i < 2; ++i) {
+            page[i] = new View(QRectF(60 + 120 * i - 60, 0, 120, 80));
+            page[i]->setBackgroundColor(i ? QColor(30, 90, 160) : QColor(200, 120, 40));
+            label[i] = new Label(QRectF(8, 10, 100, 24));
+            label[i]->setText(i ? QStringLiteral("第二页 two") : QStringLiteral("第一页 one"));
+            label[i]->setTextColor(Qt::white);
+            page[i]->addSubview(label[i]);
+            panel[i] = new CountingView(QRectF(10, 40, 30, 30));
+            panel[i]->setBackgroundColor(QColor(20, 200, 90));
+            panel[i]->setCornerRadius(6);
+            page[i]->addSubview(panel[i]);
+            stripe[i] = new Layer(QRectF(60, 44, 40, 8));
+            stripe[i]->setBackgroundColor(Qt::cyan);
+            page[i]->addSublayer(stripe[i]);
+            page[i]->setShouldRasterize(rasterize);
+            scroll->addSubview(page[i]);
+        }
+    }
+
+    QImage frame() { return window.renderToImage(2); }
+};
+
+// Pixels that differ by more than a level or two (text edges may round apart).
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2
+                || std::abs(qBlue(p) - qBlue(q)) > 2 || std::abs(qAlpha(p) - qAlpha(q)) > 2)
+                ++count;
+        }
+    }
+    return count;
+}
+
+TEST(Rasterize, AMovedPageIsCopiedNotDrawnAgainAndLooksTheSame)
+{
+    Pages kept(true);
+    Pages plain(false);
+    // The first frame draws; the second, unchanged, takes the picture.
+    EXPECT_EQ(differingPixels(kept.frame(), plain.frame()), 0);
+    EXPECT_EQ(differingPixels(kept.frame(), plain.frame()), 0);
+    const int drawsBefore = kept.panel[0]->draws + kept.panel[1]->draws;
+    // Swipe steps, each bringing more of the second page into view.
+    for (double x : { 10.0, 35.5, 70.0, 120.0, 3.0 }) {
+        kept.scroll->setContentOffset(QPointF(x, 0));
+        plain.scroll->setContentOffset(QPointF(x, 0));
+        EXPECT_EQ(differingPixels(kept.frame(), plain.frame()), 0) << "offset " << x;
+    }
+    EXPECT_EQ(kept.panel[0]->draws + kept.panel[1]->draws, drawsBefore);
+}
+
+TEST(Rasterize, AChangeInsideShowsAtTheNextFrame)
+{
+    const std::vector<std::pair<const char *, std::function<void(Pages &)>>> changes {
+        { "text", [](Pages &p) { p.label[0]->setText(QStringLiteral("换了 changed")); } },
+        { "colour", [](Pages &p) { p.panel[0]->setBackgroundColor(Qt::red); } },
+        { "hidden", [](Pages &p) { p.panel[0]->setHidden(true); } },
+        { "moved", [](Pages &p) { p.panel[0]->setOrigin(QPointF(50, 30)); } },
+        { "added",
+          [](Pages &p) {
+              auto *dot = new View(QRectF(70, 50, 12, 12));
+              dot->setBackgroundColor(Qt::yellow);
+              p.page[0]->addSubview(dot);
+          } },
+        { "removed", [](Pages &p) { p.label[0]->removeFromSuperview(); } },
+        { "page alpha", [](Pages &p) { p.page[0]->setAlpha(0.5); } },
+        { "scroll view alpha", [](Pages &p) { p.scroll->setAlpha(0.5); } },
+        { "layer colour", [](Pages &p) { p.stripe[0]->setBackgroundColor(Qt::magenta); } },
+        { "layer hidden", [](Pages &p) { p.stripe[0]->setHidden(true); } },
+    };
+    for (const auto &[name, change] : changes) {
+        Pages kept(true);
+        Pages plain(false);
+        kept.frame();
+        kept.frame();
+        change(kept);
+        change(plain);
+        EXPECT_EQ(differingPixels(kept.frame(), plain.frame()), 0) << name;
+        // Kept for a frame, then taken as the new picture and moved.
+        EXPECT_EQ(differingPixels(kept.frame(), plain.frame()), 0) << name;
+        kept.scroll->setContentOffset(QPointF(40, 0));
+        plain.scroll->setContentOffset(QPointF(40, 0));
+        EXPECT_EQ(differingPixels(kept.frame(), plain.frame()), 0) << name;
+    }
+}
+
+TEST(Rasterize, APageThatChangesEveryFrameTakesNoPicture)
+{
+    Pages kept(true);
+    auto *effect = kept.page[0]->graphicsEffect();
+    ASSERT_NE(effect, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        kept.panel[0]->setOrigin(QPointF(10 + i, 40));
+        kept.frame();
+    }
+    EXPECT_EQ(kept.panel[0]->draws, 5);
+    kept.page[0]->setShouldRasterize(false);
+    EXPECT_EQ(kept.page[0]->graphicsEffect(), nullptr);
+    EXPECT_FALSE(kept.page[0]->shouldRasterize());
+}
+
+TEST(Rasterize, AnotherScaleDrawsAgain)
+{
+    Pages kept(true);
+    Pages plain(false);
+    kept.frame();
+    kept.frame();
+    const int drawsBefore = kept.panel[0]->draws;
+    EXPECT_EQ(differingPixels(kept.window.renderToImage(3), plain.window.renderToImage(3)), 0);
+    EXPECT_GT(kept.panel[0]->draws, drawsBefore);
+}
+
+} // namespace
