@@ -13,6 +13,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// What a row counts for in the content height until it is measured: a picture row's height.
+constexpr double kEstimatedRowHeight = 90;
+
+} // namespace
+
 ListUI1::ListUI1() = default;
 
 // The strip, the tables and the carousels hold the screen weakly; the lists end with it, and
@@ -127,6 +134,8 @@ KWCoveredTableView *ListUI1::makeTable(const QRectF &frame, double topCoverHeigh
     table->setShowBottom(true);
     table->setDelegate(this);
     table->setDataSource(this);
+    // A page of rows is measured as it comes into view, not all at once when it arrives.
+    table->setEstimatedRowHeight(kEstimatedRowHeight);
     table->setBackgroundColor(Qt::transparent);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     table->setScrollsToTop(false);

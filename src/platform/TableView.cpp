@@ -72,6 +72,13 @@ void TableView::setRowHeight(double height)
     setNeedsLayout();
 }
 
+void TableView::setEstimatedRowHeight(double height)
+{
+    m_estimatedRowHeight = std::max(0.0, height);
+    m_geometryValid = false;
+    setNeedsLayout();
+}
+
 void TableView::setSectionHeaderHeight(double height)
 {
     m_sectionHeaderHeight = height;
@@ -196,6 +203,57 @@ void TableView::ensureGeometry() const
         const_cast<TableView *>(this)->rebuildGeometry();
 }
 
+void TableView::measureRowsAbove(double bottom) const
+{
+    ensureGeometry();
+    const int sections = int(m_sectionHeights.size());
+    if (!estimatesRows() || sections != m_geometry.numberOfSections() || m_firstUnmeasured.section >= sections)
+        return;
+    auto *self = const_cast<TableView *>(this);
+    IndexPath path = m_firstUnmeasured;
+    // Exact: every row above the first unmeasured one is measured.
+    double top = m_geometry.isValid(path) ? m_geometry.rowTop(path) : m_geometry.footerTop(path.section);
+    bool measured = false;
+    while (path.section < sections) {
+        std::vector<double> &heights = self->m_sectionHeights[size_t(path.section)].rowHeights;
+        if (path.row >= int(heights.size())) {
+            top += std::max(0.0, m_sectionHeights[size_t(path.section)].footerHeight);
+            path = IndexPath(path.section + 1, 0);
+            if (path.section < sections)
+                top += std::max(0.0, m_sectionHeights[size_t(path.section)].headerHeight);
+            continue;
+        }
+        if (top >= bottom)
+            break;
+        const double height = m_delegate->heightForRow(*self, path);
+        heights[size_t(path.row)] = height;
+        top += std::max(0.0, height);
+        measured = true;
+        path = IndexPath(path.section, path.row + 1);
+    }
+    self->m_firstUnmeasured = path;
+    if (!measured)
+        return;
+    self->m_geometry = TableGeometry(m_geometry.tableHeaderHeight(), m_sectionHeights, m_geometry.tableFooterHeight());
+    // Asked outside a layout pass (a row's rectangle): the content height follows at the next.
+    if (!m_inLayout)
+        self->setNeedsLayout();
+}
+
+void TableView::measureRowsThrough(const IndexPath &path) const
+{
+    ensureGeometry();
+    if (!estimatesRows() || !m_geometry.isValid(path) || path < m_firstUnmeasured)
+        return;
+    // Measuring moves the row: measure above its estimated bottom until it is measured.
+    while (!(path < m_firstUnmeasured)) {
+        const IndexPath before = m_firstUnmeasured;
+        measureRowsAbove(m_geometry.rowTop(path) + m_geometry.rowHeight(path));
+        if (m_firstUnmeasured == before)
+            break;
+    }
+}
+
 int TableView::numberOfSections() const
 {
     ensureGeometry();
@@ -254,7 +312,9 @@ void TableView::rebuildGeometry()
             TableGeometry::Section &section = sections[size_t(s)];
             const int rows = std::max(0, m_dataSource->numberOfRows(*this, s));
             section.rowHeights.reserve(size_t(rows));
-            for (int r = 0; r < rows; ++r)
+            if (estimatesRows())
+                section.rowHeights.assign(size_t(rows), m_estimatedRowHeight);
+            for (int r = 0; r < rows && !estimatesRows(); ++r)
                 section.rowHeights.push_back(m_delegate ? m_delegate->heightForRow(*this, IndexPath(s, r))
                                                         : m_rowHeight);
             for (const bool header : { true, false }) {
@@ -281,6 +341,10 @@ void TableView::rebuildGeometry()
     }
     m_geometry = TableGeometry(m_tableHeaderView ? m_tableHeaderView->height() : 0, sections,
                                m_tableFooterView ? m_tableFooterView->height() : 0);
+    m_firstUnmeasured = IndexPath(0, 0);
+    m_sectionHeights.clear();
+    if (estimatesRows())
+        m_sectionHeights = std::move(sections);
 
     // Views the delegate no longer returns go away.
     QSet<View *> kept;
@@ -326,7 +390,7 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell *cell) 
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(const QPointF &point) const
 {
-    ensureGeometry();
+    measureRowsAbove(point.y() + 1);
     if (point.x() < 0 || point.x() >= width())
         return std::nullopt;
     return m_geometry.rowAt(point.y());
@@ -344,7 +408,7 @@ QList<IndexPath> TableView::indexPathsForVisibleRows() const
 
 QRectF TableView::rectForRow(const IndexPath &indexPath) const
 {
-    ensureGeometry();
+    measureRowsThrough(indexPath);
     if (!m_geometry.isValid(indexPath))
         return QRectF();
     return QRectF(0, m_geometry.rowTop(indexPath), width(), m_geometry.rowHeight(indexPath));
@@ -508,7 +572,7 @@ void TableView::layoutSubviews()
         && ((m_tableHeaderView && m_tableHeaderView->height() != m_geometry.tableHeaderHeight())
             || (m_tableFooterView && m_tableFooterView->height() != m_geometry.tableFooterHeight())))
         m_geometryValid = false;
-    ensureGeometry();
+    measureRowsAbove(contentOffset().y() + height());
     if (contentSize() != QSizeF(width(), m_geometry.contentHeight()))
         setContentSize(QSizeF(width(), m_geometry.contentHeight()));
     if (m_backgroundView)

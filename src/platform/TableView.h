@@ -219,6 +219,12 @@ public:
 
     double rowHeight() const { return m_rowHeight; }
     void setRowHeight(double height);
+    // Above 0: the delegate's heightForRow is asked only for the rows shown and those above
+    // them, as they come into view; the rows below count this height until then (the content
+    // height grows or shrinks as they are measured). 0, the default: every row is measured at
+    // each reload.
+    double estimatedRowHeight() const { return m_estimatedRowHeight; }
+    void setEstimatedRowHeight(double height);
     double sectionHeaderHeight() const { return m_sectionHeaderHeight; }
     void setSectionHeaderHeight(double height);
     double sectionFooterHeight() const { return m_sectionFooterHeight; }
@@ -368,6 +374,12 @@ private:
 
     void rebuildGeometry();
     void ensureGeometry() const;
+    bool estimatesRows() const { return m_estimatedRowHeight > 0 && m_delegate; }
+    // With estimated heights: measures, from the first row not yet measured, every row whose
+    // top is above `bottom` (content coordinates), then updates the geometry.
+    void measureRowsAbove(double bottom) const;
+    // The same, through `path`'s row and every row before it.
+    void measureRowsThrough(const IndexPath &path) const;
     void recycleCell(TableViewCell *cell, const IndexPath &path);
     void recycleAllCells();
     void layoutCells();
@@ -399,6 +411,11 @@ private:
     std::vector<SectionViews> m_sectionViews;
     TableGeometry m_geometry;
     bool m_geometryValid { false };
+    double m_estimatedRowHeight { 0 };
+    // With estimated heights: the heights the geometry was built from, and the first row not
+    // yet measured (every row before it is).
+    std::vector<TableGeometry::Section> m_sectionHeights;
+    IndexPath m_firstUnmeasured;
     bool m_inLayout { false };
     int m_cellRequests { 0 };
 

@@ -142,8 +142,14 @@ protected:
     // Pulls up just past the load-more threshold.
     static void pullUp(KWCoveredTableView *table)
     {
-        // The content size is known once the table has been laid out.
+        // Rows are measured as they come into view: scroll down as a reader would until the
+        // content height holds.
         table->layoutIfNeeded();
+        for (double height = -1; height != table->contentSize().height();) {
+            height = table->contentSize().height();
+            table->setContentOffset(QPointF(0, std::max(0.0, height - table->frame().height())));
+            table->layoutIfNeeded();
+        }
         const double y = table->contentSize().height() - table->frame().height() + KWRefreshTableHeaderView::Threshold + 1;
         pull(table, std::max(y, 1.0));
     }

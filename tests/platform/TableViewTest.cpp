@@ -373,3 +373,99 @@ TEST(TableViewWindow, TableView_PulledTableShowsItsRefreshHeaderInTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+// Rows of 30, 60 or 90 points in two sections with headers and footers, counting the heights
+// asked.
+class MeasuredRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    QList<int> counts { 40, 40 };
+    QList<IndexPath> asked;
+
+    static double heightOf(const IndexPath &path) { return 30.0 * (1 + (path.row + path.section) % 3); }
+    int numberOfSections(TableView &) override { return int(counts.size()); }
+    int numberOfRows(TableView &, int section) override { return counts.value(section); }
+    TableViewCell *cellForRow(TableView &table, const IndexPath &) override
+    {
+        auto *cell = table.dequeueReusableCell("Row");
+        return cell ? cell : new TableViewCell(ui::TableViewCellStyle::Default, "Row");
+    }
+    double heightForRow(TableView &, const IndexPath &path) override
+    {
+        asked << path;
+        return heightOf(path);
+    }
+    double heightForHeader(TableView &, int) override { return 20; }
+    double heightForFooter(TableView &, int) override { return 10; }
+
+    // Where a row starts when every height is known.
+    double exactTop(const IndexPath &path) const
+    {
+        double y = 0;
+        for (int s = 0; s <= path.section; ++s) {
+            y += 20;
+            const int rows = s == path.section ? path.row : counts.value(s);
+            for (int r = 0; r < rows; ++r)
+                y += heightOf(IndexPath(s, r));
+            if (s < path.section)
+                y += 10;
+        }
+        return y;
+    }
+};
+
+TEST(TableView, EstimatedHeightsMeasureOnlyTheRowsShownAndAboveThem)
+{
+    MeasuredRows rows;
+    TableView table(QRectF(0, 0, 320, 300));
+    table.setDataSource(&rows);
+    table.setDelegate(&rows);
+    table.setEstimatedRowHeight(50);
+    table.layoutIfNeeded();
+
+    // 300 points of rows of 30, 60, 90...: the first six or so, not the eighty.
+    EXPECT_LE(rows.asked.size(), 8);
+    for (const IndexPath &path : table.indexPathsForVisibleRows()) {
+        EXPECT_TRUE(rows.asked.contains(path)) << path;
+        EXPECT_EQ(table.rectForRow(path).top(), rows.exactTop(path)) << path;
+    }
+    const int measured = int(rows.asked.size());
+    double exactMeasured = 0;
+    for (int r = 0; r < measured; ++r)
+        exactMeasured += MeasuredRows::heightOf(IndexPath(0, r));
+    EXPECT_EQ(table.contentSize().height(), 20 + exactMeasured + (80 - measured) * 50 + 10 + 20 + 10);
+
+    // Scrolling measures what comes into view and keeps everything above exact, across the
+    // section boundary.
+    table.setContentOffset(QPointF(0, 2700));
+    table.layoutIfNeeded();
+    for (const IndexPath &path : table.indexPathsForVisibleRows())
+        EXPECT_EQ(table.rectForRow(path).top(), rows.exactTop(path)) << path;
+    QList<IndexPath> unique;
+    for (const IndexPath &path : rows.asked) {
+        EXPECT_FALSE(unique.contains(path)) << "measured twice: " << path;
+        unique << path;
+    }
+
+    // A row far below is placed exactly when asked for (scrolling to it measures the rows
+    // before it), and a point finds its row on measured rows.
+    const IndexPath last(1, 39);
+    EXPECT_EQ(table.rectForRow(last).top(), rows.exactTop(last));
+    EXPECT_EQ(table.indexPathForRowAtPoint(QPointF(10, rows.exactTop(IndexPath(1, 5)) + 1)), IndexPath(1, 5));
+    table.layoutIfNeeded();
+    EXPECT_EQ(table.contentSize().height(), rows.exactTop(last) + MeasuredRows::heightOf(last) + 10);
+
+    // A reload estimates again; without an estimate every row is measured at once.
+    table.setContentOffset(QPointF(0, 0));
+    rows.asked.clear();
+    table.reloadData();
+    table.layoutIfNeeded();
+    EXPECT_LE(rows.asked.size(), 8);
+    rows.asked.clear();
+    table.setEstimatedRowHeight(0);
+    table.layoutIfNeeded();
+    EXPECT_EQ(rows.asked.size(), 80);
+}
+
+} // namespace
