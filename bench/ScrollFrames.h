@@ -78,9 +78,12 @@ inline std::vector<Figures> scrollFramesInTurn(const std::vector<Scrolled> &scre
         runs[i].image = QImage((screens[i].window->screenSize() * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
         frame(i, 0);
         const ui::ScrollView &table = *screens[i].table;
-        runs[i].maxOffset = std::max(0.0, table.contentSize().height() - table.frame().height());
-        for (double y = 0; y <= runs[i].maxOffset; y += kStep)
+        // A table that measures its rows as they come into view grows on the way down: the
+        // pass goes to the end as it is then.
+        const auto maxOffset = [&table] { return std::max(0.0, table.contentSize().height() - table.frame().height()); };
+        for (double y = 0; y <= maxOffset(); y += kStep)
             frame(i, y);
+        runs[i].maxOffset = maxOffset();
         runs[i].times.reserve(kFrames);
     }
     spinUntil([] { return false; }, 1500);
