@@ -82,6 +82,7 @@ double bubbleWidth()
 TimelineEntryCell::TimelineEntryCell(ui::TableViewCellStyle style, const QString &reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier)
 {
+    setShouldRasterize(true);
 }
 
 ui::Image TimelineEntryCell::bubble(bool touched)

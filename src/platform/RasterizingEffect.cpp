@@ -31,6 +31,26 @@ void drawUntransformed(QPainter *painter, const QPoint &origin, const QPixmap &p
     painter->setWorldTransform(transform);
 }
 
+// A picture whose every pixel is opaque is kept without its alpha channel: copying it is then
+// a plain copy of rows, not a blend of each pixel.
+QPixmap opaqueWhereItIs(const QPixmap &picture)
+{
+    QImage image = picture.toImage();
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        return picture;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return picture;
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    QPixmap opaque = QPixmap::fromImage(std::move(image));
+    opaque.setDevicePixelRatio(picture.devicePixelRatio());
+    return opaque;
+}
+
 } // namespace
 
 RasterizingEffect::RasterizingEffect(QObject *parent) : QGraphicsEffect(parent)
@@ -77,6 +97,7 @@ void RasterizingEffect::draw(QPainter *painter)
         return;
     }
     ++m_picturesTaken;
+    m_picture = opaqueWhereItIs(m_picture);
     m_pictureOrigin = origin;
     m_takenUnder = now;
     m_takenAtOpacity = painter->opacity();
