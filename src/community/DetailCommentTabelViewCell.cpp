@@ -160,6 +160,8 @@ DetailCommentTabelViewCell::DetailCommentTabelViewCell(ui::TableViewCellStyle st
     : ui::TableViewCell(style, reuseIdentifier)
 {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    // Mostly text: kept as a picture while it scrolls unchanged.
+    setShouldRasterize(true);
     buildViews();
 }
 

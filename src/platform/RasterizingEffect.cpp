@@ -38,12 +38,15 @@ QPixmap opaqueWhereItIs(const QPixmap &picture)
     QImage image = picture.toImage();
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         return picture;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 255)
-                return picture;
-        }
+        QRgb all = 0xff000000;
+        for (int x = 0; x < width; ++x)
+            all &= line[x];
+        if (qAlpha(all) != 255)
+            return picture;
     }
     image.reinterpretAsFormat(QImage::Format_RGB32);
     QPixmap opaque = QPixmap::fromImage(std::move(image));
