@@ -757,10 +757,10 @@ void XmppSession::Impl::readMessage(xmpp_stanza_t *message, bool fromGroupEvent,
         if (!json.isNull())
             arrival.payload = QJsonDocument::fromJson(json.bytes()).object();
     }
-    if (arrival.objectName.isEmpty()) {
+    // A message of a plain client is a text: its body, without a payload object (as a plain
+    // text of ours travels).
+    if (arrival.objectName.isEmpty())
         arrival.objectName = QStringLiteral("text");
-        arrival.payload = QJsonObject { { QStringLiteral("content"), arrival.body } };
-    }
     if (arrival.messageUId.isEmpty() || arrival.messageUId.size() > 128)
         arrival.messageUId = text(xmpp_stanza_get_id(message));
     if (arrival.messageUId.isEmpty() || arrival.messageUId.size() > 128)
