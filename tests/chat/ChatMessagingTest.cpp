@@ -53,12 +53,26 @@ protected:
 
     RCMessage sendText(ConversationType type, const QString &target, const QString &text)
     {
-        auto sent = std::make_shared<std::atomic<int>>(0);
+        // The message leaves from this thread when the connection's thread sleeps; the
+        // callbacks still come from the connection's thread.
+        struct Outcome {
+            std::thread::id thread;
+            std::atomic<int> state { 0 };
+        };
+        auto sent = std::make_shared<Outcome>();
         const RCMessage message = app().sendMessage(
-            type, target, std::make_shared<RCTextMessage>(text), QString(), [sent](qint64) { *sent = 1; },
-            [sent](platform::im::SendError, qint64) { *sent = 2; });
-        waitFor([&] { return *sent != 0; });
-        EXPECT_EQ(*sent, 1) << text.toStdString();
+            type, target, std::make_shared<RCTextMessage>(text), QString(),
+            [sent](qint64) {
+                sent->thread = std::this_thread::get_id();
+                sent->state = 1;
+            },
+            [sent](platform::im::SendError, qint64) {
+                sent->thread = std::this_thread::get_id();
+                sent->state = 2;
+            });
+        waitFor([&] { return sent->state != 0; });
+        EXPECT_EQ(sent->state, 1) << text.toStdString();
+        EXPECT_NE(sent->thread, m_mainThread) << text.toStdString();
         return message;
     }
 

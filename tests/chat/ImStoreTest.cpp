@@ -5,6 +5,8 @@
 #include "support/TestSupport.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,61 @@ TEST(ImStore, RemovingHidesAConversationUntilItsNextMessage)
     EXPECT_EQ(cleared.lastestMessage, nullptr);
     EXPECT_EQ(cleared.unreadMessageCount, 0);
     EXPECT_TRUE(store.messages(ConversationType::Private, "1002", 0, 10).isEmpty());
+}
+
+// Ids come from the highest one the store ever gave, also when the newest messages were removed
+// and the store is opened again; a store made when the table counted its ids itself
+// (AUTOINCREMENT, with ids removed before this version) goes on from its counter.
+TEST(ImStore, AnIdIsNeverGivenTwice)
+{
+    struct Case {
+        const char *name;
+        bool earlierSchema;
+    };
+    for (const Case &c : { Case { "a store made now", false }, Case { "a store made with AUTOINCREMENT", true } }) {
+        SCOPED_TRACE(c.name);
+        const QString path = testsupport::makeTempDir() + QStringLiteral("/IMStore1001.db");
+        qint64 highest = 0;
+        if (c.earlierSchema) {
+            const QString name = QStringLiteral("earlier-schema");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(path);
+                ASSERT_TRUE(db.open());
+                QSqlQuery query(db);
+                ASSERT_TRUE(query.exec(QStringLiteral(
+                    "CREATE TABLE message (id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL UNIQUE, "
+                    "type INTEGER NOT NULL, target TEXT NOT NULL, direction INTEGER NOT NULL, sender TEXT NOT NULL, "
+                    "kind TEXT NOT NULL, content TEXT NOT NULL, sent_status INTEGER NOT NULL, read INTEGER NOT NULL, "
+                    "sent_time INTEGER NOT NULL, received_time INTEGER NOT NULL)")));
+                // Messages 1 to 7 were stored and the newest three removed before this version.
+                for (int id = 1; id <= 7; ++id)
+                    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO message VALUES (%1, 'old%1', 1, '1002', 2, '1002', "
+                                                          "'text', '{\"content\":\"x\"}', 30, 1, 1000, 2000)")
+                                               .arg(id)));
+                ASSERT_TRUE(query.exec(QStringLiteral("DELETE FROM message WHERE id > 4")));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            highest = 7;
+        }
+        {
+            ImStore store(path);
+            const QList<RCMessage> stored = store.insertArrived(
+                { arrived("a", "1002", QStringLiteral("一")), arrived("b", "1002", QStringLiteral("二")),
+                  arrived("c", "1003", QStringLiteral("三")) });
+            ASSERT_EQ(stored.size(), 3);
+            EXPECT_GT(stored.first().messageId, highest);
+            highest = stored.last().messageId;
+            // The newest message goes.
+            store.clearMessages(ConversationType::Private, "1003");
+        }
+        ImStore reopened(path);
+        EXPECT_GT(reopened.reserveMessageId(), highest);
+        const QList<RCMessage> later = reopened.insertArrived({ arrived("d", "1003", QStringLiteral("四")) });
+        ASSERT_EQ(later.size(), 1);
+        EXPECT_GT(later.first().messageId, highest);
+    }
 }
 
 TEST(ImStore, PagesOfMessagesComeOldestFirst)

@@ -22,7 +22,10 @@ const char *const kSchema[] = {
     "listed INTEGER NOT NULL DEFAULT 0, unread INTEGER NOT NULL DEFAULT 0, draft TEXT NOT NULL DEFAULT '', "
     "notify INTEGER NOT NULL DEFAULT 1, last_message INTEGER NOT NULL DEFAULT 0, "
     "last_time INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (type, target))",
-    "CREATE TABLE IF NOT EXISTS message (id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL UNIQUE, "
+    // Ids are given by the store (nextId()), never twice: from the highest one stored or removed.
+    // A store made with AUTOINCREMENT keeps it (its counter is read as well); without it an
+    // insert writes no counter.
+    "CREATE TABLE IF NOT EXISTS message (id INTEGER PRIMARY KEY, uid TEXT NOT NULL UNIQUE, "
     "type INTEGER NOT NULL, target TEXT NOT NULL, direction INTEGER NOT NULL, sender TEXT NOT NULL, "
     "kind TEXT NOT NULL, content TEXT NOT NULL, sent_status INTEGER NOT NULL, read INTEGER NOT NULL, "
     "sent_time INTEGER NOT NULL, received_time INTEGER NOT NULL)",
@@ -31,6 +34,11 @@ const char *const kSchema[] = {
     // the whole conversation.
     "CREATE INDEX IF NOT EXISTS message_unread ON message (type, target) WHERE read = 0",
     "CREATE TABLE IF NOT EXISTS blacklist (user TEXT PRIMARY KEY)",
+    // The highest id of a removed message (one row), kept as messages are removed.
+    "CREATE TABLE IF NOT EXISTS removed_message (key INTEGER PRIMARY KEY CHECK (key = 0), highest_id INTEGER NOT NULL)",
+    "CREATE TRIGGER IF NOT EXISTS message_removed AFTER DELETE ON message BEGIN "
+    "INSERT INTO removed_message (key, highest_id) VALUES (0, OLD.id) "
+    "ON CONFLICT (key) DO UPDATE SET highest_id = MAX(highest_id, excluded.highest_id); END",
     // A stored message becomes its conversation's latest and lists it again; one that is not
     // read yet counts as unread. One statement per message keeps the arrival path short.
     "CREATE TRIGGER IF NOT EXISTS message_stored AFTER INSERT ON message BEGIN "
@@ -152,8 +160,11 @@ qint64 ImStore::nextId(QSqlDatabase &db)
     if (m_nextId == 0) {
         QSqlQuery query(db);
         qint64 highest = 0;
-        if (query.exec(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM message")) && query.next())
+        if (query.exec(QStringLiteral("SELECT MAX(COALESCE((SELECT MAX(id) FROM message), 0), "
+                                      "COALESCE((SELECT highest_id FROM removed_message), 0))"))
+            && query.next())
             highest = query.value(0).toLongLong();
+        // A store made with AUTOINCREMENT: its counter (there is no such table in a newer store).
         if (query.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'message'")) && query.next())
             highest = std::max(highest, query.value(0).toLongLong());
         m_nextId = highest + 1;

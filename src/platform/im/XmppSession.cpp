@@ -19,10 +19,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform::im {
 namespace {
@@ -114,6 +116,38 @@ bool isPlainText(const XmppMessage &message)
         || (message.payload.size() == 1 && message.payload.value(QLatin1String("content")).toString() == message.body);
 }
 
+// libstrophe writes with plain send(): on a connection the server has closed, a write raises
+// SIGPIPE. The session thread blocks it for good; another thread that writes holds it for the
+// write, and takes back one the write raised.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld()
+    {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_previous);
+    }
+    ~PipeSignalHeld()
+    {
+        if (sigismember(&m_previous, SIGPIPE))
+            return;
+        sigset_t pending;
+        sigemptyset(&pending);
+        if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
+            const timespec now {};
+            while (sigtimedwait(&m_pipe, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld &) = delete;
+    PipeSignalHeld &operator=(const PipeSignalHeld &) = delete;
+
+private:
+    sigset_t m_pipe;
+    sigset_t m_previous;
+};
+
 qint64 parseSentTime(const QString &value)
 {
     bool ok = false;
@@ -126,6 +160,15 @@ qint64 parseSentTime(const QString &value)
 struct XmppSession::Impl {
     explicit Impl(XmppSession::Listener &listener) : listener(listener) {}
 
+    // Something libstrophe read or told while a sending thread held `working`: a stanza for one
+    // of the handlers (kept alive by a reference of ours), or else a connection event.
+    struct Deferred {
+        void (Impl::*handle)(xmpp_stanza_t *) { nullptr };
+        xmpp_stanza_t *stanza { nullptr };
+        xmpp_conn_event_t event { XMPP_CONN_DISCONNECT };
+        bool conflict { false };
+    };
+
     XmppSession::Listener &listener;
     std::thread thread;
     std::thread::id threadId;
@@ -134,7 +177,13 @@ struct XmppSession::Impl {
     bool stopRequested { false };
     int wakeFd { -1 };
 
-    // Below: the session thread's own.
+    // Held by the session thread while it works (it lets go only to sleep in poll()), and by a
+    // thread that sends while the session thread sleeps: that thread writes the message itself
+    // rather than waking the session thread for it. Everything below is only touched under it.
+    std::mutex working;
+    // What libstrophe read while a sending thread held `working` (writing, it reads what waits on
+    // the socket): the session thread handles it, in order, before its next commands.
+    std::vector<Deferred> deferred;
     xmpp_log_t log {};
     xmpp_ctx_t *ctx { nullptr };
     xmpp_conn_t *conn { nullptr };
@@ -174,23 +223,27 @@ struct XmppSession::Impl {
     void wake();
     void run();
     bool takeCommands(std::deque<std::function<void()>> &out);
-    void waitForWork();
+    void waitForWork(std::unique_lock<std::mutex> &hold);
+    bool sendFromCaller(const XmppMessage &message, std::function<void(bool)> &written);
+    bool deferAway(void (Impl::*handle)(xmpp_stanza_t *), xmpp_stanza_t *stanza);
+    void handleDeferred();
     void afterRun();
     void gatherBurst();
 
     void startConnection(const XmppAccount &next);
     void endConnection();
-    void onConnectionEvent(xmpp_conn_event_t event, xmpp_stream_error_t *streamError);
+    void onConnectionEvent(xmpp_conn_event_t event, bool conflict);
     void onMessage(xmpp_stanza_t *stanza);
     void onIq(xmpp_stanza_t *stanza);
     void onPresence(xmpp_stanza_t *stanza);
+    void onAckRequest(xmpp_stanza_t *stanza);
     void readMessage(xmpp_stanza_t *message, bool fromGroupEvent, xmpp_stanza_t *outerDelay);
     QString nextIqId(const char *prefix);
     void sendIq(const char *type, xmpp_stanza_t *child, std::function<void(const char *, xmpp_stanza_t *)> answer);
     void requestBlocklist();
     void checkSpool();
     void removeFromSpool();
-    void sendMessage(const XmppMessage &message, const std::function<void(bool)> &written);
+    bool writeMessage(const XmppMessage &message);
     void block(const QString &userId, bool blocked, const std::function<void(bool)> &done);
 
     static void logHandler(void *userdata, xmpp_log_level_t level, const char *area, const char *msg);
@@ -275,6 +328,8 @@ void XmppSession::abandonConnecting()
 
 void XmppSession::send(const XmppMessage &message, std::function<void(bool)> written)
 {
+    if (d->sendFromCaller(message, written))
+        return;
     {
         std::lock_guard lock(d->mutex);
         if (!d->thread.joinable() || d->stopRequested) {
@@ -283,7 +338,11 @@ void XmppSession::send(const XmppMessage &message, std::function<void(bool)> wri
             return;
         }
     }
-    d->post([impl = d.get(), message, written = std::move(written)] { impl->sendMessage(message, written); });
+    d->post([impl = d.get(), message, written = std::move(written)] {
+        const bool ok = impl->writeMessage(message);
+        if (written)
+            written(ok);
+    });
 }
 
 void XmppSession::checkOfflineStore()
@@ -354,6 +413,60 @@ bool XmppSession::Impl::takeCommands(std::deque<std::function<void()>> &out)
     return stopRequested;
 }
 
+// A message sent while the session thread sleeps leaves from the calling thread at once, which
+// spares the session thread's wake-up before it leaves (a sleeping thread can take long to
+// wake). The session thread is busy, or holds commands that go first: false, it is posted.
+bool XmppSession::Impl::sendFromCaller(const XmppMessage &message, std::function<void(bool)> &written)
+{
+    if (t_current == this)
+        return false;
+    std::unique_lock hold(working, std::try_to_lock);
+    if (!hold.owns_lock())
+        return false;
+    {
+        std::lock_guard lock(mutex);
+        if (!thread.joinable() || stopRequested || !commands.empty())
+            return false;
+    }
+    // What was read here before is not handled yet: the connection may be gone.
+    if (!conn || !connected || disconnected || !deferred.empty())
+        return false;
+    {
+        const PipeSignalHeld held;
+        writeMessage(message);
+    }
+    // The callbacks of sending run on the session thread, after anything read while writing.
+    post([written = std::move(written)] {
+        if (written)
+            written(true);
+    });
+    return true;
+}
+
+// On another thread than the session's, a handler keeps the stanza for the session thread.
+bool XmppSession::Impl::deferAway(void (Impl::*handle)(xmpp_stanza_t *), xmpp_stanza_t *stanza)
+{
+    if (t_current == this)
+        return false;
+    Deferred later;
+    later.handle = handle;
+    later.stanza = xmpp_stanza_clone(stanza);
+    deferred.push_back(later);
+    return true;
+}
+
+void XmppSession::Impl::handleDeferred()
+{
+    for (const Deferred &later : std::exchange(deferred, {})) {
+        if (later.stanza) {
+            (this->*later.handle)(later.stanza);
+            xmpp_stanza_release(later.stanza);
+        } else {
+            onConnectionEvent(later.event, later.conflict);
+        }
+    }
+}
+
 void XmppSession::Impl::run()
 {
     // The starting thread has written the thread's id once this lock is free.
@@ -366,10 +479,14 @@ void XmppSession::Impl::run()
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     t_current = this;
     std::call_once(s_initialized, [] { xmpp_initialize(); });
+    std::unique_lock hold(working);
     log.handler = &Impl::logHandler;
     log.userdata = this;
     ctx = xmpp_ctx_new(nullptr, &log);
     for (;;) {
+        if (!hold.owns_lock())
+            hold.lock();
+        handleDeferred();
         std::deque<std::function<void()>> work;
         const bool stop = takeCommands(work);
         for (auto &command : work)
@@ -383,7 +500,7 @@ void XmppSession::Impl::run()
             gatherBurst();
             afterRun();
         }
-        waitForWork();
+        waitForWork(hold);
     }
     listener.sessionThreadEnding();
     xmpp_ctx_free(ctx);
@@ -428,7 +545,8 @@ void XmppSession::Impl::afterRun()
     }
 }
 
-void XmppSession::Impl::waitForWork()
+// Sleeps until there is work, letting go of `working` for the sleep only.
+void XmppSession::Impl::waitForWork(std::unique_lock<std::mutex> &hold)
 {
     pollfd fds[2] { { wakeFd, POLLIN, 0 }, { -1, POLLIN, 0 } };
     nfds_t count = 1;
@@ -454,6 +572,7 @@ void XmppSession::Impl::waitForWork()
         if (!commands.empty() || stopRequested)
             return;
     }
+    hold.unlock();
     ::poll(fds, count, timeout);
     if (fds[0].revents & POLLIN) {
         uint64_t drained = 0;
@@ -517,7 +636,7 @@ void XmppSession::Impl::endConnection()
     arrived.clear();
 }
 
-void XmppSession::Impl::onConnectionEvent(xmpp_conn_event_t event, xmpp_stream_error_t *streamError)
+void XmppSession::Impl::onConnectionEvent(xmpp_conn_event_t event, bool conflict)
 {
     if (event == XMPP_CONN_CONNECT) {
         connected = true;
@@ -549,7 +668,7 @@ void XmppSession::Impl::onConnectionEvent(xmpp_conn_event_t event, xmpp_stream_e
     SessionEnd end = SessionEnd::Unreachable;
     if (timedOut)
         end = SessionEnd::TimedOut;
-    else if (streamError && streamError->type == XMPP_SE_CONFLICT)
+    else if (conflict)
         end = SessionEnd::Conflict;
     else if (wasConnected)
         end = SessionEnd::Dropped;
@@ -638,10 +757,10 @@ void XmppSession::Impl::readMessage(xmpp_stanza_t *message, bool fromGroupEvent,
         if (!json.isNull())
             arrival.payload = QJsonDocument::fromJson(json.bytes()).object();
     }
-    if (arrival.objectName.isEmpty()) {
+    // A message of a plain client is a text: its body, without a payload object (as a plain
+    // text of ours travels).
+    if (arrival.objectName.isEmpty())
         arrival.objectName = QStringLiteral("text");
-        arrival.payload = QJsonObject { { QStringLiteral("content"), arrival.body } };
-    }
     if (arrival.messageUId.isEmpty() || arrival.messageUId.size() > 128)
         arrival.messageUId = text(xmpp_stanza_get_id(message));
     if (arrival.messageUId.isEmpty() || arrival.messageUId.size() > 128)
@@ -675,6 +794,11 @@ void XmppSession::Impl::onIq(xmpp_stanza_t *stanza)
         xmpp_stanza_release(result);
         requestBlocklist();
     }
+}
+
+void XmppSession::Impl::onAckRequest(xmpp_stanza_t *)
+{
+    answerQueued = true;
 }
 
 void XmppSession::Impl::onPresence(xmpp_stanza_t *stanza)
@@ -783,13 +907,10 @@ void XmppSession::Impl::removeFromSpool()
     sendIq("set", offline, [](const char *, xmpp_stanza_t *) {});
 }
 
-void XmppSession::Impl::sendMessage(const XmppMessage &message, const std::function<void(bool)> &written)
+bool XmppSession::Impl::writeMessage(const XmppMessage &message)
 {
-    if (!conn || !connected) {
-        if (written)
-            written(false);
-        return;
-    }
+    if (!conn || !connected)
+        return false;
     const bool group = message.conversationType == ConversationType::Group;
     const QByteArray to = (group ? groupJid(message.targetId, account.groupService)
                                  : userJid(message.targetId, account.domain)).toUtf8();
@@ -819,8 +940,7 @@ void XmppSession::Impl::sendMessage(const XmppMessage &message, const std::funct
     xmpp_stanza_release(stanza);
     // Out on the socket before anyone hears it was written.
     xmpp_run_once(ctx, 0);
-    if (written)
-        written(true);
+    return true;
 }
 
 void XmppSession::Impl::block(const QString &userId, bool blocked, const std::function<void(bool)> &done)
@@ -868,30 +988,47 @@ int XmppSession::Impl::sockoptHandler(xmpp_conn_t *conn, void *sock)
 void XmppSession::Impl::connHandler(xmpp_conn_t *, xmpp_conn_event_t event, int, xmpp_stream_error_t *streamError,
                                     void *userdata)
 {
-    static_cast<Impl *>(userdata)->onConnectionEvent(event, streamError);
+    auto *impl = static_cast<Impl *>(userdata);
+    const bool conflict = streamError && streamError->type == XMPP_SE_CONFLICT;
+    if (t_current != impl) {
+        Deferred later;
+        later.event = event;
+        later.conflict = conflict;
+        impl->deferred.push_back(later);
+        return;
+    }
+    impl->onConnectionEvent(event, conflict);
 }
 
 int XmppSession::Impl::messageHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
 {
-    static_cast<Impl *>(userdata)->onMessage(stanza);
+    auto *impl = static_cast<Impl *>(userdata);
+    if (!impl->deferAway(&Impl::onMessage, stanza))
+        impl->onMessage(stanza);
     return 1;
 }
 
 int XmppSession::Impl::presenceHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
 {
-    static_cast<Impl *>(userdata)->onPresence(stanza);
+    auto *impl = static_cast<Impl *>(userdata);
+    if (!impl->deferAway(&Impl::onPresence, stanza))
+        impl->onPresence(stanza);
     return 1;
 }
 
-int XmppSession::Impl::ackRequestHandler(xmpp_conn_t *, xmpp_stanza_t *, void *userdata)
+int XmppSession::Impl::ackRequestHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
 {
-    static_cast<Impl *>(userdata)->answerQueued = true;
+    auto *impl = static_cast<Impl *>(userdata);
+    if (!impl->deferAway(&Impl::onAckRequest, stanza))
+        impl->onAckRequest(stanza);
     return 1;
 }
 
 int XmppSession::Impl::iqHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
 {
-    static_cast<Impl *>(userdata)->onIq(stanza);
+    auto *impl = static_cast<Impl *>(userdata);
+    if (!impl->deferAway(&Impl::onIq, stanza))
+        impl->onIq(stanza);
     return 1;
 }
 

@@ -47,9 +47,12 @@ enum class SessionEnd {
     Dropped,     // lost after it was made
 };
 
-// The XMPP connection of one user on a thread of its own (libstrophe is used from that thread
-// only). The thread sleeps in poll() on the connection's socket and a wake-up descriptor, so a
-// message queued from another thread leaves at once. The listener is called on that thread.
+// The XMPP connection of one user on a thread of its own. The thread sleeps in poll() on the
+// connection's socket and a wake-up descriptor; libstrophe is used under a lock that the thread
+// lets go of only for that sleep. A message sent from another thread while the session thread
+// sleeps is written by the sending thread itself (what that write reads is handed to the session
+// thread); otherwise it is queued and the session thread woken. The listener and every callback
+// are called on the session thread.
 class XmppSession {
 public:
     class Listener {
@@ -82,7 +85,8 @@ public:
     void abandonConnecting();
     bool isOnSessionThread() const;
 
-    // Sends on the session thread; `written` hears whether it left (false: no connection).
+    // Sends the message; `written` hears on the session thread whether it left (false: no
+    // connection).
     void send(const XmppMessage &message, std::function<void(bool written)> written);
     // Reads again what the server's offline store holds for the user and delivers it (a message
     // the server stored as the user signed in; also done at sign-in and on the first live
