@@ -304,6 +304,23 @@ TEST_F(DesktopRoadsWalk, ShareRoadsSavedCitiesAndFeedbackFollowTheScreen)
     shown = goBack(*app, shown);
     ASSERT_FALSE(shown.isNull());
 
+    // Two cities on the weather screen: a swipe slides the second city's page in whole (the
+    // pages are kept as pictures while they slide) and one back brings the first.
+    {
+        const QSizeF size = app->lastTree().windowSize();
+        const double y = size.height() / 2;
+        app->drag(QPointF(size.width() - 40, y), QPointF(40, y));
+        shown = expect(*app, shown, QStringLiteral("weather-second-city"), [](const ViewTree &tree) {
+            return tree.findText(QStringLiteral("北京")) && !tree.findText(QStringLiteral("杭州"));
+        });
+        ASSERT_FALSE(shown.isNull());
+        app->drag(QPointF(40, y), QPointF(size.width() - 40, y));
+        shown = expect(*app, shown, QStringLiteral("weather-first-city"), [](const ViewTree &tree) {
+            return tree.findText(QStringLiteral("杭州")) && !tree.findText(QStringLiteral("北京"));
+        });
+        ASSERT_FALSE(shown.isNull());
+    }
+
     // The feedback screen from the settings: the greeting reads, white on its dark bubble.
     shown = openTab(*app, shown, QStringLiteral("视频"));
     ASSERT_FALSE(shown.isNull());

@@ -431,14 +431,15 @@ bool XmppSession::Impl::sendFromCaller(const XmppMessage &message, std::function
     // What was read here before is not handled yet: the connection may be gone.
     if (!conn || !connected || disconnected || !deferred.empty())
         return false;
+    bool ok = false;
     {
         const PipeSignalHeld held;
-        writeMessage(message);
+        ok = writeMessage(message);
     }
     // The callbacks of sending run on the session thread, after anything read while writing.
-    post([written = std::move(written)] {
+    post([written = std::move(written), ok] {
         if (written)
-            written(true);
+            written(ok);
     });
     return true;
 }
