@@ -10,6 +10,10 @@ namespace {
 
 int s_liveEffects = 0;
 
+// A view larger than this on the screen, in device pixels (about four screens), is drawn as
+// usual: a picture of a huge post would hold tens of megabytes.
+constexpr qreal kMostPicturePixels = 4.0 * 1024 * 1024;
+
 // Whether `a` and `b` differ only by a translation.
 bool sameButTranslation(const QTransform &a, const QTransform &b)
 {
@@ -90,6 +94,11 @@ void RasterizingEffect::draw(QPainter *painter)
     m_picture = QPixmap();
     if (m_changedSinceLastFrame) {
         m_changedSinceLastFrame = false;
+        drawSource(painter);
+        return;
+    }
+    const QRectF area = sourceBoundingRect(Qt::DeviceCoordinates);
+    if (area.width() * area.height() > kMostPicturePixels) {
         drawSource(painter);
         return;
     }

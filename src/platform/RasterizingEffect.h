@@ -14,7 +14,8 @@ namespace ui {
 // to the next: a subtree that changes every frame (a scroll or an animation inside it) is
 // drawn as usual, with no picture taken and thrown away each time. Any change inside drops
 // the picture, and so does any change of the view's scale, rotation, perspective or opacity
-// (its own or an ancestor's); a move keeps it.
+// (its own or an ancestor's); a move keeps it. A view of more than about four screens' pixels
+// is always drawn as usual.
 class RasterizingEffect : public QGraphicsEffect {
 public:
     explicit RasterizingEffect(QObject *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "platform/Label.h"
 #include "platform/Layer.h"
+#include "platform/RasterizingEffect.h"
 #include "platform/ScrollView.h"
 #include "platform/View.h"
 #include "platform/Window.h"
@@ -151,6 +152,32 @@ TEST(Rasterize, APageThatChangesEveryFrameTakesNoPicture)
     kept.page[0]->setShouldRasterize(false);
     EXPECT_EQ(kept.page[0]->graphicsEffect(), nullptr);
     EXPECT_FALSE(kept.page[0]->shouldRasterize());
+}
+
+TEST(Rasterize, AHugeViewIsDrawnWithoutAPicture)
+{
+    // A post thousands of points tall: drawn as usual, never held as tens of megabytes.
+    Pages kept(true);
+    Pages plain(false);
+    for (Pages *pages : { &kept, &plain }) {
+        pages->page[0]->setSize(QSizeF(120, 30000));
+        pages->scroll->setContentSize(QSizeF(240, 30000));
+    }
+    const auto *effect = dynamic_cast<const RasterizingEffect *>(kept.page[0]->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    for (double y : { 0.0, 0.0, 40.0, 12000.0 }) {
+        kept.scroll->setContentOffset(QPointF(0, y));
+        plain.scroll->setContentOffset(QPointF(0, y));
+        EXPECT_EQ(differingPixels(kept.frame(), plain.frame()), 0) << "offset " << y;
+    }
+    EXPECT_EQ(effect->picturesTaken(), 0);
+    // The page beside it, of one screen, is kept.
+    const auto *beside = dynamic_cast<const RasterizingEffect *>(kept.page[1]->graphicsEffect());
+    ASSERT_NE(beside, nullptr);
+    kept.scroll->setContentOffset(QPointF(60, 0));
+    kept.frame();
+    kept.frame();
+    EXPECT_GE(beside->picturesTaken(), 1);
 }
 
 TEST(Rasterize, AnotherScaleDrawsAgain)
