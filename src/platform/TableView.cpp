@@ -311,12 +311,14 @@ void TableView::rebuildGeometry()
         for (int s = 0; s < count; ++s) {
             TableGeometry::Section &section = sections[size_t(s)];
             const int rows = std::max(0, m_dataSource->numberOfRows(*this, s));
-            section.rowHeights.reserve(size_t(rows));
-            if (estimatesRows())
+            if (estimatesRows()) {
                 section.rowHeights.assign(size_t(rows), m_estimatedRowHeight);
-            for (int r = 0; r < rows && !estimatesRows(); ++r)
-                section.rowHeights.push_back(m_delegate ? m_delegate->heightForRow(*this, IndexPath(s, r))
-                                                        : m_rowHeight);
+            } else {
+                section.rowHeights.reserve(size_t(rows));
+                for (int r = 0; r < rows; ++r)
+                    section.rowHeights.push_back(m_delegate ? m_delegate->heightForRow(*this, IndexPath(s, r))
+                                                            : m_rowHeight);
+            }
             for (const bool header : { true, false }) {
                 View *view = nullptr;
                 if (m_delegate)
