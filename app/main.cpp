@@ -8,6 +8,7 @@
 
 #include "platform/Application.h"
 #include "platform/AtomicFile.h"
+#include "platform/LaunchPlugins.h"
 #include "platform/location/LocationManager.h"
 #include "platform/media/RemoteControlKeys.h"
 #include "platform/Log.h"
@@ -70,6 +71,8 @@ int main(int argc, char **argv)
     // The log's redaction patterns compile there too; the launch's first request line would
     // otherwise compile them on the main thread.
     platform::startOnPool(*QThreadPool::globalInstance(), [] { platform::Log::prepare(); });
+    // The plug-ins the main screen needs in its first turn load there while the splash is made.
+    platform::startOnPool(*QThreadPool::globalInstance(), [] { platform::loadLaunchPlugins(); });
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Brimvale media phone application"));

@@ -5,6 +5,7 @@
 #include "core/net/HttpTransfer.h"
 
 #include "platform/Guard.h"
+#include "platform/ImageReading.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
@@ -175,7 +176,8 @@ KWDecodedImage decodeWhole(const QByteArray &data)
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    const std::unique_ptr<QImageReader> readerOfContent = platform::imageReaderFor(buffer);
+    QImageReader &reader = *readerOfContent;
     const QSize size = reader.size();
     const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
     if (size.isValid() && limitBytes > 0 && qint64(size.width()) * size.height() * 4 > limitBytes) {

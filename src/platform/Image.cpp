@@ -1,5 +1,6 @@
 #include "platform/Image.h"
 #include "platform/ImageCopies.h"
+#include "platform/ImageReading.h"
 
 #include <QtCore/QCache>
 #include <QtCore/QCoreApplication>
@@ -128,7 +129,7 @@ QImage Image::sharedArea(const QImage &image, const QRect &area)
 Image Image::fromFile(const QString &path)
 {
     static const QRegularExpression scaleSuffix(QStringLiteral("@([23])x\\.[A-Za-z]+$"));
-    QImage image(path);
+    QImage image = platform::readImage(path);
     qreal scale = 1;
     QString loaded = path;
     if (image.isNull()) {
@@ -136,7 +137,7 @@ Image Image::fromFile(const QString &path)
         for (const char *suffix : { "@2x.", "@3x." }) {
             const QString candidate = info.path() + QLatin1Char('/') + info.completeBaseName()
                 + QLatin1String(suffix) + (info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix());
-            image = QImage(candidate);
+            image = platform::readImage(candidate);
             if (!image.isNull()) {
                 loaded = candidate;
                 break;

@@ -14,7 +14,7 @@ namespace {
 const char *const kSecretNames =
     "accessToken|access_token|userTokenKey|token|im_token|imToken|appkey|app_key|appSecret|"
     "app_secret|secret|clientKey|client_key|password|passwd|pwd|oldpassword|newpassword|"
-    "SinaWeiboAuthData|QQAuthData|tenxunZoneAuthData|refresh_token|openkey|verifyCode|client_secret";
+    "SinaWeiboAuthData|QQAuthData|tenxunZoneAuthData|refresh_token|openkey|verifyCode|client_secret|pushToken|push_token|deviceToken|device_token";
 
 struct State {
     QMutex mutex;

@@ -41,6 +41,7 @@ TEST_F(LogTest, SecretParameterValuesNeverReachTheOutput)
         { "{\n    password = \"pw VALUE7\";\n}", "VALUE7", "password" },
         { "params (AccessToken=tokVALUE8, page=2)", "tokVALUE8", "page=2" },
         { "appkey=keyVALUE9;app_key=keyVALUE10", "VALUE", "appkey=" },
+        { "POST /mobile/register?debug=1&deviceToken=devVALUE11&pushToken=pushVALUE12", "VALUE1", "debug=1" },
     };
     for (const Case &c : cases) {
         const QString line = printed(QString::fromUtf8(c.input));

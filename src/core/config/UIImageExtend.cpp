@@ -2,6 +2,7 @@
 
 #include "platform/Device.h"
 #include "platform/Image.h"
+#include "platform/ImageReading.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -67,7 +68,7 @@ public:
             return entry->image;
         m_decoding.insert(path);
         lock.unlock();
-        QImage image(path);
+        QImage image = platform::readImage(path);
         if (!image.isNull())
             image.setDevicePixelRatio(UIImageExtend::scaleForFileName(path));
         lock.lock();

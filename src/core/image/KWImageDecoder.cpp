@@ -1,5 +1,7 @@
 #include "core/image/KWImageDecoder.h"
 
+#include "platform/ImageReading.h"
+
 #include <QtCore/QBuffer>
 #include <QtGui/QImageReader>
 
@@ -97,9 +99,7 @@ double KWDecodedImage::duration() const
 
 QImage KWImageDecoder::decode(const QByteArray &data)
 {
-    if (data.isEmpty())
-        return QImage();
-    return QImage::fromData(data);
+    return platform::readImage(data);
 }
 
 KWDecodedImage KWImageDecoder::decodeAll(const QByteArray &data)
@@ -110,7 +110,8 @@ KWDecodedImage KWImageDecoder::decodeAll(const QByteArray &data)
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    const std::unique_ptr<QImageReader> readerOfContent = platform::imageReaderFor(buffer);
+    QImageReader &reader = *readerOfContent;
     if (!reader.supportsAnimation()) {
         const QImage image = reader.read();
         if (!image.isNull()) {

@@ -20,7 +20,7 @@ struct KWDecodedImage {
 };
 
 // Decodes downloaded bytes through Qt's image readers (PNG, JPEG, GIF with its frames, and the
-// rest Qt reads), by content, never by name. Safe on any thread.
+// rest Qt reads), by content, never by name (platform::imageReaderFor). Safe on any thread.
 class KWImageDecoder {
 public:
     // The first frame; a null image when the bytes are not an image.
