@@ -68,11 +68,6 @@ int main(int argc, char **argv)
     // list of the system's fonts are read on a worker meanwhile (the database is shared and
     // locked; the main thread waits only if it gets there first).
     platform::startOnPool(*QThreadPool::globalInstance(), [] { QFontDatabase::families(); });
-    // The log's redaction patterns compile there too; the launch's first request line would
-    // otherwise compile them on the main thread.
-    platform::startOnPool(*QThreadPool::globalInstance(), [] { platform::Log::prepare(); });
-    // The plug-ins the main screen needs in its first turn load there while the splash is made.
-    platform::startOnPool(*QThreadPool::globalInstance(), [] { platform::loadLaunchPlugins(); });
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Brimvale media phone application"));
@@ -111,6 +106,13 @@ int main(int argc, char **argv)
     platform::Paths::setHome(parser.isSet(homeOption) ? parser.value(homeOption) : platform::Paths::defaultHome());
     if (parser.isSet(packageOption))
         platform::Paths::setPackageDir(parser.value(packageOption));
+    // Workers meanwhile, in the order the launch needs them (a small machine's pool runs two at
+    // once): the splash picture, which the first frame shows; the log's redaction patterns,
+    // which the launch's first request line would otherwise compile on the main thread; the
+    // plug-ins the main screen needs in its first turn.
+    AppDelegate::prefetchStartImage(ui::Window::defaultScreenSize());
+    platform::startOnPool(*QThreadPool::globalInstance(), [] { platform::Log::prepare(); });
+    platform::startOnPool(*QThreadPool::globalInstance(), [] { platform::loadLaunchPlugins(); });
     // A kill while a store was being replaced leaves its temporary file. Cleared on a worker (a
     // large picture cache takes a while to walk) beside this run's writes, which it leaves
     // alone; the pool finishes the job before the program exits.

@@ -83,7 +83,7 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &options)
     m_window->setBackgroundBrush(Qt::white);
     m_window->makeKey();
     m_window->show();
-    prefetchStartImage();
+    prefetchStartImage(m_window->screenSize());
 
     // The first frame shows the splash, which covers the whole window: the main screen and the
     // services under it are built in the next turn, after that frame is painted (the program
@@ -277,17 +277,19 @@ void AppDelegate::initWeatherView()
 
 QString AppDelegate::startImageName() const
 {
-    return QStringLiteral("Default-%1h.png").arg(int(m_window->screenSize().height()));
+    return startImageName(m_window->screenSize());
 }
 
-// The launch picture is decoded on a worker while the screens are built, so add_startImage()
-// finds it in the packaged image cache (the first decode also loads Qt's image readers).
-void AppDelegate::prefetchStartImage()
+QString AppDelegate::startImageName(const QSizeF &screen)
 {
-    platform::startOnPool(*QThreadPool::globalInstance(),
-        [name = startImageName(), height = m_window->screenSize().height()] {
-            UIImageExtend::imageFromContentWithFileName(name, height);
-        });
+    return QStringLiteral("Default-%1h.png").arg(int(screen.height()));
+}
+
+void AppDelegate::prefetchStartImage(const QSizeF &screen)
+{
+    platform::startOnPool(*QThreadPool::globalInstance(), [name = startImageName(screen), height = screen.height()] {
+        UIImageExtend::imageFromContentWithFileName(name, height);
+    });
 }
 
 void AppDelegate::add_startImage()

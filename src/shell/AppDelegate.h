@@ -1,4 +1,5 @@
 #pragma once
+#include "/tmp/scratch/mark.h"
 
 #include "shell/KWNavigationController.h"
 #include "shell/LoadStateView.h"
@@ -66,7 +67,12 @@ public:
     void initDefaultCity();
     void add_startImage();
     QString startImageName() const;
-    void prefetchStartImage();
+    static QString startImageName(const QSizeF &screen);
+    // Decodes the launch picture for a window of `screen` on a worker, so that add_startImage()
+    // finds it in the packaged image cache (or waits less for it). main() calls it as soon as the
+    // package is known, well before the window exists; the launch calls it again, which costs
+    // nothing once the picture is decoded or being decoded.
+    static void prefetchStartImage(const QSizeF &screen);
     void startImage_end_callback();
     void addGuidanceView();
 
@@ -158,7 +164,7 @@ public:
 
 private:
     void showPackageProblem();
-    void note(const QString &step) { m_launchLog << step; }
+    void note(const QString &step) { m_launchLog << step; bvMark(step.toUtf8().constData()); }
     void resetBadges();
     void runService(const QString &step, const std::function<void()> &service);
 

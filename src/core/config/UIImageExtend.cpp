@@ -163,7 +163,7 @@ QImage UIImageExtend::imageWithFileName(const QString &fileName)
     const QString path = platform::Paths::packageFile(fileName);
     if (!QFileInfo(path).isFile())
         return {};
-    QImage image(path);
+    QImage image = platform::readImage(path);
     if (!image.isNull())
         image.setDevicePixelRatio(1);
     return image;

@@ -358,12 +358,17 @@ void readModuleTable()
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return;
-    const QList<QByteArray> lines = maps.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (s_tableCount == kTableCapacity)
-            break;
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6 || !fields.at(1).contains('x'))
+    const QByteArray all = maps.readAll();
+    // Hundreds of lines at start-up: scanned in place rather than split into fields.
+    for (qsizetype start = 0; start < all.size() && s_tableCount < kTableCapacity;) {
+        qsizetype stop = all.indexOf('\n', start);
+        if (stop < 0)
+            stop = all.size();
+        const QByteArrayView line(all.constData() + start, stop - start);
+        start = stop + 1;
+        // "start-end perms ...": only executable mappings, and only those of a file (a path).
+        const qsizetype perms = line.indexOf(' ') + 1;
+        if (perms <= 0 || perms + 3 > line.size() || line.at(perms + 2) != 'x')
             continue;
         Mapping mapping;
         if (parseMapsLine(line.constData(), std::size_t(line.size()), mapping))
