@@ -6,6 +6,8 @@
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -210,7 +212,12 @@ void UserDefaults::registerDefaults(const QVariantMap &defaults)
 bool UserDefaults::synchronize()
 {
     ensureLoaded();
-    return save();
+    // Every change is written when it is made: only a write that failed, or a secret still
+    // waiting for the keychain, is left to do. Rewriting an unchanged file would cost a flush to
+    // disk on the calling (main) thread each time a screen synchronizes.
+    const bool secretWaiting = std::any_of(secretKeys().cbegin(), secretKeys().cend(),
+                                           [this](const QString &key) { return m_values.contains(key); });
+    return m_unsaved || secretWaiting ? save() : true;
 }
 
 void UserDefaults::resetForTesting()

@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Keychain.h"
 #include "platform/PropertyList.h"
 #include "PlatformTestHome.h"
@@ -99,6 +100,32 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerUntilAValueIsStoredAndAreNeverW
     EXPECT_EQ(d.integerForKey("size"), 3);
     d.synchronize();
     EXPECT_FALSE(fileBytes(d.filePath()).contains("UserAgent"));
+}
+
+TEST_F(UserDefaultsTest, SynchronizeWritesOnlyWhatAFailedWriteLeftBehind)
+{
+    UserDefaults &d = UserDefaults::standard();
+    int writes = 0;
+    int failing = 0;
+    platform::AtomicFile::setFaultHookForTesting([&](platform::AtomicFile::Step step, const QString &) {
+        if (step != platform::AtomicFile::Step::Open)
+            return 0;
+        ++writes;
+        return failing > 0 ? (--failing, ENOSPC) : 0;
+    });
+    d.setValue("a", 1);
+    d.setValue("a", 1);
+    d.synchronize();
+    d.synchronize();
+    EXPECT_EQ(writes, 1) << "an unchanged value and a synchronize with nothing new write nothing";
+
+    failing = 1;
+    d.setValue("b", 2);
+    EXPECT_EQ(writes, 2);
+    EXPECT_TRUE(d.synchronize()) << "the failed write is made again";
+    EXPECT_EQ(writes, 3);
+    platform::AtomicFile::setFaultHookForTesting(nullptr);
+    EXPECT_EQ(PropertyList::readDictionary(d.filePath()).value("b").toInt(), 2);
 }
 
 TEST_F(UserDefaultsTest, SecretKeysLiveInTheKeychainNotInThePlainFile)

@@ -195,18 +195,24 @@ void DataManage::insertData(const QString &table, const QString &url, const QJso
         return;
     const QString key = cacheKey(url);
     replyCacheChanged(table);
+    // The old row goes and the new one comes in one transaction: a kill between them cannot
+    // lose the entry, and the file is flushed to disk once instead of twice.
+    QSqlDatabase db = DataBase::shareDataBase();
+    const bool inTransaction = db.transaction();
     QSqlQuery &remove = statement(QStringLiteral("DELETE FROM '%1' WHERE NetworkAPI = ?").arg(table));
     remove.bindValue(0, key);
     exec(remove);
-    if (!platform::json::hasValue(object))
-        return;
-    QSqlQuery &insert = statement(
-        QStringLiteral("INSERT INTO '%1' (NetworkAPI, JsonData, RefreshTime) VALUES (?, ?, ?)")
-            .arg(table));
-    insert.bindValue(0, key);
-    insert.bindValue(1, jsonText(object));
-    insert.bindValue(2, QString::number(qint64(platform::Scheduler::instance().now())));
-    exec(insert);
+    if (platform::json::hasValue(object)) {
+        QSqlQuery &insert = statement(
+            QStringLiteral("INSERT INTO '%1' (NetworkAPI, JsonData, RefreshTime) VALUES (?, ?, ?)")
+                .arg(table));
+        insert.bindValue(0, key);
+        insert.bindValue(1, jsonText(object));
+        insert.bindValue(2, QString::number(qint64(platform::Scheduler::instance().now())));
+        exec(insert);
+    }
+    if (inTransaction && !db.commit())
+        db.rollback();
 }
 
 QJsonValue DataManage::getData(const QString &table, const QString &url)
