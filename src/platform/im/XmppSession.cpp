@@ -1,1036 +1,224 @@
 #include "platform/im/XmppSession.h"
 
-#include "platform/Log.h"
+#include "platform/LoadableModule.h"
+#include "platform/im/XmppEngine.h"
 
-#include <QtCore/QDateTime>
-#include <QtCore/QHash>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QSet>
-#include <QtCore/QUuid>
-
-#include <strophe.h>
-
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace platform::im {
 namespace {
 
-constexpr const char *kPayloadNs = "urn:x-brimvale:im:1";
-constexpr const char *kPayloadName = "content";
-constexpr const char *kResource = "brimvale";
-constexpr const char *kBlockingNs = "urn:xmpp:blocking";
-constexpr const char *kPubsubEventNs = "http://jabber.org/protocol/pubsub#event";
-constexpr const char *kGroupMessagesNode = "urn:xmpp:mucsub:nodes:messages";
-constexpr const char *kDelayNs = "urn:xmpp:delay";
-constexpr const char *kOfflineNs = "http://jabber.org/protocol/offline";
-constexpr const char *kStreamManagementNs = "urn:xmpp:sm:3";
-// How many stanzas that are already waiting on the socket join one batch.
-constexpr int kBatchLimit = 500;
-// A connection that is being made is looked at this often (the socket is not yet known to be
-// up); one that is up wakes for its data, its wake-up descriptor and libstrophe's own timers.
-constexpr int kConnectingPollMs = 5;
-constexpr int kConnectedPollMs = 250;
-// How long an orderly end of the stream may take before the connection is dropped.
-constexpr qint64 kCloseWaitMs = 1000;
-
-std::once_flag s_initialized;
-
-QString text(const char *value)
+LoadableModule &xmppModule()
 {
-    return value ? QString::fromUtf8(value) : QString();
+    static LoadableModule module(QStringLiteral("libbv_xmpp.so"), QStringLiteral("BRIMVALE_XMPP_MODULE"),
+#ifdef BV_XMPP_MODULE_PATH
+                                 QStringLiteral(BV_XMPP_MODULE_PATH),
+#else
+                                 QString(),
+#endif
+                                 QStringLiteral("chat"));
+    return module;
 }
 
-// A libstrophe-allocated string, freed with its context.
-class OwnedText {
+// Sessions may connect from several threads; the module is loaded by one of them.
+std::mutex s_moduleMutex;
+
+// Without the module no connection can be made. A session then behaves as one whose server is
+// unreachable: its thread tells each connect so, answers what is sent or blocked with false, and
+// ends on close(); before the first connect there is no thread and those answers come at once.
+class UnreachableSession {
 public:
-    OwnedText(xmpp_ctx_t *ctx, char *value) : m_ctx(ctx), m_value(value) {}
-    ~OwnedText()
+    explicit UnreachableSession(XmppSession::Listener &listener) : m_listener(listener) {}
+    ~UnreachableSession()
     {
-        if (m_value)
-            xmpp_free(m_ctx, m_value);
+        close();
+        if (m_thread.joinable() && !isOnSessionThread())
+            m_thread.join();
     }
-    OwnedText(const OwnedText &) = delete;
-    OwnedText &operator=(const OwnedText &) = delete;
-    QString toString() const { return text(m_value); }
-    QByteArray bytes() const { return QByteArray(m_value); }
-    bool isNull() const { return !m_value; }
 
-private:
-    xmpp_ctx_t *m_ctx;
-    char *m_value;
-};
-
-xmpp_stanza_t *childByNameAndNs(xmpp_stanza_t *parent, const char *name, const char *ns)
-{
-    for (xmpp_stanza_t *child = xmpp_stanza_get_children(parent); child; child = xmpp_stanza_get_next(child)) {
-        const char *childName = xmpp_stanza_get_name(child);
-        const char *childNs = xmpp_stanza_get_ns(child);
-        if (childName && std::strcmp(childName, name) == 0 && (!ns || (childNs && std::strcmp(childNs, ns) == 0)))
-            return child;
-    }
-    return nullptr;
-}
-
-// The parts of a JID ("node@domain/resource"), as libstrophe's xmpp_jid_* give them, without a
-// copy of the address per part.
-struct JidParts {
-    QString node;
-    QString domain;
-    QString resource;
-};
-
-JidParts splitJid(const QString &jid)
-{
-    JidParts parts;
-    const qsizetype slash = jid.indexOf(u'/');
-    const QStringView bare = slash < 0 ? QStringView(jid) : QStringView(jid).left(slash);
-    const qsizetype at = bare.indexOf(u'@');
-    if (at >= 0)
-        parts.node = bare.left(at).toString();
-    parts.domain = bare.mid(at + 1).toString();
-    if (slash >= 0)
-        parts.resource = jid.mid(slash + 1);
-    return parts;
-}
-
-// Whether a text payload says no more than its body: such a message travels as the body alone.
-bool isPlainText(const XmppMessage &message)
-{
-    if (message.objectName != QLatin1String("text"))
-        return false;
-    return message.payload.isEmpty()
-        || (message.payload.size() == 1 && message.payload.value(QLatin1String("content")).toString() == message.body);
-}
-
-// libstrophe writes with plain send(): on a connection the server has closed, a write raises
-// SIGPIPE. The session thread blocks it for good; another thread that writes holds it for the
-// write, and takes back one the write raised.
-class PipeSignalHeld {
-public:
-    PipeSignalHeld()
+    void connect()
     {
-        sigemptyset(&m_pipe);
-        sigaddset(&m_pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_previous);
+        std::unique_lock lock(m_mutex);
+        if (m_thread.joinable() && std::this_thread::get_id() == m_threadId) {
+            m_stopRequested = false;
+        } else if (!m_thread.joinable() || m_stopRequested) {
+            // A thread that was told to stop ends before the next one starts.
+            if (m_thread.joinable()) {
+                lock.unlock();
+                m_thread.join();
+                lock.lock();
+            }
+            m_stopRequested = false;
+            m_commands.clear();
+            m_thread = std::thread([this] { run(); });
+            m_threadId = m_thread.get_id();
+        }
+        // As a connection that fails: not told once the session is closed.
+        m_commands.push_back([this] {
+            {
+                std::lock_guard hold(m_mutex);
+                if (m_stopRequested)
+                    return;
+            }
+            m_listener.sessionEnded(SessionEnd::Unreachable);
+        });
+        m_wake.notify_one();
     }
-    ~PipeSignalHeld()
+
+    void close()
     {
-        if (sigismember(&m_previous, SIGPIPE))
-            return;
-        sigset_t pending;
-        sigemptyset(&pending);
-        if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
-            const timespec now {};
-            while (sigtimedwait(&m_pipe, nullptr, &now) < 0 && errno == EINTR) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_thread.joinable() || m_stopRequested)
+                return;
+            m_stopRequested = true;
+        }
+        m_wake.notify_one();
+        if (!isOnSessionThread())
+            m_thread.join();
+    }
+
+    bool isOnSessionThread() const { return m_thread.joinable() && std::this_thread::get_id() == m_threadId; }
+
+    // Calls `answer` on the session thread, or at once when there is none.
+    void answer(std::function<void()> answer)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_thread.joinable() && !m_stopRequested) {
+                m_commands.push_back(std::move(answer));
+                m_wake.notify_one();
+                return;
             }
         }
-        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+        answer();
     }
-    PipeSignalHeld(const PipeSignalHeld &) = delete;
-    PipeSignalHeld &operator=(const PipeSignalHeld &) = delete;
 
 private:
-    sigset_t m_pipe;
-    sigset_t m_previous;
-};
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopRequested || !m_commands.empty(); });
+            std::deque<std::function<void()>> work = std::exchange(m_commands, {});
+            const bool stop = m_stopRequested;
+            lock.unlock();
+            for (auto &command : work)
+                command();
+            if (stop)
+                break;
+            lock.lock();
+        }
+        m_listener.sessionThreadEnding();
+    }
 
-qint64 parseSentTime(const QString &value)
-{
-    bool ok = false;
-    const qint64 time = value.toLongLong(&ok);
-    return ok && time > 0 ? time : 0;
-}
+    XmppSession::Listener &m_listener;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+    std::thread::id m_threadId;
+    std::deque<std::function<void()>> m_commands;
+    bool m_stopRequested { false };
+};
 
 } // namespace
 
 struct XmppSession::Impl {
-    explicit Impl(XmppSession::Listener &listener) : listener(listener) {}
+    explicit Impl(Listener &listener) : listener(listener), unreachable(listener) {}
+    ~Impl() { delete engine.load(); }
 
-    // Something libstrophe read or told while a sending thread held `working`: a stanza for one
-    // of the handlers (kept alive by a reference of ours), or else a connection event.
-    struct Deferred {
-        void (Impl::*handle)(xmpp_stanza_t *) { nullptr };
-        xmpp_stanza_t *stanza { nullptr };
-        xmpp_conn_event_t event { XMPP_CONN_DISCONNECT };
-        bool conflict { false };
-    };
+    // The engine of the module, made on the first connect; nullptr without the module.
+    XmppEngine *makeEngine()
+    {
+        std::lock_guard lock(s_moduleMutex);
+        if (XmppEngine *made = engine.load())
+            return made;
+        LoadableModule &module = xmppModule();
+        if (!module.load("bvXmppCreate"))
+            return nullptr;
+        auto create = reinterpret_cast<BvXmppCreate>(module.resolve("bvXmppCreate"));
+        XmppEngine *made = create(&listener);
+        engine.store(made);
+        return made;
+    }
 
-    XmppSession::Listener &listener;
-    std::thread thread;
-    std::thread::id threadId;
-    std::mutex mutex;
-    std::deque<std::function<void()>> commands;
-    bool stopRequested { false };
-    int wakeFd { -1 };
-
-    // Held by the session thread while it works (it lets go only to sleep in poll()), and by a
-    // thread that sends while the session thread sleeps: that thread writes the message itself
-    // rather than waking the session thread for it. Everything below is only touched under it.
-    std::mutex working;
-    // What libstrophe read while a sending thread held `working` (writing, it reads what waits on
-    // the socket): the session thread handles it, in order, before its next commands.
-    std::vector<Deferred> deferred;
-    xmpp_log_t log {};
-    xmpp_ctx_t *ctx { nullptr };
-    xmpp_conn_t *conn { nullptr };
-    int socketFd { -1 };
-    bool connected { false };
-    bool disconnected { false };
-    bool authRefused { false };
-    bool silentEnd { false };
-    bool timedOut { false };
-    bool awaitingPresence { false };
-    // The presence came back: the connection is made once what arrived with it is delivered.
-    bool connectedPending { false };
-    // libstrophe answered the server's acknowledgement request while reading: the answer is only
-    // queued, and leaves at the next turn of the loop.
-    bool answerQueued { false };
-    XmppAccount account;
-    QList<XmppMessage> arrived;
-    // Ids of sent messages the server answered with an error. A send reads the socket right
-    // after writing, so the answer can come before the message is stored: they are told
-    // after the commands, once every message sent has been stored.
-    QStringList refused;
-    QHash<QString, std::function<void(const char *type, xmpp_stanza_t *)>> pendingIq;
-    int iqNumber { 0 };
-    // The server's offline store is read again while connected (see checkSpool()): a read is
-    // on its way, another is due after it, the store's entries read so far and those whose
-    // messages are delivered and may go, and the senders heard live on this connection.
-    bool spoolReading { false };
-    bool spoolAgain { false };
-    QStringList spoolRead;
-    QStringList spoolDelivered;
-    QSet<QString> liveSenders;
-
-    static thread_local Impl *t_current;
-
-    void ensureThread();
-    void post(std::function<void()> command);
-    void wake();
-    void run();
-    bool takeCommands(std::deque<std::function<void()>> &out);
-    void waitForWork(std::unique_lock<std::mutex> &hold);
-    bool sendFromCaller(const XmppMessage &message, std::function<void(bool)> &written);
-    bool deferAway(void (Impl::*handle)(xmpp_stanza_t *), xmpp_stanza_t *stanza);
-    void handleDeferred();
-    void afterRun();
-    void gatherBurst();
-
-    void startConnection(const XmppAccount &next);
-    void endConnection();
-    void onConnectionEvent(xmpp_conn_event_t event, bool conflict);
-    void onMessage(xmpp_stanza_t *stanza);
-    void onIq(xmpp_stanza_t *stanza);
-    void onPresence(xmpp_stanza_t *stanza);
-    void onAckRequest(xmpp_stanza_t *stanza);
-    void readMessage(xmpp_stanza_t *message, bool fromGroupEvent, xmpp_stanza_t *outerDelay);
-    QString nextIqId(const char *prefix);
-    void sendIq(const char *type, xmpp_stanza_t *child, std::function<void(const char *, xmpp_stanza_t *)> answer);
-    void requestBlocklist();
-    void checkSpool();
-    void removeFromSpool();
-    bool writeMessage(const XmppMessage &message);
-    void block(const QString &userId, bool blocked, const std::function<void(bool)> &done);
-
-    static void logHandler(void *userdata, xmpp_log_level_t level, const char *area, const char *msg);
-    static int sockoptHandler(xmpp_conn_t *conn, void *sock);
-    static void connHandler(xmpp_conn_t *conn, xmpp_conn_event_t event, int error, xmpp_stream_error_t *streamError,
-                            void *userdata);
-    static int messageHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
-    static int iqHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
-    static int presenceHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
-    static int ackRequestHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
+    Listener &listener;
+    // Set once and kept: the calls of every thread go to it from then on.
+    std::atomic<XmppEngine *> engine { nullptr };
+    UnreachableSession unreachable;
 };
 
-thread_local XmppSession::Impl *XmppSession::Impl::t_current = nullptr;
+XmppSession::XmppSession(Listener &listener) : d(std::make_unique<Impl>(listener)) {}
 
-XmppSession::XmppSession(Listener &listener) : d(std::make_unique<Impl>(listener))
-{
-    d->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-}
-
-XmppSession::~XmppSession()
-{
-    close();
-    if (d->thread.joinable() && !isOnSessionThread())
-        d->thread.join();
-    if (d->wakeFd >= 0)
-        ::close(d->wakeFd);
-}
-
-QString XmppSession::userJid(const QString &userId, const QString &domain)
-{
-    return QStringLiteral("u%1@%2").arg(userId, domain);
-}
-
-QString XmppSession::groupJid(const QString &groupId, const QString &groupService)
-{
-    return QStringLiteral("g%1@%2").arg(groupId, groupService);
-}
-
-bool XmppSession::isValidId(const QString &id)
-{
-    if (id.isEmpty() || id.size() > 64)
-        return false;
-    return std::all_of(id.begin(), id.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
-    });
-}
+XmppSession::~XmppSession() = default;
 
 bool XmppSession::isOnSessionThread() const
 {
-    return d->thread.joinable() && std::this_thread::get_id() == d->threadId;
+    if (XmppEngine *engine = d->engine.load())
+        return engine->isOnSessionThread();
+    return d->unreachable.isOnSessionThread();
 }
 
+// libstrophe (and the SSL libraries it links) is loaded here, by the first connect of the
+// program: a session that never connects has no thread and answers every call at once.
 void XmppSession::connect(const XmppAccount &account)
 {
-    d->ensureThread();
-    d->post([impl = d.get(), account] { impl->startConnection(account); });
+    XmppEngine *engine = d->engine.load();
+    if (!engine)
+        engine = d->makeEngine();
+    if (engine)
+        engine->connect(account);
+    else
+        d->unreachable.connect();
 }
 
 void XmppSession::close()
 {
-    {
-        std::lock_guard lock(d->mutex);
-        if (!d->thread.joinable() || d->stopRequested)
-            return;
-        d->stopRequested = true;
-    }
-    d->wake();
-    if (!isOnSessionThread())
-        d->thread.join();
+    if (XmppEngine *engine = d->engine.load())
+        engine->close();
+    else
+        d->unreachable.close();
 }
 
 void XmppSession::abandonConnecting()
 {
-    d->post([impl = d.get()] {
-        if (!impl->conn || (impl->connected && !impl->awaitingPresence))
-            return;
-        impl->timedOut = true;
-        xmpp_disconnect(impl->conn);
-    });
+    if (XmppEngine *engine = d->engine.load())
+        engine->abandonConnecting();
 }
 
 void XmppSession::send(const XmppMessage &message, std::function<void(bool)> written)
 {
-    if (d->sendFromCaller(message, written))
+    if (XmppEngine *engine = d->engine.load()) {
+        engine->send(message, std::move(written));
         return;
-    {
-        std::lock_guard lock(d->mutex);
-        if (!d->thread.joinable() || d->stopRequested) {
-            if (written)
-                written(false);
-            return;
-        }
     }
-    d->post([impl = d.get(), message, written = std::move(written)] {
-        const bool ok = impl->writeMessage(message);
+    d->unreachable.answer([written = std::move(written)] {
         if (written)
-            written(ok);
+            written(false);
     });
 }
 
 void XmppSession::checkOfflineStore()
 {
-    {
-        std::lock_guard lock(d->mutex);
-        if (!d->thread.joinable() || d->stopRequested)
-            return;
-    }
-    d->post([impl = d.get()] { impl->checkSpool(); });
+    if (XmppEngine *engine = d->engine.load())
+        engine->checkOfflineStore();
 }
 
 void XmppSession::setBlocked(const QString &userId, bool blocked, std::function<void(bool)> done)
 {
-    {
-        std::lock_guard lock(d->mutex);
-        if (!d->thread.joinable() || d->stopRequested) {
-            if (done)
-                done(false);
-            return;
-        }
-    }
-    d->post([impl = d.get(), userId, blocked, done = std::move(done)] { impl->block(userId, blocked, done); });
-}
-
-void XmppSession::Impl::ensureThread()
-{
-    if (thread.joinable() && std::this_thread::get_id() == threadId) {
-        std::lock_guard lock(mutex);
-        stopRequested = false;
+    if (XmppEngine *engine = d->engine.load()) {
+        engine->setBlocked(userId, blocked, std::move(done));
         return;
     }
-    {
-        std::lock_guard lock(mutex);
-        if (thread.joinable() && !stopRequested)
-            return;
-    }
-    // A thread that was told to stop ends before the next one starts.
-    if (thread.joinable())
-        thread.join();
-    std::lock_guard lock(mutex);
-    stopRequested = false;
-    commands.clear();
-    thread = std::thread([this] { run(); });
-    threadId = thread.get_id();
-}
-
-void XmppSession::Impl::post(std::function<void()> command)
-{
-    {
-        std::lock_guard lock(mutex);
-        commands.push_back(std::move(command));
-    }
-    wake();
-}
-
-void XmppSession::Impl::wake()
-{
-    const uint64_t one = 1;
-    if (wakeFd >= 0)
-        (void)::write(wakeFd, &one, sizeof one);
-}
-
-bool XmppSession::Impl::takeCommands(std::deque<std::function<void()>> &out)
-{
-    std::lock_guard lock(mutex);
-    out.swap(commands);
-    return stopRequested;
-}
-
-// A message sent while the session thread sleeps leaves from the calling thread at once, which
-// spares the session thread's wake-up before it leaves (a sleeping thread can take long to
-// wake). The session thread is busy, or holds commands that go first: false, it is posted.
-bool XmppSession::Impl::sendFromCaller(const XmppMessage &message, std::function<void(bool)> &written)
-{
-    if (t_current == this)
-        return false;
-    std::unique_lock hold(working, std::try_to_lock);
-    if (!hold.owns_lock())
-        return false;
-    {
-        std::lock_guard lock(mutex);
-        if (!thread.joinable() || stopRequested || !commands.empty())
-            return false;
-    }
-    // What was read here before is not handled yet: the connection may be gone.
-    if (!conn || !connected || disconnected || !deferred.empty())
-        return false;
-    bool ok = false;
-    {
-        const PipeSignalHeld held;
-        ok = writeMessage(message);
-    }
-    // The callbacks of sending run on the session thread, after anything read while writing.
-    post([written = std::move(written), ok] {
-        if (written)
-            written(ok);
-    });
-    return true;
-}
-
-// On another thread than the session's, a handler keeps the stanza for the session thread.
-bool XmppSession::Impl::deferAway(void (Impl::*handle)(xmpp_stanza_t *), xmpp_stanza_t *stanza)
-{
-    if (t_current == this)
-        return false;
-    Deferred later;
-    later.handle = handle;
-    later.stanza = xmpp_stanza_clone(stanza);
-    deferred.push_back(later);
-    return true;
-}
-
-void XmppSession::Impl::handleDeferred()
-{
-    for (const Deferred &later : std::exchange(deferred, {})) {
-        if (later.stanza) {
-            (this->*later.handle)(later.stanza);
-            xmpp_stanza_release(later.stanza);
-        } else {
-            onConnectionEvent(later.event, later.conflict);
-        }
-    }
-}
-
-void XmppSession::Impl::run()
-{
-    // The starting thread has written the thread's id once this lock is free.
-    { std::lock_guard lock(mutex); }
-    // libstrophe writes with plain send(): on a connection the server has closed, the write
-    // fails with EPIPE instead of ending the program.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    t_current = this;
-    std::call_once(s_initialized, [] { xmpp_initialize(); });
-    std::unique_lock hold(working);
-    log.handler = &Impl::logHandler;
-    log.userdata = this;
-    ctx = xmpp_ctx_new(nullptr, &log);
-    for (;;) {
-        if (!hold.owns_lock())
-            hold.lock();
-        handleDeferred();
-        std::deque<std::function<void()>> work;
-        const bool stop = takeCommands(work);
-        for (auto &command : work)
-            command();
-        if (stop) {
-            endConnection();
-            break;
-        }
-        if (conn) {
-            xmpp_run_once(ctx, 0);
-            gatherBurst();
-            afterRun();
-        }
-        waitForWork(hold);
-    }
-    listener.sessionThreadEnding();
-    xmpp_ctx_free(ctx);
-    ctx = nullptr;
-    t_current = nullptr;
-}
-
-// Stanzas already waiting on the socket join the batch, so the messages that were kept while
-// the user was offline reach the listener together.
-void XmppSession::Impl::gatherBurst()
-{
-    for (int round = 0; round < kBatchLimit && conn && connected && !awaitingPresence && socketFd >= 0 && !arrived.isEmpty();
-         ++round) {
-        pollfd ready { socketFd, POLLIN, 0 };
-        if (::poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN))
-            break;
-        xmpp_run_once(ctx, 0);
-    }
-}
-
-void XmppSession::Impl::afterRun()
-{
-    for (const QString &id : std::exchange(refused, {}))
-        listener.sessionSendFailed(id);
-    // What waited offline comes before the presence: it is held until then and delivered as one
-    // batch.
-    if (!arrived.isEmpty() && !awaitingPresence) {
-        const QList<XmppMessage> batch = std::exchange(arrived, {});
-        listener.sessionArrived(batch);
-    }
-    // What was read from the server's offline store leaves it once the listener has stored it.
-    if (arrived.isEmpty() && !spoolDelivered.isEmpty())
-        removeFromSpool();
-    if (connectedPending) {
-        connectedPending = false;
-        listener.sessionConnected();
-        checkSpool();
-    }
-    if (conn && disconnected) {
-        xmpp_conn_release(conn);
-        conn = nullptr;
-    }
-}
-
-// Sleeps until there is work, letting go of `working` for the sleep only.
-void XmppSession::Impl::waitForWork(std::unique_lock<std::mutex> &hold)
-{
-    pollfd fds[2] { { wakeFd, POLLIN, 0 }, { -1, POLLIN, 0 } };
-    nfds_t count = 1;
-    int timeout = -1;
-    if (conn) {
-        if (connected && socketFd >= 0) {
-            // What is queued leaves before the thread sleeps, not with whatever comes next: an
-            // answer libstrophe queued while reading at once, stanzas queued by the handlers as
-            // soon as the socket takes them.
-            if (std::exchange(answerQueued, false))
-                return;
-            fds[1].fd = socketFd;
-            if (xmpp_conn_send_queue_len(conn) > 0)
-                fds[1].events |= POLLOUT;
-            count = 2;
-            timeout = kConnectedPollMs;
-        } else {
-            timeout = kConnectingPollMs;
-        }
-    }
-    {
-        std::lock_guard lock(mutex);
-        if (!commands.empty() || stopRequested)
-            return;
-    }
-    hold.unlock();
-    ::poll(fds, count, timeout);
-    if (fds[0].revents & POLLIN) {
-        uint64_t drained = 0;
-        (void)::read(wakeFd, &drained, sizeof drained);
-    }
-}
-
-void XmppSession::Impl::startConnection(const XmppAccount &next)
-{
-    endConnection();
-    account = next;
-    connected = false;
-    awaitingPresence = false;
-    connectedPending = false;
-    answerQueued = false;
-    disconnected = false;
-    authRefused = false;
-    silentEnd = false;
-    timedOut = false;
-    spoolReading = false;
-    spoolAgain = false;
-    spoolRead.clear();
-    spoolDelivered.clear();
-    liveSenders.clear();
-    log.handler = &Impl::logHandler;
-    conn = xmpp_conn_new(ctx);
-    // The chat server is on loopback; the token goes as SASL PLAIN without TLS.
-    xmpp_conn_set_flags(conn, XMPP_CONN_FLAG_DISABLE_TLS);
-    const QByteArray jid = (userJid(account.userId, account.domain) + u'/' + QLatin1String(kResource)).toUtf8();
-    xmpp_conn_set_jid(conn, jid.constData());
-    xmpp_conn_set_pass(conn, account.password.toUtf8().constData());
-    xmpp_conn_set_sockopt_callback(conn, &Impl::sockoptHandler);
-    xmpp_handler_add(conn, &Impl::messageHandler, nullptr, "message", nullptr, this);
-    xmpp_handler_add(conn, &Impl::iqHandler, nullptr, "iq", nullptr, this);
-    xmpp_handler_add(conn, &Impl::presenceHandler, nullptr, "presence", nullptr, this);
-    xmpp_handler_add(conn, &Impl::ackRequestHandler, kStreamManagementNs, "r", nullptr, this);
-    const QByteArray host = account.host.toUtf8();
-    if (xmpp_connect_client(conn, host.constData(), static_cast<unsigned short>(account.port), &Impl::connHandler, this)
-        != XMPP_EOK) {
-        xmpp_conn_release(conn);
-        conn = nullptr;
-        listener.sessionEnded(SessionEnd::Unreachable);
-    }
-}
-
-void XmppSession::Impl::endConnection()
-{
-    if (!conn)
-        return;
-    silentEnd = true;
-    if (!disconnected) {
-        xmpp_disconnect(conn);
-        const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + kCloseWaitMs;
-        while (!disconnected && QDateTime::currentMSecsSinceEpoch() < deadline)
-            xmpp_run_once(ctx, 20);
-    }
-    xmpp_conn_release(conn);
-    conn = nullptr;
-    socketFd = -1;
-    connected = false;
-    arrived.clear();
-}
-
-void XmppSession::Impl::onConnectionEvent(xmpp_conn_event_t event, bool conflict)
-{
-    if (event == XMPP_CONN_CONNECT) {
-        connected = true;
-        // The log is only read for the outcome of the sign-in; afterwards it costs nothing.
-        log.handler = nullptr;
-        // The connection counts as made once the server has taken the user's presence (it
-        // sends it back to the user, after what waited offline): until then the server would
-        // keep messages to the user offline rather than deliver them.
-        awaitingPresence = true;
-        xmpp_stanza_t *presence = xmpp_presence_new(ctx);
-        xmpp_send(conn, presence);
-        xmpp_stanza_release(presence);
-        requestBlocklist();
-        return;
-    }
-    if (event != XMPP_CONN_DISCONNECT && event != XMPP_CONN_FAIL)
-        return;
-    const bool wasConnected = connected;
-    connected = false;
-    // What arrived is kept even when the presence never came back.
-    awaitingPresence = false;
-    disconnected = true;
-    socketFd = -1;
-    const auto answers = std::exchange(pendingIq, {});
-    for (const auto &answer : answers)
-        answer(nullptr, nullptr);
-    if (silentEnd)
-        return;
-    SessionEnd end = SessionEnd::Unreachable;
-    if (timedOut)
-        end = SessionEnd::TimedOut;
-    else if (conflict)
-        end = SessionEnd::Conflict;
-    else if (wasConnected)
-        end = SessionEnd::Dropped;
-    else if (authRefused)
-        end = SessionEnd::Refused;
-    listener.sessionEnded(end);
-}
-
-void XmppSession::Impl::onMessage(xmpp_stanza_t *stanza)
-{
-    const char *type = xmpp_stanza_get_type(stanza);
-    if (type && std::strcmp(type, "error") == 0) {
-        if (const char *id = xmpp_stanza_get_id(stanza))
-            refused << text(id);
-        return;
-    }
-    // A message read from the offline store names its entry there; it is removed once delivered
-    // (also when it cannot be read, so that it does not come back at every reading).
-    if (xmpp_stanza_t *offline = childByNameAndNs(stanza, "offline", kOfflineNs)) {
-        if (xmpp_stanza_t *item = childByNameAndNs(offline, "item", nullptr)) {
-            const QString node = text(xmpp_stanza_get_attribute(item, "node"));
-            if (!node.isEmpty() && node.size() <= 64)
-                spoolRead << node;
-        }
-    } else if (!childByNameAndNs(stanza, "delay", kDelayNs)) {
-        // The server handles one sender's messages in order, and it may store one for this user
-        // as absent just after it handed its offline store over at sign-in (it decided "absent"
-        // before the sign-in and stored after). A later message of the same sender that comes
-        // live shows that anything it sent before is delivered or stored by now: the store is
-        // read again on the first live message of each sender.
-        const QString from = text(xmpp_stanza_get_from(stanza));
-        const QString sender = from.section(u'/', 0, 0);
-        if (!sender.isEmpty() && !liveSenders.contains(sender)) {
-            liveSenders.insert(sender);
-            checkSpool();
-        }
-    }
-    // A group message comes as an event of the group's messages node; it may have waited
-    // offline, which the outer message's delay tells.
-    if (xmpp_stanza_t *event = childByNameAndNs(stanza, "event", kPubsubEventNs)) {
-        xmpp_stanza_t *items = childByNameAndNs(event, "items", nullptr);
-        const char *node = items ? xmpp_stanza_get_attribute(items, "node") : nullptr;
-        if (!node || std::strcmp(node, kGroupMessagesNode) != 0)
-            return;
-        for (xmpp_stanza_t *item = xmpp_stanza_get_children(items); item; item = xmpp_stanza_get_next(item)) {
-            if (xmpp_stanza_t *inner = childByNameAndNs(item, "message", nullptr))
-                readMessage(inner, true, childByNameAndNs(stanza, "delay", kDelayNs));
-        }
-        return;
-    }
-    readMessage(stanza, false, nullptr);
-}
-
-void XmppSession::Impl::readMessage(xmpp_stanza_t *message, bool fromGroupEvent, xmpp_stanza_t *outerDelay)
-{
-    const JidParts from = splitJid(text(xmpp_stanza_get_from(message)));
-    xmpp_stanza_t *payload = childByNameAndNs(message, kPayloadName, kPayloadNs);
-    const OwnedText body(ctx, xmpp_message_get_body(message));
-    if (!payload && body.isNull())
-        return;
-
-    XmppMessage arrival;
-    const QString &localPart = from.node;
-    if (from.domain == account.domain && localPart.startsWith(u'u') && !fromGroupEvent) {
-        arrival.conversationType = ConversationType::Private;
-        arrival.targetId = localPart.mid(1);
-        arrival.senderUserId = arrival.targetId;
-    } else if (from.domain == account.groupService && localPart.startsWith(u'g')) {
-        arrival.conversationType = ConversationType::Group;
-        arrival.targetId = localPart.mid(1);
-        const QString sender = payload ? text(xmpp_stanza_get_attribute(payload, "sender")) : QString();
-        const QString &nick = from.resource;
-        arrival.senderUserId = !sender.isEmpty() ? sender : (nick.startsWith(u'u') ? nick.mid(1) : QString());
-    } else {
-        return;
-    }
-    if (!isValidId(arrival.targetId) || !isValidId(arrival.senderUserId))
-        return;
-    arrival.body = body.toString();
-    if (payload) {
-        arrival.messageUId = text(xmpp_stanza_get_attribute(payload, "uid"));
-        arrival.objectName = text(xmpp_stanza_get_attribute(payload, "kind"));
-        arrival.sentTime = parseSentTime(text(xmpp_stanza_get_attribute(payload, "sent")));
-        // A plain text travels without JSON: its body is its content.
-        const OwnedText json(ctx, xmpp_stanza_get_text(payload));
-        if (!json.isNull())
-            arrival.payload = QJsonDocument::fromJson(json.bytes()).object();
-    }
-    // A message of a plain client is a text: its body, without a payload object (as a plain
-    // text of ours travels).
-    if (arrival.objectName.isEmpty())
-        arrival.objectName = QStringLiteral("text");
-    if (arrival.messageUId.isEmpty() || arrival.messageUId.size() > 128)
-        arrival.messageUId = text(xmpp_stanza_get_id(message));
-    if (arrival.messageUId.isEmpty() || arrival.messageUId.size() > 128)
-        arrival.messageUId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (arrival.sentTime == 0) {
-        xmpp_stanza_t *delay = childByNameAndNs(message, "delay", kDelayNs);
-        if (!delay)
-            delay = outerDelay;
-        const QString stamp = delay ? text(xmpp_stanza_get_attribute(delay, "stamp")) : QString();
-        const QDateTime time = QDateTime::fromString(stamp, Qt::ISODateWithMs);
-        arrival.sentTime = time.isValid() ? time.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
-    }
-    arrived.append(arrival);
-}
-
-void XmppSession::Impl::onIq(xmpp_stanza_t *stanza)
-{
-    const char *type = xmpp_stanza_get_type(stanza);
-    const QString id = text(xmpp_stanza_get_id(stanza));
-    if (type && (std::strcmp(type, "result") == 0 || std::strcmp(type, "error") == 0)) {
-        if (auto answer = pendingIq.take(id))
-            answer(type, stanza);
-        return;
-    }
-    // The server tells every connection of a change of the blocklist: acknowledged, and the
-    // whole list read again.
-    if (type && std::strcmp(type, "set") == 0
-        && (childByNameAndNs(stanza, "block", kBlockingNs) || childByNameAndNs(stanza, "unblock", kBlockingNs))) {
-        xmpp_stanza_t *result = xmpp_iq_new(ctx, "result", id.toUtf8().constData());
-        xmpp_send(conn, result);
-        xmpp_stanza_release(result);
-        requestBlocklist();
-    }
-}
-
-void XmppSession::Impl::onAckRequest(xmpp_stanza_t *)
-{
-    answerQueued = true;
-}
-
-void XmppSession::Impl::onPresence(xmpp_stanza_t *stanza)
-{
-    if (!awaitingPresence)
-        return;
-    if (xmpp_stanza_get_type(stanza))
-        return;
-    const QString from = text(xmpp_stanza_get_from(stanza));
-    const QString own = userJid(account.userId, account.domain);
-    if (from != own && !from.startsWith(own + u'/'))
-        return;
-    awaitingPresence = false;
-    connectedPending = true;
-}
-
-QString XmppSession::Impl::nextIqId(const char *prefix)
-{
-    return QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(++iqNumber);
-}
-
-void XmppSession::Impl::sendIq(const char *type, xmpp_stanza_t *child,
-                               std::function<void(const char *, xmpp_stanza_t *)> answer)
-{
-    const QString id = nextIqId(type);
-    xmpp_stanza_t *iq = xmpp_iq_new(ctx, type, id.toUtf8().constData());
-    xmpp_stanza_add_child(iq, child);
-    xmpp_stanza_release(child);
-    pendingIq.insert(id, std::move(answer));
-    xmpp_send(conn, iq);
-    xmpp_stanza_release(iq);
-}
-
-void XmppSession::Impl::requestBlocklist()
-{
-    xmpp_stanza_t *query = xmpp_stanza_new(ctx);
-    xmpp_stanza_set_name(query, "blocklist");
-    xmpp_stanza_set_ns(query, kBlockingNs);
-    sendIq("get", query, [this](const char *type, xmpp_stanza_t *answer) {
-        if (!type || std::strcmp(type, "result") != 0)
-            return;
-        QStringList users;
-        if (xmpp_stanza_t *list = childByNameAndNs(answer, "blocklist", kBlockingNs)) {
-            for (xmpp_stanza_t *item = xmpp_stanza_get_children(list); item; item = xmpp_stanza_get_next(item)) {
-                const QString jid = text(xmpp_stanza_get_attribute(item, "jid"));
-                const QString suffix = u'@' + account.domain;
-                if (jid.startsWith(u'u') && jid.endsWith(suffix)) {
-                    const QString user = jid.mid(1, jid.size() - 1 - suffix.size());
-                    if (isValidId(user))
-                        users << user;
-                }
-            }
-        }
-        listener.sessionBlocklist(users);
-    });
-}
-
-// Reads what the server's offline store still holds for the user (the flexible offline
-// messages protocol): the server sends each message tagged with its entry, then answers.
-void XmppSession::Impl::checkSpool()
-{
-    if (!conn || !connected)
-        return;
-    if (spoolReading) {
-        spoolAgain = true;
-        return;
-    }
-    spoolReading = true;
-    xmpp_stanza_t *offline = xmpp_stanza_new(ctx);
-    xmpp_stanza_set_name(offline, "offline");
-    xmpp_stanza_set_ns(offline, kOfflineNs);
-    xmpp_stanza_t *fetch = xmpp_stanza_new(ctx);
-    xmpp_stanza_set_name(fetch, "fetch");
-    xmpp_stanza_add_child(offline, fetch);
-    xmpp_stanza_release(fetch);
-    sendIq("get", offline, [this](const char *type, xmpp_stanza_t *) {
-        spoolReading = false;
-        // The messages came before the answer; without an answer (the connection went) they
-        // stay in the store for the next sign-in.
-        if (type && std::strcmp(type, "result") == 0)
-            spoolDelivered << std::exchange(spoolRead, {});
-        else
-            spoolRead.clear();
-        if (std::exchange(spoolAgain, false))
-            checkSpool();
-    });
-}
-
-void XmppSession::Impl::removeFromSpool()
-{
-    if (!conn || !connected) {
-        spoolDelivered.clear();
-        return;
-    }
-    xmpp_stanza_t *offline = xmpp_stanza_new(ctx);
-    xmpp_stanza_set_name(offline, "offline");
-    xmpp_stanza_set_ns(offline, kOfflineNs);
-    for (const QString &node : std::exchange(spoolDelivered, {})) {
-        xmpp_stanza_t *item = xmpp_stanza_new(ctx);
-        xmpp_stanza_set_name(item, "item");
-        xmpp_stanza_set_attribute(item, "action", "remove");
-        xmpp_stanza_set_attribute(item, "node", node.toUtf8().constData());
-        xmpp_stanza_add_child(offline, item);
-        xmpp_stanza_release(item);
-    }
-    sendIq("set", offline, [](const char *, xmpp_stanza_t *) {});
-}
-
-bool XmppSession::Impl::writeMessage(const XmppMessage &message)
-{
-    if (!conn || !connected)
-        return false;
-    const bool group = message.conversationType == ConversationType::Group;
-    const QByteArray to = (group ? groupJid(message.targetId, account.groupService)
-                                 : userJid(message.targetId, account.domain)).toUtf8();
-    const QByteArray id = message.messageUId.toUtf8();
-    xmpp_stanza_t *stanza = xmpp_message_new(ctx, group ? "groupchat" : "chat", to.constData(), id.constData());
-    xmpp_message_set_body(stanza, message.body.toUtf8().constData());
-    xmpp_stanza_t *payload = xmpp_stanza_new(ctx);
-    xmpp_stanza_set_name(payload, kPayloadName);
-    xmpp_stanza_set_ns(payload, kPayloadNs);
-    xmpp_stanza_set_attribute(payload, "kind", message.objectName.toUtf8().constData());
-    // A private message is the sender's own stanza, which names both; a group's reaches the
-    // members as the room's.
-    if (group) {
-        xmpp_stanza_set_attribute(payload, "uid", id.constData());
-        xmpp_stanza_set_attribute(payload, "sender", account.userId.toUtf8().constData());
-    }
-    xmpp_stanza_set_attribute(payload, "sent", QByteArray::number(message.sentTime).constData());
-    if (!isPlainText(message)) {
-        xmpp_stanza_t *json = xmpp_stanza_new(ctx);
-        xmpp_stanza_set_text(json, QJsonDocument(message.payload).toJson(QJsonDocument::Compact).constData());
-        xmpp_stanza_add_child(payload, json);
-        xmpp_stanza_release(json);
-    }
-    xmpp_stanza_add_child(stanza, payload);
-    xmpp_stanza_release(payload);
-    xmpp_send(conn, stanza);
-    xmpp_stanza_release(stanza);
-    // Out on the socket before anyone hears it was written.
-    xmpp_run_once(ctx, 0);
-    return true;
-}
-
-void XmppSession::Impl::block(const QString &userId, bool blocked, const std::function<void(bool)> &done)
-{
-    if (!conn || !connected || !isValidId(userId)) {
+    d->unreachable.answer([done = std::move(done)] {
         if (done)
             done(false);
-        return;
-    }
-    xmpp_stanza_t *change = xmpp_stanza_new(ctx);
-    xmpp_stanza_set_name(change, blocked ? "block" : "unblock");
-    xmpp_stanza_set_ns(change, kBlockingNs);
-    xmpp_stanza_t *item = xmpp_stanza_new(ctx);
-    xmpp_stanza_set_name(item, "item");
-    xmpp_stanza_set_attribute(item, "jid", userJid(userId, account.domain).toUtf8().constData());
-    xmpp_stanza_add_child(change, item);
-    xmpp_stanza_release(item);
-    sendIq("set", change, [done](const char *type, xmpp_stanza_t *) {
-        if (done)
-            done(type && std::strcmp(type, "result") == 0);
     });
-}
-
-void XmppSession::Impl::logHandler(void *userdata, xmpp_log_level_t level, const char *area, const char *msg)
-{
-    // libstrophe tells a refused sign-in only in its log: every SASL mechanism failed. Nothing
-    // of the log is printed (its lines carry the credentials).
-    auto *impl = static_cast<Impl *>(userdata);
-    if (level == XMPP_LEVEL_ERROR && area && std::strcmp(area, "auth") == 0 && msg && std::strstr(msg, "authenticate"))
-        impl->authRefused = true;
-}
-
-int XmppSession::Impl::sockoptHandler(xmpp_conn_t *conn, void *sock)
-{
-    const int fd = *static_cast<int *>(sock);
-    if (t_current)
-        t_current->socketFd = fd;
-    // A message is one small write: it leaves at once rather than waiting for the previous
-    // write's acknowledgement.
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    return xmpp_sockopt_cb_keepalive(conn, sock);
-}
-
-void XmppSession::Impl::connHandler(xmpp_conn_t *, xmpp_conn_event_t event, int, xmpp_stream_error_t *streamError,
-                                    void *userdata)
-{
-    auto *impl = static_cast<Impl *>(userdata);
-    const bool conflict = streamError && streamError->type == XMPP_SE_CONFLICT;
-    if (t_current != impl) {
-        Deferred later;
-        later.event = event;
-        later.conflict = conflict;
-        impl->deferred.push_back(later);
-        return;
-    }
-    impl->onConnectionEvent(event, conflict);
-}
-
-int XmppSession::Impl::messageHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
-{
-    auto *impl = static_cast<Impl *>(userdata);
-    if (!impl->deferAway(&Impl::onMessage, stanza))
-        impl->onMessage(stanza);
-    return 1;
-}
-
-int XmppSession::Impl::presenceHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
-{
-    auto *impl = static_cast<Impl *>(userdata);
-    if (!impl->deferAway(&Impl::onPresence, stanza))
-        impl->onPresence(stanza);
-    return 1;
-}
-
-int XmppSession::Impl::ackRequestHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
-{
-    auto *impl = static_cast<Impl *>(userdata);
-    if (!impl->deferAway(&Impl::onAckRequest, stanza))
-        impl->onAckRequest(stanza);
-    return 1;
-}
-
-int XmppSession::Impl::iqHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
-{
-    auto *impl = static_cast<Impl *>(userdata);
-    if (!impl->deferAway(&Impl::onIq, stanza))
-        impl->onIq(stanza);
-    return 1;
 }
 
 } // namespace platform::im

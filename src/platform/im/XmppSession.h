@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -53,6 +54,11 @@ enum class SessionEnd {
 // sleeps is written by the sending thread itself (what that write reads is handed to the session
 // thread); otherwise it is queued and the session thread woken. The listener and every callback
 // are called on the session thread.
+//
+// libstrophe, and the SSL libraries it links, are in the bv_xmpp module (xmpp/, behind
+// XmppEngine.h), loaded by the program's first connect() so that start-up never loads them.
+// Without the module every connect ends as Unreachable (the log says which file was looked for
+// where).
 class XmppSession {
 public:
     class Listener {
@@ -106,5 +112,26 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// Inline: the bv_xmpp module maps addresses with them too.
+inline QString XmppSession::userJid(const QString &userId, const QString &domain)
+{
+    return QStringLiteral("u%1@%2").arg(userId, domain);
+}
+
+inline QString XmppSession::groupJid(const QString &groupId, const QString &groupService)
+{
+    return QStringLiteral("g%1@%2").arg(groupId, groupService);
+}
+
+inline bool XmppSession::isValidId(const QString &id)
+{
+    if (id.isEmpty() || id.size() > 64)
+        return false;
+    return std::all_of(id.begin(), id.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
+    });
+}
 
 } // namespace platform::im
