@@ -1,5 +1,4 @@
 #pragma once
-#include "/tmp/scratch/mark.h"
 
 #include "shell/KWNavigationController.h"
 #include "shell/LoadStateView.h"
@@ -164,7 +163,7 @@ public:
 
 private:
     void showPackageProblem();
-    void note(const QString &step) { m_launchLog << step; bvMark(step.toUtf8().constData()); }
+    void note(const QString &step) { m_launchLog << step; }
     void resetBadges();
     void runService(const QString &step, const std::function<void()> &service);
 
