@@ -107,10 +107,10 @@ int main(int argc, char **argv)
     if (parser.isSet(packageOption))
         platform::Paths::setPackageDir(parser.value(packageOption));
     // Workers meanwhile, in the order the launch needs them (a small machine's pool runs two at
-    // once): the splash picture, which the first frame shows; the log's redaction patterns,
-    // which the launch's first request line would otherwise compile on the main thread; the
-    // plug-ins the main screen needs in its first turn.
-    AppDelegate::prefetchStartImage(ui::Window::defaultScreenSize());
+    // once): the splash picture, which the first frame shows, and the cached pictures of the
+    // first screens; the log's redaction patterns, which the launch's first request line would
+    // otherwise compile on the main thread; the plug-ins the main screen needs in its first turn.
+    AppDelegate::prefetchLaunchPictures(ui::Window::defaultScreenSize());
     platform::startOnPool(*QThreadPool::globalInstance(), [] { platform::Log::prepare(); });
     platform::startOnPool(*QThreadPool::globalInstance(), [] { platform::loadLaunchPlugins(); });
     // A kill while a store was being replaced leaves its temporary file. Cleared on a worker (a

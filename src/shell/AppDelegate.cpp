@@ -28,6 +28,7 @@
 #include "platform/Json.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/ProgressView.h"
 #include "platform/Reachability.h"
 #include "platform/Scheduler.h"
@@ -42,6 +43,11 @@
 
 namespace {
 
+// Where the cached pictures of the last launch's first screens are listed.
+QString launchPictureList()
+{
+    return platform::Paths::caches() + QStringLiteral("/LaunchPictures.txt");
+}
 
 } // namespace
 
@@ -292,6 +298,12 @@ void AppDelegate::prefetchStartImage(const QSizeF &screen)
     });
 }
 
+void AppDelegate::prefetchLaunchPictures(const QSizeF &screen)
+{
+    prefetchStartImage(screen);
+    KWImageDownloader::prefetchLaunchPictures(launchPictureList());
+}
+
 void AppDelegate::add_startImage()
 {
     const QSizeF screen = m_window->screenSize();
@@ -324,6 +336,7 @@ void AppDelegate::add_startImage()
 void AppDelegate::startImage_end_callback()
 {
     note(QStringLiteral("startImage_end_callback"));
+    KWImageDownloader::rememberLaunchPictures(launchPictureList());
     QPointer<ui::ImageView> splash = m_startImage;
     if (!splash)
         return;

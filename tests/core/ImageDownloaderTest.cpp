@@ -11,6 +11,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -311,3 +312,49 @@ TEST_F(ImageDownloaderTest, DelegateRoad_ProgressThenBytesThenFromTheSharedFolde
 }
 
 } // namespace
+
+TEST_F(ImageDownloaderTest, LaunchPictures_DecodedAheadAreAnsweredOnceAndListedForTheNextLaunch)
+{
+    const QString first = m_server.url("/images/generated/photo-120x80.jpg");
+    const QString second = m_server.url("/images/generated/avatar-40x40.png");
+    const QString uncached = m_server.url("/images/generated/photo-90x60.jpg");
+    m_downloader->downloadImage(first, recorder());
+    m_downloader->downloadImage(second, recorder());
+    ASSERT_TRUE(waitForCalls(2));
+    m_calls.clear();
+
+    const QString list = platform::Paths::caches() + "/LaunchPictures.txt";
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((second + "\n\n  not a link at all \n" + uncached + "\n" + first + "\n" + first + "\n").toUtf8());
+    file.close();
+    KWImageDownloader::prefetchLaunchPictures(list);
+    QThreadPool::globalInstance()->waitForDone();
+
+    // Only the pictures decoded ahead can answer at once now.
+    QFile::remove(platform::Paths::caches() + "/ImageCache/" + KWImageCache::md5String(first));
+    QFile::remove(platform::Paths::caches() + "/ImageCache/" + KWImageCache::md5String(second));
+    m_server.clearLog();
+    m_downloader->downloadImage(first, recorder());
+    m_downloader->downloadImage(second, recorder());
+    ASSERT_EQ(m_calls.size(), 2);
+    EXPECT_TRUE(m_calls.at(0).fromCache);
+    EXPECT_EQ(m_calls.at(0).image.size(), QSize(120, 80));
+    EXPECT_EQ(m_calls.at(1).image.size(), QSize(40, 40));
+
+    // Taken once: the next request for it finds neither and downloads it.
+    m_downloader->downloadImage(first, recorder());
+    EXPECT_EQ(m_calls.size(), 2);
+    ASSERT_TRUE(waitForCalls(3));
+    EXPECT_FALSE(m_calls.at(2).fromCache);
+    m_downloader->downloadImage(uncached, recorder());
+    ASSERT_TRUE(waitForCalls(4));
+    EXPECT_FALSE(m_calls.at(3).fromCache);
+
+    KWImageDownloader::rememberLaunchPictures(list);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList listed = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_LT(listed.indexOf(first), listed.indexOf(second));
+    EXPECT_GE(listed.indexOf(first), 0);
+    EXPECT_FALSE(listed.contains(uncached)) << "a download is not a picture found in the cache";
+}

@@ -2,20 +2,117 @@
 
 #include "core/image/KWImageDecoder.h"
 #include "core/net/UrlCoding.h"
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/ThreadHandoff.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 namespace {
+
+// The cached pictures of a launch: those found in the shared cache until stop(), and those
+// decoded ahead from the last launch's list until they are taken or stop() drops them.
+class LaunchPictures {
+public:
+    static constexpr qsizetype kLargestList = 64 * 1024;
+    static constexpr qsizetype kMostLinks = 24;
+    static constexpr int kWorkers = 2;
+
+    static LaunchPictures &shared()
+    {
+        static LaunchPictures s_pictures;
+        return s_pictures;
+    }
+
+    void note(const QString &link)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_stopped && m_links.size() < kMostLinks && !m_links.contains(link))
+            m_links.append(link);
+    }
+
+    void expect(const QStringList &links)
+    {
+        std::lock_guard lock(m_mutex);
+        for (const QString &link : links)
+            m_ahead.insert(link, std::nullopt);
+    }
+
+    void decoded(const QString &link, const QImage &image)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopped)
+            m_ahead.remove(link);
+        else if (m_ahead.contains(link))
+            m_ahead.insert(link, image);
+        m_done.notify_all();
+    }
+
+    // The picture decoded ahead for `link`, waiting while it is being decoded; nothing when none
+    // was expected (or it was not in the cache, or did not decode).
+    std::optional<QImage> take(const QString &link)
+    {
+        std::unique_lock lock(m_mutex);
+        auto it = m_ahead.find(link);
+        if (it == m_ahead.end())
+            return std::nullopt;
+        m_done.wait(lock, [&] {
+            it = m_ahead.find(link);
+            return it == m_ahead.end() || it->has_value();
+        });
+        if (it == m_ahead.end())
+            return std::nullopt;
+        const QImage image = **it;
+        m_ahead.erase(it);
+        if (image.isNull())
+            return std::nullopt;
+        return image;
+    }
+
+    QStringList stop()
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        // Those still being decoded are left for their workers to finish; decoded() drops them.
+        for (auto it = m_ahead.begin(); it != m_ahead.end();)
+            it = it->has_value() ? m_ahead.erase(it) : std::next(it);
+        return m_links;
+    }
+
+    // The links of a list, once each, at most kMostLinks.
+    static QStringList parse(const QByteArray &list)
+    {
+        QStringList links;
+        for (const QByteArray &line : list.split('\n')) {
+            const QString link = QString::fromUtf8(line).trimmed();
+            if (link.isEmpty() || links.contains(link))
+                continue;
+            links.append(link);
+            if (links.size() == kMostLinks)
+                break;
+        }
+        return links;
+    }
+
+private:
+    // Standard locks, as for the packaged images: ThreadSanitizer sees them.
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    QStringList m_links;
+    QHash<QString, std::optional<QImage>> m_ahead;
+    bool m_stopped { false };
+};
 
 std::atomic<bool> s_networkActivityIndicatorVisible { false };
 
@@ -167,9 +264,19 @@ void KWImageDownloader::downloadImage(const QString &url, const QString &pathNam
                                       DownloadHandler handler)
 {
     const Road road = Road::forRequest(pathName, couldBeClean);
+    if (road.shared) {
+        if (const std::optional<QImage> ahead = LaunchPictures::shared().take(url)) {
+            LaunchPictures::shared().note(url);
+            if (handler)
+                handler(*ahead, nullptr, true);
+            return;
+        }
+    }
     if (const std::optional<QByteArray> stored = road.read(url)) {
         const QImage image = KWImageDecoder::decode(*stored);
         if (!image.isNull()) {
+            if (road.shared)
+                LaunchPictures::shared().note(url);
             if (handler)
                 handler(image, nullptr, true);
             return;
@@ -185,6 +292,41 @@ void KWImageDownloader::downloadImage(const QString &url, const QString &pathNam
     connect(reply, &QNetworkReply::finished, this, [this, reply, url, road, handler = std::move(handler)]() {
         finishDownload(reply, url, road, handler);
     });
+}
+
+void KWImageDownloader::prefetchLaunchPictures(const QString &listPath)
+{
+    QFile file(listPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QStringList links = LaunchPictures::parse(file.read(LaunchPictures::kLargestList));
+    LaunchPictures::shared().expect(links);
+    // The workers share the list in its order, so that the first pictures shown are decoded first.
+    for (int worker = 0; worker < LaunchPictures::kWorkers; ++worker) {
+        QStringList share;
+        for (qsizetype i = worker; i < links.size(); i += LaunchPictures::kWorkers)
+            share.append(links.at(i));
+        platform::startOnPool(*QThreadPool::globalInstance(), [share] {
+            for (const QString &link : share) {
+                const std::optional<QByteArray> stored = KWImageCache::localImageDataWithLink(link);
+                LaunchPictures::shared().decoded(link, stored ? KWImageDecoder::decode(*stored) : QImage());
+            }
+        });
+    }
+}
+
+void KWImageDownloader::rememberLaunchPictures(const QString &listPath)
+{
+    const QStringList links = LaunchPictures::shared().stop();
+    if (links.isEmpty()) {
+        QFile::remove(listPath);
+        return;
+    }
+    QByteArray list;
+    for (const QString &link : links)
+        list += link.toUtf8() + '\n';
+    if (const auto error = platform::AtomicFile::write(listPath, list))
+        platform::Log::line(QStringLiteral("launch picture list not saved: %1").arg(error->description()));
 }
 
 QNetworkReply *KWImageDownloader::startTransfer(const QString &url, double timeout)
