@@ -318,9 +318,14 @@ TEST_F(ImageDownloaderTest, LaunchPictures_DecodedAheadAreAnsweredOnceAndListedF
     const QString first = m_server.url("/images/generated/photo-120x80.jpg");
     const QString second = m_server.url("/images/generated/avatar-40x40.png");
     const QString uncached = m_server.url("/images/generated/photo-90x60.jpg");
+    const QString withToken = m_server.url("/images/generated/avatar-30x30.png?accessToken=tokSECRET9");
     m_downloader->downloadImage(first, recorder());
     m_downloader->downloadImage(second, recorder());
-    ASSERT_TRUE(waitForCalls(2));
+    m_downloader->downloadImage(withToken, recorder());
+    ASSERT_TRUE(waitForCalls(3));
+    m_calls.clear();
+    m_downloader->downloadImage(withToken, recorder());
+    ASSERT_EQ(m_calls.size(), 1) << "a cache hit";
     m_calls.clear();
 
     const QString list = platform::Paths::caches() + "/LaunchPictures.txt";
@@ -357,4 +362,5 @@ TEST_F(ImageDownloaderTest, LaunchPictures_DecodedAheadAreAnsweredOnceAndListedF
     EXPECT_LT(listed.indexOf(first), listed.indexOf(second));
     EXPECT_GE(listed.indexOf(first), 0);
     EXPECT_FALSE(listed.contains(uncached)) << "a download is not a picture found in the cache";
+    EXPECT_FALSE(listed.join(u' ').contains("tokSECRET9"));
 }

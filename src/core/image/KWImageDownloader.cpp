@@ -38,8 +38,12 @@ public:
     void note(const QString &link)
     {
         std::lock_guard lock(m_mutex);
-        if (!m_stopped && m_links.size() < kMostLinks && !m_links.contains(link))
-            m_links.append(link);
+        if (m_stopped || m_links.size() >= kMostLinks || m_links.contains(link))
+            return;
+        // The list is a plain file: a link that carries a secret (a token in its query) stays out.
+        if (platform::Log::redact(link) != link)
+            return;
+        m_links.append(link);
     }
 
     void expect(const QStringList &links)
