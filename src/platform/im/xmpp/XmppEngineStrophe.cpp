@@ -246,10 +246,9 @@ struct Session {
     static int sockoptHandler(xmpp_conn_t *conn, void *sock);
     static void connHandler(xmpp_conn_t *conn, xmpp_conn_event_t event, int error, xmpp_stream_error_t *streamError,
                             void *userdata);
-    static int messageHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
-    static int iqHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
-    static int presenceHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
-    static int ackRequestHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
+    // libstrophe's stanza handler for one kind of stanza, handled by `handle`.
+    template <void (Session::*handle)(xmpp_stanza_t *)>
+    static int stanzaHandler(xmpp_conn_t *conn, xmpp_stanza_t *stanza, void *userdata);
 };
 
 // The session over libstrophe, as XmppSession hands it its calls.
@@ -602,10 +601,10 @@ void Session::startConnection(const XmppAccount &next)
     xmpp_conn_set_jid(conn, jid.constData());
     xmpp_conn_set_pass(conn, account.password.toUtf8().constData());
     xmpp_conn_set_sockopt_callback(conn, &Session::sockoptHandler);
-    xmpp_handler_add(conn, &Session::messageHandler, nullptr, "message", nullptr, this);
-    xmpp_handler_add(conn, &Session::iqHandler, nullptr, "iq", nullptr, this);
-    xmpp_handler_add(conn, &Session::presenceHandler, nullptr, "presence", nullptr, this);
-    xmpp_handler_add(conn, &Session::ackRequestHandler, kStreamManagementNs, "r", nullptr, this);
+    xmpp_handler_add(conn, &Session::stanzaHandler<&Session::onMessage>, nullptr, "message", nullptr, this);
+    xmpp_handler_add(conn, &Session::stanzaHandler<&Session::onIq>, nullptr, "iq", nullptr, this);
+    xmpp_handler_add(conn, &Session::stanzaHandler<&Session::onPresence>, nullptr, "presence", nullptr, this);
+    xmpp_handler_add(conn, &Session::stanzaHandler<&Session::onAckRequest>, kStreamManagementNs, "r", nullptr, this);
     const QByteArray host = account.host.toUtf8();
     if (xmpp_connect_client(conn, host.constData(), static_cast<unsigned short>(account.port), &Session::connHandler, this)
         != XMPP_EOK) {
@@ -997,35 +996,12 @@ void Session::connHandler(xmpp_conn_t *, xmpp_conn_event_t event, int, xmpp_stre
     impl->onConnectionEvent(event, conflict);
 }
 
-int Session::messageHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
+template <void (Session::*handle)(xmpp_stanza_t *)>
+int Session::stanzaHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
 {
     auto *impl = static_cast<Session *>(userdata);
-    if (!impl->deferAway(&Session::onMessage, stanza))
-        impl->onMessage(stanza);
-    return 1;
-}
-
-int Session::presenceHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
-{
-    auto *impl = static_cast<Session *>(userdata);
-    if (!impl->deferAway(&Session::onPresence, stanza))
-        impl->onPresence(stanza);
-    return 1;
-}
-
-int Session::ackRequestHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
-{
-    auto *impl = static_cast<Session *>(userdata);
-    if (!impl->deferAway(&Session::onAckRequest, stanza))
-        impl->onAckRequest(stanza);
-    return 1;
-}
-
-int Session::iqHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
-{
-    auto *impl = static_cast<Session *>(userdata);
-    if (!impl->deferAway(&Session::onIq, stanza))
-        impl->onIq(stanza);
+    if (!impl->deferAway(handle, stanza))
+        (impl->*handle)(stanza);
     return 1;
 }
 
