@@ -329,6 +329,11 @@ void KWImageDownloader::rememberLaunchPictures(const QString &listPath)
     QByteArray list;
     for (const QString &link : links)
         list += link.toUtf8() + '\n';
+    // Launches that show the same first screens find the same list: it is not written (and
+    // flushed to disk on the main thread) again.
+    QFile current(listPath);
+    if (current.open(QIODevice::ReadOnly) && current.read(LaunchPictures::kLargestList) == list)
+        return;
     if (const auto error = platform::AtomicFile::write(listPath, list))
         platform::Log::line(QStringLiteral("launch picture list not saved: %1").arg(error->description()));
 }
