@@ -12,7 +12,7 @@ class QIODevice;
 
 namespace platform {
 
-// The reader format of the picture whose file begins with `head` (its first dozen bytes), by
+// The reader format of the picture whose file begins with `head` (a dozen bytes are enough), by
 // its signature: "jpeg", "png", "gif", "webp" or "bmp"; empty for anything else.
 QByteArray imageFormatOf(QByteArrayView head);
 

@@ -76,15 +76,16 @@ bool pngReachesItsEnd(const QByteArray &data)
 
 bool KWImageDecoder::isComplete(const QByteArray &data)
 {
-    if (data.startsWith("\xFF\xD8\xFF"))
+    const QByteArray format = platform::imageFormatOf(data);
+    if (format == "jpeg")
         return jpegReachesItsEnd(data);
-    if (data.startsWith("\x89PNG\r\n\x1A\n"))
+    if (format == "png")
         return pngReachesItsEnd(data);
-    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
+    if (format == "gif")
         return data.endsWith('\x3B');
-    if (data.startsWith("RIFF") && data.size() >= 12 && data.mid(8, 4) == "WEBP")
+    if (format == "webp")
         return qsizetype(littleEndian32(data, 4)) + 8 <= data.size();
-    if (data.startsWith("BM") && data.size() >= 6)
+    if (format == "bmp" && data.size() >= 6)
         return qsizetype(littleEndian32(data, 2)) <= data.size();
     return true;
 }
