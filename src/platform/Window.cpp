@@ -389,7 +389,17 @@ void Window::paintEvent(QPaintEvent *event)
 {
     layoutIfNeeded();
     QGraphicsView::paintEvent(event);
+    m_painted = true;
     emit framePainted();
+}
+
+void Window::flush()
+{
+    if (!m_painted)
+        return;
+    // The scene's pending changes become the window's pending update, which is drawn here.
+    QCoreApplication::sendPostedEvents(m_scene, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 void Window::displayIfNeeded()

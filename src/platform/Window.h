@@ -72,6 +72,10 @@ public:
     // the work already queued: the window system's pending events other than input are
     // handled, and with them events posted to the main thread; timers and sockets wait.
     void displayIfNeeded();
+    // Once a frame has been drawn: draws the changes made since, now, while everything already
+    // queued on the main thread (replies, timers, posted calls) waits for the next turn. Before
+    // the first frame it does nothing: that frame is displayIfNeeded()'s.
+    void flush();
     // The layout passes the last layoutIfNeeded() ran over the window's own trees (root view
     // and overlays); a tree that keeps marking itself stops after a bounded number.
     int lastLayoutPassCount() const { return m_lastLayoutPassCount; }
@@ -109,6 +113,7 @@ private:
     QSizeF m_screenSize;
     qreal m_screenScale { 2 };
     int m_lastLayoutPassCount { 0 };
+    bool m_painted { false };
     QPointer<View> m_rootView;
     std::map<QString, QPointer<View>> m_overlays;
     TouchDispatcher m_dispatcher;

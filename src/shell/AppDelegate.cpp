@@ -120,6 +120,9 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &options)
         note(QStringLiteral("setRootViewController"));
         ui::setRootViewController(m_window.get(), m_bvAppNavigation);
         showPackageProblem();
+        // The main screen's first frame (under the splash) comes before the replies that came
+        // in meanwhile and the services below.
+        m_window->flush();
 
         note(QStringLiteral("scheduleGuidance"));
         platform::Scheduler::instance().after(kGuideDelay, platform::guard(this, [this] { addGuidanceView(); }));

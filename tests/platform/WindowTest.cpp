@@ -143,6 +143,46 @@ TEST(Window, DisplayIfNeededPaintsTheShownWindowBeforeQueuedTimers)
     EXPECT_TRUE(testsupport::waitUntil([&] { return timerRan; }, 5000));
 }
 
+// After the first frame, flush() draws a change at once: the work already queued on the main
+// thread (a reply that came in meanwhile, a timer) waits for the frame, and with nothing changed
+// no frame is drawn. Before the first frame it draws nothing and runs nothing.
+TEST(Window, FlushDrawsAChangeBeforeTheQueuedWork)
+{
+    Window window(QSizeF(375, 667));
+    auto *root = new View();
+    root->setBackgroundColor(Qt::red);
+    window.setRootView(root);
+    window.show();
+    int frames = 0;
+    QObject::connect(&window, &Window::framePainted, [&] { ++frames; });
+    bool queuedRan = false;
+    QMetaObject::invokeMethod(&window, [&] { queuedRan = true; }, Qt::QueuedConnection);
+    window.flush();
+    EXPECT_EQ(frames, 0);
+    EXPECT_FALSE(queuedRan);
+    window.displayIfNeeded();
+    ASSERT_EQ(frames, 1);
+    queuedRan = false;
+
+    root->setBackgroundColor(Qt::blue);
+    auto *child = new View(QRectF(0, 0, 50, 50));
+    child->setBackgroundColor(Qt::green);
+    QMetaObject::invokeMethod(&window, [&] { queuedRan = true; }, Qt::QueuedConnection);
+    window.flush();
+    EXPECT_EQ(frames, 2);
+    EXPECT_FALSE(queuedRan);
+
+    window.flush();
+    EXPECT_EQ(frames, 2);
+
+    // A view added after the frame is owed the next one.
+    root->addSubview(child);
+    window.flush();
+    EXPECT_EQ(frames, 3);
+    EXPECT_FALSE(queuedRan);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return queuedRan; }, 5000));
+}
+
 namespace {
 
 class Turnable : public ViewController {
