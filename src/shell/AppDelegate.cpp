@@ -49,6 +49,11 @@ QString launchPictureList()
     return platform::Paths::caches() + QStringLiteral("/LaunchPictures.txt");
 }
 
+QString launchImageList()
+{
+    return platform::Paths::caches() + QStringLiteral("/LaunchImages.txt");
+}
+
 } // namespace
 
 AppDelegate::AppDelegate() = default;
@@ -304,6 +309,7 @@ void AppDelegate::prefetchStartImage(const QSizeF &screen)
 void AppDelegate::prefetchLaunchPictures(const QSizeF &screen)
 {
     prefetchStartImage(screen);
+    UIImageExtend::prefetchLaunchImages(launchImageList());
     KWImageDownloader::prefetchLaunchPictures(launchPictureList());
 }
 
@@ -340,6 +346,7 @@ void AppDelegate::startImage_end_callback()
 {
     note(QStringLiteral("startImage_end_callback"));
     KWImageDownloader::rememberLaunchPictures(launchPictureList());
+    UIImageExtend::rememberLaunchImages(launchImageList());
     QPointer<ui::ImageView> splash = m_startImage;
     if (!splash)
         return;

@@ -3,13 +3,17 @@
 #include "platform/Device.h"
 #include "platform/Image.h"
 #include "platform/ImageReading.h"
+#include "platform/LaunchList.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/ThreadHandoff.h"
 
 #include <QtCore/QCache>
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
+#include <QtCore/QThreadPool>
 #include <QtCore/QtMath>
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
@@ -59,10 +63,41 @@ public:
 
     QImage image(const QFileInfo &file)
     {
+        return image(file, Wait::Yes);
+    }
+
+    // Decodes ahead what is neither kept nor being decoded.
+    void prefetch(const QFileInfo &file) { image(file, Wait::No); }
+
+    // Names (under Images/) asked for until stopNoting(), each once, in order.
+    void note(const QString &fileName)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_noting || m_noted.size() >= kMostNoted || m_noted.contains(fileName))
+            return;
+        m_noted.append(fileName);
+    }
+
+    QStringList stopNoting()
+    {
+        std::lock_guard lock(m_mutex);
+        m_noting = false;
+        return m_noted;
+    }
+
+    static constexpr qsizetype kMostNoted = 48;
+
+private:
+    enum class Wait { Yes, No };
+
+    QImage image(const QFileInfo &file, Wait wait)
+    {
         const QString path = file.absoluteFilePath();
         const qint64 size = file.size();
         const QDateTime modified = file.lastModified();
         std::unique_lock lock(m_mutex);
+        if (wait == Wait::No && m_decoding.contains(path))
+            return {};
         m_decoded.wait(lock, [&] { return !m_decoding.contains(path); });
         if (const Entry *entry = m_entries.object(path); entry && entry->size == size && entry->modified == modified)
             return entry->image;
@@ -79,7 +114,6 @@ public:
         return image;
     }
 
-private:
     struct Entry {
         qint64 size;
         QDateTime modified;
@@ -96,6 +130,8 @@ private:
     std::condition_variable m_decoded;
     QSet<QString> m_decoding;
     QCache<QString, Entry> m_entries { kMaxCostKb };
+    bool m_noting { true };
+    QStringList m_noted;
 };
 
 } // namespace
@@ -138,7 +174,34 @@ QImage UIImageExtend::loadPackagedImage(const QString &fileName)
     const QFileInfo file(platform::Paths::packageFile(QStringLiteral("Images/") + fileName));
     if (!file.isFile())
         return {};
+    PackagedImageCache::shared().note(fileName);
     return PackagedImageCache::shared().image(file);
+}
+
+QStringList UIImageExtend::prefetchLaunchImages(const QString &listPath)
+{
+    QStringList names;
+    for (const QString &name : platform::launchlist::read(listPath, PackagedImageCache::kMostNoted)) {
+        // A name under Images/, never a way out of it.
+        if (QDir::isAbsolutePath(name) || name.contains(u'\\') || name.split(u'/').contains(QStringLiteral("..")))
+            continue;
+        names.append(name);
+    }
+    if (names.isEmpty())
+        return names;
+    platform::startOnPool(*QThreadPool::globalInstance(), [names] {
+        for (const QString &name : names) {
+            const QFileInfo file(platform::Paths::packageFile(QStringLiteral("Images/") + name));
+            if (file.isFile())
+                PackagedImageCache::shared().prefetch(file);
+        }
+    });
+    return names;
+}
+
+void UIImageExtend::rememberLaunchImages(const QString &listPath)
+{
+    platform::launchlist::write(listPath, PackagedImageCache::shared().stopNoting(), QStringLiteral("launch image list"));
 }
 
 QImage UIImageExtend::imageFromContentWithFileName(const QString &name)

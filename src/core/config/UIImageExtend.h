@@ -3,6 +3,7 @@
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
@@ -26,6 +27,12 @@ public:
     // Decodes Images/<fileName> with the scale its "@2x"/"@3x" suffix declares.
     static QImage loadPackagedImage(const QString &fileName);
     static qreal scaleForFileName(const QString &fileName);
+    // The package images a launch asks for until rememberLaunchImages() (at most 48) are saved
+    // in the list at `listPath`; prefetchLaunchImages() decodes a list's images on a worker into
+    // the cache from the next launch's start, where its requests find them (waiting for the one
+    // being decoded). It returns the names it takes: those that would leave Images/ are skipped.
+    static QStringList prefetchLaunchImages(const QString &listPath);
+    static void rememberLaunchImages(const QString &listPath);
 
     static QImage imageWithImage(const QImage &image, const QSizeF &size);
     // A 1 x 1 image filled with the colour.

@@ -2,7 +2,7 @@
 
 #include "core/image/KWImageDecoder.h"
 #include "core/net/UrlCoding.h"
-#include "platform/AtomicFile.h"
+#include "platform/LaunchList.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/ThreadHandoff.h"
@@ -25,7 +25,6 @@ namespace {
 // decoded ahead from the last launch's list until they are taken or stop() drops them.
 class LaunchPictures {
 public:
-    static constexpr qsizetype kLargestList = 64 * 1024;
     static constexpr qsizetype kMostLinks = 24;
     static constexpr int kWorkers = 2;
 
@@ -92,21 +91,6 @@ public:
         for (auto it = m_ahead.begin(); it != m_ahead.end();)
             it = it->has_value() ? m_ahead.erase(it) : std::next(it);
         return m_links;
-    }
-
-    // The links of a list, once each, at most kMostLinks.
-    static QStringList parse(const QByteArray &list)
-    {
-        QStringList links;
-        for (const QByteArray &line : list.split('\n')) {
-            const QString link = QString::fromUtf8(line).trimmed();
-            if (link.isEmpty() || links.contains(link))
-                continue;
-            links.append(link);
-            if (links.size() == kMostLinks)
-                break;
-        }
-        return links;
     }
 
 private:
@@ -300,10 +284,9 @@ void KWImageDownloader::downloadImage(const QString &url, const QString &pathNam
 
 void KWImageDownloader::prefetchLaunchPictures(const QString &listPath)
 {
-    QFile file(listPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const QStringList links = platform::launchlist::read(listPath, LaunchPictures::kMostLinks);
+    if (links.isEmpty())
         return;
-    const QStringList links = LaunchPictures::parse(file.read(LaunchPictures::kLargestList));
     LaunchPictures::shared().expect(links);
     // The workers share the list in its order, so that the first pictures shown are decoded first.
     for (int worker = 0; worker < LaunchPictures::kWorkers; ++worker) {
@@ -321,21 +304,7 @@ void KWImageDownloader::prefetchLaunchPictures(const QString &listPath)
 
 void KWImageDownloader::rememberLaunchPictures(const QString &listPath)
 {
-    const QStringList links = LaunchPictures::shared().stop();
-    if (links.isEmpty()) {
-        QFile::remove(listPath);
-        return;
-    }
-    QByteArray list;
-    for (const QString &link : links)
-        list += link.toUtf8() + '\n';
-    // Launches that show the same first screens find the same list: it is not written (and
-    // flushed to disk on the main thread) again.
-    QFile current(listPath);
-    if (current.open(QIODevice::ReadOnly) && current.read(LaunchPictures::kLargestList) == list)
-        return;
-    if (const auto error = platform::AtomicFile::write(listPath, list))
-        platform::Log::line(QStringLiteral("launch picture list not saved: %1").arg(error->description()));
+    platform::launchlist::write(listPath, LaunchPictures::shared().stop(), QStringLiteral("launch picture list"));
 }
 
 QNetworkReply *KWImageDownloader::startTransfer(const QString &url, double timeout)
