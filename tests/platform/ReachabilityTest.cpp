@@ -1,9 +1,11 @@
 #include "platform/Reachability.h"
 
+#include "platform/LaunchPlugins.h"
 #include "platform/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 using platform::Reachability;
@@ -56,6 +58,18 @@ TEST_F(ReachabilityTest, ReachableOnlyViaWiFiOrWWAN)
 
 TEST_F(ReachabilityTest, MonitoringGivesAKnownStatus)
 {
+    Reachability &reach = Reachability::shared();
+    reach.startMonitoring();
+    EXPECT_TRUE(reach.isMonitoring());
+    EXPECT_NE(reach.status(), Reachability::Status::Unknown);
+}
+
+// As a launch does it: the backends are loaded on a worker first; monitoring on the main thread
+// then finds them loaded and still gives a known status.
+TEST_F(ReachabilityTest, MonitoringAfterTheLaunchPluginsLoadedOnAWorker)
+{
+    std::thread worker([] { platform::loadLaunchPlugins(); });
+    worker.join();
     Reachability &reach = Reachability::shared();
     reach.startMonitoring();
     EXPECT_TRUE(reach.isMonitoring());
