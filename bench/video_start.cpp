@@ -1,7 +1,7 @@
 // Time from a video's start to its first frame on screen, through the full-screen movie player
 // (the player builds its engine, asks it to play, and the frame reaches the player's picture),
 // against a bare QMediaPlayer with sound, drawing into a QGraphicsVideoItem, on the same address in the same
-// run. Both play sample-4s.mp4 from the in-process sample server. Prints the median and worst of
+// run; both times include making the media player and its sound output (about 7 ms here). Both play sample-4s.mp4 from the in-process sample server. Prints the median and worst of
 // each and their ratio (the goal is in goals.tsv).
 #include "BenchFigures.h"
 #include "BenchSetUp.h"
@@ -71,9 +71,12 @@ double throughThePlayer(const QUrl &url)
     return shown ? ms : -1;
 }
 
-// The same address on a bare QMediaPlayer and QGraphicsVideoItem; -1 on failure.
+// The same address on a bare QMediaPlayer and QGraphicsVideoItem, from making them (as the
+// movie player makes its own) to the first frame; -1 on failure.
 double bare(const QUrl &url)
 {
+    QElapsedTimer timer;
+    timer.start();
     QGraphicsScene scene;
     auto *item = new QGraphicsVideoItem;
     item->setSize(QSizeF(667, 375));
@@ -84,8 +87,6 @@ double bare(const QUrl &url)
     player.setAudioOutput(&audio);
     bool shown = false;
     QObject::connect(item->videoSink(), &QVideoSink::videoFrameChanged, &player, [&] { shown = true; });
-    QElapsedTimer timer;
-    timer.start();
     player.setVideoOutput(item);
     player.setSource(url);
     player.play();
