@@ -355,12 +355,19 @@ TEST_F(ImageDownloaderTest, LaunchPictures_DecodedAheadAreAnsweredOnceAndListedF
     m_downloader->downloadImage(uncached, recorder());
     ASSERT_TRUE(waitForCalls(4));
     EXPECT_FALSE(m_calls.at(3).fromCache);
+    const QString missing = m_server.url("/images/no-such-picture.jpg");
+    m_downloader->downloadImage(missing, recorder());
+    ASSERT_TRUE(waitForCalls(5));
+    EXPECT_TRUE(m_calls.at(4).image.isNull());
 
     KWImageDownloader::rememberLaunchPictures(list);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList listed = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_LT(listed.indexOf(first), listed.indexOf(second));
     EXPECT_GE(listed.indexOf(first), 0);
-    EXPECT_FALSE(listed.contains(uncached)) << "a download is not a picture found in the cache";
+    // A download kept in the cache is listed too (a first launch downloads what the next one
+    // finds there); one that failed is not.
+    EXPECT_GT(listed.indexOf(uncached), listed.indexOf(second));
+    EXPECT_FALSE(listed.contains(missing));
     EXPECT_FALSE(listed.join(u' ').contains("tokSECRET9"));
 }

@@ -340,8 +340,11 @@ void KWImageDownloader::finishDownload(QNetworkReply *reply, const QString &url,
     platform::startOnPool(m_queue, [this, data, url, road, error, handler = std::move(handler)]() {
         QMutexLocker lock(&m_downloadLock);
         const QImage image = KWImageDecoder::decode(data);
-        if (!image.isNull() && KWImageDecoder::isComplete(data) && road.save(url, data)
-            && m_operationCount.load() == 1)
+        const bool kept = !image.isNull() && KWImageDecoder::isComplete(data) && road.save(url, data);
+        // The next launch finds it in the shared cache, as it finds those read from there.
+        if (kept && road.shared)
+            LaunchPictures::shared().note(url);
+        if (kept && m_operationCount.load() == 1)
             m_downloadIsFinished = true;
         // Done before the handler hears of it, so the handler sees its own download counted out.
         --m_operationCount;
