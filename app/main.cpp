@@ -107,7 +107,7 @@ int main(int argc, char **argv)
     if (parser.isSet(packageOption))
         platform::Paths::setPackageDir(parser.value(packageOption));
     // Workers meanwhile, in the order the launch needs them (a small machine's pool runs two at
-    // once): the splash picture, which the first frame shows, and the cached pictures of the
+    // once): the splash picture, which the first frame shows, then the pictures of the
     // first screens; the log's redaction patterns, which the launch's first request line would
     // otherwise compile on the main thread; the plug-ins the main screen needs in its first turn.
     AppDelegate::prefetchLaunchPictures(ui::Window::defaultScreenSize());

@@ -308,9 +308,13 @@ void AppDelegate::prefetchStartImage(const QSizeF &screen)
 
 void AppDelegate::prefetchLaunchPictures(const QSizeF &screen)
 {
-    prefetchStartImage(screen);
-    UIImageExtend::prefetchLaunchImages(launchImageList());
-    KWImageDownloader::prefetchLaunchPictures(launchPictureList());
+    // The launch picture alone first: the first frame waits for it, and decodes started beside it
+    // slowed it down by more than they gained. The others start when it is done, in parallel.
+    platform::startOnPool(*QThreadPool::globalInstance(), [name = startImageName(screen), height = screen.height()] {
+        UIImageExtend::imageFromContentWithFileName(name, height);
+        UIImageExtend::prefetchLaunchImages(launchImageList());
+        KWImageDownloader::prefetchLaunchPictures(launchPictureList());
+    });
 }
 
 void AppDelegate::add_startImage()

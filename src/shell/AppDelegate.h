@@ -72,11 +72,11 @@ public:
     // package is known, well before the window exists; the launch calls it again, which costs
     // nothing once the picture is decoded or being decoded.
     static void prefetchStartImage(const QSizeF &screen);
-    // The launch picture, then the package images and the cached pictures the last launch's
-    // first screens showed (UIImageExtend::prefetchLaunchImages in Library/Caches/LaunchImages.txt,
-    // KWImageDownloader::prefetchLaunchPictures in LaunchPictures.txt; both remembered when the
-    // splash goes), decoded on workers: main() calls it as soon as the home and the package are
-    // known.
+    // The launch picture on a worker, then, once it is decoded, the package images and the cached
+    // pictures the last launch's first screens showed (UIImageExtend::prefetchLaunchImages in
+    // Library/Caches/LaunchImages.txt, KWImageDownloader::prefetchLaunchPictures in
+    // LaunchPictures.txt; both remembered when the splash goes), on workers: main() calls it as
+    // soon as the home and the package are known.
     static void prefetchLaunchPictures(const QSizeF &screen);
     void startImage_end_callback();
     void addGuidanceView();
