@@ -21,8 +21,9 @@
 
 namespace {
 
-// The cached pictures of a launch: those found in the shared cache until stop(), and those
-// decoded ahead from the last launch's list until they are taken or stop() drops them.
+// The cached pictures of a launch: those found in or downloaded to the shared cache until
+// stop(), and those decoded ahead from the last launch's list until they are taken or stop()
+// drops them.
 class LaunchPictures {
 public:
     static constexpr qsizetype kMostLinks = 24;

@@ -97,9 +97,9 @@ public:
     // The error a body cut short is reported with.
     static HttpError cutShortError();
 
-    // The pictures of the shared cache that a launch shows (found there by downloadImage())
-    // until rememberLaunchPictures() is called are listed in `listPath` (no list when there were
-    // none); the next launch's
+    // The pictures of the shared cache that a launch shows (found there by downloadImage(), or
+    // downloaded and kept there) until rememberLaunchPictures() is called are listed in
+    // `listPath` (no list when there were none); the next launch's
     // prefetchLaunchPictures() decodes them on workers from its start, and downloadImage() then
     // answers with a picture decoded there (or waits for the one being decoded) instead of
     // decoding it on the main thread. A list that is missing, unreadable or names pictures no
