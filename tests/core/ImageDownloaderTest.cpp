@@ -319,7 +319,9 @@ TEST_F(ImageDownloaderTest, LaunchPictures_DecodedAheadAreAnsweredOnceAndListedF
     const QString second = m_server.url("/images/generated/avatar-40x40.png");
     const QString uncached = m_server.url("/images/generated/photo-90x60.jpg");
     const QString withToken = m_server.url("/images/generated/avatar-30x30.png?accessToken=tokSECRET9");
+    // One after the other: a download is listed when it is kept, so the list's order is theirs.
     m_downloader->downloadImage(first, recorder());
+    ASSERT_TRUE(waitForCalls(1));
     m_downloader->downloadImage(second, recorder());
     m_downloader->downloadImage(withToken, recorder());
     ASSERT_TRUE(waitForCalls(3));

@@ -61,6 +61,16 @@ public:
         return s_cache;
     }
 
+    // At the program's exit, after the workers are done: under the lock, so that what they
+    // stored is seen whole.
+    ~PackagedImageCache()
+    {
+        std::lock_guard lock(m_mutex);
+        m_entries.clear();
+        m_decoding.clear();
+        m_noted.clear();
+    }
+
     QImage image(const QFileInfo &file)
     {
         return image(file, Wait::Yes);

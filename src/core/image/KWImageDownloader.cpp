@@ -35,6 +35,15 @@ public:
         return s_pictures;
     }
 
+    // At the program's exit, after the workers are done: under the lock, so that what they
+    // stored is seen whole.
+    ~LaunchPictures()
+    {
+        std::lock_guard lock(m_mutex);
+        m_ahead.clear();
+        m_links.clear();
+    }
+
     void note(const QString &link)
     {
         std::lock_guard lock(m_mutex);
