@@ -1,8 +1,9 @@
 // Time from a video's start to its first frame on screen, through the full-screen movie player
 // (the player builds its engine, asks it to play, and the frame reaches the player's picture),
-// against a bare QMediaPlayer with sound, drawing into a QGraphicsVideoItem, on the same address in the same
-// run; both times include making the media player and its sound output (about 7 ms here). Both play sample-4s.mp4 from the in-process sample server. Prints the median and worst of
-// each and their ratio (the goal is in goals.tsv).
+// against a bare QMediaPlayer with sound, drawing into a QGraphicsVideoItem, on the same address
+// in the same run; both times include making the media player and its sound output (about 7 ms
+// here). Both play sample-4s.mp4 from the in-process sample server. Prints the median and worst
+// of each and their ratio (the goal is in goals.tsv).
 #include "BenchFigures.h"
 #include "BenchSetUp.h"
 #include "SampleServer.h"

@@ -68,9 +68,9 @@ public:
     QString startImageName() const;
     static QString startImageName(const QSizeF &screen);
     // Decodes the launch picture for a window of `screen` on a worker, so that add_startImage()
-    // finds it in the packaged image cache (or waits less for it). main() calls it as soon as the
-    // package is known, well before the window exists; the launch calls it again, which costs
-    // nothing once the picture is decoded or being decoded.
+    // finds it in the packaged image cache (or waits less for it). The launch calls it once the
+    // window exists; prefetchLaunchPictures() has most often decoded it by then, and a picture
+    // decoded or being decoded costs nothing more.
     static void prefetchStartImage(const QSizeF &screen);
     // The launch picture on a worker, then, once it is decoded, the package images and the cached
     // pictures the last launch's first screens showed (UIImageExtend::prefetchLaunchImages in
