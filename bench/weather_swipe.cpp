@@ -1,7 +1,9 @@
 // One frame of a swipe across the weather screen's three city pages: move the horizontal list,
 // lay out the pages in view (each a WeatherView with a week of the sample forecast), paint the
 // screen offscreen. The floor, in the same run: a bare ScrollView paging three image views that
-// show one static picture each (the goal for the median is in goals.tsv).
+// show one static picture each, the pages' own background at the resolution the pages show it
+// (the goal for the median is in goals.tsv). Both swipe across once before the frames are
+// timed, so that making the pages the first time they come into view is not counted as a frame.
 
 #include "weather/WeatherColumn.h"
 #include "weather/WeatherView.h"
@@ -81,6 +83,14 @@ double nextOffset(double &x, double &step, double max)
     return x;
 }
 
+// Enough frames to go from the first page to the last and back.
+template<typename Frame>
+void sweepOnce(double step, double max, Frame &&frame)
+{
+    for (int i = int(2 * max / step) + 2; i > 0; --i)
+        frame();
+}
+
 void paintFrame(QGraphicsScene &scene, QImage &image)
 {
     benchsetup::paintScene(scene, image, Qt::black);
@@ -89,6 +99,7 @@ void paintFrame(QGraphicsScene &scene, QImage &image)
 void WeatherPagesSwipeFrame(benchmark::State &state)
 {
     QGraphicsScene scene(QRectF(QPointF(0, 0), kScreen));
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex); // as the program's window has it
     auto *list = new ui::HorizontalListView(QRectF(QPointF(0, 0), kScreen));
     list->setPagingEnabled(true);
     CityPages pages;
@@ -99,10 +110,13 @@ void WeatherPagesSwipeFrame(benchmark::State &state)
     double x = 0;
     double step = 23.5;
     const double max = kScreen.width() * 2;
-    for (auto _ : state) {
+    const auto frame = [&] {
         list->setContentOffset(QPointF(nextOffset(x, step, max), 0));
         paintFrame(scene, image);
-    }
+    };
+    sweepOnce(step, max, frame);
+    for (auto _ : state)
+        frame();
     list->setDataSource(nullptr);
     scene.removeItem(list);
     delete list;
@@ -111,14 +125,14 @@ void WeatherPagesSwipeFrame(benchmark::State &state)
 void BarePagedPicturesFrame(benchmark::State &state)
 {
     QGraphicsScene scene(QRectF(QPointF(0, 0), kScreen));
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex); // as the program's window has it
     auto *scroll = new ui::ScrollView(QRectF(QPointF(0, 0), kScreen));
     scroll->setPagingEnabled(true);
     scroll->setContentSize(QSizeF(kScreen.width() * 3, kScreen.height()));
-    const QImage picture = UIImageExtend::rescaleImageToSize(
-        UIImageExtend::imageFromContentWithFileName(QStringLiteral("bv_weather_bg.png")), kScreen);
+    const QImage picture = UIImageExtend::imageFromContentWithFileName(QStringLiteral("bv_weather_bg.png"));
     for (int i = 0; i < 3; ++i) {
         auto *view = new ui::ImageView(QRectF(kScreen.width() * i, 0, kScreen.width(), kScreen.height()));
-        view->setImage(ui::Image(picture));
+        view->setImage(ui::Image(picture, picture.devicePixelRatio()));
         scroll->addSubview(view);
     }
     scene.addItem(scroll);
@@ -126,10 +140,13 @@ void BarePagedPicturesFrame(benchmark::State &state)
     double x = 0;
     double step = 23.5;
     const double max = kScreen.width() * 2;
-    for (auto _ : state) {
+    const auto frame = [&] {
         scroll->setContentOffset(QPointF(nextOffset(x, step, max), 0));
         paintFrame(scene, image);
-    }
+    };
+    sweepOnce(step, max, frame);
+    for (auto _ : state)
+        frame();
     scene.removeItem(scroll);
     delete scroll;
 }

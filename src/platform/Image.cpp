@@ -109,17 +109,22 @@ Image::Image(const QImage &image, qreal scale) : m_image(image), m_scale(scale >
     m_image.setDevicePixelRatio(m_scale);
 }
 
-QImage Image::sharedArea(const QImage &image, const QRect &area)
+QImage Image::sharedArea(const QImage &image, const QRect &area, QImage::Format readAs)
 {
     const QRect clipped = area.intersected(image.rect());
     if (clipped.isEmpty())
         return {};
+    const QImage::Format format = readAs == QImage::Format_Invalid ? image.format() : readAs;
     const qsizetype offset = qsizetype(clipped.x()) * image.depth();
-    if (offset % 32 != 0)
-        return image.copy(clipped);
+    if (offset % 32 != 0 || QImage::toPixelFormat(format).bitsPerPixel() != uint(image.depth())) {
+        QImage copied = image.copy(clipped);
+        if (format != copied.format())
+            copied = copied.convertToFormat(format);
+        return copied;
+    }
     auto *pixels = new QImage(image);
     const uchar *start = pixels->constBits() + qsizetype(clipped.y()) * pixels->bytesPerLine() + offset / 8;
-    QImage shared(start, clipped.width(), clipped.height(), pixels->bytesPerLine(), pixels->format(),
+    QImage shared(start, clipped.width(), clipped.height(), pixels->bytesPerLine(), format,
                   [](void *held) { delete static_cast<QImage *>(held); }, pixels);
     shared.setColorTable(pixels->colorTable());
     shared.setDevicePixelRatio(image.devicePixelRatio());

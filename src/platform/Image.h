@@ -25,8 +25,11 @@ public:
     // An image over the pixels of `area` (clipped to the image) that keeps `image` alive: no
     // pixel is copied, and its own metadata (such as its device pixel ratio) can be set without
     // touching `image`. An area whose rows cannot start there (packed sub-byte pixels, or an
-    // unaligned start) is copied instead.
-    static QImage sharedArea(const QImage &image, const QRect &area);
+    // unaligned start) is copied instead. `readAs`, a format of the same depth, reads the pixels
+    // in that format (premultiplied pixels known to be opaque read as RGB32); by default the
+    // image's own.
+    static QImage sharedArea(const QImage &image, const QRect &area,
+                             QImage::Format readAs = QImage::Format_Invalid);
     // A 1-point (scaled) image of one colour, for backgrounds per state.
     static Image fromColor(const QColor &color, const QSizeF &size = QSizeF(1, 1));
 

@@ -1,5 +1,7 @@
 #include "platform/RasterizingEffect.h"
 
+#include "platform/Image.h"
+
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsItem>
 
@@ -24,24 +26,19 @@ bool sameButTranslation(const QTransform &a, const QTransform &b)
 }
 
 // The picture already holds the view's opacity (and its ancestors').
-void drawUntransformed(QPainter *painter, const QPoint &origin, const QPixmap &picture)
+void drawUntransformed(QPainter *painter, const QPoint &origin, const QImage &picture)
 {
     const QTransform transform = painter->worldTransform();
     const qreal opacity = painter->opacity();
     painter->setWorldTransform(QTransform());
     painter->setOpacity(1);
-    painter->drawPixmap(origin, picture);
+    painter->drawImage(origin, picture);
     painter->setOpacity(opacity);
     painter->setWorldTransform(transform);
 }
 
-// A picture whose every pixel is opaque is kept without its alpha channel: copying it is then
-// a plain copy of rows, not a blend of each pixel.
-QPixmap opaqueWhereItIs(const QPixmap &picture)
+bool everyPixelOpaque(const QImage &image)
 {
-    QImage image = picture.toImage();
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        return picture;
     const int width = image.width();
     const int height = image.height();
     for (int y = 0; y < height; ++y) {
@@ -50,12 +47,20 @@ QPixmap opaqueWhereItIs(const QPixmap &picture)
         for (int x = 0; x < width; ++x)
             all &= line[x];
         if (qAlpha(all) != 255)
-            return picture;
+            return false;
     }
-    image.reinterpretAsFormat(QImage::Format_RGB32);
-    QPixmap opaque = QPixmap::fromImage(std::move(image));
-    opaque.setDevicePixelRatio(picture.devicePixelRatio());
-    return opaque;
+    return true;
+}
+
+// A picture whose every pixel is opaque is read without its alpha channel: copying it is then
+// a plain copy of rows, not a blend of each pixel. Its pixels are not copied (the effect's
+// source keeps the pixmap in its cache too; 4 MB for a screen at 2x).
+QImage drawablePicture(const QPixmap &picture)
+{
+    const QImage image = picture.toImage();
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || !everyPixelOpaque(image))
+        return image;
+    return Image::sharedArea(image, image.rect(), QImage::Format_RGB32);
 }
 
 } // namespace
@@ -89,11 +94,18 @@ void RasterizingEffect::draw(QPainter *painter)
         const QPoint shift(int(std::lround(now.dx() - m_takenUnder.dx())),
                            int(std::lround(now.dy() - m_takenUnder.dy())));
         drawUntransformed(painter, m_pictureOrigin + shift, m_picture);
+        m_changedAtLastDraw = false;
         return;
     }
-    m_picture = QPixmap();
-    if (m_changedSinceLastFrame) {
-        m_changedSinceLastFrame = false;
+    m_picture = QImage();
+    // A change right after a frame that saw none (a page loaded anew as it comes into view) is
+    // taken at once; a subtree that changed at the last frame too is drawn as usual until it
+    // stays the same for a frame.
+    const bool changed = m_changedSinceLastFrame;
+    m_changedSinceLastFrame = false;
+    const bool changing = changed && m_changedAtLastDraw;
+    m_changedAtLastDraw = changed;
+    if (changing) {
         drawSource(painter);
         return;
     }
@@ -103,13 +115,13 @@ void RasterizingEffect::draw(QPainter *painter)
         return;
     }
     QPoint origin;
-    m_picture = sourcePixmap(Qt::DeviceCoordinates, &origin, QGraphicsEffect::NoPad);
-    if (m_picture.isNull()) {
+    const QPixmap taken = sourcePixmap(Qt::DeviceCoordinates, &origin, QGraphicsEffect::NoPad);
+    if (taken.isNull()) {
         drawSource(painter);
         return;
     }
     ++m_picturesTaken;
-    m_picture = opaqueWhereItIs(m_picture);
+    m_picture = drawablePicture(taken);
     m_pictureOrigin = origin;
     m_takenUnder = now;
     m_takenAtOpacity = painter->opacity();
@@ -124,7 +136,7 @@ void RasterizingEffect::sourceChanged(ChangeFlags flags)
 
 void RasterizingEffect::dropPicture()
 {
-    m_picture = QPixmap();
+    m_picture = QImage();
     m_changedSinceLastFrame = true;
 }
 

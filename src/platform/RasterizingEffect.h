@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGui/QPixmap>
+#include <QtGui/QImage>
 #include <QtGui/QTransform>
 #include <QtWidgets/QGraphicsEffect>
 
@@ -10,9 +10,10 @@ namespace ui {
 
 // Keeps a view and its subviews as one picture in device pixels, so that moving the whole
 // (a page sliding in with its neighbours) costs one copy instead of drawing every label and
-// image again. The picture is taken only once the subtree has stayed the same from one frame
-// to the next: a subtree that changes every frame (a scroll or an animation inside it) is
-// drawn as usual, with no picture taken and thrown away each time. Any change inside drops
+// image again. After a change that followed a frame with none (a page loaded anew as it
+// slides in) the picture is taken at the next frame; a subtree that changes every frame (a
+// scroll or an animation inside it) is drawn as usual until it has stayed the same from one
+// frame to the next, with no picture taken and thrown away each time. Any change inside drops
 // the picture, and so does any change of the view's scale, rotation, perspective or opacity
 // (its own or an ancestor's); a move keeps it. A view of more than about four screens' pixels
 // is always drawn as usual.
@@ -38,11 +39,12 @@ protected:
 private:
     void dropPicture();
 
-    QPixmap m_picture;
+    QImage m_picture;
     QPoint m_pictureOrigin;   // where the picture's top-left went, in device pixels
     QTransform m_takenUnder;  // the painter's transform when it was taken
     qreal m_takenAtOpacity { 1 };
     bool m_changedSinceLastFrame { true };
+    bool m_changedAtLastDraw { true }; // a view's first frame counts as a change
     int m_picturesTaken { 0 };
 };
 

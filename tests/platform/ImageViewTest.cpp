@@ -106,6 +106,7 @@ TEST(Image, SharedAreaHasTheCopysPixelsAndOutlivesItsSource)
         QImage::Format format;
         QRect area;
         bool shares;
+        QImage::Format readAs = QImage::Format_Invalid;
     };
     const Case cases[] = {
         { QImage::Format_ARGB32_Premultiplied, QRect(3, 2, 10, 5), true },
@@ -114,6 +115,9 @@ TEST(Image, SharedAreaHasTheCopysPixelsAndOutlivesItsSource)
         { QImage::Format_RGB888, QRect(1, 1, 8, 4), false },
         { QImage::Format_Mono, QRect(3, 0, 5, 5), false },
         { QImage::Format_ARGB32, QRect(10, 4, 20, 20), true }, // clipped to 6 x 4
+        // Opaque premultiplied pixels read as RGB32 in place; another depth is converted.
+        { QImage::Format_ARGB32_Premultiplied, QRect(0, 0, 16, 8), true, QImage::Format_RGB32 },
+        { QImage::Format_ARGB32_Premultiplied, QRect(2, 2, 4, 4), false, QImage::Format_RGB888 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.format));
@@ -122,8 +126,10 @@ TEST(Image, SharedAreaHasTheCopysPixelsAndOutlivesItsSource)
             for (int x = 0; x < 16; ++x)
                 source->setPixelColor(x, y, QColor(x * 15, y * 30, 0));
         *source = source->convertToFormat(c.format);
-        const QImage expected = source->copy(c.area.intersected(source->rect()));
-        QImage shared = ui::Image::sharedArea(*source, c.area);
+        QImage expected = source->copy(c.area.intersected(source->rect()));
+        if (c.readAs != QImage::Format_Invalid)
+            expected = expected.convertToFormat(c.readAs);
+        QImage shared = ui::Image::sharedArea(*source, c.area, c.readAs);
         const uchar *begin = source->constBits();
         EXPECT_EQ(shared.constBits() >= begin && shared.constBits() < begin + source->sizeInBytes(), c.shares);
 

@@ -154,6 +154,40 @@ TEST(Rasterize, APageThatChangesEveryFrameTakesNoPicture)
     EXPECT_FALSE(kept.page[0]->shouldRasterize());
 }
 
+TEST(Rasterize, APageChangedOnceIsTakenAtOnceAndOneChangingAgainIsNot)
+{
+    // A page loaded anew as it comes into view is drawn once, into its new picture; one that
+    // changes again at the next frame is drawn as usual until it stays the same.
+    Pages kept(true);
+    Pages plain(false);
+    const auto *effect = dynamic_cast<const RasterizingEffect *>(kept.page[0]->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    kept.frame();
+    kept.frame();
+    const int taken = effect->picturesTaken();
+    const int draws = kept.panel[0]->draws;
+    for (Pages *pages : { &kept, &plain })
+        pages->panel[0]->setBackgroundColor(Qt::red);
+    EXPECT_EQ(differingPixels(kept.frame(), plain.frame()), 0);
+    EXPECT_EQ(effect->picturesTaken(), taken + 1);
+    EXPECT_EQ(kept.panel[0]->draws, draws + 1);
+    for (Pages *pages : { &kept, &plain })
+        pages->panel[0]->setBackgroundColor(Qt::blue);
+    EXPECT_EQ(differingPixels(kept.frame(), plain.frame()), 0);
+    for (Pages *pages : { &kept, &plain })
+        pages->panel[0]->setBackgroundColor(Qt::yellow);
+    EXPECT_EQ(differingPixels(kept.frame(), plain.frame()), 0);
+    EXPECT_EQ(effect->picturesTaken(), taken + 1);
+    // Still, then moved: taken once more and copied.
+    EXPECT_EQ(differingPixels(kept.frame(), plain.frame()), 0);
+    EXPECT_EQ(effect->picturesTaken(), taken + 2);
+    const int drawsStill = kept.panel[0]->draws;
+    for (Pages *pages : { &kept, &plain })
+        pages->scroll->setContentOffset(QPointF(30, 0));
+    EXPECT_EQ(differingPixels(kept.frame(), plain.frame()), 0);
+    EXPECT_EQ(kept.panel[0]->draws, drawsStill);
+}
+
 TEST(Rasterize, AHugeViewIsDrawnWithoutAPicture)
 {
     // A post thousands of points tall: drawn as usual, never held as tens of megabytes.
