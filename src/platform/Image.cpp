@@ -67,6 +67,12 @@ QImage sourceFor(const Image &image, const QRectF &rect, const QTransform &devic
     return image.image();
 }
 
+bool drawnAtOwnSize(const Image &image, const QRectF &rect)
+{
+    const QSizeF own = image.size();
+    return std::abs(rect.width() - own.width()) < 0.5 && std::abs(rect.height() - own.height()) < 0.5;
+}
+
 // Draws by scaling the pixels now, with smoothing (nine-slice when the image has cap insets).
 void drawScaled(const Image &image, QPainter *painter, const QRectF &rect)
 {
@@ -233,12 +239,14 @@ void Image::draw(QPainter *painter, const QRectF &rect) const
     } else {
         const CopyKey key { source.cacheKey(), m_scale, size, m_capInsets, int(m_resizingMode) };
         QImage *copy = copies().object(key);
-        if (!copy) {
+        // A picture drawn at its own size in points (a backdrop, the splash) is drawn that way
+        // again: its copy is made at once. Any other size waits for a second ask.
+        if (!copy && !drawnAtOwnSize(*this, rect)) {
             copies().insert(key, new QImage, 1);
             drawScaled(*this, painter, rect);
             return;
         }
-        if (copy->isNull()) {
+        if (!copy || copy->isNull()) {
             const bool opaque = m_capInsets.isZero() && !source.hasAlphaChannel();
             auto *made = new QImage(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
             if (!opaque)

@@ -174,6 +174,29 @@ TEST(ImageDrawing, CopiesStayWithinTheirBudget)
     EXPECT_LE(drawnImageCopiesBytes(), kDrawnImageCopiesBudget);
 }
 
+TEST(ImageDrawing, APictureAtItsOwnSizeIsCopiedAtItsFirstDrawAnyOtherSizeAtItsSecond)
+{
+    // A 2x picture of 50 x 40 points on a 1x target: at 50 x 40 (a splash, a backdrop) the
+    // first frame already makes the copy the next ones blit; at 30 x 30 (a size a pinch or an
+    // animation may never ask for again) only a second ask does.
+    struct Case {
+        QSizeF drawn;
+        bool copiedAtFirst;
+    };
+    for (const Case &c : { Case { QSizeF(50, 40), true }, Case { QSizeF(30, 30), false } }) {
+        SCOPED_TRACE(c.drawn.width());
+        const Image image(gradient(QSize(100, 80), QImage::Format_RGB32), 2);
+        QImage target(120, 120, QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::white);
+        QPainter painter(&target);
+        const qsizetype before = drawnImageCopiesBytes();
+        image.draw(&painter, QRectF(QPointF(5, 5), c.drawn));
+        EXPECT_EQ(drawnImageCopiesBytes() - before >= c.drawn.width() * c.drawn.height() * 4 - 1024, c.copiedAtFirst);
+        image.draw(&painter, QRectF(QPointF(5, 5), c.drawn));
+        EXPECT_GE(drawnImageCopiesBytes() - before, c.drawn.width() * c.drawn.height() * 4 - 1024);
+    }
+}
+
 TEST(ImageDrawing, AnotherThreadDrawsWithoutTheCopies)
 {
     const Image image(filled(QSize(10, 10), Qt::green));
