@@ -74,7 +74,7 @@ QString toAscii(const QString &input)
         }
         return kept;
     }
-    icu::UnicodeString value(reinterpret_cast<const UChar *>(input.utf16()), int32_t(input.size()));
+    icu::UnicodeString value(reinterpret_cast<const UChar *>(input.constData()), int32_t(input.size()));
     transliterator->transliterate(value);
     return QString(reinterpret_cast<const QChar *>(value.getBuffer()), value.length());
 }

@@ -53,7 +53,7 @@ QString KWSystemInfoManager::toAscii(const QString &text)
         status));
     if (U_FAILURE(status) || !transliterator)
         return text;
-    icu::UnicodeString converted(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+    icu::UnicodeString converted(reinterpret_cast<const UChar *>(text.constData()), int32_t(text.size()));
     transliterator->transliterate(converted);
     return QString(reinterpret_cast<const QChar *>(converted.getBuffer()), converted.length());
 }

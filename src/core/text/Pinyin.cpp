@@ -116,7 +116,7 @@ void appendTransliterated(Engine &engine, QStringView han, QString &out)
         out += han;
         return;
     }
-    icu::UnicodeString text(false, reinterpret_cast<const UChar *>(han.utf16()), int32_t(han.size()));
+    icu::UnicodeString text(false, reinterpret_cast<const UChar *>(han.constData()), int32_t(han.size()));
     {
         std::lock_guard lock(engine.mutex);
         engine.transliterator->transliterate(text);

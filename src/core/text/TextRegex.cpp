@@ -19,8 +19,10 @@ std::shared_ptr<const icu::RegexPattern> compiled(const QString &pattern)
         return it.value();
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError;
+    // constData() with the length, never utf16(): on a literal, utf16() reallocates the string
+    // to end it with a zero, and one pattern or text is read by several threads at once.
     std::shared_ptr<const icu::RegexPattern> result(icu::RegexPattern::compile(
-        icu::UnicodeString(false, reinterpret_cast<const char16_t *>(pattern.utf16()), int32_t(pattern.size())),
+        icu::UnicodeString(false, reinterpret_cast<const char16_t *>(pattern.constData()), int32_t(pattern.size())),
         parseError, status));
     if (U_FAILURE(status))
         result.reset();
@@ -36,7 +38,7 @@ QList<TextRegex::Match> TextRegex::matches(const QString &pattern, const QString
     const std::shared_ptr<const icu::RegexPattern> compiledPattern = compiled(pattern);
     if (!compiledPattern || text.isEmpty())
         return found;
-    const icu::UnicodeString input(false, reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
+    const icu::UnicodeString input(false, reinterpret_cast<const char16_t *>(text.constData()), int32_t(text.size()));
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(compiledPattern->matcher(input, status));
     if (U_FAILURE(status))
