@@ -1,6 +1,7 @@
 #include "platform/Reachability.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
 
 #include <QtCore/QObject>
 #include <QtNetwork/QNetworkInformation>
@@ -28,6 +29,18 @@ void Reachability::startMonitoring()
         return;
     m_monitoring = true;
     m_alive = std::make_shared<int>(0);
+    // The system's first report comes in a later turn, as the device's does: loading the backend
+    // and asking the system bus take milliseconds that the turn which started monitoring (the
+    // launch's, up to the main screen's first frame) does not wait for.
+    const std::weak_ptr<int> alive = m_alive;
+    Scheduler::instance().post([this, alive] {
+        if (!alive.expired())
+            followSystem();
+    });
+}
+
+void Reachability::followSystem()
+{
     if (!QNetworkInformation::instance()
         && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         setStatus(Status::ViaWiFi);

@@ -21,7 +21,8 @@ public:
     bool isReachable() const { return m_status == Status::ViaWWAN || m_status == Status::ViaWiFi; }
 
     // Follows the system's network information when Qt has a backend for it; otherwise the
-    // network is taken to be Wi-Fi.
+    // network is taken to be Wi-Fi. The first report comes in the scheduler's next turn: until
+    // then the status stays Unknown (not yet determined).
     void startMonitoring();
     bool isMonitoring() const { return m_monitoring; }
 
@@ -33,6 +34,7 @@ public:
 private:
     Reachability() = default;
     void setStatus(Status status);
+    void followSystem();
     void updateFromSystem();
 
     Status m_status { Status::Unknown };

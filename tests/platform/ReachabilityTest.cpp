@@ -2,6 +2,7 @@
 
 #include "platform/LaunchPlugins.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +57,15 @@ TEST_F(ReachabilityTest, ReachableOnlyViaWiFiOrWWAN)
     }
 }
 
-TEST_F(ReachabilityTest, MonitoringGivesAKnownStatus)
+// The first report comes in the next turn: the turn that starts monitoring (the launch's) sees
+// the status not yet determined, and requests go out.
+TEST_F(ReachabilityTest, MonitoringGivesAKnownStatusFromTheNextTurn)
 {
     Reachability &reach = Reachability::shared();
     reach.startMonitoring();
     EXPECT_TRUE(reach.isMonitoring());
+    EXPECT_EQ(reach.status(), Reachability::Status::Unknown);
+    platform::Scheduler::instance().runPending();
     EXPECT_NE(reach.status(), Reachability::Status::Unknown);
 }
 
@@ -72,6 +77,7 @@ TEST_F(ReachabilityTest, MonitoringAfterTheLaunchPluginsLoadedOnAWorker)
     worker.join();
     Reachability &reach = Reachability::shared();
     reach.startMonitoring();
+    platform::Scheduler::instance().runPending();
     EXPECT_TRUE(reach.isMonitoring());
     EXPECT_NE(reach.status(), Reachability::Status::Unknown);
 }
