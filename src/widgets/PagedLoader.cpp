@@ -118,7 +118,8 @@ void PagedLoader::load(bool evenWhenFresh)
         setState(State::Loading);
     } else {
         setState(State::Content);
-        if (readsCache && !evenWhenFresh && !DataManage::shareDataManage().canRefreshWithNetworkApi(request.cacheKey)) {
+        if (readsCache && !evenWhenFresh
+            && !DataManage::shareDataManage().canRefreshWithNetworkApi(request.cacheKey, stored)) {
             end(Page::First, Outcome::Fresh);
             return;
         }

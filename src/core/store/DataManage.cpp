@@ -273,7 +273,11 @@ void DataManage::replyCacheChanged(const QString &table)
 
 bool DataManage::canRefreshWithNetworkApi(const QString &url)
 {
-    const QJsonValue cached = getData(kReplyCacheTable, url);
+    return canRefreshWithNetworkApi(url, getData(kReplyCacheTable, url));
+}
+
+bool DataManage::canRefreshWithNetworkApi(const QString &url, const QJsonValue &cached)
+{
     if (!platform::json::hasValue(cached))
         return true;
     const qint64 stored = platform::json::integerValue(getHistoryRefreshTime(url).value_or(QString()));

@@ -50,6 +50,8 @@ public:
     // True when a new request should be made: nothing cached, the cached reply is empty, or it
     // is older than kFreshSeconds on the scheduler's clock.
     bool canRefreshWithNetworkApi(const QString &url);
+    // The same, for a caller that has just read the URL's cached reply (`cached`).
+    bool canRefreshWithNetworkApi(const QString &url, const QJsonValue &cached);
 
     bool createPeltoBgImageTableName(const QString &table);
     void insertPeltoBgImageData(const QString &table, const QJsonObject &record);
