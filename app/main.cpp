@@ -12,6 +12,7 @@
 #include "platform/location/LocationManager.h"
 #include "platform/media/RemoteControlKeys.h"
 #include "platform/Log.h"
+#include "platform/MemoryPages.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
 #include "platform/ThreadHandoff.h"
@@ -61,6 +62,8 @@ private:
 
 int main(int argc, char **argv)
 {
+    // The main thread's heap holds about 8 MB when the first rows are painted.
+    platform::reserveLaunchHeap(std::size_t(12) << 20);
     platform::prepareWebEngineBeforeApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brimvale"));

@@ -1,5 +1,7 @@
 #include "platform/ImageReading.h"
 
+#include "platform/MemoryPages.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtGui/QImageReader>
@@ -9,9 +11,26 @@ namespace {
 
 constexpr qsizetype kSignatureBytes = 12;
 
+// From this size on, a picture is decoded into pages faulted in with one call rather than one
+// fault per page as the decoder first writes each (see MemoryPages.h).
+constexpr qint64 kFaultedInAheadBytes = 64 * 1024;
+
 QImage read(QIODevice &device)
 {
-    return imageReaderFor(device)->read();
+    const std::unique_ptr<QImageReader> reader = imageReaderFor(device);
+    const QSize size = reader->size();
+    const QImage::Format format = reader->imageFormat();
+    if (!size.isValid() || format == QImage::Format_Invalid
+        || qint64(size.width()) * size.height() * QImage::toPixelFormat(format).bitsPerPixel() / 8 < kFaultedInAheadBytes)
+        return reader->read();
+    // The reader decodes into an image of its size and format when it is given one.
+    QImage image(size, format);
+    if (image.isNull())
+        return reader->read();
+    faultInPages(image.bits(), std::size_t(image.sizeInBytes()));
+    if (!reader->read(&image))
+        return QImage();
+    return image;
 }
 
 } // namespace

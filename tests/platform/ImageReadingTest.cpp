@@ -83,3 +83,36 @@ TEST(ImageReading, BytesOfNoKnownSignatureOrAFalseOneReadAsQtWouldReadThem)
     }
     EXPECT_TRUE(readImage(QStringLiteral("/nonexistent/picture.png")).isNull());
 }
+
+// A large picture is decoded into pages faulted in ahead: whole or cut off, it comes out pixel for
+// pixel as Qt reads it.
+TEST(ImageReading, ALargePictureWholeOrCutOffReadsAsQtReadsIt)
+{
+    QImage colours(QSize(400, 300), QImage::Format_ARGB32);
+    for (int y = 0; y < colours.height(); ++y) {
+        for (int x = 0; x < colours.width(); ++x)
+            colours.setPixelColor(x, y, QColor(x % 256, y % 256, (x * y) % 256, 128 + (x % 128)));
+    }
+    auto encode = [](const QImage &image, const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, format)) << format;
+        return bytes;
+    };
+    struct Case { const char *name; QByteArray bytes; };
+    const Case cases[] = {
+        { "a PNG with alpha", encode(colours, "PNG") },
+        { "a palette PNG", encode(colours.convertToFormat(QImage::Format_Indexed8), "PNG") },
+        { "a JPEG", encode(colours.convertToFormat(QImage::Format_RGB32), "JPEG") },
+    };
+    for (const Case &c : cases) {
+        for (const double kept : { 1.0, 0.6, 0.1 }) {
+            const QByteArray bytes = c.bytes.left(qsizetype(c.bytes.size() * kept));
+            const QImage ours = readImage(bytes);
+            const QImage qts = QImage::fromData(bytes);
+            ASSERT_EQ(ours.isNull(), qts.isNull()) << c.name << " kept " << kept;
+            EXPECT_TRUE(ours == qts) << c.name << " kept " << kept;
+        }
+    }
+}
