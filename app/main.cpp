@@ -200,5 +200,8 @@ int main(int argc, char **argv)
     window.displayIfNeeded();
     const int result = app.exec();
     application.setDelegate(nullptr);
+    // Work still on the pool (a download's decode, the leftovers' sweep) finishes before the
+    // statics it uses (the log's patterns) are destroyed at exit.
+    platform::waitForPool(*QThreadPool::globalInstance());
     return result;
 }

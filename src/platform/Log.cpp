@@ -23,15 +23,17 @@ struct State {
     QFile *tee { nullptr };
 };
 
+// The log's state and patterns are never destroyed: work still running on other threads while
+// the program's statics are destroyed at exit (a shared downloader's decodes) still logs.
 State &state()
 {
-    static State s;
-    return s;
+    static State *s = new State;
+    return *s;
 }
 
 const QList<QRegularExpression> &patterns()
 {
-    static const QList<QRegularExpression> list = [] {
+    static const QList<QRegularExpression> *list = new QList<QRegularExpression>([] {
         const QString names = QString::fromLatin1(kSecretNames);
         const auto ci = QRegularExpression::CaseInsensitiveOption;
         return QList<QRegularExpression> {
@@ -42,8 +44,8 @@ const QList<QRegularExpression> &patterns()
             // name=value in queries and form bodies
             QRegularExpression(QStringLiteral("((?:^|[?&;\\s,(])(?:%1)=)([^&;\\s,)]*)").arg(names), ci),
         };
-    }();
-    return list;
+    }());
+    return *list;
 }
 
 } // namespace

@@ -94,16 +94,16 @@ void reserveLaunchHeap(std::size_t bytes, LaunchHeapWait wait)
     constexpr std::size_t kLargestHeapBlock = std::size_t(32) << 20;
     if (bytes == 0 || bytes >= kLargestHeapBlock)
         return;
-    // The space stays at the top while less than twice it is free there. Setting either
-    // threshold fixes both: the mmap threshold goes back to glibc's starting value once the
-    // block is taken.
+    // The space stays at the top while less than twice it is free there. Setting a threshold
+    // stops glibc from moving both as large blocks are freed (it raises the mmap threshold up to
+    // 32 MB, so that a picture's pixels freed and made again come from the heap rather than from
+    // fresh pages): the mmap threshold is set where that would take it.
     mallopt(M_TRIM_THRESHOLD, int(std::min<std::size_t>(2 * bytes, INT_MAX)));
     mallopt(M_MMAP_THRESHOLD, int(kLargestHeapBlock));
     static void *volatile s_block = nullptr; // volatile: the pair below must not be optimised away
     s_block = std::malloc(bytes);
     void *block = s_block;
     std::free(block);
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     if (!block)
         return;
     // The block was carved from the top and went back to it: its pages are that space.

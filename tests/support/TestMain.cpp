@@ -1,6 +1,8 @@
 #include "platform/Scheduler.h"
+#include "platform/ThreadHandoff.h"
 #include "platform/WebEngineSetup.h"
 
+#include <QtCore/QThreadPool>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
@@ -18,5 +20,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     platform::Scheduler::instance().useVirtualClock();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Work a test left on the pool (a download's decode, a picture noted) finishes before the
+    // statics it uses (the log's patterns) are destroyed at exit.
+    platform::waitForPool(*QThreadPool::globalInstance());
+    return result;
 }
