@@ -20,8 +20,12 @@ QImage read(QIODevice &device)
     const std::unique_ptr<QImageReader> reader = imageReaderFor(device);
     const QSize size = reader->size();
     const QImage::Format format = reader->imageFormat();
-    if (!size.isValid() || format == QImage::Format_Invalid
-        || qint64(size.width()) * size.height() * QImage::toPixelFormat(format).bitsPerPixel() / 8 < kFaultedInAheadBytes)
+    const qint64 bytes = size.isValid() && format != QImage::Format_Invalid
+        ? qint64(size.width()) * size.height() * QImage::toPixelFormat(format).bitsPerPixel() / 8
+        : 0;
+    // A size beyond the reader's allocation limit is what its header claims, not what it holds:
+    // the reader refuses it without making the image.
+    if (bytes < kFaultedInAheadBytes || bytes > qint64(QImageReader::allocationLimit()) * 1024 * 1024)
         return reader->read();
     // The reader decodes into an image of its size and format when it is given one.
     QImage image(size, format);

@@ -6,6 +6,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,19 @@ TEST(ImageReading, ALargePictureWholeOrCutOffReadsAsQtReadsIt)
         { "a palette PNG", encode(colours.convertToFormat(QImage::Format_Indexed8), "PNG") },
         { "a JPEG", encode(colours.convertToFormat(QImage::Format_RGB32), "JPEG") },
     };
+    // A JPEG whose frame header claims 20,000 x 20,000 pixels (1.6 GB): refused, never made.
+    QByteArray claimed = cases[2].bytes;
+    const qsizetype frame = claimed.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(frame, 0);
+    for (const qsizetype at : { frame + 5, frame + 7 }) {
+        claimed[at] = char(0x4E);
+        claimed[at + 1] = char(0x20);
+    }
+    QBuffer claimedBytes(&claimed);
+    EXPECT_EQ(QImageReader(&claimedBytes).size(), QSize(20000, 20000));
+    EXPECT_TRUE(readImage(claimed).isNull());
+    EXPECT_TRUE(QImage::fromData(claimed).isNull());
+
     for (const Case &c : cases) {
         for (const double kept : { 1.0, 0.6, 0.1 }) {
             const QByteArray bytes = c.bytes.left(qsizetype(c.bytes.size() * kept));
