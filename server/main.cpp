@@ -11,7 +11,14 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 namespace {
+
+// How long the stored members' chat accounts wait for the chat server: 200 ms each.
+constexpr int kChatWaitTries = 600;
 
 // The fixture members' tokens never reach the console, not even where a path carries one (the
 // community's delete address).
@@ -58,9 +65,12 @@ int main(int argc, char **argv)
 
     registerMemberTokens(parser.value(QStringLiteral("data")));
     server::SampleServer sampleServer(parser.value(QStringLiteral("data")));
-    if (parser.isSet(QStringLiteral("chat-api")))
-        sampleServer.state().setChat(std::make_shared<server::ChatService>(server::ChatService::Settings {
-            parser.value(QStringLiteral("chat-api")), parser.value(QStringLiteral("chat-domain")), QString() }));
+    std::shared_ptr<server::ChatService> chat;
+    if (parser.isSet(QStringLiteral("chat-api"))) {
+        chat = std::make_shared<server::ChatService>(server::ChatService::Settings {
+            parser.value(QStringLiteral("chat-api")), parser.value(QStringLiteral("chat-domain")), QString() });
+        sampleServer.state().setChat(chat);
+    }
     if (!parser.isSet(QStringLiteral("quiet")))
         sampleServer.setConsoleLog([](const QString &line) { platform::Log::line(line); });
     const int port = sampleServer.start(requestedPort);
@@ -69,5 +79,18 @@ int main(int argc, char **argv)
         return 1;
     }
     platform::Log::line(QStringLiteral("brimvale-server listening on %1/").arg(sampleServer.baseUrl()));
-    return app.exec();
+    // The chat server may still be starting: the stored members' accounts are made once it answers.
+    std::thread accounts;
+    if (chat) {
+        accounts = std::thread([chat, &sampleServer] {
+            for (int tries = 0; tries < kChatWaitTries && !chat->isReachable(); ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (!server::makeStoredChatAccounts(sampleServer.state(), sampleServer.dataDir()))
+                platform::Log::line(QStringLiteral("brimvale-server: the chat server did not take the stored members' accounts"));
+        });
+    }
+    const int result = app.exec();
+    if (accounts.joinable())
+        accounts.join();
+    return result;
 }

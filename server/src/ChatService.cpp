@@ -59,6 +59,19 @@ bool ChatService::setPassword(const QString &memberId, const QString &password)
     return changed && changed->toInt(-1) == 0;
 }
 
+bool ChatService::ensureAccount(const QString &memberId, const QString &password)
+{
+    const QString user = QStringLiteral("u") + memberId;
+    const QJsonObject account { { QStringLiteral("user"), user }, { QStringLiteral("host"), m_settings.domain } };
+    QJsonObject registration = account;
+    registration.insert(QStringLiteral("password"), password);
+    if (call(QStringLiteral("register"), registration))
+        return true;
+    // Refused: the account is there already, or the server did not answer.
+    const std::optional<QJsonValue> known = call(QStringLiteral("check_account"), account);
+    return known && known->toInt(-1) == 0;
+}
+
 bool ChatService::ensureRoom(const QString &groupId)
 {
     const QJsonArray options {

@@ -28,6 +28,9 @@ public:
     // Creates the member's account or changes its password. False when the chat server did not
     // take it.
     bool setPassword(const QString &memberId, const QString &password);
+    // Creates the member's account with that password unless it is there already (an account
+    // keeps its password). False when the chat server has no such account afterwards.
+    bool ensureAccount(const QString &memberId, const QString &password);
     bool ensureRoom(const QString &groupId);
     bool addMember(const QString &groupId, const QString &memberId);
     bool removeMember(const QString &groupId, const QString &memberId);
@@ -50,5 +53,15 @@ class ServerState;
 // Forgets the member's chat token and gives their chat account a password nobody knows: their
 // next sign-in to the chat server is refused, and "/group/getToken" issues a new token.
 bool revokeChatToken(ServerState &state, const QString &memberId);
+
+// A member's chat account exists as soon as the member does, so the chat server keeps what is
+// sent to them before they first open the chat: made with a password nobody knows, which their
+// first "/group/getToken" replaces. An account that is there is left as it is. Nothing without a
+// chat server (true).
+bool makeChatAccount(ServerState &state, const QString &memberId);
+// The same for every stored member (data/member/members.json in `dataDir`), and each stored
+// group's room (data/groups/groups.json) with its members subscribed: what the server does when
+// it starts with a chat server. False when the chat server did not take all of it.
+bool makeStoredChatAccounts(ServerState &state, const QString &dataDir);
 
 } // namespace server

@@ -344,6 +344,87 @@ TEST_F(ChatConversationTest, AFailedUploadKeepsThePictureMarkedAsFailed)
     EXPECT_TRUE(findView<platform::im::RCImageMessageCell>()->pictureView()->image().isNull() == false);
 }
 
+// A message that did not go out (a text while the connection was down, a picture whose upload
+// failed) goes again from its mark as the same stored message, once however often the mark is
+// tapped. 周禾 is away meanwhile, so the chat server keeps one copy of each message that reached
+// it.
+TEST_F(ChatConversationTest, AFailedMessageGoesAgainFromItsMarkOnce)
+{
+    m_partner->disconnect();
+    ASSERT_TRUE(waitFor([&] { return !isOnline(QStringLiteral("1002")); }, 30000));
+    BVConversionViewController *screen = openConversation(ConversationType::Private, QStringLiteral("1002"));
+    ASSERT_TRUE(screen);
+    RCIMClient &client = RCIMClient::sharedRCIMClient();
+    const auto cellFor = [&](qint64 messageId) {
+        return findView<RCMessageCell>([&](RCMessageCell *cell) { return cell->model().message.messageId == messageId; });
+    };
+
+    client.disconnect();
+    screen->chatSessionInputBarControl()->inputTextField()->setText(QStringLiteral("刚才断网了"));
+    screen->sendTypedText();
+    advance(0.5);
+    ASSERT_TRUE(connectClient(client, platform::UserDefaults::standard().stringForKey(QStringLiteral("im_token"))));
+    m_server->setFailureStatus(QStringLiteral("/chat/upload"), 500);
+    ASSERT_TRUE(tap(screen->chatSessionInputBarControl()->additionalButton()));
+    advance(1);
+    ASSERT_TRUE(tapBoardItem(QStringLiteral("拍照")));
+    advance(1);
+    auto *picker = qobject_cast<ui::ImagePickerController *>(navigation()->presentedViewController());
+    ASSERT_TRUE(picker);
+    picker->pickCameraPicture();
+    const QList<RCMessage> failed = client.getLatestMessages(ConversationType::Private, QStringLiteral("1002"), 10);
+    ASSERT_EQ(failed.size(), 2);
+    ASSERT_TRUE(waitFor([&] {
+        const QList<RCMessage> now = client.getLatestMessages(ConversationType::Private, QStringLiteral("1002"), 10);
+        return std::all_of(now.begin(), now.end(), [](const RCMessage &m) { return m.sentStatus == platform::im::SentStatus::Failed; });
+    }, 30000));
+    advance(0.5);
+    m_server->clearSwitches(QStringLiteral("/chat/upload"));
+
+    for (const RCMessage &message : failed) {
+        SCOPED_TRACE(message.objectName.toStdString());
+        RCMessageCell *cell = cellFor(message.messageId);
+        ASSERT_TRUE(cell);
+        ASSERT_FALSE(cell->statusLabel()->isHidden());
+        EXPECT_TRUE(tap(cell->resendButton()));
+        // On its way: the mark is gone at once, and neither another tap nor another call sends it.
+        RCMessageCell *again = cellFor(message.messageId);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->statusLabel()->isHidden());
+        EXPECT_FALSE(tap(again->resendButton()));
+        screen->resendMessage(message.messageId);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        const QList<RCMessage> now = client.getLatestMessages(ConversationType::Private, QStringLiteral("1002"), 10);
+        return std::all_of(now.begin(), now.end(), [](const RCMessage &m) { return m.sentStatus == platform::im::SentStatus::Sent; });
+    }, 30000));
+    screen->resendMessage(failed.first().messageId);
+    const QList<RCMessage> stored = client.getLatestMessages(ConversationType::Private, QStringLiteral("1002"), 10);
+    ASSERT_EQ(stored.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(stored.at(i).messageId, failed.at(i).messageId);
+        EXPECT_EQ(stored.at(i).messageUId, failed.at(i).messageUId);
+    }
+    // The server handles one connection's messages in order: once a text sent after them is
+    // kept, everything before is, and nothing was kept twice.
+    screen->chatSessionInputBarControl()->inputTextField()->setText(QStringLiteral("最后一条"));
+    screen->sendTypedText();
+    ASSERT_TRUE(waitFor([&] { return offlineCount(QStringLiteral("1002")) >= 3; }, 30000));
+    EXPECT_EQ(offlineCount(QStringLiteral("1002")), 3);
+
+    Listener heard;
+    m_partner->setReceiveMessageDelegate(&heard);
+    ASSERT_TRUE(connectClient(*m_partner, issueToken(QStringLiteral("1002"), kToken1002)));
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() == 3; }, 30000));
+    QStringList uids;
+    for (const Listener::Heard &arrival : heard.messages())
+        uids << arrival.message.messageUId;
+    EXPECT_EQ(uids.mid(0, 2), QStringList({ failed.at(0).messageUId, failed.at(1).messageUId }));
+    EXPECT_EQ(heard.texts().last(), QStringLiteral("最后一条"));
+    EXPECT_TRUE(dynamic_cast<const RCImageMessage *>(heard.messages().at(1).message.content.get()));
+    m_partner->setReceiveMessageDelegate(nullptr);
+}
+
 TEST_F(ChatConversationTest, ANewGroupReplacesThePrivateConversationByIdentity)
 {
     BVConversionViewController *screen = openConversation(ConversationType::Private, QStringLiteral("1002"));

@@ -53,8 +53,7 @@ protected:
 
     RCMessage sendText(ConversationType type, const QString &target, const QString &text)
     {
-        // The message leaves from this thread when the connection's thread sleeps; the
-        // callbacks still come from the connection's thread.
+        // The connection's thread writes the message and answers.
         struct Outcome {
             std::thread::id thread;
             std::atomic<int> state { 0 };
@@ -74,16 +73,6 @@ protected:
         EXPECT_EQ(sent->state, 1) << text.toStdString();
         EXPECT_NE(sent->thread, m_mainThread) << text.toStdString();
         return message;
-    }
-
-    // How many messages the chat server keeps for a member who is away.
-    int offlineCount(const QString &memberId)
-    {
-        const std::optional<QJsonValue> count = chatService().call(
-            QStringLiteral("get_offline_count"),
-            QJsonObject { { QStringLiteral("user"), QStringLiteral("u") + memberId },
-                          { QStringLiteral("host"), testsupport::ChatServer::shared().domain() } });
-        return count ? count->toObject().value(QStringLiteral("value")).toInt(-1) : -1;
     }
 
     QString m_partnerToken;
@@ -435,6 +424,59 @@ TEST_F(ChatMessagingTest, AnArrivingMediaMessageNamingAFileOfThisDeviceKeepsNoLo
         if (const auto *voice = dynamic_cast<const platform::im::RCVoiceMessage *>(arrival.message.content.get()))
             EXPECT_TRUE(voice->localPath().isEmpty());
     }
+}
+
+// 苏婉 (1003) has never opened the chat: their account is there from the server's start, so what
+// is sent to them waits on the chat server for their first sign-in.
+TEST_F(ChatMessagingTest, MessagesToAMemberWhoNeverSignedInArriveAtTheirFirstSignIn)
+{
+    const RCMessage direct = sendText(ConversationType::Private, QStringLiteral("1003"), QStringLiteral("你好，苏婉"));
+    const RCMessage group = sendText(ConversationType::Group, QStringLiteral("9101"), QStringLiteral("周六见"));
+    ASSERT_TRUE(waitFor([&] { return offlineCount(QStringLiteral("1003")) == 2; }));
+    drain();
+    EXPECT_EQ(app().getMessage(direct.messageId)->sentStatus, SentStatus::Sent);
+    EXPECT_EQ(app().getMessage(group.messageId)->sentStatus, SentStatus::Sent);
+
+    std::unique_ptr<RCIMClient> newcomer = makePartner(testsupport::makeTempDir());
+    Listener heard;
+    newcomer->setReceiveMessageDelegate(&heard);
+    ASSERT_TRUE(connectClient(*newcomer, issueToken(QStringLiteral("1003"), kToken1003)));
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() == 2; }));
+    QStringList texts = heard.texts();
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({ QStringLiteral("你好，苏婉"), QStringLiteral("周六见") }));
+    EXPECT_EQ(newcomer->getUnreadCount(ConversationType::Private, QStringLiteral("1001")), 1);
+    EXPECT_EQ(newcomer->getUnreadCount(ConversationType::Group, QStringLiteral("9101")), 1);
+    drain();
+    EXPECT_EQ(heard.messages().size(), 2);
+}
+
+// The service's callbacks run inside the connection's own handling (a blacklist answer inside the
+// handler of the server's reply): a message sent from there goes out on the connection's next
+// turn and is answered.
+TEST_F(ChatMessagingTest, AMessageSentFromInsideAServiceCallbackGoesOut)
+{
+    std::unique_ptr<RCIMClient> partner = makePartner();
+    ASSERT_TRUE(connectClient(*partner, m_partnerToken));
+    Listener heard;
+    app().setReceiveMessageDelegate(&heard);
+    std::atomic<int> sent { 0 };
+    std::atomic<bool> onServiceThread { false };
+    RCIMClient *raw = partner.get();
+    partner->addToBlacklist(
+        QStringLiteral("1003"),
+        [&, raw] {
+            onServiceThread = std::this_thread::get_id() != m_mainThread;
+            raw->sendMessage(ConversationType::Private, QStringLiteral("1001"), std::make_shared<RCTextMessage>(QStringLiteral("拉黑了苏婉")),
+                             QString(), [&](qint64) { sent = 1; }, [&](platform::im::SendError, qint64) { sent = 2; });
+        },
+        [&](platform::im::BlacklistError) { sent = 3; });
+    ASSERT_TRUE(waitFor([&] { return sent != 0; }));
+    EXPECT_EQ(sent, 1);
+    EXPECT_TRUE(onServiceThread);
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() == 1; }));
+    EXPECT_EQ(heard.texts(), QStringList({ QStringLiteral("拉黑了苏婉") }));
+    app().setReceiveMessageDelegate(nullptr);
 }
 
 TEST_F(ChatMessagingTest, ABlacklistedMemberReachesNobody)

@@ -148,6 +148,8 @@ void ChatTest::SetUp()
     if (HasFatalFailure())
         return;
     m_server->state().setChat(std::make_shared<server::ChatService>(chatService().settings()));
+    // As the sample server starts: every stored member has a chat account.
+    ASSERT_TRUE(server::makeStoredChatAccounts(m_server->state(), m_server->dataDir()));
     DataManage::shareDataManage().createTableName(DataManage::kReplyCacheTable);
     m_partnerFolder = testsupport::makeTempDir();
 }
@@ -248,14 +250,19 @@ void ChatTest::pointChatAtClosedPort()
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const int closed = probe.serverPort();
     probe.close();
+    QJsonObject chat = testsupport::ChatServer::shared().imServerSetting();
+    chat.insert(QStringLiteral("port"), closed);
+    pointChatAt(chat);
+}
+
+void ChatTest::pointChatAt(const QJsonObject &setting)
+{
     const QString path = m_package + QStringLiteral("/platform_hosts.json");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QJsonObject hosts = QJsonDocument::fromJson(file.readAll()).object();
     file.close();
-    QJsonObject chat = hosts.value(QStringLiteral("imServer")).toObject();
-    chat.insert(QStringLiteral("port"), closed);
-    hosts.insert(QStringLiteral("imServer"), chat);
+    hosts.insert(QStringLiteral("imServer"), setting);
     ASSERT_TRUE(testsupport::rewriteFile(path, QJsonDocument(hosts).toJson()));
 }
 
@@ -287,6 +294,24 @@ bool ChatTest::pickPicture(const QSize &size, const QColor &colour, bool edited)
         info.editedImage = ui::Image(image);
     picker->finishPicking(info);
     return true;
+}
+
+int ChatTest::offlineCount(const QString &memberId) const
+{
+    const std::optional<QJsonValue> count = chatService().call(
+        QStringLiteral("get_offline_count"),
+        QJsonObject { { QStringLiteral("user"), QStringLiteral("u") + memberId },
+                      { QStringLiteral("host"), testsupport::ChatServer::shared().domain() } });
+    return count ? count->toObject().value(QStringLiteral("value")).toInt(-1) : -1;
+}
+
+bool ChatTest::isOnline(const QString &memberId) const
+{
+    const std::optional<QJsonValue> sessions = chatService().call(
+        QStringLiteral("user_sessions_info"),
+        QJsonObject { { QStringLiteral("user"), QStringLiteral("u") + memberId },
+                      { QStringLiteral("host"), testsupport::ChatServer::shared().domain() } });
+    return sessions && !sessions->toArray().isEmpty();
 }
 
 int ChatTest::requestCount(const QString &path) const

@@ -98,7 +98,13 @@ protected:
     ConnectOutcome signInToChat();
     // Points the package's chat server setting at a port where nothing listens.
     void pointChatAtClosedPort();
+    // Makes `setting` the package's "imServer".
+    void pointChatAt(const QJsonObject &setting);
     int requestCount(const QString &path) const;
+    // How many messages the chat server keeps for a member who is away.
+    int offlineCount(const QString &memberId) const;
+    // Whether the chat server has a session of the member's.
+    bool isOnline(const QString &memberId) const;
     // From now on the POST route `path` answers `body` (as JSON) while it holds one, and as the
     // sample server does while it is empty.
     void answerPostWith(const QString &path, std::shared_ptr<testsupport::SharedValue<QByteArray>> body);

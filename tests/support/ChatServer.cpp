@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include <vector>
@@ -39,6 +40,33 @@ bool accepts(int port)
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, quint16(port));
     return socket.waitForConnected(200);
+}
+
+// Runs a program to its end with its output in `logPath`; true when it exited with 0. posix_spawn
+// for the reason start() gives.
+bool runTool(QList<QByteArray> arguments, const QString &folder, const QString &logPath)
+{
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const QByteArray folderPath = folder.toLocal8Bit();
+    const QByteArray logFile = logPath.toLocal8Bit();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, folderPath.constData());
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The folder holding ejabberd's Erlang applications (the package puts them under the
@@ -70,6 +98,57 @@ bool ChatServer::isRunning() const
 {
     // waitpid() reaps a server that has ended; m_pid then still names it until stop().
     return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0;
+}
+
+QString ChatServer::caCertificatePath() const
+{
+    return m_folder ? m_folder->filePath(QStringLiteral("tls/ca.pem")) : QString();
+}
+
+// A CA valid for a week, and a certificate for the chat domain (and its group service) that it
+// signs; EC keys, which take no time to make.
+QString ChatServer::makeCertificates()
+{
+    const QString folder = m_folder->filePath(QStringLiteral("tls"));
+    if (!QDir().mkpath(folder))
+        return QString();
+    const QByteArray names = QStringLiteral("DNS:%1, DNS:muc.%1").arg(domain()).toUtf8();
+    const QByteArray config = "[req]\n"
+                              "distinguished_name = name\n"
+                              "prompt = no\n"
+                              "[name]\n"
+                              "CN = unused\n"
+                              "[ca]\n"
+                              "basicConstraints = critical, CA:TRUE\n"
+                              "keyUsage = critical, keyCertSign, cRLSign\n"
+                              "subjectKeyIdentifier = hash\n"
+                              "[server]\n"
+                              "basicConstraints = critical, CA:FALSE\n"
+                              "keyUsage = critical, digitalSignature, keyEncipherment\n"
+                              "extendedKeyUsage = serverAuth\n"
+                              "subjectAltName = "
+        + names + "\n";
+    if (!rewriteFile(folder + QStringLiteral("/openssl.cnf"), config))
+        return QString();
+    const QString log = folder + QStringLiteral("/openssl.log");
+    const QList<QByteArray> newKey { "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes" };
+    const bool made = runTool(QList<QByteArray> { "openssl", "req", "-x509", "-config", "openssl.cnf", "-extensions", "ca" } + newKey
+                                  + QList<QByteArray> { "-keyout", "ca.key", "-out", "ca.pem", "-days", "7", "-subj",
+                                                        "/CN=Brimvale tests throwaway CA" },
+                              folder, log)
+        && runTool(QList<QByteArray> { "openssl", "req", "-new", "-config", "openssl.cnf" } + newKey
+                       + QList<QByteArray> { "-keyout", "server.key", "-out", "server.csr", "-subj",
+                                             "/CN=" + domain().toUtf8() },
+                   folder, log)
+        && runTool({ "openssl", "x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                     "-days", "7", "-extfile", "openssl.cnf", "-extensions", "server", "-out", "server.pem" },
+                   folder, log);
+    QFile certificate(folder + QStringLiteral("/server.pem"));
+    QFile key(folder + QStringLiteral("/server.key"));
+    if (!made || !certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+        return QString();
+    const QString combined = folder + QStringLiteral("/ejabberd.pem");
+    return rewriteFile(combined, certificate.readAll() + key.readAll()) ? combined : QString();
 }
 
 QString ChatServer::apiBase() const
@@ -105,10 +184,35 @@ bool ChatServer::start()
     m_apiPort = freePort();
     while (m_apiPort == m_clientPort)
         m_apiPort = freePort();
+    m_tlsPort = freePort();
+    while (m_tlsPort == m_clientPort || m_tlsPort == m_apiPort)
+        m_tlsPort = freePort();
+    const QString certificates = makeCertificates();
+    if (certificates.isEmpty()) {
+        m_failure = QStringLiteral("openssl did not make the chat server's certificates");
+        return false;
+    }
     QByteArray config = templateFile.readAll();
     config.replace("@DOMAIN@", domain().toUtf8());
     config.replace("@C2S_PORT@", QByteArray::number(m_clientPort));
     config.replace("@HTTP_PORT@", QByteArray::number(m_apiPort));
+    // The port that requires STARTTLS goes first in the listeners; its certificate is the
+    // server's for the domain.
+    const QByteArray listeners = "\nlisten:\n";
+    const qsizetype listenAt = config.indexOf(listeners);
+    if (listenAt < 0) {
+        m_failure = QStringLiteral("server/chat/ejabberd.yml.in has no listen section");
+        return false;
+    }
+    config.insert(listenAt + listeners.size(), "  -\n"
+                                                "    port: " + QByteArray::number(m_tlsPort) + "\n"
+                                                "    ip: \"127.0.0.1\"\n"
+                                                "    module: ejabberd_c2s\n"
+                                                "    max_stanza_size: 262144\n"
+                                                "    access: c2s\n"
+                                                "    starttls: true\n"
+                                                "    starttls_required: true\n");
+    config.append("\ncertfiles:\n  - \"" + certificates.toUtf8() + "\"\n");
     const QString folder = m_folder->path();
     const QString configPath = folder + QStringLiteral("/ejabberd.yml");
     QDir().mkpath(folder + QStringLiteral("/spool"));
@@ -168,7 +272,7 @@ bool ChatServer::start()
             m_pid = 0;
             return false;
         }
-        if (accepts(m_clientPort) && accepts(m_apiPort)) {
+        if (accepts(m_clientPort) && accepts(m_tlsPort) && accepts(m_apiPort)) {
             testChatServerSetting() = imServerSetting();
             return true;
         }

@@ -16,6 +16,10 @@ namespace testsupport {
 // free loopback ports, and its spool, log and home in a temporary folder; stopped when the
 // executable ends (and killed by the kernel should the executable die first). While it runs,
 // pointApiAt() points the package's "imServer" at it.
+//
+// Beside the plain client port (as scripts/run's server has it) it listens on a second one that
+// requires STARTTLS, with a certificate for the chat domain signed by a throwaway CA that start()
+// makes with openssl in the same folder.
 class ChatServer {
 public:
     static ChatServer &shared();
@@ -28,6 +32,10 @@ public:
 
     QString domain() const { return QStringLiteral("chat.brimvale.test"); }
     int clientPort() const { return m_clientPort; }
+    // The client port that requires STARTTLS.
+    int tlsPort() const { return m_tlsPort; }
+    // The throwaway CA's certificate (PEM), which the TLS port's certificate verifies against.
+    QString caCertificatePath() const;
     int apiPort() const { return m_apiPort; }
     // The administration API's base, "http://127.0.0.1:<port>/api".
     QString apiBase() const;
@@ -38,11 +46,14 @@ public:
 
 private:
     ChatServer() = default;
+    // The CA and the server's certificate and key in one file for ejabberd; its path, or empty.
+    QString makeCertificates();
 
     // The server process (0: none). Started with posix_spawn, not QProcess: see start().
     pid_t m_pid { 0 };
     std::unique_ptr<QTemporaryDir> m_folder;
     int m_clientPort { 0 };
+    int m_tlsPort { 0 };
     int m_apiPort { 0 };
     QString m_failure;
 };

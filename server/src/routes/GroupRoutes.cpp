@@ -3,6 +3,9 @@
 #include "RouteRegistry.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
 #include <QtGui/QImage>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -18,8 +21,9 @@
 // group}, "saved": [members who saved it to their address book]}), seeded from
 // data/groups/groups.json; "groupMembers" (group id -> {member id: true}) mirrors the membership
 // for the address book's system groups. With a chat server (ServerState::chat()) every group is
-// a room there and every membership a subscription to it; a member's chat token is the password
-// of their chat account, issued by "/group/getToken".
+// a room there and every membership a subscription to it; every member has a chat account from
+// the start (or their registration), whose password is their chat token once "/group/getToken"
+// has issued one.
 
 namespace server {
 namespace {
@@ -272,6 +276,30 @@ bool revokeChatToken(ServerState &state, const QString &memberId)
     state.update(kChatTokens, [&](QJsonObject &area) { area.remove(memberId); });
     const std::shared_ptr<ChatService> chat = state.chat();
     return chat && chat->setPassword(memberId, memberId + u':' + randomHex(16));
+}
+
+bool makeChatAccount(ServerState &state, const QString &memberId)
+{
+    const std::shared_ptr<ChatService> chat = state.chat();
+    return !chat || chat->ensureAccount(memberId, memberId + u':' + randomHex(16));
+}
+
+bool makeStoredChatAccounts(ServerState &state, const QString &dataDir)
+{
+    const auto read = [&](const QString &relative) {
+        QFile file(QDir(dataDir).filePath(relative));
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).array() : QJsonArray();
+    };
+    bool ok = true;
+    for (const QJsonValue &member : read(QStringLiteral("member/members.json")))
+        ok = makeChatAccount(state, memberKey(member.toObject())) && ok;
+    for (const QJsonValue &value : read(QStringLiteral("groups/groups.json"))) {
+        const QJsonObject group = value.toObject();
+        const QStringList ids = memberIds(group);
+        if (!ids.isEmpty())
+            ok = mirrorJoin(state, QString::number(group.value(QStringLiteral("id")).toInteger()), ids) && ok;
+    }
+    return ok;
 }
 
 // The member's chat token ("<memberId>:<secret>"), the password of their chat account. The

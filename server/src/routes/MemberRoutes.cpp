@@ -1,3 +1,4 @@
+#include "ChatService.h"
 #include "MemberStore.h"
 #include "RouteRegistry.h"
 
@@ -34,6 +35,14 @@ QJsonObject memberById(const ServerRequest &request, ServerState &state, const Q
     if (!isNumber)
         return {};
     return store(request, state).memberById(id).value_or(QJsonObject());
+}
+
+// A member made by a registration (or a first social sign-in) has a chat account at once.
+MemberStore::Outcome withChatAccount(ServerState &state, MemberStore::Outcome outcome)
+{
+    if (outcome.code == 0)
+        makeChatAccount(state, QString::number(outcome.data.toObject().value(QStringLiteral("memberId")).toInteger()));
+    return outcome;
 }
 
 ServerReply reply(const MemberStore::Outcome &outcome)
@@ -253,9 +262,10 @@ BV_ROUTE("POST", "/member/login")(ServerRequest &request, ServerState &state)
         // The social form: only the content API's own app may sign members in this way.
         if (!fromTheContentApp(request) || request.hasParam(QStringLiteral("password")))
             return badParameters();
-        return reply(store(request, state).socialSignIn(platformType, request.param(QStringLiteral("platformReturnId")),
-                                                        request.param(QStringLiteral("userName")),
-                                                        request.param(QStringLiteral("avatarUrl"))));
+        return reply(withChatAccount(state, store(request, state).socialSignIn(
+                                                platformType, request.param(QStringLiteral("platformReturnId")),
+                                                request.param(QStringLiteral("userName")),
+                                                request.param(QStringLiteral("avatarUrl")))));
     }
     return reply(store(request, state).signIn(request.param(QStringLiteral("userName")),
                                               request.param(QStringLiteral("password")), state.now()));
@@ -300,10 +310,10 @@ BV_ROUTE("POST", "/member/register")(ServerRequest &request, ServerState &state)
 {
     if (!fromAnApp(request))
         return badParameters();
-    return reply(store(request, state).registerMember(
+    return reply(withChatAccount(state, store(request, state).registerMember(
         request.param(QStringLiteral("platformType")), request.param(QStringLiteral("userName")),
         request.param(QStringLiteral("password")), request.param(QStringLiteral("verifyCode")), request.baseUrl,
-        state.now()));
+        state.now())));
 }
 
 // A new password with the code sent to the member's phone or mailbox; the old token stops working.

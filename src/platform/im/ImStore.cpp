@@ -286,6 +286,18 @@ void ImStore::setSentStatus(qint64 messageId, SentStatus status)
     run(query);
 }
 
+std::optional<RCMessage> ImStore::takeForResend(qint64 messageId)
+{
+    // One lock keeps the statements of every thread apart: nobody else takes it meanwhile.
+    std::lock_guard lock(m_mutex);
+    std::optional<RCMessage> found = message(messageId);
+    if (!found || found->messageDirection != MessageDirection::Send || found->sentStatus != SentStatus::Failed)
+        return std::nullopt;
+    setSentStatus(messageId, SentStatus::Sending);
+    found->sentStatus = SentStatus::Sending;
+    return found;
+}
+
 void ImStore::setContent(qint64 messageId, const RCMessageContent &content)
 {
     std::lock_guard lock(m_mutex);

@@ -44,6 +44,9 @@ public:
     QList<RCMessage> insertArrived(const QList<RCMessage> &messages,
                                    const std::function<void(const QList<RCMessage> &)> &beforeCommit = {});
     void setSentStatus(qint64 messageId, SentStatus status);
+    // A failed message of this user's set Sending again, in one step: the message, or nothing
+    // when it is not there, not sent by this user or not Failed.
+    std::optional<RCMessage> takeForResend(qint64 messageId);
     // Replaces a stored message's content (an upload's address arrived).
     void setContent(qint64 messageId, const RCMessageContent &content);
     std::optional<RCMessage> message(qint64 messageId);

@@ -32,6 +32,9 @@ enum class ConnectError {
     NoServerSetting = 3,
     // Logged out or disconnected before the connection was made.
     Cancelled = 4,
+    // TLS was required and the server offered none, or its certificate did not verify: the
+    // connection ended before the token was sent.
+    InsecureServer = 5,
 };
 
 // Why a message was not sent.

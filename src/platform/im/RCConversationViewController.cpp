@@ -302,6 +302,18 @@ void RCConversationViewController::sendTypedText()
     scrollToBottom();
 }
 
+void RCConversationViewController::resendMessage(qint64 messageId)
+{
+    RCIMClient &client = RCIMClient::sharedRCIMClient();
+    if (!client.resendMessage(messageId, {}, {}))
+        return;
+    // The row loses its mark at once; the store's change notice follows.
+    if (const std::optional<RCMessage> message = client.getMessage(messageId)) {
+        appendOrReplace(*message);
+        m_table->reloadData();
+    }
+}
+
 void RCConversationViewController::askUser(const QString &userId)
 {
     if (userId.isEmpty() || m_asked.contains(userId))
@@ -374,6 +386,7 @@ ui::TableViewCell *RCConversationViewController::cellForRow(ui::TableView &table
     cell->setDataModel(model, layout);
     if (auto *messageCell = qobject_cast<RCMessageCell *>(cell)) {
         messageCell->onPortraitTapped = guard(this, [this](const QString &userId) { didTapCellPortrait(userId); });
+        messageCell->onResendTapped = guard(this, [this](qint64 messageId) { resendMessage(messageId); });
         if (!model.portraitUri.isEmpty())
             loadImage(messageCell->portraitImageView(), model.portraitUri);
     }

@@ -88,6 +88,9 @@ public:
 
     // What the input bar's return key and the emoji board's send key do.
     void sendTypedText();
+    // What the failure mark of a message does: the stored message goes out again (once, however
+    // often the mark is tapped).
+    void resendMessage(qint64 messageId);
     // What the extension board's tiles do.
     virtual void pluginBoardItemTapped(int tag);
     // Shows the emoji board or the extension board under the input bar (or neither).

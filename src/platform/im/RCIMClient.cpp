@@ -10,6 +10,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUuid>
 #include <QtCore/QVariantList>
@@ -59,6 +60,17 @@ QString mimeTypeOf(const QByteArray &data, bool picture)
     return QStringLiteral("image/jpeg");
 }
 
+// A message in the shape it travels in: a text without extra as its body alone, with no payload
+// object made for it.
+XmppMessage outgoingOf(const RCMessage &message)
+{
+    const auto *text = dynamic_cast<const RCTextMessage *>(message.content.get());
+    const bool plainText = text && text->extra().isEmpty();
+    return XmppMessage { message.conversationType, message.targetId, message.senderUserId, message.messageUId,
+                         message.content->objectName(),   plainText ? QJsonObject() : message.content->encode(false),
+                         message.content->bodyText(),     message.sentTime };
+}
+
 QString extensionOf(const QString &mimeType)
 {
     if (mimeType == QLatin1String("image/png"))
@@ -68,6 +80,12 @@ QString extensionOf(const QString &mimeType)
     if (mimeType == QLatin1String("audio/wav"))
         return QStringLiteral("wav");
     return QStringLiteral("jpg");
+}
+
+// The name a picture or recording is kept and uploaded under.
+QString mediaFileName(const QString &messageUId, const QString &mimeType)
+{
+    return messageUId + u'.' + extensionOf(mimeType);
 }
 
 } // namespace
@@ -139,11 +157,18 @@ struct RCIMClient::Impl : XmppSession::Listener, std::enable_shared_from_this<RC
     }
     void scheduleRetry(int forAttempt);
     void finishSend(qint64 messageId, bool written, const SendSuccess &success, const SendFailure &error);
+    // Sends a stored message (Sending) and stores how it went.
+    void sendStored(const RCMessage &message, const SendSuccess &success, const SendFailure &error);
+    // Uploads the picture or recording of a stored message (its content the copy kept on this
+    // device), then sends it with the address it got; Failed when either step fails. The upload
+    // starts on the main thread.
+    void uploadAndSend(const RCMessage &message, const QByteArray &data, const SendProgress &progress,
+                       const SendSuccess &success, const SendFailure &error);
     void stop(bool forgetUser);
 
     // XmppSession::Listener, on the session thread.
     void sessionConnected() override;
-    void sessionEnded(SessionEnd end) override;
+    void sessionEnded(SessionEnd end, const QString &reason) override;
     void sessionArrived(const QList<XmppMessage> &batch) override;
     void sessionSendFailed(const QString &messageUId) override;
     void sessionBlocklist(const QStringList &userIds) override;
@@ -208,8 +233,9 @@ void RCIMClient::connectWithToken(const QString &token, ConnectSuccess success, 
             d->store = std::make_shared<ImStore>(path);
         d->userId = parsed->userId;
         d->hasUser = true;
-        d->account = XmppAccount { settings->host, settings->port, settings->domain, settings->groupService,
-                                   parsed->userId, token };
+        d->account = XmppAccount { settings->host,       settings->port, settings->domain,
+                                   settings->groupService, parsed->userId, token,
+                                   settings->requiresTls(), settings->caFile };
         d->pending = Impl::PendingConnect { std::move(success), std::move(error), std::move(tokenIncorrect) };
         d->retries = 0;
         attempt = ++d->attempt;
@@ -320,24 +346,30 @@ void RCIMClient::Impl::sessionConnected()
         first->success(user);
 }
 
-void RCIMClient::Impl::sessionEnded(SessionEnd end)
+void RCIMClient::Impl::sessionEnded(SessionEnd end, const QString &reason)
 {
     std::optional<PendingConnect> first;
     std::function<void(ConnectionStatus)> stopped;
     int current = 0;
+    QString host;
     {
         std::lock_guard lock(mutex);
         first = std::exchange(pending, std::nullopt);
         stopped = stoppedHandler;
         current = attempt;
+        host = account.host;
     }
+    if (end == SessionEnd::Insecure)
+        Log::line(QStringLiteral("im: no connection to the chat server %1: %2; the chat token was not sent").arg(host, reason));
     if (first) {
         setStatus(ConnectionStatus::Unconnected);
         if (end == SessionEnd::Refused) {
             if (first->tokenIncorrect)
                 first->tokenIncorrect();
         } else if (first->error) {
-            first->error(end == SessionEnd::TimedOut ? ConnectError::Timeout : ConnectError::ServerUnreachable);
+            first->error(end == SessionEnd::TimedOut ? ConnectError::Timeout
+                             : end == SessionEnd::Insecure ? ConnectError::InsecureServer
+                                                           : ConnectError::ServerUnreachable);
         }
         return;
     }
@@ -354,6 +386,7 @@ void RCIMClient::Impl::sessionEnded(SessionEnd end)
     case SessionEnd::Dropped:
     case SessionEnd::Unreachable:
     case SessionEnd::TimedOut:
+    case SessionEnd::Insecure:
         setStatus(ConnectionStatus::NetworkUnavailable);
         scheduleRetry(current);
         return;
@@ -622,13 +655,8 @@ RCMessage RCIMClient::sendMessage(ConversationType type, const QString &targetId
     // The message leaves first and is stored right after, on the service's thread, with how it
     // went: the id is the one it is stored under.
     message.messageId = store->reserveMessageId();
-    // A text without extra travels as its body alone: no payload object is made for it.
-    const auto *text = dynamic_cast<const RCTextMessage *>(content.get());
-    const bool plainText = text && text->extra().isEmpty();
-    XmppMessage outgoing { type, targetId, message.senderUserId, message.messageUId, message.objectName,
-                           plainText ? QJsonObject() : content->encode(false), content->bodyText(), message.sentTime };
     std::weak_ptr<Impl> weak = d;
-    d->session->send(outgoing, [weak, message, success, error](bool written) {
+    d->session->send(outgoingOf(message), [weak, message, success, error](bool written) {
         std::shared_ptr<Impl> impl = weak.lock();
         if (!impl)
             return;
@@ -685,8 +713,7 @@ RCMessage RCIMClient::sendMediaMessage(ConversationType type, const QString &tar
     }
     // The bytes stay on this device beside the store, so the message shows before and after
     // the upload; only the address travels.
-    const QString mimeType = mimeTypeOf(data, image != nullptr);
-    const QString fileName = message.messageUId + u'.' + extensionOf(mimeType);
+    const QString fileName = mediaFileName(message.messageUId, mimeTypeOf(data, image != nullptr));
     const QString localPath = QDir(folder).filePath(QStringLiteral("IMMedia%1/%2").arg(message.senderUserId, fileName));
     if (std::optional<AtomicFile::Error> failure = AtomicFile::write(localPath, data))
         Log::line(QStringLiteral("im: cannot keep the media file: %1").arg(failure->description()));
@@ -710,15 +737,48 @@ RCMessage RCIMClient::sendMediaMessage(ConversationType type, const QString &tar
         return message;
     }
     d->announce({ id });
-    std::weak_ptr<Impl> weak = d;
-    auto upload = [weak, uploader, data, mimeType, fileName, local, id, type, targetId, progress, success, error] {
-        uploader(
+    d->uploadAndSend(message, data, progress, success, error);
+    return message;
+}
+
+void RCIMClient::Impl::sendStored(const RCMessage &message, const SendSuccess &success, const SendFailure &error)
+{
+    std::weak_ptr<Impl> weak = weak_from_this();
+    const qint64 id = message.messageId;
+    session->send(outgoingOf(message), [weak, id, success, error](bool written) {
+        if (std::shared_ptr<Impl> impl = weak.lock())
+            impl->finishSend(id, written, success, error);
+    });
+}
+
+void RCIMClient::Impl::uploadAndSend(const RCMessage &message, const QByteArray &data, const SendProgress &progress,
+                                     const SendSuccess &success, const SendFailure &error)
+{
+    const qint64 id = message.messageId;
+    const QString mimeType = mimeTypeOf(data, dynamic_cast<const RCImageMessage *>(message.content.get()) != nullptr);
+    const QString fileName = mediaFileName(message.messageUId, mimeType);
+    MediaUploader upload;
+    {
+        std::lock_guard lock(mutex);
+        upload = uploader;
+    }
+    if (!upload) {
+        if (std::shared_ptr<ImStore> target = currentStore())
+            target->setSentStatus(id, SentStatus::Failed);
+        announce({ id });
+        if (error)
+            error(SendError::UploadFailed, id);
+        return;
+    }
+    std::weak_ptr<Impl> weak = weak_from_this();
+    auto start = [weak, upload, data, mimeType, fileName, message, id, progress, success, error] {
+        upload(
             data, mimeType, fileName,
             [id, progress](int percent) {
                 if (progress)
                     progress(percent, id);
             },
-            [weak, local, id, type, targetId, success, error](const QString &url) {
+            [weak, message, id, success, error](const QString &url) {
                 std::shared_ptr<Impl> impl = weak.lock();
                 if (!impl)
                     return;
@@ -732,25 +792,58 @@ RCMessage RCIMClient::sendMediaMessage(ConversationType type, const QString &tar
                         error(SendError::UploadFailed, id);
                     return;
                 }
-                std::shared_ptr<RCMessageContent> sent = local->clone();
+                std::shared_ptr<RCMessageContent> sent = message.content->clone();
                 if (auto *picture = dynamic_cast<RCImageMessage *>(sent.get()))
                     picture->setImageUri(url);
                 else if (auto *recording = dynamic_cast<RCVoiceMessage *>(sent.get()))
                     recording->setUri(url);
                 target->setContent(id, *sent);
-                XmppMessage outgoing { type, targetId, stored->senderUserId, stored->messageUId, sent->objectName(),
-                                       sent->encode(false), sent->bodyText(), stored->sentTime };
-                impl->session->send(outgoing, [weak, id, success, error](bool written) {
-                    if (std::shared_ptr<Impl> again = weak.lock())
-                        again->finishSend(id, written, success, error);
-                });
+                stored->content = sent;
+                impl->sendStored(*stored, success, error);
             });
     };
     if (Scheduler::isMainThread())
-        upload();
+        start();
     else
-        Scheduler::instance().postFromAnyThread(upload);
-    return message;
+        Scheduler::instance().postFromAnyThread(start);
+}
+
+bool RCIMClient::resendMessage(qint64 messageId, SendSuccess success, SendFailure error)
+{
+    std::shared_ptr<ImStore> store;
+    bool connected = false;
+    {
+        std::lock_guard lock(d->mutex);
+        store = d->store;
+        connected = d->status == ConnectionStatus::Connected;
+    }
+    std::optional<RCMessage> message = store ? store->takeForResend(messageId) : std::nullopt;
+    if (!message)
+        return false;
+    d->announce({ messageId });
+    if (!message->content || !connected) {
+        d->finishSend(messageId, false, success, error);
+        return true;
+    }
+    // A picture or recording that never got its address goes up again from this device's copy.
+    const auto *image = dynamic_cast<const RCImageMessage *>(message->content.get());
+    const auto *voice = dynamic_cast<const RCVoiceMessage *>(message->content.get());
+    const QString address = image ? image->imageUri() : voice ? voice->uri() : QString();
+    if ((image || voice) && address.isEmpty()) {
+        QFile file(image ? image->localPath() : voice->localPath());
+        const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (data.isEmpty()) {
+            store->setSentStatus(messageId, SentStatus::Failed);
+            d->announce({ messageId });
+            if (error)
+                error(SendError::UploadFailed, messageId);
+            return true;
+        }
+        d->uploadAndSend(*message, data, {}, success, error);
+        return true;
+    }
+    d->sendStored(*message, success, error);
+    return true;
 }
 
 void RCIMClient::addToBlacklist(const QString &userId, BlacklistSuccess success, BlacklistFailure error)

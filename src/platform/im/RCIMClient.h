@@ -119,6 +119,13 @@ public:
     RCMessage sendMediaMessage(ConversationType type, const QString &targetId, std::shared_ptr<const RCMessageContent> content,
                                const QString &pushContent, SendProgress progress, SendSuccess success, SendFailure error);
 
+    // Sends a stored message that failed again, as the same message (its id, uid and time): it
+    // is Sending from now on and stored as Sent or Failed once it has left, before `success` or
+    // `error`. A picture or recording whose upload failed is uploaded again from its local copy.
+    // False (nothing happens) unless the message is one of this user's and Failed, so a message
+    // goes out once however often this is called.
+    bool resendMessage(qint64 messageId, SendSuccess success, SendFailure error);
+
     void addToBlacklist(const QString &userId, BlacklistSuccess success, BlacklistFailure error);
     void removeFromBlacklist(const QString &userId, BlacklistSuccess success, BlacklistFailure error);
     // As known on this device (read from the server at each connection).

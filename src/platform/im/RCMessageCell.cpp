@@ -202,6 +202,12 @@ RCMessageCell::RCMessageCell(const QString &reuseIdentifier) : RCMessageBaseCell
     m_statusLabel->setTextColor(kFailedColor);
     m_statusLabel->setTextAlignment(ui::TextAlignment::Center);
     contentView()->addSubview(m_statusLabel);
+    m_resendButton = new ui::Button;
+    m_resendButton->onTouchUpInside = [this] {
+        if (onResendTapped)
+            onResendTapped(m_model.message.messageId);
+    };
+    contentView()->addSubview(m_resendButton);
 }
 
 void RCMessageCell::setDataModel(const RCMessageModel &model, const RCMessageCellLayout &layout)
@@ -225,11 +231,15 @@ void RCMessageCell::setDataModel(const RCMessageModel &model, const RCMessageCel
     m_bubble->setImage(layout.mine ? mine : theirs);
     m_bubble->setFrame(layout.bubble);
 
-    // A message that failed to go out shows a mark beside its bubble; a message on its way, none.
+    // A message that failed to go out shows a mark beside its bubble, which sends it again; a
+    // message on its way, none.
     const bool failed = layout.mine && model.message.sentStatus == SentStatus::Failed;
     m_statusLabel->setText(failed ? QStringLiteral("!") : QString());
     m_statusLabel->setHidden(!failed);
-    m_statusLabel->setFrame(QRectF(layout.bubble.left() - 24, layout.bubble.center().y() - 10, 20, 20));
+    const QRectF mark(layout.bubble.left() - 24, layout.bubble.center().y() - 10, 20, 20);
+    m_statusLabel->setFrame(mark);
+    m_resendButton->setHidden(!failed);
+    m_resendButton->setFrame(mark.adjusted(-5, -5, 5, 5));
 }
 
 RCTextMessageCell::RCTextMessageCell() : RCMessageCell(kIdentifier)

@@ -74,7 +74,8 @@ protected:
 };
 
 // A message from a member: portrait, name above the bubble (nicknameLabel) and the time row.
-// Tapping the portrait tells `onPortraitTapped` the sender's id.
+// Tapping the portrait tells `onPortraitTapped` the sender's id; tapping the mark of a message
+// that failed to go out tells `onResendTapped` the message's id.
 class RCMessageCell : public RCMessageBaseCell {
     Q_OBJECT
 public:
@@ -86,10 +87,13 @@ public:
     ui::Label *timeLabel() const { return m_timeLabel.data(); }
     ui::ImageView *bubbleBackgroundView() const { return m_bubble.data(); }
     ui::Label *statusLabel() const { return m_statusLabel.data(); }
+    // Over the failure mark, shown with it.
+    ui::Button *resendButton() const { return m_resendButton.data(); }
 
     void setDataModel(const RCMessageModel &model, const RCMessageCellLayout &layout) override;
 
     std::function<void(const QString &userId)> onPortraitTapped;
+    std::function<void(qint64 messageId)> onResendTapped;
 
 protected:
     QPointer<ui::Label> m_timeLabel;
@@ -98,6 +102,7 @@ protected:
     QPointer<ui::Label> m_nicknameLabel;
     QPointer<ui::ImageView> m_bubble;
     QPointer<ui::Label> m_statusLabel;
+    QPointer<ui::Button> m_resendButton;
 };
 
 class RCTextMessageCell : public RCMessageCell {

@@ -34,63 +34,80 @@ std::mutex s_moduleMutex;
 class UnreachableSession {
 public:
     explicit UnreachableSession(XmppSession::Listener &listener) : m_listener(listener) {}
-    ~UnreachableSession()
-    {
-        close();
-        if (m_thread.joinable() && !isOnSessionThread())
-            m_thread.join();
-    }
+    ~UnreachableSession() { close(); }
 
     void connect()
     {
-        std::unique_lock lock(m_mutex);
-        if (m_thread.joinable() && std::this_thread::get_id() == m_threadId) {
-            m_stopRequested = false;
-        } else if (!m_thread.joinable() || m_stopRequested) {
-            // A thread that was told to stop ends before the next one starts.
-            if (m_thread.joinable()) {
-                lock.unlock();
-                m_thread.join();
-                lock.lock();
-            }
-            m_stopRequested = false;
-            m_commands.clear();
-            m_thread = std::thread([this] { run(); });
-            m_threadId = m_thread.get_id();
-        }
         // As a connection that fails: not told once the session is closed.
-        m_commands.push_back([this] {
+        auto command = [this] {
             {
                 std::lock_guard hold(m_mutex);
                 if (m_stopRequested)
                     return;
             }
-            m_listener.sessionEnded(SessionEnd::Unreachable);
-        });
-        m_wake.notify_one();
+            m_listener.sessionEnded(SessionEnd::Unreachable, QString());
+        };
+        if (isOnSessionThread()) {
+            std::lock_guard lock(m_mutex);
+            m_stopRequested = false;
+            m_commands.push_back(command);
+            m_wake.notify_one();
+            return;
+        }
+        std::lock_guard life(m_lifecycle);
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_running && !m_stopRequested) {
+                m_commands.push_back(command);
+                m_wake.notify_one();
+                return;
+            }
+        }
+        // A thread that was told to stop ends by itself before the next one starts.
+        if (m_thread.joinable())
+            m_thread.join();
+        {
+            std::lock_guard lock(m_mutex);
+            m_running = true;
+            m_stopRequested = false;
+            m_commands.clear();
+            m_commands.push_back(command);
+        }
+        m_thread = std::thread([this] { run(); });
     }
 
     void close()
     {
+        if (isOnSessionThread()) {
+            std::lock_guard lock(m_mutex);
+            m_stopRequested = true;
+            m_wake.notify_one();
+            return;
+        }
+        std::lock_guard life(m_lifecycle);
         {
             std::lock_guard lock(m_mutex);
-            if (!m_thread.joinable() || m_stopRequested)
+            if (!m_running)
                 return;
             m_stopRequested = true;
         }
         m_wake.notify_one();
-        if (!isOnSessionThread())
+        if (m_thread.joinable())
             m_thread.join();
+        std::lock_guard lock(m_mutex);
+        m_running = false;
     }
 
-    bool isOnSessionThread() const { return m_thread.joinable() && std::this_thread::get_id() == m_threadId; }
+    // Known by the thread itself: the thread object is only touched by the threads that start
+    // and join it.
+    bool isOnSessionThread() const { return t_current == this; }
 
-    // Calls `answer` on the session thread, or at once when there is none.
+    // Calls `answer` on the session thread, or at once when there is none or it is stopping.
     void answer(std::function<void()> answer)
     {
         {
             std::lock_guard lock(m_mutex);
-            if (m_thread.joinable() && !m_stopRequested) {
+            if (m_running && !m_stopRequested) {
                 m_commands.push_back(std::move(answer));
                 m_wake.notify_one();
                 return;
@@ -102,6 +119,7 @@ public:
 private:
     void run()
     {
+        t_current = this;
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return m_stopRequested || !m_commands.empty(); });
@@ -110,21 +128,29 @@ private:
             lock.unlock();
             for (auto &command : work)
                 command();
-            if (stop)
-                break;
             lock.lock();
+            if (stop && m_stopRequested && m_commands.empty())
+                break;
         }
+        lock.unlock();
         m_listener.sessionThreadEnding();
+        t_current = nullptr;
     }
 
     XmppSession::Listener &m_listener;
+    // Held by the threads that start or join the thread, never by the thread itself.
+    std::mutex m_lifecycle;
+    std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::thread m_thread;
-    std::thread::id m_threadId;
     std::deque<std::function<void()>> m_commands;
+    // A thread was started and not yet joined.
+    bool m_running { false };
     bool m_stopRequested { false };
+    static thread_local const UnreachableSession *t_current;
 };
+
+thread_local const UnreachableSession *UnreachableSession::t_current = nullptr;
 
 } // namespace
 

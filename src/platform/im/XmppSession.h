@@ -23,6 +23,10 @@ struct XmppAccount {
     QString groupService;
     QString userId;
     QString password;
+    // TLS with a verified certificate before anything of the account is sent (see
+    // ImServerSettings); the CA file trusted beside the system's store (empty: none).
+    bool requireTls { false };
+    QString caFile;
 };
 
 // A message in the shape both ends of the service exchange: the kind, the payload object and a
@@ -46,14 +50,17 @@ enum class SessionEnd {
     Unreachable, // no connection was made
     TimedOut,    // abandonConnecting() while it was still being made
     Dropped,     // lost after it was made
+    // TLS was required and the server offered none, or its certificate did not verify: the
+    // connection ended before anything of the account was sent
+    Insecure,
 };
 
-// The XMPP connection of one user on a thread of its own. The thread sleeps in poll() on the
-// connection's socket and a wake-up descriptor; libstrophe is used under a lock that the thread
-// lets go of only for that sleep. A message sent from another thread while the session thread
-// sleeps is written by the sending thread itself (what that write reads is handed to the session
-// thread); otherwise it is queued and the session thread woken. The listener and every callback
-// are called on the session thread.
+// The XMPP connection of one user on a thread of its own, the only thread that uses libstrophe:
+// it sleeps in poll() on the connection's socket and a wake-up descriptor, and every call from
+// another thread is a command it is woken for. A command is taken only while the thread runs and
+// has not been told to stop (checked and queued in one step), so each one is carried out or
+// answered at once; a call made on the session thread itself (from a callback) is queued for its
+// next turn. The listener and every callback are called on the session thread.
 //
 // libstrophe, and the SSL libraries it links, are in the bv_xmpp module (xmpp/, behind
 // XmppEngine.h), loaded by the program's first connect() so that start-up never loads them.
@@ -65,7 +72,8 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void sessionConnected() = 0;
-        virtual void sessionEnded(SessionEnd end) = 0;
+        // `reason` says why for the log (Insecure only; it never holds the password).
+        virtual void sessionEnded(SessionEnd end, const QString &reason) = 0;
         // What arrived together, in order (the messages waiting offline arrive as one batch).
         virtual void sessionArrived(const QList<XmppMessage> &batch) = 0;
         // The server answered a sent message with an error.
@@ -92,14 +100,14 @@ public:
     bool isOnSessionThread() const;
 
     // Sends the message; `written` hears on the session thread whether it left (false: no
-    // connection).
+    // connection; at once, on the calling thread, when the session is closed or closing).
     void send(const XmppMessage &message, std::function<void(bool written)> written);
     // Reads again what the server's offline store holds for the user and delivers it (a message
     // the server stored as the user signed in; also done at sign-in and on the first live
     // message of each sender).
     void checkOfflineStore();
     // Blocks or unblocks a user on the server; `done` hears the server's answer (false: refused
-    // or no connection).
+    // or no connection; at once, on the calling thread, when the session is closed or closing).
     void setBlocked(const QString &userId, bool blocked, std::function<void(bool ok)> done);
 
     // The JID texts of the mapping, for tests and tools.

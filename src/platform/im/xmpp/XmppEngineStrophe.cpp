@@ -17,12 +17,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace platform::im {
 namespace {
@@ -114,38 +112,6 @@ bool isPlainText(const XmppMessage &message)
         || (message.payload.size() == 1 && message.payload.value(QLatin1String("content")).toString() == message.body);
 }
 
-// libstrophe writes with plain send(): on a connection the server has closed, a write raises
-// SIGPIPE. The session thread blocks it for good; another thread that writes holds it for the
-// write, and takes back one the write raised.
-class PipeSignalHeld {
-public:
-    PipeSignalHeld()
-    {
-        sigemptyset(&m_pipe);
-        sigaddset(&m_pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_previous);
-    }
-    ~PipeSignalHeld()
-    {
-        if (sigismember(&m_previous, SIGPIPE))
-            return;
-        sigset_t pending;
-        sigemptyset(&pending);
-        if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
-            const timespec now {};
-            while (sigtimedwait(&m_pipe, nullptr, &now) < 0 && errno == EINTR) {
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
-    }
-    PipeSignalHeld(const PipeSignalHeld &) = delete;
-    PipeSignalHeld &operator=(const PipeSignalHeld &) = delete;
-
-private:
-    sigset_t m_pipe;
-    sigset_t m_previous;
-};
-
 qint64 parseSentTime(const QString &value)
 {
     bool ok = false;
@@ -156,30 +122,20 @@ qint64 parseSentTime(const QString &value)
 struct Session {
     explicit Session(XmppSession::Listener &listener) : listener(listener) {}
 
-    // Something libstrophe read or told while a sending thread held `working`: a stanza for one
-    // of the handlers (kept alive by a reference of ours), or else a connection event.
-    struct Deferred {
-        void (Session::*handle)(xmpp_stanza_t *) { nullptr };
-        xmpp_stanza_t *stanza { nullptr };
-        xmpp_conn_event_t event { XMPP_CONN_DISCONNECT };
-        bool conflict { false };
-    };
-
     XmppSession::Listener &listener;
+    // Held by the threads that start or join the session thread (never by the session thread
+    // itself), so `thread` has one user at a time.
+    std::mutex lifecycle;
     std::thread thread;
-    std::thread::id threadId;
+    // The commands and the thread's state, as every thread sees them.
     std::mutex mutex;
     std::deque<std::function<void()>> commands;
+    // A thread was started and not yet joined.
+    bool running { false };
     bool stopRequested { false };
     int wakeFd { -1 };
 
-    // Held by the session thread while it works (it lets go only to sleep in poll()), and by a
-    // thread that sends while the session thread sleeps: that thread writes the message itself
-    // rather than waking the session thread for it. Everything below is only touched under it.
-    std::mutex working;
-    // What libstrophe read while a sending thread held `working` (writing, it reads what waits on
-    // the socket): the session thread handles it, in order, before its next commands.
-    std::vector<Deferred> deferred;
+    // Everything below belongs to the session thread.
     xmpp_log_t log {};
     xmpp_ctx_t *ctx { nullptr };
     xmpp_conn_t *conn { nullptr };
@@ -187,6 +143,11 @@ struct Session {
     bool connected { false };
     bool disconnected { false };
     bool authRefused { false };
+    // TLS was required and did not come up: the server offered none, or its certificate was
+    // refused (for that reason).
+    bool tlsNotOffered { false };
+    QString certificateRefused;
+    QString tlsError;
     bool silentEnd { false };
     bool timedOut { false };
     bool awaitingPresence { false };
@@ -197,9 +158,8 @@ struct Session {
     bool answerQueued { false };
     XmppAccount account;
     QList<XmppMessage> arrived;
-    // Ids of sent messages the server answered with an error. A send reads the socket right
-    // after writing, so the answer can come before the message is stored: they are told
-    // after the commands, once every message sent has been stored.
+    // Ids of sent messages the server answered with an error. They are told after the turn's
+    // commands, once every message sent has been stored.
     QStringList refused;
     QHash<QString, std::function<void(const char *type, xmpp_stanza_t *)>> pendingIq;
     int iqNumber { 0 };
@@ -214,15 +174,17 @@ struct Session {
 
     static thread_local Session *t_current;
 
-    void ensureThread();
-    void post(std::function<void()> command);
+    bool onSessionThread() const { return t_current == this; }
+    // Queues a command for the session thread, starting the thread when there is none or it
+    // was told to stop.
+    void start(std::function<void()> command);
+    // Queues a command while the thread runs and has not been told to stop; false otherwise
+    // (the command is dropped).
+    bool post(std::function<void()> command);
+    void stop();
     void wake();
     void run();
-    bool takeCommands(std::deque<std::function<void()>> &out);
-    void waitForWork(std::unique_lock<std::mutex> &hold);
-    bool sendFromCaller(const XmppMessage &message, std::function<void(bool)> &written);
-    bool deferAway(void (Session::*handle)(xmpp_stanza_t *), xmpp_stanza_t *stanza);
-    void handleDeferred();
+    void waitForWork();
     void afterRun();
     void gatherBurst();
 
@@ -243,6 +205,7 @@ struct Session {
     void block(const QString &userId, bool blocked, const std::function<void(bool)> &done);
 
     static void logHandler(void *userdata, xmpp_log_level_t level, const char *area, const char *msg);
+    static int certificateHandler(const xmpp_tlscert_t *cert, const char *const errormsg);
     static int sockoptHandler(xmpp_conn_t *conn, void *sock);
     static void connHandler(xmpp_conn_t *conn, xmpp_conn_event_t event, int error, xmpp_stream_error_t *streamError,
                             void *userdata);
@@ -281,34 +244,23 @@ StropheEngine::StropheEngine(XmppSession::Listener &listener) : d(std::make_uniq
 StropheEngine::~StropheEngine()
 {
     close();
-    if (d->thread.joinable() && !isOnSessionThread())
-        d->thread.join();
     if (d->wakeFd >= 0)
         ::close(d->wakeFd);
 }
 
 bool StropheEngine::isOnSessionThread() const
 {
-    return d->thread.joinable() && std::this_thread::get_id() == d->threadId;
+    return d->onSessionThread();
 }
 
 void StropheEngine::connect(const XmppAccount &account)
 {
-    d->ensureThread();
-    d->post([impl = d.get(), account] { impl->startConnection(account); });
+    d->start([impl = d.get(), account] { impl->startConnection(account); });
 }
 
 void StropheEngine::close()
 {
-    {
-        std::lock_guard lock(d->mutex);
-        if (!d->thread.joinable() || d->stopRequested)
-            return;
-        d->stopRequested = true;
-    }
-    d->wake();
-    if (!isOnSessionThread())
-        d->thread.join();
+    d->stop();
 }
 
 void StropheEngine::abandonConnecting()
@@ -323,75 +275,97 @@ void StropheEngine::abandonConnecting()
 
 void StropheEngine::send(const XmppMessage &message, std::function<void(bool)> written)
 {
-    if (d->sendFromCaller(message, written))
-        return;
-    {
-        std::lock_guard lock(d->mutex);
-        if (!d->thread.joinable() || d->stopRequested) {
-            if (written)
-                written(false);
-            return;
-        }
-    }
-    d->post([impl = d.get(), message, written = std::move(written)] {
+    auto shared = std::make_shared<std::function<void(bool)>>(std::move(written));
+    const bool queued = d->post([impl = d.get(), message, shared] {
         const bool ok = impl->writeMessage(message);
-        if (written)
-            written(ok);
+        if (*shared)
+            (*shared)(ok);
     });
+    if (!queued && *shared)
+        (*shared)(false);
 }
 
 void StropheEngine::checkOfflineStore()
 {
-    {
-        std::lock_guard lock(d->mutex);
-        if (!d->thread.joinable() || d->stopRequested)
-            return;
-    }
     d->post([impl = d.get()] { impl->checkSpool(); });
 }
 
 void StropheEngine::setBlocked(const QString &userId, bool blocked, std::function<void(bool)> done)
 {
+    auto shared = std::make_shared<std::function<void(bool)>>(std::move(done));
+    const bool queued = d->post([impl = d.get(), userId, blocked, shared] { impl->block(userId, blocked, *shared); });
+    if (!queued && *shared)
+        (*shared)(false);
+}
+
+void Session::start(std::function<void()> command)
+{
+    // A connect made from a callback keeps the thread it runs on.
+    if (onSessionThread()) {
+        {
+            std::lock_guard lock(mutex);
+            stopRequested = false;
+            commands.push_back(std::move(command));
+        }
+        wake();
+        return;
+    }
+    std::lock_guard life(lifecycle);
     {
-        std::lock_guard lock(d->mutex);
-        if (!d->thread.joinable() || d->stopRequested) {
-            if (done)
-                done(false);
+        std::lock_guard lock(mutex);
+        if (running && !stopRequested) {
+            commands.push_back(std::move(command));
+            wake();
             return;
         }
     }
-    d->post([impl = d.get(), userId, blocked, done = std::move(done)] { impl->block(userId, blocked, done); });
-}
-
-void Session::ensureThread()
-{
-    if (thread.joinable() && std::this_thread::get_id() == threadId) {
-        std::lock_guard lock(mutex);
-        stopRequested = false;
-        return;
-    }
-    {
-        std::lock_guard lock(mutex);
-        if (thread.joinable() && !stopRequested)
-            return;
-    }
-    // A thread that was told to stop ends before the next one starts.
+    // A thread that was told to stop ends by itself before the next one starts.
     if (thread.joinable())
         thread.join();
-    std::lock_guard lock(mutex);
-    stopRequested = false;
-    commands.clear();
+    {
+        std::lock_guard lock(mutex);
+        running = true;
+        stopRequested = false;
+        commands.clear();
+        commands.push_back(std::move(command));
+    }
     thread = std::thread([this] { run(); });
-    threadId = thread.get_id();
 }
 
-void Session::post(std::function<void()> command)
+bool Session::post(std::function<void()> command)
 {
     {
         std::lock_guard lock(mutex);
+        if (!running || stopRequested)
+            return false;
         commands.push_back(std::move(command));
     }
     wake();
+    return true;
+}
+
+void Session::stop()
+{
+    if (onSessionThread()) {
+        {
+            std::lock_guard lock(mutex);
+            stopRequested = true;
+        }
+        wake();
+        return;
+    }
+    std::lock_guard life(lifecycle);
+    {
+        std::lock_guard lock(mutex);
+        if (!running)
+            return;
+        stopRequested = true;
+    }
+    wake();
+    if (thread.joinable())
+        thread.join();
+    std::lock_guard lock(mutex);
+    running = false;
 }
 
 void Session::wake()
@@ -401,72 +375,8 @@ void Session::wake()
         (void)::write(wakeFd, &one, sizeof one);
 }
 
-bool Session::takeCommands(std::deque<std::function<void()>> &out)
-{
-    std::lock_guard lock(mutex);
-    out.swap(commands);
-    return stopRequested;
-}
-
-// A message sent while the session thread sleeps leaves from the calling thread at once, which
-// spares the session thread's wake-up before it leaves (a sleeping thread can take long to
-// wake). The session thread is busy, or holds commands that go first: false, it is posted.
-bool Session::sendFromCaller(const XmppMessage &message, std::function<void(bool)> &written)
-{
-    if (t_current == this)
-        return false;
-    std::unique_lock hold(working, std::try_to_lock);
-    if (!hold.owns_lock())
-        return false;
-    {
-        std::lock_guard lock(mutex);
-        if (!thread.joinable() || stopRequested || !commands.empty())
-            return false;
-    }
-    // What was read here before is not handled yet: the connection may be gone.
-    if (!conn || !connected || disconnected || !deferred.empty())
-        return false;
-    bool ok = false;
-    {
-        const PipeSignalHeld held;
-        ok = writeMessage(message);
-    }
-    // The callbacks of sending run on the session thread, after anything read while writing.
-    post([written = std::move(written), ok] {
-        if (written)
-            written(ok);
-    });
-    return true;
-}
-
-// On another thread than the session's, a handler keeps the stanza for the session thread.
-bool Session::deferAway(void (Session::*handle)(xmpp_stanza_t *), xmpp_stanza_t *stanza)
-{
-    if (t_current == this)
-        return false;
-    Deferred later;
-    later.handle = handle;
-    later.stanza = xmpp_stanza_clone(stanza);
-    deferred.push_back(later);
-    return true;
-}
-
-void Session::handleDeferred()
-{
-    for (const Deferred &later : std::exchange(deferred, {})) {
-        if (later.stanza) {
-            (this->*later.handle)(later.stanza);
-            xmpp_stanza_release(later.stanza);
-        } else {
-            onConnectionEvent(later.event, later.conflict);
-        }
-    }
-}
-
 void Session::run()
 {
-    // The starting thread has written the thread's id once this lock is free.
-    { std::lock_guard lock(mutex); }
     // libstrophe writes with plain send(): on a connection the server has closed, the write
     // fails with EPIPE instead of ending the program.
     sigset_t pipe;
@@ -475,29 +385,35 @@ void Session::run()
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     t_current = this;
     std::call_once(s_initialized, [] { xmpp_initialize(); });
-    std::unique_lock hold(working);
     log.handler = &Session::logHandler;
     log.userdata = this;
     ctx = xmpp_ctx_new(nullptr, &log);
     for (;;) {
-        if (!hold.owns_lock())
-            hold.lock();
-        handleDeferred();
         std::deque<std::function<void()>> work;
-        const bool stop = takeCommands(work);
+        bool stop = false;
+        {
+            std::lock_guard lock(mutex);
+            work.swap(commands);
+            stop = stopRequested;
+        }
         for (auto &command : work)
             command();
         if (stop) {
-            endConnection();
-            break;
+            // Once told to stop, no command is taken any more; those taken before have run. A
+            // connect made by one of them on this thread keeps the thread going.
+            std::lock_guard lock(mutex);
+            if (stopRequested && commands.empty())
+                break;
+            continue;
         }
         if (conn) {
             xmpp_run_once(ctx, 0);
             gatherBurst();
             afterRun();
         }
-        waitForWork(hold);
+        waitForWork();
     }
+    endConnection();
     listener.sessionThreadEnding();
     xmpp_ctx_free(ctx);
     ctx = nullptr;
@@ -541,8 +457,8 @@ void Session::afterRun()
     }
 }
 
-// Sleeps until there is work, letting go of `working` for the sleep only.
-void Session::waitForWork(std::unique_lock<std::mutex> &hold)
+// Sleeps until there is work: a command, the socket, or libstrophe's own timers.
+void Session::waitForWork()
 {
     pollfd fds[2] { { wakeFd, POLLIN, 0 }, { -1, POLLIN, 0 } };
     nfds_t count = 1;
@@ -568,7 +484,6 @@ void Session::waitForWork(std::unique_lock<std::mutex> &hold)
         if (!commands.empty() || stopRequested)
             return;
     }
-    hold.unlock();
     ::poll(fds, count, timeout);
     if (fds[0].revents & POLLIN) {
         uint64_t drained = 0;
@@ -586,6 +501,9 @@ void Session::startConnection(const XmppAccount &next)
     answerQueued = false;
     disconnected = false;
     authRefused = false;
+    tlsNotOffered = false;
+    certificateRefused.clear();
+    tlsError.clear();
     silentEnd = false;
     timedOut = false;
     spoolReading = false;
@@ -595,8 +513,19 @@ void Session::startConnection(const XmppAccount &next)
     liveSenders.clear();
     log.handler = &Session::logHandler;
     conn = xmpp_conn_new(ctx);
-    // The chat server is on loopback; the token goes as SASL PLAIN without TLS.
-    xmpp_conn_set_flags(conn, XMPP_CONN_FLAG_DISABLE_TLS);
+    // The password (the chat token) goes as SASL PLAIN. Where TLS is required, libstrophe asks
+    // for STARTTLS first and ends the connection before authenticating when the server offers
+    // none or the handshake fails; the certificate is verified for the chat domain against the
+    // system's store and the settings' CA file, and one that does not verify is refused. Plain
+    // otherwise: a loopback server.
+    if (account.requireTls) {
+        xmpp_conn_set_flags(conn, XMPP_CONN_FLAG_MANDATORY_TLS);
+        if (!account.caFile.isEmpty())
+            xmpp_conn_set_cafile(conn, account.caFile.toUtf8().constData());
+        xmpp_conn_set_certfail_handler(conn, &Session::certificateHandler);
+    } else {
+        xmpp_conn_set_flags(conn, XMPP_CONN_FLAG_DISABLE_TLS);
+    }
     const QByteArray jid = (XmppSession::userJid(account.userId, account.domain) + u'/' + QLatin1String(kResource)).toUtf8();
     xmpp_conn_set_jid(conn, jid.constData());
     xmpp_conn_set_pass(conn, account.password.toUtf8().constData());
@@ -610,7 +539,7 @@ void Session::startConnection(const XmppAccount &next)
         != XMPP_EOK) {
         xmpp_conn_release(conn);
         conn = nullptr;
-        listener.sessionEnded(SessionEnd::Unreachable);
+        listener.sessionEnded(SessionEnd::Unreachable, QString());
     }
 }
 
@@ -630,6 +559,9 @@ void Session::endConnection()
     socketFd = -1;
     connected = false;
     arrived.clear();
+    // A stream that did not end in time leaves its questions unanswered by the server.
+    for (const auto &answer : std::exchange(pendingIq, {}))
+        answer(nullptr, nullptr);
 }
 
 void Session::onConnectionEvent(xmpp_conn_event_t event, bool conflict)
@@ -662,15 +594,26 @@ void Session::onConnectionEvent(xmpp_conn_event_t event, bool conflict)
     if (silentEnd)
         return;
     SessionEnd end = SessionEnd::Unreachable;
-    if (timedOut)
+    QString reason;
+    if (timedOut) {
         end = SessionEnd::TimedOut;
-    else if (conflict)
+    } else if (conflict) {
         end = SessionEnd::Conflict;
-    else if (wasConnected)
+    } else if (wasConnected) {
         end = SessionEnd::Dropped;
-    else if (authRefused)
+    } else if (!certificateRefused.isEmpty()) {
+        end = SessionEnd::Insecure;
+        reason = QStringLiteral("its certificate did not verify (%1)").arg(certificateRefused);
+    } else if (tlsNotOffered) {
+        end = SessionEnd::Insecure;
+        reason = QStringLiteral("it offers no TLS");
+    } else if (!tlsError.isEmpty()) {
+        end = SessionEnd::Insecure;
+        reason = QStringLiteral("TLS did not start (%1)").arg(tlsError);
+    } else if (authRefused) {
         end = SessionEnd::Refused;
-    listener.sessionEnded(end);
+    }
+    listener.sessionEnded(end, reason);
 }
 
 void Session::onMessage(xmpp_stanza_t *stanza)
@@ -965,8 +908,25 @@ void Session::logHandler(void *userdata, xmpp_log_level_t level, const char *are
     // libstrophe tells a refused sign-in only in its log: every SASL mechanism failed. Nothing
     // of the log is printed (its lines carry the credentials).
     auto *impl = static_cast<Session *>(userdata);
-    if (level == XMPP_LEVEL_ERROR && area && std::strcmp(area, "auth") == 0 && msg && std::strstr(msg, "authenticate"))
+    if (level != XMPP_LEVEL_ERROR || !area || !msg)
+        return;
+    if (std::strcmp(area, "auth") == 0 && std::strstr(msg, "authenticate"))
         impl->authRefused = true;
+    // Required TLS that the server does not offer, or that cannot start (a CA file that cannot be
+    // read), ends the connection before authenticating.
+    if (std::strcmp(area, "xmpp") == 0 && std::strstr(msg, "TLS") && std::strstr(msg, "mandatory"))
+        impl->tlsNotOffered = true;
+    if (std::strcmp(area, "tls") == 0 && impl->tlsError.isEmpty())
+        impl->tlsError = text(msg);
+}
+
+// A certificate that did not verify is refused (the connection ends before authenticating);
+// the reason is kept for the log. Called on the session thread, inside the handshake.
+int Session::certificateHandler(const xmpp_tlscert_t *, const char *const errormsg)
+{
+    if (t_current)
+        t_current->certificateRefused = errormsg && *errormsg ? text(errormsg) : QStringLiteral("not verified");
+    return 0;
 }
 
 int Session::sockoptHandler(xmpp_conn_t *conn, void *sock)
@@ -985,23 +945,13 @@ void Session::connHandler(xmpp_conn_t *, xmpp_conn_event_t event, int, xmpp_stre
                                     void *userdata)
 {
     auto *impl = static_cast<Session *>(userdata);
-    const bool conflict = streamError && streamError->type == XMPP_SE_CONFLICT;
-    if (t_current != impl) {
-        Deferred later;
-        later.event = event;
-        later.conflict = conflict;
-        impl->deferred.push_back(later);
-        return;
-    }
-    impl->onConnectionEvent(event, conflict);
+    impl->onConnectionEvent(event, streamError && streamError->type == XMPP_SE_CONFLICT);
 }
 
 template <void (Session::*handle)(xmpp_stanza_t *)>
 int Session::stanzaHandler(xmpp_conn_t *, xmpp_stanza_t *stanza, void *userdata)
 {
-    auto *impl = static_cast<Session *>(userdata);
-    if (!impl->deferAway(handle, stanza))
-        (impl->*handle)(stanza);
+    (static_cast<Session *>(userdata)->*handle)(stanza);
     return 1;
 }
 
