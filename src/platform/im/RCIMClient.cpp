@@ -67,8 +67,8 @@ XmppMessage outgoingOf(const RCMessage &message)
     const auto *text = dynamic_cast<const RCTextMessage *>(message.content.get());
     const bool plainText = text && text->extra().isEmpty();
     return XmppMessage { message.conversationType, message.targetId, message.senderUserId, message.messageUId,
-                         message.content->objectName(),   plainText ? QJsonObject() : message.content->encode(false),
-                         message.content->bodyText(),     message.sentTime };
+                         message.content->objectName(), plainText ? QJsonObject() : message.content->encode(false),
+                         message.content->bodyText(), message.sentTime };
 }
 
 QString extensionOf(const QString &mimeType)
@@ -233,9 +233,8 @@ void RCIMClient::connectWithToken(const QString &token, ConnectSuccess success, 
             d->store = std::make_shared<ImStore>(path);
         d->userId = parsed->userId;
         d->hasUser = true;
-        d->account = XmppAccount { settings->host,       settings->port, settings->domain,
-                                   settings->groupService, parsed->userId, token,
-                                   settings->requiresTls(), settings->caFile };
+        d->account = XmppAccount { settings->host, settings->port, settings->domain, settings->groupService,
+                                   parsed->userId, token, settings->requiresTls(), settings->caFile };
         d->pending = Impl::PendingConnect { std::move(success), std::move(error), std::move(tokenIncorrect) };
         d->retries = 0;
         attempt = ++d->attempt;
