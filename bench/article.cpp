@@ -103,13 +103,13 @@ struct Bench {
         if (!server.start(0))
             return false;
         bool done = false;
-        KWRequest::sharedRequestInstance().sendRequestWithFile(
-            server.url(QStringLiteral("/content/101001")), QStringLiteral("GET"), QJsonObject(), {},
-            [&](const KWOperation &, const QJsonValue &reply) {
-                article->modelWithDict(reply.toObject().value(QStringLiteral("data")));
+        const RequestHandle held = KWRequest::sharedRequestInstance().request(
+            server.url(QStringLiteral("/content/101001")), QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+            [&](const ReplyEnvelope &reply, const HttpError &error) {
+                if (!error.isError())
+                    article->modelWithDict(reply.reply.toObject().value(QStringLiteral("data")));
                 done = true;
-            },
-            [&](const KWOperation &, const HttpError &) { done = true; });
+            });
         spinUntil([&] { return done; });
         return !article->htmlPageContent.isEmpty();
     }

@@ -74,8 +74,8 @@ QString textOf(const ui::TextField *field)
 
 MemberRequest::Done signingIn(MemberRequest::Done screen)
 {
-    return [screen = std::move(screen)](const MemberReply &reply) {
-        if (const std::optional<QJsonObject> member = reply.memberRecord())
+    return [screen = std::move(screen)](const ReplyEnvelope &reply) {
+        if (const std::optional<QJsonObject> member = MemberRequest::memberRecord(reply))
             MemberSession::shared().updateUserInfo(*member);
         if (screen)
             screen(reply);
@@ -95,12 +95,12 @@ bool postPasswordForm(QBCommonViewController *screen, const PasswordForm &form, 
         screen->showAlert(QString(), form.passwordShort);
         return false;
     }
-    const auto answered = [screen, ended, signedIn = std::move(signedIn)](const MemberReply &reply) {
+    const auto answered = [screen, ended, signedIn = std::move(signedIn)](const ReplyEnvelope &reply) {
         ended();
-        if (reply.kind == MemberReply::Kind::Refused)
+        if (reply.isServerError())
             screen->showAlert(QString(), reply.msg);
-        else if (!reply.memberRecord())
-            screen->showAlert(QString(), MemberReply::kNoVerdictText);
+        else if (!MemberRequest::memberRecord(reply))
+            screen->showAlert(QString(), MemberRequest::kNoVerdictText);
         else
             signedIn();
     };
@@ -114,17 +114,17 @@ bool postPasswordForm(QBCommonViewController *screen, const PasswordForm &form, 
 
 MemberRequest::Done editAnswered(QBCommonViewController *screen, std::function<void()> accepted)
 {
-    return platform::guard(screen, [screen, accepted = std::move(accepted)](const MemberReply &reply) {
+    return [screen, accepted = std::move(accepted)](const ReplyEnvelope &reply) {
         screen->removeLoadingLogoView();
-        if (reply.kind == MemberReply::Kind::NoVerdict)
+        if (!reply.hasVerdict())
             return;
-        if (!reply.accepted()) {
+        if (!reply.isSuccess()) {
             screen->showAlert(reply.msg, QString());
             return;
         }
         screen->showAlert(QString(), QStringLiteral("修改成功"));
         accepted();
-    });
+    };
 }
 
 void memberTop(QBCommonViewController &screen, const QColor &background, const QString &title)

@@ -68,9 +68,9 @@ constexpr int kMinPasswordLength = 6;
 bool postPasswordForm(QBCommonViewController *screen, const PasswordForm &form, const ui::TextField *name,
                       const ui::TextField *password, std::function<void()> ended, std::function<void()> signedIn);
 
-// The answer to a member edit sent by `screen`, while the screen is there: the loading logo
-// goes; a refusal shows its message; an acceptance shows "修改成功", then `accepted` runs. A reply
-// without a verdict does nothing more.
+// The answer to a member edit sent by `screen`: the loading logo goes; a refusal shows its
+// message; an acceptance shows "修改成功", then `accepted` runs. A reply without a verdict does
+// nothing more. An edit the screen does not hold (one for the session) guards it.
 MemberRequest::Done editAnswered(QBCommonViewController *screen, std::function<void()> accepted);
 
 // The top of a member screen (in viewDidLoad): the view's background, the top bar in the

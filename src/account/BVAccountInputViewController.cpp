@@ -13,7 +13,6 @@
 #include "platform/Guard.h"
 #include "platform/HUD.h"
 #include "platform/Log.h"
-#include "platform/NavigationController.h"
 #include "platform/Scheduler.h"
 #include "platform/TextField.h"
 #include "platform/UserDefaults.h"
@@ -123,24 +122,30 @@ void BVAccountInputViewController::accountCheck()
 }
 
 bool BVAccountInputViewController::send(const QString &operation, const QJsonObject &form,
-                                        std::function<void(const MemberReply &)> done,
-                                        std::function<void(const MemberReply &)> stored)
+                                        std::function<void(const ReplyEnvelope &)> done,
+                                        std::function<void(const ReplyEnvelope &)> stored)
 {
-    // A binding that stores what the server accepted runs to its end for the session; the other
-    // requests are the screen's.
+    // A binding that stores what the server accepted runs to its end for the session, and what
+    // touches the screen is guarded; the other requests are the screen's own.
     const bool forSession = bool(stored);
-    MemberRequest::Done replied = [stored = std::move(stored), screen = platform::guard(this, [this, done](const MemberReply &reply) {
-                                       requestEnded();
-                                       done(reply);
-                                   })](const MemberReply &reply) {
+    MemberRequest::Done answered = [this, done](const ReplyEnvelope &reply) {
+        requestEnded();
+        done(reply);
+    };
+    std::function<void()> failedHere = [this] {
+        requestEnded();
+        showNetworkErrorAlert();
+    };
+    if (forSession) {
+        answered = platform::guard(this, std::move(answered));
+        failedHere = platform::guard(this, std::move(failedHere));
+    }
+    MemberRequest::Done replied = [stored = std::move(stored), screen = std::move(answered)](const ReplyEnvelope &reply) {
         if (stored)
             stored(reply);
         screen(reply);
     };
-    MemberRequest::Failed failed = [screen = platform::guard(this, [this] {
-                                        requestEnded();
-                                        showNetworkErrorAlert();
-                                    })](const HttpError &error) {
+    MemberRequest::Failed failed = [screen = std::move(failedHere)](const HttpError &error) {
         platform::Log::line(QStringLiteral("%1 %2").arg(error.domain).arg(error.code));
         screen();
     };
@@ -168,12 +173,12 @@ void BVAccountInputViewController::requestEnded()
 
 void BVAccountInputViewController::sendCode(const QString &account)
 {
-    send(QStringLiteral("sendsms"), MemberForms::sendSms(action(m_type), account), [this, account](const MemberReply &reply) {
-        if (reply.kind == MemberReply::Kind::NoVerdict) {
-            showAlert(QString(), MemberReply::kNoVerdictText);
+    send(QStringLiteral("sendsms"), MemberForms::sendSms(action(m_type), account), [this, account](const ReplyEnvelope &reply) {
+        if (!reply.hasVerdict()) {
+            showAlert(QString(), MemberRequest::kNoVerdictText);
             return;
         }
-        if (!reply.accepted()) {
+        if (!reply.isSuccess()) {
             showAlert(QString(), reply.msg);
             return;
         }
@@ -185,16 +190,16 @@ void BVAccountInputViewController::sendCode(const QString &account)
 
 void BVAccountInputViewController::sendEmail(const QString &account)
 {
-    send(QStringLiteral("sendmail"), MemberForms::sendMail(account), [this](const MemberReply &reply) {
-        if (reply.kind == MemberReply::Kind::NoVerdict) {
-            showAlert(QString(), MemberReply::kNoVerdictText);
+    send(QStringLiteral("sendmail"), MemberForms::sendMail(account), [this](const ReplyEnvelope &reply) {
+        if (!reply.hasVerdict()) {
+            showAlert(QString(), MemberRequest::kNoVerdictText);
             return;
         }
         showAlert(QString(), reply.msg);
         platform::Scheduler::instance().after(kMailPopDelay, platform::guard(this, [this] {
-            ui::NavigationController *navigation = navigationController();
-            if (navigation && navigation->topViewController() == this)
-                navigation->popViewController(true);
+            const QList<ui::ViewController *> stack = Navigator::stack(this);
+            if (!stack.isEmpty() && stack.last() == this)
+                Navigator::pop(this);
         }));
     });
 }
@@ -204,19 +209,19 @@ void BVAccountInputViewController::bindEmail(const QString &account)
     const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
     send(
         QStringLiteral("bind"), MemberForms::bindEmail(token, account),
-        [this](const MemberReply &reply) {
-            if (reply.kind == MemberReply::Kind::NoVerdict) {
-                showAlert(QString(), MemberReply::kNoVerdictText);
+        [this](const ReplyEnvelope &reply) {
+            if (!reply.hasVerdict()) {
+                showAlert(QString(), MemberRequest::kNoVerdictText);
                 return;
             }
             showAlert(QString(), reply.msg);
-            if (reply.accepted())
+            if (reply.isSuccess())
                 accountkit::popToUserCentre(this, false);
         },
-        [account](const MemberReply &reply) {
+        [account](const ReplyEnvelope &reply) {
             // Only a binding the server accepted is stored, whether or not the screen is still
             // there to see it.
-            if (reply.accepted())
+            if (reply.isSuccess())
                 MemberSession::shared().updateUserInfo(QStringLiteral("email"), account);
         });
 }

@@ -9,7 +9,7 @@
 
 #include <QtCore/QPointer>
 
-struct MemberReply;
+struct ReplyEnvelope;
 
 
 // One field for a phone number or an e-mail address, for a password reset or a binding. The kind
@@ -47,8 +47,8 @@ private:
     // True when the request went out; the button is off and the HUD up until it ends. `stored`
     // runs on every reply, also once the screen has gone (what the server did is kept); `done`
     // only while the screen is there.
-    bool send(const QString &operation, const QJsonObject &form, std::function<void(const MemberReply &)> done,
-              std::function<void(const MemberReply &)> stored = {});
+    bool send(const QString &operation, const QJsonObject &form, std::function<void(const ReplyEnvelope &)> done,
+              std::function<void(const ReplyEnvelope &)> stored = {});
     void requestEnded();
 
     const int m_type;

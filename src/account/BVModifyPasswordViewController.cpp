@@ -6,7 +6,6 @@
 
 #include "platform/Device.h"
 #include "platform/GestureRecognizer.h"
-#include "platform/Guard.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
 
@@ -79,10 +78,10 @@ void BVModifyPasswordViewController::updateUserInfo(const QJsonObject &fields, c
 {
     m_editRequest = MemberRequest::postEdit(
         fields, fileParams, accountkit::editAnswered(this, [this] { Navigator::pop(this); }),
-        platform::guard(this, [this](const HttpError &) {
+        [this](const HttpError &) {
             showAlert(QString(), QStringLiteral("更新失败"));
             removeLoadingLogoView();
-        }));
+        });
     if (m_editRequest.isActive())
         addLoadingLogo_OnView(view());
 }

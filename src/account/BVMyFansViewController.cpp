@@ -70,7 +70,7 @@ BVMyFansViewController::BVMyFansViewController()
         case Outcome::NoReply:
         case Outcome::NotAPage:
             removeLoadingLogoView();
-            showAlert(QString(), MemberReply::kNoVerdictText);
+            showAlert(QString(), MemberRequest::kNoVerdictText);
             break;
         case Outcome::Offline:
             showAlert(QString(), QStringLiteral("网络异常"));

@@ -254,7 +254,7 @@ BVMyFavouriteViewController::BVMyFavouriteViewController()
         if (outcome == Outcome::Cancelled)
             return;
         if (outcome == Outcome::NoReply || outcome == Outcome::NotAPage)
-            showAlert(QString(), MemberReply::kNoVerdictText);
+            showAlert(QString(), MemberRequest::kNoVerdictText);
         // The binding ends the pull after this reload.
         showData(false, page == PagedLoader::Page::First);
     };
@@ -416,7 +416,7 @@ void BVMyFavouriteViewController::submitDeleteFavourite()
                 return;
             }
             if (!read.isSuccess()) {
-                showAlert(QString(), read.hasVerdict() ? read.msg : MemberReply::kNoVerdictText);
+                showAlert(QString(), read.hasVerdict() ? read.msg : MemberRequest::kNoVerdictText);
                 return;
             }
             for (const QString &id : ids)

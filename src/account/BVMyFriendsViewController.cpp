@@ -217,7 +217,7 @@ void BVMyFriendsViewController::viewDidAppear(bool animated)
             if (error.isError())
                 return;
             if (!reply.isSuccess()) {
-                showAlert(QString(), reply.hasVerdict() ? reply.msg : MemberReply::kNoVerdictText);
+                showAlert(QString(), reply.hasVerdict() ? reply.msg : MemberRequest::kNoVerdictText);
                 return;
             }
             DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, key, reply.data);
@@ -459,7 +459,7 @@ void BVMyFriendsViewController::onSelectedFriends(const QJsonArray &friends)
         return;
     if (m_loadingHUD)
         m_loadingHUD->show(true);
-    m_createGroupRequest = create(members, platform::guard(this, [this](int code, const QString &msg, const QJsonValue &data) {
+    m_createGroupRequest = create(members, [this](int code, const QString &msg, const QJsonValue &data) {
         if (m_loadingHUD)
             m_loadingHUD->hide(true);
         if (code != 0) {
@@ -467,5 +467,5 @@ void BVMyFriendsViewController::onSelectedFriends(const QJsonArray &friends)
             return;
         }
         toConversationGroup(textOrEmpty(data.toObject().value(QStringLiteral("id"))));
-    }));
+    });
 }

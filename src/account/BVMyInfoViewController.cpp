@@ -410,7 +410,7 @@ void BVMyInfoViewController::updateUserInfo(const QJsonObject &fields, const QVa
 {
     const bool sent = MemberRequest::postEditForSession(
         fields, fileParams,
-        [screen = accountkit::editAnswered(this, [this] { initUserInfo(); })](const MemberReply &reply) {
+        [screen = platform::guard(this, accountkit::editAnswered(this, [this] { initUserInfo(); }))](const ReplyEnvelope &reply) {
             // What the server accepted is kept, whether or not the screen is still there.
             MemberRequest::storeEditedRecord(reply);
             screen(reply);

@@ -205,19 +205,19 @@ void BVPhoneCodeViewController::reSendCode()
     };
     m_resendRequest = MemberRequest::post(
         QStringLiteral("sendsms"), MemberForms::resendSms(codeType(m_type), m_telephne),
-        platform::guard(this, [this, ended](const MemberReply &reply) {
+        [this, ended](const ReplyEnvelope &reply) {
             ended();
-            if (reply.kind == MemberReply::Kind::NoVerdict)
-                showAlert(QString(), MemberReply::kNoVerdictText);
-            else if (!reply.accepted())
+            if (!reply.hasVerdict())
+                showAlert(QString(), MemberRequest::kNoVerdictText);
+            else if (!reply.isSuccess())
                 showAlert(QString(), reply.msg);
             else
                 startCountdown();
-        }),
-        platform::guard(this, [this, ended](const HttpError &) {
+        },
+        [this, ended](const HttpError &) {
             ended();
             showNetworkErrorAlert();
-        }));
+        });
     if (!m_resendRequest.isActive())
         return;
     m_btnReSend->setEnabled(false);
@@ -268,13 +268,13 @@ void BVPhoneCodeViewController::submit()
     const bool writesSession = m_type != BindPhone;
     const bool sent = MemberRequest::postForSession(
         operation, form,
-        [screen = platform::guard(this, [this](const MemberReply &reply) { handleSubmitReply(reply); }), writesSession,
-         telephne = m_telephne](const MemberReply &reply) {
+        [screen = platform::guard(this, [this](const ReplyEnvelope &reply) { handleSubmitReply(reply); }), writesSession,
+         telephne = m_telephne](const ReplyEnvelope &reply) {
             // What the server accepted is stored, whether or not the screen is still there.
             if (writesSession) {
-                if (const std::optional<QJsonObject> member = reply.memberRecord())
+                if (const std::optional<QJsonObject> member = MemberRequest::memberRecord(reply))
                     MemberSession::shared().updateUserInfo(*member);
-            } else if (reply.accepted()) {
+            } else if (reply.isSuccess()) {
                 MemberSession::shared().updateUserInfo(QStringLiteral("mobile"), telephne);
             }
             screen(reply);
@@ -291,17 +291,17 @@ void BVPhoneCodeViewController::submit()
     addLoadingLogo_OnView(view());
 }
 
-void BVPhoneCodeViewController::handleSubmitReply(const MemberReply &reply)
+void BVPhoneCodeViewController::handleSubmitReply(const ReplyEnvelope &reply)
 {
     removeLoadingLogoView();
     if (m_submitButton)
         m_submitButton->setEnabled(true);
-    if (reply.kind == MemberReply::Kind::Refused) {
+    if (reply.isServerError()) {
         showAlert(QString(), reply.msg);
         return;
     }
-    if (!reply.accepted() || (m_type != BindPhone && !reply.memberRecord())) {
-        showAlert(QString(), MemberReply::kNoVerdictText);
+    if (!reply.isSuccess() || (m_type != BindPhone && !MemberRequest::memberRecord(reply))) {
+        showAlert(QString(), MemberRequest::kNoVerdictText);
         return;
     }
     if (!Navigator::isOnStack(this))

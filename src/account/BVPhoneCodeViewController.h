@@ -12,7 +12,7 @@
 
 #include <memory>
 
-struct MemberReply;
+struct ReplyEnvelope;
 
 namespace platform {
 class Timer;
@@ -60,7 +60,7 @@ private:
     void initView();
     void startCountdown();
     void setResendTitle(const QString &title);
-    void handleSubmitReply(const MemberReply &reply);
+    void handleSubmitReply(const ReplyEnvelope &reply);
 
     const int m_type;
     const QString m_telephne;

@@ -2,17 +2,12 @@
 
 #include "account/BVUserCenterViewController.h"
 
-#include "platform/NavigationController.h"
+#include "shell/Navigator.h"
 
 void BVSignInViewController::leaveAfterPasswordSignIn()
 {
-    ui::NavigationController *navigation = navigationController();
-    if (!navigation)
+    if (!Navigator::isOnStack(this))
         return;
-    for (ui::ViewController *screen : navigation->viewControllers()) {
-        if (qobject_cast<BVUserCenterViewController *>(screen)) {
-            navigation->popToViewController(screen, true);
-            return;
-        }
-    }
+    if (auto *centre = Navigator::findOnStack<BVUserCenterViewController>(this))
+        Navigator::popTo(centre, true);
 }

@@ -14,7 +14,6 @@
 #include "platform/Device.h"
 #include "platform/Font.h"
 #include "platform/GestureRecognizer.h"
-#include "platform/Guard.h"
 #include "platform/NavigationController.h"
 #include "platform/TextField.h"
 #include "platform/UserDefaults.h"
@@ -168,20 +167,20 @@ void BVSignUpViewController::checkPhone()
     }
     m_smsRequest = MemberRequest::post(
         QStringLiteral("sendsms"), MemberForms::sendSms(QStringLiteral("register"), phone),
-        platform::guard(this, [this, phone](const MemberReply &reply) {
+        [this, phone](const ReplyEnvelope &reply) {
             requestEnded(m_phoneRegister);
-            if (reply.kind == MemberReply::Kind::NoVerdict) {
-                showAlert(QString(), MemberReply::kNoVerdictText);
-            } else if (!reply.accepted()) {
+            if (!reply.hasVerdict()) {
+                showAlert(QString(), MemberRequest::kNoVerdictText);
+            } else if (!reply.isSuccess()) {
                 showAlert(QString(), reply.msg);
             } else {
                 Navigator::show(BVPhoneCodeViewController::create(BVPhoneCodeViewController::Register, phone), this);
             }
-        }),
-        platform::guard(this, [this](const HttpError &) {
+        },
+        [this](const HttpError &) {
             requestEnded(m_phoneRegister);
             showNetworkErrorAlert();
-        }));
+        });
     if (!m_smsRequest.isActive())
         return;
     m_phoneRegister->setEnabled(false);

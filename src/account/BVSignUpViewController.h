@@ -12,7 +12,7 @@
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 
-struct MemberReply;
+struct ReplyEnvelope;
 
 // Sign-up in tabs: by phone (an SMS code, then the code screen finishes the registration) when
 // "openMobileRegister" is "1", and by e-mail and password (registered and signed in at once).

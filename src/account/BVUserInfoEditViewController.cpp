@@ -54,7 +54,7 @@ void BVUserInfoEditViewController::updateUserInfo(const QJsonObject &fields, con
 {
     const bool sent = MemberRequest::postEditForSession(
         fields, fileParams,
-        [screen = accountkit::editAnswered(this, [this] { Navigator::pop(this); })](const MemberReply &reply) {
+        [screen = platform::guard(this, accountkit::editAnswered(this, [this] { Navigator::pop(this); }))](const ReplyEnvelope &reply) {
             screen(reply);
             // What the server accepted is kept, whether or not the screen is still there.
             MemberRequest::storeEditedRecord(reply);

@@ -237,12 +237,12 @@ void BVUserInfoViewController::loadDetail()
     if (!token.isEmpty())
         form.insert(QStringLiteral("accessToken"), token);
     m_detailRequest = MemberRequest::post(
-        QStringLiteral("detail"), form, platform::guard(this, [this](const MemberReply &reply) {
-            if (reply.kind == MemberReply::Kind::NoVerdict) {
+        QStringLiteral("detail"), form, [this](const ReplyEnvelope &reply) {
+            if (!reply.hasVerdict()) {
                 showAlert(QString(), QStringLiteral("操作失败"));
                 return;
             }
-            if (!reply.accepted()) {
+            if (!reply.isSuccess()) {
                 showAlert(QString(), reply.msg);
                 return;
             }
@@ -264,11 +264,11 @@ void BVUserInfoViewController::loadDetail()
             }
             removeLoadingLogoView();
             m_settingTable->reloadData();
-        }),
-        platform::guard(this, [this](const HttpError &) {
+        },
+        [this](const HttpError &) {
             removeLoadingLogoView();
             m_settingTable->reloadData();
-        }));
+        });
 }
 
 int BVUserInfoViewController::numberOfSections(ui::TableView &)
@@ -358,56 +358,59 @@ void BVUserInfoViewController::setFriendship(const QString &key, const QJsonValu
 }
 
 void BVUserInfoViewController::relation(const QString &operation, const QString &flag, const QJsonValue &value,
-                                        const QList<int> &successCodes, const QString &successText, bool failureNotice)
+                                        ReplyRule rule, const QString &successText, bool failureNotice)
 {
     const QJsonObject form {
         { QStringLiteral("accessToken"), platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")) },
         { QStringLiteral("friendId"), stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberId"))) },
     };
     m_relationRequest = MemberRequest::post(
-        operation, form, platform::guard(this, [=](const MemberReply &reply) {
+        operation, form, [=](const ReplyEnvelope &reply) {
             m_loadingHUD->hide(true);
-            if (reply.kind == MemberReply::Kind::NoVerdict) {
+            if (!reply.hasVerdict()) {
                 showAlert(QString(), QStringLiteral("操作失败"));
                 return;
             }
-            if (!successCodes.contains(int(reply.code))) {
+            if (!reply.isSuccess()) {
                 showAlert(QString(), reply.msg);
                 return;
             }
             setFriendship(flag, value);
             m_settingTable->reloadData();
             showAlert(QString(), successText);
-        }),
-        platform::guard(this, [this, failureNotice](const HttpError &) {
+        },
+        [this, failureNotice](const HttpError &) {
             m_loadingHUD->hide(true);
             m_settingTable->reloadData();
             if (failureNotice)
                 showAlert(QString(), QStringLiteral("网络异常"));
-        }));
+        },
+        rule);
     if (m_relationRequest.isActive())
         m_loadingHUD->show(true);
 }
 
 void BVUserInfoViewController::actionCare()
 {
-    relation(QStringLiteral("addattention"), QStringLiteral("isFollowed"), 1, { 0 }, QStringLiteral("关注成功"), false);
+    relation(QStringLiteral("addattention"), QStringLiteral("isFollowed"), 1, ReplyRule::WholeNumberCode, QStringLiteral("关注成功"), false);
 }
 
 void BVUserInfoViewController::actionCancelCare()
 {
-    relation(QStringLiteral("cancelattention"), QStringLiteral("isFollowed"), 0, { 0 }, QStringLiteral("已取消关注"), true);
+    relation(QStringLiteral("cancelattention"), QStringLiteral("isFollowed"), 0, ReplyRule::WholeNumberCode,
+             QStringLiteral("已取消关注"), true);
 }
 
 void BVUserInfoViewController::actionBlack()
 {
-    relation(QStringLiteral("blacklist/create"), QStringLiteral("isBlack"), 1, { 0, -1 }, QStringLiteral("已加入黑名单"),
-             false);
+    relation(QStringLiteral("blacklist/create"), QStringLiteral("isBlack"), 1, ReplyRule::WholeNumberCodeOrMinusOne,
+             QStringLiteral("已加入黑名单"), false);
 }
 
 void BVUserInfoViewController::actionCancelBlack()
 {
-    relation(QStringLiteral("blacklist/delete"), QStringLiteral("isBlack"), 0, { 0 }, QStringLiteral("已取消拉黑"), false);
+    relation(QStringLiteral("blacklist/delete"), QStringLiteral("isBlack"), 0, ReplyRule::WholeNumberCode,
+             QStringLiteral("已取消拉黑"), false);
 }
 
 void BVUserInfoViewController::actionRemark()
@@ -435,24 +438,25 @@ void BVUserInfoViewController::sendRemark(const QString &remark)
         { QStringLiteral("friendRemark"), remark },
     };
     m_remarkRequest = MemberRequest::post(
-        QStringLiteral("setfriendRemark"), form, platform::guard(this, [this, remark](const MemberReply &reply) {
+        QStringLiteral("setfriendRemark"), form, [this, remark](const ReplyEnvelope &reply) {
             m_loadingHUD->hide(true);
-            if (reply.kind == MemberReply::Kind::NoVerdict) {
+            if (!reply.hasVerdict()) {
                 showAlert(QString(), QStringLiteral("操作失败"));
                 return;
             }
-            if (reply.code != 0 && reply.code != -1) {
+            if (!reply.isSuccess()) {
                 showAlert(QString(), reply.msg);
                 return;
             }
             setFriendship(QStringLiteral("remark"), remark);
             m_settingTable->reloadData();
             showAlert(QString(), QStringLiteral("备注修改成功"));
-        }),
-        platform::guard(this, [this](const HttpError &) {
+        },
+        [this](const HttpError &) {
             m_loadingHUD->hide(true);
             m_settingTable->reloadData();
-        }));
+        },
+        ReplyRule::WholeNumberCodeOrMinusOne);
     if (m_remarkRequest.isActive())
         m_loadingHUD->show(true);
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/BVSettingItemModel.h"
 
+#include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestHandle.h"
 #include "shell/QBCommonViewController.h"
 #include "shell/ScreenInterfaces.h"
@@ -127,8 +128,8 @@ public:
 
 private:
     void loadDetail();
-    // A relation request: on success the friendship gets `flag` = `value`.
-    void relation(const QString &operation, const QString &flag, const QJsonValue &value, const QList<int> &successCodes,
+    // A relation request: a reply accepted under `rule` gives the friendship `flag` = `value`.
+    void relation(const QString &operation, const QString &flag, const QJsonValue &value, ReplyRule rule,
                   const QString &successText, bool failureNotice);
     void setFriendship(const QString &key, const QJsonValue &value);
     QJsonObject shownUser() const { return m_hasUserInfo ? m_userInfo : m_tUser; }

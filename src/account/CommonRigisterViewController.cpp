@@ -3,7 +3,6 @@
 #include "account/AccountScreenKit.h"
 #include "account/LoginViewController.h"
 #include "account/MemberDeviceFields.h"
-#include "account/MemberRequest.h"
 #include "shell/Navigator.h"
 #include "shell/ScreenKit.h"
 
@@ -159,20 +158,19 @@ void CommonRigisterViewController::pareseRegistUserJsonData(const ReplyEnvelope 
         return;
     }
     // A reply that is no object, or without a whole-number code, says nothing a member could act on.
-    const MemberReply verdict = MemberReply::from(reply);
-    if (!reply.isObject() || verdict.kind == MemberReply::Kind::NoVerdict) {
+    if (!reply.isObject() || !reply.hasVerdict()) {
         m_loadingHUD->hide(true);
         showNoticeWithTitle(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
         return;
     }
-    if (!verdict.accepted()) {
+    if (!reply.isSuccess()) {
         m_loadingHUD->setMode(ui::HUD::Mode::Text);
-        m_loadingHUD->setLabelText(verdict.msg);
+        m_loadingHUD->setLabelText(reply.msg);
         m_loadingHUD->hide(true, kRefusalHideDelay);
         return;
     }
     m_loadingHUD->hide(true);
-    const QJsonObject data = verdict.data.toObject();
+    const QJsonObject data = reply.data.toObject();
     m_userInfo.mdlId = textOrEmpty(data.value(QStringLiteral("memberId")));
     m_userInfo.mdlName = textOrEmpty(data.value(QStringLiteral("nickName")));
     m_userInfo.mdlAcount = textOrEmpty(data.value(QStringLiteral("memberName")));

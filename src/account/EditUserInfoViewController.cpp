@@ -283,11 +283,11 @@ void EditUserInfoViewController::sendHeadImageRequestPost(const QByteArray &png)
     const QJsonObject fields { { QStringLiteral("appid"), BVHttp::contentAppId() },
                                { QStringLiteral("appkey"), BVHttp::contentAppKey() } };
     m_avatarRequest = MemberRequest::postEdit(
-        fields, picturepick::avatarMedia(png), platform::guard(this, [this](const MemberReply &reply) {
+        fields, picturepick::avatarMedia(png), [this](const ReplyEnvelope &reply) {
             bool failed = false;
-            if (reply.kind != MemberReply::Kind::NoVerdict) {
+            if (reply.hasVerdict()) {
                 m_uploadHeadImageData.clear();
-                if (!reply.accepted()) {
+                if (!reply.isSuccess()) {
                     showNoticeWithTitle(reply.msg, QString());
                     failed = true;
                 } else if (const QJsonValue avatar = reply.data.toObject().value(QStringLiteral("avatar")); avatar.isObject()) {
@@ -307,12 +307,12 @@ void EditUserInfoViewController::sendHeadImageRequestPost(const QByteArray &png)
                 showNoticeWithTitle(QStringLiteral("设置头像失败"), QString());
             }
             checkAllRequestFinish(failed);
-        }),
-        platform::guard(this, [this](const HttpError &) {
+        },
+        [this](const HttpError &) {
             platform::Log::line(QStringLiteral("设置头像失败"));
             showNoticeWithTitle(QStringLiteral("设置头像失败"), QString());
             checkAllRequestFinish(true);
-        }));
+        });
     if (m_avatarRequest.isActive())
         requestSent();
 }
@@ -322,12 +322,12 @@ void EditUserInfoViewController::setNickNameRequest()
     const QJsonObject form { { QStringLiteral("accessToken"), defaults().stringForKey(QStringLiteral("userTokenKey")) },
                              { QStringLiteral("nickName"), m_nameTextField ? m_nameTextField->text() : QString() } };
     m_nickNameRequest = MemberRequest::post(
-        QStringLiteral("edit"), form, platform::guard(this, [this](const MemberReply &reply) {
+        QStringLiteral("edit"), form, [this](const ReplyEnvelope &reply) {
             bool failed = false;
-            if (reply.kind == MemberReply::Kind::NoVerdict) {
+            if (!reply.hasVerdict()) {
                 failed = true;
                 showNoticeWithTitle(QStringLiteral("设置昵称失败"), QString());
-            } else if (!reply.accepted()) {
+            } else if (!reply.isSuccess()) {
                 failed = true;
                 showNoticeWithTitle(reply.msg, QString());
             } else {
@@ -337,12 +337,12 @@ void EditUserInfoViewController::setNickNameRequest()
                 defaults().setValue(QStringLiteral("name"), name);
             }
             checkAllRequestFinish(failed);
-        }),
-        platform::guard(this, [this](const HttpError &) {
+        },
+        [this](const HttpError &) {
             platform::Log::line(QStringLiteral("设置昵称失败"));
             showNoticeWithTitle(QStringLiteral("设置昵称失败"), QString());
             checkAllRequestFinish(true);
-        }));
+        });
     if (m_nickNameRequest.isActive())
         requestSent();
 }
@@ -351,16 +351,16 @@ void EditUserInfoViewController::sendPasswordRequest(const QString &oldPassword,
 {
     m_passwordRequest = MemberRequest::postEdit(
         QJsonObject { { QStringLiteral("oldPassword"), oldPassword }, { QStringLiteral("password"), password } }, {},
-        platform::guard(this, [this](const MemberReply &reply) {
-            const bool failed = !reply.accepted();
-            if (reply.kind == MemberReply::Kind::Refused)
+        [this](const ReplyEnvelope &reply) {
+            const bool failed = !reply.isSuccess();
+            if (reply.isServerError())
                 showAlert(reply.msg, QString());
             checkAllRequestFinish(failed);
-        }),
-        platform::guard(this, [this](const HttpError &) {
+        },
+        [this](const HttpError &) {
             showAlert(QString(), QStringLiteral("更新失败"));
             checkAllRequestFinish(true);
-        }));
+        });
     if (m_passwordRequest.isActive())
         requestSent();
 }

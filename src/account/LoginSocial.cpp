@@ -13,6 +13,7 @@
 #include "share/sdkCall.h"
 
 #include "core/config/Json_Decoder.h"
+#include "core/net/HeldRequest.h"
 #include "core/net/UrlCoding.h"
 #include "core/session/MemberSession.h"
 
@@ -268,7 +269,7 @@ RequestHandle weChatGet(const QString &pathAndQuery, std::function<void(const QJ
         return {};
     HttpCall call;
     call.url = QUrl(base + pathAndQuery, QUrl::StrictMode);
-    return HttpTransfer::shared().start(std::move(call), [done](const HttpResponse &response, const HttpError &error) {
+    return startHeldTransfer(std::move(call), [done](const HttpResponse &response, const HttpError &error) {
         if (error.isError()) {
             done(QJsonValue(), true);
             return;
@@ -309,7 +310,7 @@ void LoginViewController::getAccess_token(const QVariantMap &userInfo)
     const QString path = QStringLiteral("/sns/oauth2/access_token?appid=%1&secret=%2&code=%3&grant_type=authorization_code")
                              .arg(escaped(shareKey(QStringLiteral("wxAppId"))), escaped(shareKey(QStringLiteral("wxAppSecret"))),
                                   escaped(code));
-    m_weChatRequest = weChatGet(path, platform::guard(this, [this](const QJsonValue &reply, bool failed) {
+    m_weChatRequest = weChatGet(path, [this](const QJsonValue &reply, bool failed) {
         if (failed || reply.isNull()) {
             hudMessage(QStringLiteral("获取授权信息失败"));
             return;
@@ -320,13 +321,13 @@ void LoginViewController::getAccess_token(const QVariantMap &userInfo)
         const QString token = platform::json::textOrEmpty(object.value(QStringLiteral("access_token")));
         platform::Log::addSecretValue(token);
         getWeiXinUserInfo(token, platform::json::textOrEmpty(object.value(QStringLiteral("openid"))));
-    }));
+    });
 }
 
 void LoginViewController::getWeiXinUserInfo(const QString &accessToken, const QString &openId)
 {
     const QString path = QStringLiteral("/sns/userinfo?access_token=%1&openid=%2").arg(escaped(accessToken), escaped(openId));
-    m_weChatRequest = weChatGet(path, platform::guard(this, [this](const QJsonValue &reply, bool failed) {
+    m_weChatRequest = weChatGet(path, [this](const QJsonValue &reply, bool failed) {
         if (failed || reply.isNull()) {
             hudMessage(QStringLiteral("获取授权信息失败"));
             return;
@@ -338,7 +339,7 @@ void LoginViewController::getWeiXinUserInfo(const QString &accessToken, const QS
         const QJsonObject info = reply.toObject();
         auto text = [&](const char *key) { return platform::json::textOrEmpty(info.value(QLatin1String(key))); };
         sendRequestLogin(socialMember(text("nickname"), text("openid"), text("headimgurl"), QStringLiteral("wechat")));
-    }));
+    });
 }
 
 // Sina Weibo road.
@@ -389,8 +390,8 @@ void LoginViewController::sendRequestGetUserInfoFromSina(SinaWeibo &client)
                           QString::fromLatin1(UrlCoding::encodeComponent(client.accessToken()))),
                  QUrl::StrictMode);
     call.url = url;
-    m_sinaUserRequest = HttpTransfer::shared().start(
-        std::move(call), platform::guard(this, [this](const HttpResponse &response, const HttpError &error) {
+    m_sinaUserRequest = startHeldTransfer(
+        std::move(call), [this](const HttpResponse &response, const HttpError &error) {
             if (error.isError()) {
                 showNetworkErrorAlert();
                 hudMessage(QStringLiteral("获取授权信息失败"));
@@ -401,7 +402,7 @@ void LoginViewController::sendRequestGetUserInfoFromSina(SinaWeibo &client)
             paresSinaUserInfo(parseError.error == QJsonParseError::NoError && document.isObject()
                                   ? QJsonValue(document.object())
                                   : QJsonValue());
-        }));
+        });
 }
 
 void LoginViewController::paresSinaUserInfo(const QJsonValue &reply)
@@ -422,13 +423,13 @@ void LoginViewController::sendRequestLogin(const LoginModel &model)
 {
     const bool sent = MemberRequest::postForSession(
         QStringLiteral("login"), MemberForms::socialLogin(model),
-        [screen = QPointer<LoginViewController>(this)](const MemberReply &reply) {
+        [screen = QPointer<LoginViewController>(this)](const ReplyEnvelope &reply) {
             if (screen) {
                 screen->parseLogin(reply);
                 return;
             }
             // The member left the screen: the session is still written, once, and no screen moves.
-            if (const std::optional<QJsonObject> member = reply.memberRecord()) {
+            if (const std::optional<QJsonObject> member = MemberRequest::memberRecord(reply)) {
                 MemberSession::shared().clearAllUserInfo();
                 MemberSession::shared().updateUserInfo(*member);
                 MemberSession::shared().setHasLogined(true);
@@ -443,9 +444,9 @@ void LoginViewController::sendRequestLogin(const LoginModel &model)
         showLoading();
 }
 
-void LoginViewController::parseLogin(const MemberReply &reply)
+void LoginViewController::parseLogin(const ReplyEnvelope &reply)
 {
-    if (reply.kind == MemberReply::Kind::NoVerdict) {
+    if (!reply.hasVerdict()) {
         if (m_loadingHUD) {
             if (showsLoadingFromServerPhase())
                 m_loadingHUD->hide(true);
@@ -457,12 +458,12 @@ void LoginViewController::parseLogin(const MemberReply &reply)
     }
     if (m_loadingHUD)
         m_loadingHUD->hide(true, 0.8);
-    if (!reply.accepted()) {
+    if (!reply.isSuccess()) {
         if (m_loadingHUD)
             m_loadingHUD->setLabelText(reply.msg);
         return;
     }
-    const std::optional<QJsonObject> record = reply.memberRecord();
+    const std::optional<QJsonObject> record = MemberRequest::memberRecord(reply);
     if (!record) {
         showAlert(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
         return;

@@ -17,7 +17,7 @@
 
 #include <functional>
 
-struct MemberReply;
+struct ReplyEnvelope;
 
 
 // The member sign-in screen every member-only action opens: user name (or phone number or
@@ -85,7 +85,7 @@ protected:
     virtual QString sinaPlatformKey() const { return QStringLiteral("sinaweibo"); }
     virtual QString weChatPlatformKey() const { return QStringLiteral("wechat"); }
     void hudMessage(const QString &text);
-    void parseLogin(const MemberReply &reply);
+    void parseLogin(const ReplyEnvelope &reply);
 
 private:
     void initView();

@@ -3,40 +3,13 @@
 #include "core/config/Json_Decoder.h"
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
+#include "core/net/RequestSet.h"
 #include "core/session/MemberSession.h"
 #include "platform/UserDefaults.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 
-const QString MemberReply::kNoVerdictText = QStringLiteral("操作失败");
-
-MemberReply MemberReply::read(const QJsonValue &reply)
-{
-    return from(ReplyEnvelope::read(reply, ReplyRule::WholeNumberCode));
-}
-
-MemberReply MemberReply::from(const ReplyEnvelope &envelope)
-{
-    MemberReply read;
-    if (!envelope.hasVerdict())
-        return read;
-    read.kind = envelope.isSuccess() ? Kind::Accepted : Kind::Refused;
-    read.code = envelope.code;
-    read.msg = envelope.msg;
-    read.data = envelope.data;
-    return read;
-}
-
-std::optional<QJsonObject> MemberReply::memberRecord() const
-{
-    if (!accepted() || !data.isObject())
-        return std::nullopt;
-    const QJsonObject record = data.toObject();
-    const QJsonValue token = record.value(QStringLiteral("accessToken"));
-    if (!token.isString() || token.toString().trimmed().isEmpty())
-        return std::nullopt;
-    return record;
-}
+const QString MemberRequest::kNoVerdictText = QStringLiteral("操作失败");
 
 std::optional<QString> MemberRequest::address(const QString &operation)
 {
@@ -51,7 +24,7 @@ std::optional<QString> MemberRequest::address(const QString &operation)
 
 namespace {
 
-// One reply path for both senders: the envelope read under the member rule, or the failure.
+// One reply path for both senders: the envelope read under the request's rule, or the failure.
 ReplyHandler memberHandler(MemberRequest::Done done, MemberRequest::Failed failed)
 {
     return [done = std::move(done), failed = std::move(failed)](const ReplyEnvelope &reply, const HttpError &error) {
@@ -59,19 +32,27 @@ ReplyHandler memberHandler(MemberRequest::Done done, MemberRequest::Failed faile
             if (failed)
                 failed(error);
         } else if (done) {
-            done(MemberReply::from(reply));
+            done(reply);
         }
     };
 }
 
+// The session's exchanges on their way; the session lives as long as the process.
+RequestSet &sessionExchanges()
+{
+    static auto *s_exchanges = new RequestSet();
+    return *s_exchanges;
+}
+
 } // namespace
 
-RequestHandle MemberRequest::post(const QString &operation, const QJsonObject &form, Done done, Failed failed)
+RequestHandle MemberRequest::post(const QString &operation, const QJsonObject &form, Done done, Failed failed,
+                                  ReplyRule rule)
 {
     const std::optional<QString> url = address(operation);
     if (!url)
         return {};
-    return KWRequest::sharedRequestInstance().request(*url, QStringLiteral("POST"), form, ReplyRule::WholeNumberCode,
+    return KWRequest::sharedRequestInstance().request(*url, QStringLiteral("POST"), form, rule,
                                                       memberHandler(std::move(done), std::move(failed)));
 }
 
@@ -93,7 +74,7 @@ bool MemberRequest::postForSession(const QString &operation, const QJsonObject &
 {
     RequestHandle request = post(operation, form, std::move(done), std::move(failed));
     const bool sent = request.isActive();
-    request.release();
+    sessionExchanges().add(std::move(request));
     return sent;
 }
 
@@ -101,13 +82,24 @@ bool MemberRequest::postEditForSession(const QJsonObject &fields, const QVariant
 {
     RequestHandle request = postEdit(fields, medias, std::move(done), std::move(failed));
     const bool sent = request.isActive();
-    request.release();
+    sessionExchanges().add(std::move(request));
     return sent;
 }
 
-bool MemberRequest::storeEditedRecord(const MemberReply &reply)
+std::optional<QJsonObject> MemberRequest::memberRecord(const ReplyEnvelope &reply)
 {
-    if (!reply.accepted() || !reply.data.isObject())
+    if (!reply.isSuccess() || !reply.data.isObject())
+        return std::nullopt;
+    const QJsonObject record = reply.data.toObject();
+    const QJsonValue token = record.value(QStringLiteral("accessToken"));
+    if (!token.isString() || token.toString().trimmed().isEmpty())
+        return std::nullopt;
+    return record;
+}
+
+bool MemberRequest::storeEditedRecord(const ReplyEnvelope &reply)
+{
+    if (!reply.isSuccess() || !reply.data.isObject())
         return false;
     QJsonObject record = reply.data.toObject();
     const QJsonValue token = record.value(QStringLiteral("accessToken"));

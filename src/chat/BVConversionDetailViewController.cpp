@@ -277,10 +277,10 @@ void BVConversionDetailViewController::loadMembers()
 
     if (isGroup()) {
         m_membersRequest = BVChatHelper::getGroupInfo(
-            m_targetId, platform::guard(this, [this](int code, const QString &, const QJsonValue &data) {
+            m_targetId, [this](int code, const QString &, const QJsonValue &data) {
                 if (code == 0 && data.isObject())
                     groupDetailArrived(data.toObject());
-            }));
+            });
     } else {
         RCDRCIMDataSource::shareInstance().getUserInfoWithUserId(
             m_targetId, platform::guard(this, [this](const platform::im::RCUserInfo &user) {
@@ -425,7 +425,7 @@ void BVConversionDetailViewController::removeClick(BVConversionMemberItemCell *,
     platform::Log::line(QStringLiteral("avatar removeClick %1").arg(userId));
     showProgress();
     m_groupRequest = BVChatHelper::removeGroupMembers(
-        m_targetId, userId, platform::guard(this, [this, userId](int code, const QString &message, const QJsonValue &) {
+        m_targetId, userId, [this, userId](int code, const QString &message, const QJsonValue &) {
             hideProgress();
             if (code != 0) {
                 showAlert(QString(), message);
@@ -439,7 +439,7 @@ void BVConversionDetailViewController::removeClick(BVConversionMemberItemCell *,
             }
             // Removal mode stays for the next one.
             reloadGrid();
-        }));
+        });
 }
 
 void BVConversionDetailViewController::onSelectedFriends(const QJsonArray &friends)
@@ -460,7 +460,7 @@ void BVConversionDetailViewController::onSelectedFriends(const QJsonArray &frien
         for (const QJsonValue &picked : friends)
             members.append(picked);
         m_groupRequest = BVChatHelper::createGroup(
-            members, platform::guard(this, [this](int code, const QString &message, const QJsonValue &data) {
+            members, [this](int code, const QString &message, const QJsonValue &data) {
                 hideProgress();
                 if (code != 0) {
                     showAlert(QString(), message);
@@ -480,11 +480,11 @@ void BVConversionDetailViewController::onSelectedFriends(const QJsonArray &frien
                 Navigator::remove(this, false);
                 if (delegate)
                     delegate->conversationChanged(groupId, int(ConversationType::Group));
-            }));
+            });
         return;
     }
     m_groupRequest = BVChatHelper::addGroupMembers(
-        m_targetId, friends, platform::guard(this, [this, friends](int code, const QString &message, const QJsonValue &) {
+        m_targetId, friends, [this, friends](int code, const QString &message, const QJsonValue &) {
             hideProgress();
             if (code != 0) {
                 showAlert(QString(), message);
@@ -494,7 +494,7 @@ void BVConversionDetailViewController::onSelectedFriends(const QJsonArray &frien
             Navigator::remove(this, true);
             if (delegate)
                 delegate->conversationMemberAdd(friends);
-        }));
+        });
 }
 
 // Settings rows.
@@ -569,7 +569,7 @@ void BVConversionDetailViewController::updateGroupInfo(const QJsonObject &parame
     showProgress();
     m_editRequest = KWRequest::sharedRequestInstance().upload(
         url, form, fileParams, KWRequest::MediaMode::Single, {}, ReplyRule::CodeOptional,
-        platform::guard(this, [this](const ReplyEnvelope &reply, const HttpError &error) {
+        [this](const ReplyEnvelope &reply, const HttpError &error) {
             hideProgress();
             if (error.isError()) {
                 showAlert(QString(), QStringLiteral("更新失败"));
@@ -602,7 +602,7 @@ void BVConversionDetailViewController::updateGroupInfo(const QJsonObject &parame
             if (m_dataTable)
                 m_dataTable->reloadRows({ *m_tempIndexPath }, ui::TableViewRowAnimation::Fade);
             m_tempIndexPath.reset();
-        }));
+        });
 }
 
 void BVConversionDetailViewController::nickname(const ui::IndexPath &indexPath)
@@ -630,7 +630,7 @@ void BVConversionDetailViewController::updateGroupNickname(const QString &nickna
                                    { QStringLiteral("userName"), nickname } };
     m_nicknameRequest = BVHttpTool::request(
         QStringLiteral("POST"), BVHttp::clientApiBase() + QStringLiteral("/group/groupuser/edit"), parameters,
-        ReplyRule::CodeOptional, platform::guard(this, [this, nickname](const ReplyEnvelope &reply, const HttpError &error) {
+        ReplyRule::CodeOptional, [this, nickname](const ReplyEnvelope &reply, const HttpError &error) {
             hideProgress();
             if (error.isError() || !reply.isSuccess())
                 return;
@@ -644,7 +644,7 @@ void BVConversionDetailViewController::updateGroupNickname(const QString &nickna
             if (m_tempIndexPath && m_dataTable)
                 m_dataTable->reloadRows({ *m_tempIndexPath }, ui::TableViewRowAnimation::Right);
             m_tempIndexPath.reset();
-        }));
+        });
 }
 
 void BVConversionDetailViewController::notificationStatus(const ui::IndexPath &)
@@ -659,7 +659,7 @@ void BVConversionDetailViewController::saveToContact(const ui::IndexPath &)
 {
     showProgress();
     const bool saved = m_saveToContactModel->switchOn;
-    auto result = platform::guard(this, [this, saved](int code, const QString &message, const QJsonValue &) {
+    auto result = [this, saved](int code, const QString &message, const QJsonValue &) {
         hideProgress();
         if (code != 0) {
             showAlert(QString(), message);
@@ -667,7 +667,7 @@ void BVConversionDetailViewController::saveToContact(const ui::IndexPath &)
         }
         m_saveToContactModel->switchOn = !saved;
         reloadRow(m_saveToContactModel, ui::TableViewRowAnimation::Fade);
-    });
+    };
     m_groupRequest = saved ? BVChatHelper::removeGroupFromContact(m_targetId, result)
                            : BVChatHelper::saveGroupToContact(m_targetId, result);
 }
@@ -703,7 +703,7 @@ void BVConversionDetailViewController::clearAndExit(const ui::IndexPath &)
     confirm(QStringLiteral("确定删除并退出该群组吗？"), [this] {
         showProgress();
         m_groupRequest = BVChatHelper::exitGroup(
-            m_targetId, platform::guard(this, [this](int code, const QString &message, const QJsonValue &) {
+            m_targetId, [this](int code, const QString &message, const QJsonValue &) {
                 hideProgress();
                 if (code != 0) {
                     showAlert(QString(), message);
@@ -722,7 +722,7 @@ void BVConversionDetailViewController::clearAndExit(const ui::IndexPath &)
                     }
                 }
                 Navigator::popToRoot(this, true);
-            }));
+            });
     });
 }
 

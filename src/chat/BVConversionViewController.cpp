@@ -145,7 +145,7 @@ void BVConversionViewController::askGroupMembers()
 {
     // The cached reply and then the server's: each one replaces the map.
     m_membersRequest = BVChatHelper::getGroupInfo(
-        targetId(), platform::guard(this, [this](int code, const QString &, const QJsonValue &data) {
+        targetId(), [this](int code, const QString &, const QJsonValue &data) {
             const QJsonValue users = data.toObject().value(QStringLiteral("users"));
             if (code != 0 || !users.isArray())
                 return;
@@ -161,7 +161,7 @@ void BVConversionViewController::askGroupMembers()
                 resetUserInfoCache();
                 conversationMessageCollectionView()->reloadData();
             }
-        }));
+        });
 }
 
 void BVConversionViewController::viewWillAppear(bool animated)

@@ -8,6 +8,7 @@
 #include "chat/BVMyGroupViewController.h"
 #include "core/net/BVHttp.h"
 #include "core/net/BVHttpTool.h"
+#include "core/net/RequestSet.h"
 #include "platform/Json.h"
 #include "platform/UserDefaults.h"
 #include "platform/im/RCIMClient.h"
@@ -17,24 +18,32 @@
 namespace {
 
 // The service's pictures and recordings go to the content server's chat upload route, which
-// answers their address ({"url"}).
-void uploadMedia(const QByteArray &data, const QString &mimeType, const QString &fileName,
-                 std::function<void(int)> progress, std::function<void(const QString &)> done)
+// answers their address ({"url"}). Each upload runs to its end (its message waits for the
+// address), held with the others by the uploader the client keeps.
+platform::im::RCIMClient::MediaUploader mediaUploader()
 {
-    const QJsonObject parameters {
-        { QStringLiteral("accessToken"), platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")) }
+    auto uploads = std::make_shared<RequestSet>();
+    return [uploads](const QByteArray &data, const QString &mimeType, const QString &fileName,
+                     std::function<void(int)> progress, std::function<void(const QString &)> done) {
+        const QJsonObject parameters {
+            { QStringLiteral("accessToken"), platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")) }
+        };
+        uploads->add(BVHttpTool::upload(
+            BVHttp::clientApiBase() + QStringLiteral("/chat/upload"), parameters,
+            [data, mimeType, fileName](BVFormData &form) { form.addFormDataWithData(data, QStringLiteral("file"), fileName, mimeType); },
+            [progress](qint64, qint64 written, qint64 expected) {
+                if (progress && expected > 0)
+                    progress(int(written * 100 / expected));
+            },
+            ReplyRule::RequestTool,
+            [done](const ReplyEnvelope &reply, const HttpError &error) {
+                if (error.isError() || !reply.isSuccess()) {
+                    done(QString());
+                    return;
+                }
+                done(platform::json::stringOnly(reply.data.toObject().value(QStringLiteral("url"))));
+            }));
     };
-    BVHttpTool::post(
-        BVHttp::clientApiBase() + QStringLiteral("/chat/upload"), parameters,
-        [data, mimeType, fileName](BVFormData &form) { form.addFormDataWithData(data, QStringLiteral("file"), fileName, mimeType); },
-        [progress](qint64, qint64 written, qint64 expected) {
-            if (progress && expected > 0)
-                progress(int(written * 100 / expected));
-        },
-        [done](int, const QString &, const QJsonValue &reply) {
-            done(platform::json::stringOnly(reply.toObject().value(QStringLiteral("url"))));
-        },
-        [done](int, const QString &) { done(QString()); });
 }
 
 } // namespace
@@ -56,5 +65,5 @@ void registerChatScreens()
         return BVChatHelper::createGroup(members, std::move(result));
     };
 
-    platform::im::RCIMClient::sharedRCIMClient().setMediaUploader(uploadMedia);
+    platform::im::RCIMClient::sharedRCIMClient().setMediaUploader(mediaUploader());
 }

@@ -83,7 +83,7 @@ void RCDRCIMDataSource::getGroupRecord(const QString &groupId, std::function<voi
         return;
     }
     m_waiting[groupId].append(std::move(completion));
-    if (m_groupRequests.count(groupId) != 0)
+    if (const auto asked = m_groupRequests.find(groupId); asked != m_groupRequests.end() && asked->second.isActive())
         return;
     const QString url = BVHttp::clientApiBase() + QStringLiteral("/group/getgroupinfo/")
         + QString::fromLatin1(UrlCoding::encodeComponent(groupId));
@@ -92,7 +92,6 @@ void RCDRCIMDataSource::getGroupRecord(const QString &groupId, std::function<voi
     auto finish = [groupId](std::optional<RCDGroupInfo> group) {
         RCDRCIMDataSource &source = shareInstance();
         const QList<std::function<void(const RCDGroupInfo &)>> waiting = source.m_waiting.take(groupId);
-        source.m_groupRequests.erase(groupId);
         if (!group)
             return;
         RCDataBaseManager::shareInstance().insertGroupToDB(*group);

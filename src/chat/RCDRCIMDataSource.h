@@ -48,7 +48,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::optional<GroupUsers> m_groupUsers;
-    // One request per group in flight; the completions of those who asked meanwhile wait for it.
+    // The latest request of each group; while one is on its way, those who ask meanwhile wait for it.
     std::map<QString, RequestHandle> m_groupRequests;
     QHash<QString, QList<std::function<void(const RCDGroupInfo &)>>> m_waiting;
 };

@@ -18,7 +18,6 @@
 
 #include "platform/Button.h"
 #include "platform/Font.h"
-#include "platform/Guard.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
@@ -209,12 +208,11 @@ void DeatilUserCentetViewController::didTopRightButtonTouched(ui::Button *)
     m_clearRequest = KWRequest::sharedRequestInstance().request(
         address.url, QStringLiteral("POST"), QJsonObject { { QStringLiteral("accessToken"), memberToken() } },
         ReplyRule::CodeRequired,
-        platform::guard(this, [this](const ReplyEnvelope &reply, const HttpError &error) { clearAnswered(reply, error); }));
+        [this](const ReplyEnvelope &reply, const HttpError &error) { clearAnswered(reply, error); });
 }
 
 void DeatilUserCentetViewController::clearAnswered(const ReplyEnvelope &reply, const HttpError &error)
 {
-    m_clearRequest.release();
     if (error.isError()) {
         platform::Log::line(QStringLiteral("请求失败"));
         if (m_loadingHUD)

@@ -770,10 +770,7 @@ void HelpEachDetaileViewController::deletePost()
         hud->setLabelText(QStringLiteral("正在删除"));
         hud->show(true);
     }
-    m_deleteRequest = community::sendPostDelete(m_textId, [this](const community::DeleteOutcome &outcome) {
-        m_deleteRequest.release();
-        deleteAnswered(outcome);
-    });
+    m_deleteRequest = community::sendPostDelete(m_textId, [this](const community::DeleteOutcome &outcome) { deleteAnswered(outcome); });
 }
 
 // A delete that did not go through leaves the screen where it is.

@@ -28,7 +28,6 @@
 #include "platform/Json.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
-#include "platform/NavigationController.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
@@ -685,14 +684,9 @@ void HelpEachViewController2::didTopRightButtonTouched(ui::Button *)
         reloadFeedTable();
         openOwnMemberPage();
         platform::Scheduler::instance().after(kLoginRemovalDelay, platform::guard(this, [login] {
-            ui::ViewController *shown = *login;
-            if (!shown || !Navigator::isOnStack(shown))
-                return;
             // Only the sign-in screen leaves; the member page above it stays on top.
-            ui::NavigationController *navigation = shown->navigationController();
-            QList<ui::ViewController *> screens = navigation->viewControllers();
-            screens.removeAll(shown);
-            navigation->setViewControllers(screens, false);
+            if (ui::ViewController *shown = *login)
+                Navigator::takeOut(shown);
         }));
     });
     *login = Navigator::open(ScreenRoute(QStringLiteral("LoginViewController")).withParameters(parameters), this);
@@ -1076,10 +1070,7 @@ void HelpEachViewController2::alertViewClickedButtonAtIndex(ui::AlertView &, int
         hud->setLabelText(QStringLiteral("正在删除"));
         hud->show(true);
     }
-    m_deleteRequest = community::sendPostDelete(m_deletaTextIdString, [this](const community::DeleteOutcome &outcome) {
-        m_deleteRequest.release();
-        deleteAnswered(outcome);
-    });
+    m_deleteRequest = community::sendPostDelete(m_deletaTextIdString, [this](const community::DeleteOutcome &outcome) { deleteAnswered(outcome); });
 }
 
 // A delete that did not go through leaves the row where it is.

@@ -32,7 +32,6 @@ void LikeQueue::sendNext()
         m_request = KWRequest::sharedRequestInstance().request(
             address.url, QStringLiteral("POST"), parameters, ReplyRule::CodeOptional,
             [this, like](const ReplyEnvelope &reply, const HttpError &error) {
-                m_request.release();
                 m_queue.pop_front();
                 answered(like, reply, error);
                 sendNext();

@@ -112,8 +112,9 @@ void SqUserCenterViewController::viewWillAppear(bool animated)
     // The page is a signed-in member's: after a sign-out it leaves.
     if (!SignInFacts::current().signedIn) {
         platform::Scheduler::instance().post(platform::guard(this, [this] {
-            if (ui::NavigationController *stack = navigationController(); stack && stack->topViewController() == this)
-                stack->popViewController(true);
+            const QList<ui::ViewController *> stack = Navigator::stack(this);
+            if (!stack.isEmpty() && stack.last() == this)
+                Navigator::pop(this);
         }));
     }
 }
@@ -563,12 +564,11 @@ void SqUserCenterViewController::sendCare(bool follow)
         address.url, QStringLiteral("POST"),
         QJsonObject { { QStringLiteral("accessToken"), memberToken() }, { QStringLiteral("friendId"), m_userId } },
         ReplyRule::CodeOptional,
-        platform::guard(this, [this, follow](const ReplyEnvelope &reply, const HttpError &error) { careAnswered(follow, reply, error); }));
+        [this, follow](const ReplyEnvelope &reply, const HttpError &error) { careAnswered(follow, reply, error); });
 }
 
 void SqUserCenterViewController::careAnswered(bool follow, const ReplyEnvelope &reply, const HttpError &error)
 {
-    m_careRequest.release();
     if (m_loadingHUD)
         m_loadingHUD->hide(true);
     if (error.isError()) {

@@ -231,12 +231,9 @@ void BVWebView::check(const QString &checkAddress, const QString &method, bool d
     // The page may have moved on when the reply comes: the answer then reaches nobody, but the
     // record is stored for the address it was asked for. Each call waits for its own check, so
     // every check is held until it is answered.
-    const auto held = m_checks.emplace(m_checks.end());
-    *held = KWRequest::sharedRequestInstance().request(
+    m_checks.add(KWRequest::sharedRequestInstance().request(
         checkAddress, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
-        [this, held, checkAddress, run, refused](const ReplyEnvelope &reply, const HttpError &error) {
-            // Answered: the handle goes (the handler lives on in the finished transfer).
-            m_checks.erase(held);
+        [this, checkAddress, run, refused](const ReplyEnvelope &reply, const HttpError &error) {
             if (error.isError()) {
                 refused(10, QStringLiteral("数据异常"));
                 return;
@@ -254,7 +251,7 @@ void BVWebView::check(const QString &checkAddress, const QString &method, bool d
             const QJsonObject record = H5Authorization::acceptedRecord(reply.data, nowSeconds());
             m_records.store(checkAddress, record);
             run(record);
-        });
+        }));
 }
 
 const std::map<QString, BVWebView::Method> &BVWebView::methodTable()

@@ -4,7 +4,7 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "core/net/RequestHandle.h"
+#include "core/net/RequestSet.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/ScriptBridge.h"
@@ -15,7 +15,6 @@
 #include <QtCore/QPointer>
 
 #include <functional>
-#include <list>
 #include <map>
 #include <optional>
 
@@ -145,7 +144,7 @@ private:
     mutable std::optional<QString> m_checkAddress;
     mutable H5RecordCache m_records;
     // The address checks on their way, one per call that waits for one.
-    std::list<RequestHandle> m_checks;
+    RequestSet m_checks;
     platform::ObserverToken m_locatedObserver;
     platform::ObserverToken m_locateFailedObserver;
 };

@@ -4,6 +4,7 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
+#include "core/net/RequestSet.h"
 #include "core/session/MemberSession.h"
 #include "shell/AppDelegate.h"
 #include "shell/QBCommonViewController.h"
@@ -32,6 +33,14 @@ ui::Image packaged(const QString &name)
 QString counterText(qsizetype remaining)
 {
     return QStringLiteral("还可以输入%1个字").arg(remaining);
+}
+
+// The comments on their way. A comment the member sent still goes out when its sheet goes
+// meanwhile (its host closed); its answer then reaches nobody, as the sheets guard their part.
+RequestSet &commentsOnTheirWay()
+{
+    static auto *s_comments = new RequestSet();
+    return *s_comments;
 }
 
 } // namespace
@@ -102,9 +111,6 @@ KWCommentOnView::KWCommentOnView() : CommentSheet(QRectF(QPointF(0, 0), ui::Wind
 
 KWCommentOnView::~KWCommentOnView()
 {
-    // A comment the member sent still goes out when its host closes meanwhile; its answer then
-    // reaches nobody (the handler is guarded).
-    m_postRequest.release();
     // A sheet that goes while shown gives the screens behind their size back.
     if (m_shrunkView)
         m_shrunkView->setTransform(QTransform());
@@ -216,7 +222,7 @@ void KWCommentOnView::removeFromWindow()
 
 void KWCommentOnView::deleteWhenDone()
 {
-    if (!superview() && m_hiding && !m_postRequest.isActive())
+    if (!superview() && m_hiding && !m_posting)
         deleteLater();
 }
 
@@ -269,7 +275,8 @@ void KWCommentOnView::sendQueueRequest()
     const QString address = BVHttp::getHttpCommentUrl() + QString::fromUtf8(QUrl::toPercentEncoding(m_cIdStr))
         + QStringLiteral("/comment");
     const QJsonObject parameters = withToken({ { QStringLiteral("content"), m_commentTextView->text() } });
-    m_postRequest = KWRequest::sharedRequestInstance().request(
+    m_posting = true;
+    commentsOnTheirWay().add(KWRequest::sharedRequestInstance().request(
         address, QStringLiteral("POST"), parameters, ReplyRule::CodeRequired,
         platform::guard(this, [this](const ReplyEnvelope &reply, const HttpError &error) {
             if (error.isError())
@@ -277,7 +284,7 @@ void KWCommentOnView::sendQueueRequest()
             else
                 handleArticleReply(reply);
             requestEnded();
-        }));
+        })));
 }
 
 void KWCommentOnView::sendQueueRequestWithType(const QString &type)
@@ -292,7 +299,8 @@ void KWCommentOnView::sendQueueRequestWithType(const QString &type)
     };
     if (m_sqCommentType != kMainComment)
         parameters.insert(QStringLiteral("commentFid"), m_replyCommentId);
-    m_postRequest = KWRequest::sharedRequestInstance().request(
+    m_posting = true;
+    commentsOnTheirWay().add(KWRequest::sharedRequestInstance().request(
         m_commentHostUrl, QStringLiteral("POST"), withToken(parameters), ReplyRule::CodeRequired,
         platform::guard(this, [this](const ReplyEnvelope &reply, const HttpError &error) {
             if (error.isError())
@@ -300,7 +308,7 @@ void KWCommentOnView::sendQueueRequestWithType(const QString &type)
             else
                 handleCommunityReply(reply);
             requestEnded();
-        }));
+        })));
 }
 
 void KWCommentOnView::handleArticleReply(const ReplyEnvelope &envelope)
@@ -352,7 +360,7 @@ void KWCommentOnView::handleCommunityReply(const ReplyEnvelope &envelope)
 void KWCommentOnView::requestEnded()
 {
     // Answered: the sheet no longer waits for it.
-    m_postRequest.release();
+    m_posting = false;
     deleteWhenDone();
 }
 

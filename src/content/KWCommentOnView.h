@@ -3,7 +3,6 @@
 #include "shell/CommentSheet.h"
 #include "shell/KWCommentOnViewDelegate.h"
 
-#include "core/net/RequestHandle.h"
 
 #include "platform/TextView.h"
 #include "platform/WeakSlot.h"
@@ -112,7 +111,7 @@ private:
     ui::Button *m_onBtn { nullptr };
     ui::Label *m_wordCountLabel { nullptr };
     QPointer<ui::View> m_shrunkView;
-    // The post waiting for its reply; the sheet stays until it is answered.
-    RequestHandle m_postRequest;
+    // A post waits for its reply; the sheet stays until it is answered.
+    bool m_posting { false };
     bool m_hiding { false };
 };

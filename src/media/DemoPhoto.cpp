@@ -1,9 +1,8 @@
 #include "media/DemoPhoto.h"
 
 #include "core/image/KWImageCache.h"
-#include "core/net/HttpTransfer.h"
+#include "core/net/HeldRequest.h"
 
-#include "platform/Guard.h"
 #include "platform/HUD.h"
 #include "platform/Log.h"
 
@@ -123,17 +122,17 @@ void DemoPhoto::loadImageFromURLAsync(const QUrl &url)
             HttpCall call;
             call.url = url;
             call.timeout = kTimeout;
-            call.downloadProgress = platform::guard(this, [this](qint64 received, qint64 total) {
+            call.downloadProgress = [this](qint64 received, qint64 total) {
                 if (total <= 0)
                     return;
                 platform::log(QStringLiteral("进度 = %1").arg(double(received) / double(total), 0, 'f', 6));
                 if (m_photoLoadingView)
                     m_photoLoadingView->loadWithReceivedSize(received, total);
-            });
+            };
             // Held: unloading or releasing the photo cancels the download.
-            m_request = HttpTransfer::shared().start(
+            m_request = startHeldTransfer(
                 std::move(call),
-                platform::guard(this, [this, url](const HttpResponse &response, const HttpError &error) {
+                [this, url](const HttpResponse &response, const HttpError &error) {
                     if (error.isError() || response.body.isEmpty()) {
                         loadFinished();
                         notifyImageDidFailLoadWithError(error.isError() ? error.description
@@ -160,7 +159,7 @@ void DemoPhoto::loadImageFromURLAsync(const QUrl &url)
                             setUnderlyingImage(image);
                             notifyImageDidFinishLoad();
                         });
-                }));
+                });
         },
         StaleWork::Skip);
 }

@@ -2,7 +2,7 @@
 
 #include "media/ZVPhotoLoadingView.h"
 
-#include "core/net/HttpTransfer.h"
+#include "core/net/HeldRequest.h"
 
 #include "platform/Guard.h"
 #include "platform/ImageReading.h"
@@ -288,8 +288,8 @@ void ZVPhoto::loadImageFromURLAsync(const QUrl &url)
     call.url = url;
     call.timeout = kURLTimeout;
     // Held: unloading or releasing the photo cancels the download.
-    m_request = HttpTransfer::shared().start(
-        std::move(call), platform::guard(this, [this](const HttpResponse &response, const HttpError &error) {
+    m_request = startHeldTransfer(
+        std::move(call), [this](const HttpResponse &response, const HttpError &error) {
             if (error.isError()) {
                 loadFinished();
                 notifyImageDidFailLoadWithError(error.description);
@@ -299,7 +299,7 @@ void ZVPhoto::loadImageFromURLAsync(const QUrl &url)
                 loadFinished();
                 notifyImageDidFinishLoad();
             });
-        }));
+        });
 }
 
 void ZVPhoto::unloadImage()

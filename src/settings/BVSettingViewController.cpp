@@ -365,7 +365,6 @@ void BVSettingViewController::sendJuBaoToService()
     m_reportRequest = KWRequest::sharedRequestInstance().request(
         settingskit::statementReportAddress(), QStringLiteral("POST"), settingskit::statementReportParameters(content),
         ReplyRule::CodeRequired, [this, hud](const ReplyEnvelope &reply, const HttpError &) {
-            m_reportRequest.release();
             if (hud)
                 hud->hide(true);
             if (!reply.isObject())

@@ -608,8 +608,6 @@ void SettingViewController::checkVersion()
     m_versionRequest = KWRequest::sharedRequestInstance().request(
         address, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
         [this, hud, text](const ReplyEnvelope &reply, const HttpError &error) {
-            // Answered: its HUD now ends by itself.
-            m_versionRequest.release();
             if (error.isError()) {
                 if (hud)
                     hud->hide(true);

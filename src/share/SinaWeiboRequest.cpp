@@ -2,6 +2,7 @@
 
 #include "share/SinaWeibo.h"
 
+#include "core/net/HeldRequest.h"
 #include "core/net/UrlCoding.h"
 #include "platform/Log.h"
 
@@ -108,7 +109,7 @@ void SinaWeiboRequest::connect()
         }
     }
     m_running = true;
-    m_handle = HttpTransfer::shared().start(std::move(call), [this](const HttpResponse &response, const HttpError &error) {
+    m_handle = startHeldTransfer(std::move(call), [this](const HttpResponse &response, const HttpError &error) {
         finish(response, error);
     });
 }

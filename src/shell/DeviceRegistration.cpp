@@ -144,35 +144,29 @@ void DeviceRegistration::sendDeviceInfoToServer()
     sendStartApplicationToServer();
 }
 
-// Every registration and every launch must reach the server (a later one does not stand for an
-// earlier one), so these run on unheld: the registration lives as long as the process.
 void DeviceRegistration::sendDeviceTokenToServer()
 {
-    KWRequest::sharedRequestInstance()
-        .request(BVHttp::getHttpRegisterDeviceInfoUrl(), QStringLiteral("POST"), registrationParameters(),
-                 ReplyRule::CodeRequired,
-                 [](const ReplyEnvelope &reply, const HttpError &error) {
-                     platform::Log::line(error.isError() ? QStringLiteral("upload failed") : replyText(reply.reply));
-                 })
-        .release();
+    m_reports.add(KWRequest::sharedRequestInstance().request(
+        BVHttp::getHttpRegisterDeviceInfoUrl(), QStringLiteral("POST"), registrationParameters(), ReplyRule::CodeRequired,
+        [](const ReplyEnvelope &reply, const HttpError &error) {
+            platform::Log::line(error.isError() ? QStringLiteral("upload failed") : replyText(reply.reply));
+        }));
 }
 
 void DeviceRegistration::sendStartApplicationToServer()
 {
-    KWRequest::sharedRequestInstance()
-        .request(BVHttp::getHttpStatisticsAppUrl(), QStringLiteral("POST"), statisticsParameters(),
-                 ReplyRule::CodeRequired,
-                 [](const ReplyEnvelope &reply, const HttpError &error) {
-                     if (error.isError()) {
-                         platform::Log::line(QStringLiteral("发送设备信息失败"));
-                         return;
-                     }
-                     if (reply.isSuccess() && !defaults().boolForKey(kFirstInstallRegister)) {
-                         defaults().setBool(kFirstInstallRegister, true);
-                         defaults().synchronize();
-                     }
-                 })
-        .release();
+    m_reports.add(KWRequest::sharedRequestInstance().request(
+        BVHttp::getHttpStatisticsAppUrl(), QStringLiteral("POST"), statisticsParameters(), ReplyRule::CodeRequired,
+        [](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError()) {
+                platform::Log::line(QStringLiteral("发送设备信息失败"));
+                return;
+            }
+            if (reply.isSuccess() && !defaults().boolForKey(kFirstInstallRegister)) {
+                defaults().setBool(kFirstInstallRegister, true);
+                defaults().synchronize();
+            }
+        }));
 }
 
 void DeviceRegistration::checkVersion()
@@ -223,6 +217,7 @@ void DeviceRegistration::resetForTesting()
 {
     m_appInfoRequest.cancel();
     m_versionRequest.cancel();
+    m_reports.cancelAll();
     delete m_versionAlert.data();
     m_versionAlert.clear();
 }

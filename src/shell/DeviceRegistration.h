@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/net/RequestHandle.h"
+#include "core/net/RequestSet.h"
 
 #include "platform/AlertView.h"
 
@@ -48,4 +49,7 @@ private:
     QPointer<ui::AlertView> m_versionAlert;
     RequestHandle m_appInfoRequest;
     RequestHandle m_versionRequest;
+    // Every registration and every launch must reach the server: a later one never stands for
+    // an earlier one.
+    RequestSet m_reports;
 };

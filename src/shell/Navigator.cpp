@@ -175,6 +175,18 @@ bool Navigator::remove(ui::ViewController *screen, bool animated)
     return true;
 }
 
+bool Navigator::takeOut(ui::ViewController *screen)
+{
+    ui::NavigationController *navigation = screen ? screen->navigationController() : nullptr;
+    if (!navigation)
+        return false;
+    QList<ui::ViewController *> screens = navigation->viewControllers();
+    if (!screens.removeOne(screen))
+        return false;
+    navigation->setViewControllers(screens, false);
+    return true;
+}
+
 bool Navigator::isWebLink(const QString &link)
 {
     const QUrl url(link);

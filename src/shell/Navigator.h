@@ -79,6 +79,9 @@ public:
     // pops (animated when asked) back to the screen below it. False when it is on no stack or
     // is the stack's root.
     static bool remove(ui::ViewController *screen, bool animated = true);
+    // Takes `screen` off its stack at once, leaving the screens above it where they are. False
+    // when it is on no stack.
+    static bool takeOut(ui::ViewController *screen);
 
     // What a link or content type routes to, before any screen is made.
     struct Route {

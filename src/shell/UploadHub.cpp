@@ -176,8 +176,8 @@ void UploadHub::uploadNewExplosive(const WXExplosiveModel &form)
     // reply without a code has no verdict (the post may not have been made).
     RequestHandle request = KWRequest::sharedRequestInstance().upload(
         url, uploadParameters(form), uploadMedias(form), KWRequest::MediaMode::Multiple,
-        platform::guard(this, [this, id](qint64 sent, qint64 total) { progressed(id, sent, total); }), ReplyRule::CodeRequired,
-        platform::guard(this, [this, id](const ReplyEnvelope &reply, const HttpError &) { finished(id, reply); }));
+        [this, id](qint64 sent, qint64 total) { progressed(id, sent, total); }, ReplyRule::CodeRequired,
+        [this, id](const ReplyEnvelope &reply, const HttpError &) { finished(id, reply); });
     if (const auto it = m_running.find(id); it != m_running.end())
         it->second.request = std::move(request);
     showProgressView();

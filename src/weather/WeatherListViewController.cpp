@@ -225,9 +225,7 @@ void WeatherListViewController::postCityForcastRequest(const QString &city)
     // forecast is read from the whole reply.
     m_forecastRequests[city] = KWRequest::sharedRequestInstance().request(
         address, QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
-        [this, finish, city](const ReplyEnvelope &reply, const HttpError &error) {
-            // Answered: its handle goes (the handler lives on in the finished transfer).
-            m_forecastRequests.erase(city);
+        [finish, city](const ReplyEnvelope &reply, const HttpError &error) {
             finish(error.isError() ? std::nullopt : std::optional<QJsonValue>(reply.reply), city);
         });
 }

@@ -113,7 +113,7 @@ private:
     QStringList m_cityArray;
     QList<WeatherColumn> m_dataArray;
     QList<int> m_touchArray;
-    // The forecast requests on their way, by city.
+    // The latest forecast request of each city (a new one for a city drops the one before).
     std::map<QString, RequestHandle> m_forecastRequests;
     QPointer<ui::HorizontalListView> m_weatherScrollView;
     QPointer<ui::PageControl> m_pageControl;

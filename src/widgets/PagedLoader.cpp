@@ -46,7 +46,6 @@ void PagedLoader::updateHasMore(int items, bool nextPage)
 
 PagedLoader::~PagedLoader()
 {
-    *m_alive = false;
     drop(false);
 }
 
@@ -142,12 +141,9 @@ void PagedLoader::refresh()
 
 RequestHandle PagedLoader::send(const Request &request, bool first)
 {
-    std::weak_ptr<bool> alive = m_alive;
     return KWRequest::sharedRequestInstance().request(
         request.address, request.method, request.parameters, rule,
-        [this, alive, request, first](const ReplyEnvelope &reply, const HttpError &error) {
-            if (!alive.lock())
-                return;
+        [this, request, first](const ReplyEnvelope &reply, const HttpError &error) {
             if (!error.isError()) {
                 if (first)
                     onFirstPage(request, reply);
@@ -155,7 +151,6 @@ RequestHandle PagedLoader::send(const Request &request, bool first)
                     onNextPage(request, reply);
                 return;
             }
-            (first ? m_firstPage : m_nextPage).release();
             if (onTransportError)
                 onTransportError(error);
             if (first)
@@ -176,7 +171,6 @@ void PagedLoader::failFirstPage()
 
 void PagedLoader::onFirstPage(const Request &request, const ReplyEnvelope &envelope)
 {
-    m_firstPage.release();
     if (envelope.kind == ReplyEnvelope::Kind::Absent) {
         failFirstPage();
         end(Page::First, Outcome::NoReply);
@@ -220,7 +214,6 @@ bool PagedLoader::loadNext()
 
 void PagedLoader::onNextPage(const Request &request, const ReplyEnvelope &envelope)
 {
-    m_nextPage.release();
     if (envelope.kind == ReplyEnvelope::Kind::Absent) {
         end(Page::Next, Outcome::NoReply);
         return;

@@ -164,6 +164,4 @@ private:
     bool m_hasMore { true };
     RequestHandle m_firstPage;
     RequestHandle m_nextPage;
-    // Cleared when the loader ends, so a reply already being delivered stops there.
-    std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
 };

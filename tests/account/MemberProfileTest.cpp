@@ -241,6 +241,37 @@ TEST_F(MemberProfileTest, ServerAlreadyHoldsTheRelation)
     ASSERT_TRUE(ui::ActionSheet::tapButton("取消"));
 }
 
+// A remark answered -1 counts as set, as the blacklist's does; any other refusal shows its msg.
+TEST_F(MemberProfileTest, RemarkAnsweredMinusOneIsSet_OtherRefusalsShowTheirMsg)
+{
+    signInAsLinQiao();
+    auto *screen = openMember(QJsonObject { { "memberId", "1002" }, { "nickName", "周禾" } });
+    EXPECT_EQ(choose(screen, "加关注"), "|关注成功");
+    const struct {
+        int code;
+        QString remark;
+        QString shown;
+        QString name;
+    } cases[] = {
+        { -1, QStringLiteral("老周"), QStringLiteral("|备注修改成功"), QStringLiteral("老周") },
+        { 4, QStringLiteral("小周"), QStringLiteral("|备注太长"), QStringLiteral("老周") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        answer("POST", "/member/setfriendRemark", server::error(c.code, QStringLiteral("备注太长")));
+        choose(screen, "设置备注");
+        ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1);
+        ui::AlertView::visibleAlerts().first()->textFieldAtIndex(0)->setText(c.remark);
+        ASSERT_TRUE(ui::AlertView::tapButton("修改"));
+        waitFor([&] { return !notice(screen).isEmpty(); });
+        EXPECT_EQ(notice(screen), c.shown);
+        settleAnimations();
+        auto *header = cell<BVUserInfoHeaderView>(screen, 0);
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->laName1()->text(), c.name);
+    }
+}
+
 TEST_F(MemberProfileTest, SignedOut_NoTokenSentAndNoMenu)
 {
     auto *screen = openMember(QJsonObject { { "memberId", "1002" }, { "nickName", "周禾" } });

@@ -15,69 +15,41 @@
 
 namespace {
 
-using Kind = MemberReply::Kind;
+using Verdict = ReplyEnvelope::Verdict;
 
 QJsonValue parse(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray("[") + json + "]").array().at(0);
 }
 
-TEST(MemberReplyTest, ReadsTheEnvelopeOrCountsItAsNoVerdict)
+ReplyEnvelope memberReply(const char *json)
 {
-    struct Case {
-        const char *reply;
-        Kind kind;
-        const char *msg;
-    };
-    const Case cases[] = {
-        { "null", Kind::NoVerdict, "" },
-        { "[1,2]", Kind::NoVerdict, "" },
-        { "\"text\"", Kind::NoVerdict, "" },
-        { "7", Kind::NoVerdict, "" },
-        { "{}", Kind::NoVerdict, "" },
-        { R"({"code":null,"msg":"x"})", Kind::NoVerdict, "" },
-        { R"({"code":"zero","msg":"x"})", Kind::NoVerdict, "" },
-        { R"({"code":[0],"msg":"x"})", Kind::NoVerdict, "" },
-        { R"({"code":true,"msg":"x"})", Kind::NoVerdict, "" },
-        { R"({"code":{"value":0},"msg":"x"})", Kind::NoVerdict, "" },
-        { R"({"code":0.5,"msg":"x","data":{"memberId":1}})", Kind::NoVerdict, "" },
-        { R"({"code":1e300,"msg":"x"})", Kind::NoVerdict, "" },
-        { R"({"code":-1e19,"msg":"x"})", Kind::NoVerdict, "" },
-        { R"({"code":"0.5","msg":"x"})", Kind::NoVerdict, "" },
-        { R"({"code":0.0,"msg":""})", Kind::Accepted, "" },
-        { R"({"code":-1,"msg":"x"})", Kind::Refused, "x" },
-        { R"({"code":" 0 ","msg":""})", Kind::Accepted, "" },
-        { R"({"code":0,"msg":"","data":{}})", Kind::Accepted, "" },
-        { R"({"code":"0","data":{"memberId":1}})", Kind::Accepted, "" },
-        { R"({"code":3,"msg":"用户名或密码错误"})", Kind::Refused, "用户名或密码错误" },
-        { R"({"code":"5","msg":12})", Kind::Refused, "12" },
-        { R"({"code":2})", Kind::Refused, "" },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.reply);
-        const MemberReply reply = MemberReply::read(parse(c.reply));
-        EXPECT_EQ(reply.kind, c.kind);
-        EXPECT_EQ(reply.msg, QString::fromUtf8(c.msg));
-    }
-    EXPECT_TRUE(MemberReply::read(parse(R"({"code":0,"data":{"memberId":1,"accessToken":"abcd1234"}})")).memberRecord());
+    return ReplyEnvelope::read(parse(json), ReplyRule::WholeNumberCode);
+}
+
+TEST(MemberRecordTest, OnlyAnAcceptedRecordWithATokenAsTextIsAMember)
+{
+    EXPECT_TRUE(MemberRequest::memberRecord(memberReply(R"({"code":0,"data":{"memberId":1,"accessToken":"abcd1234"}})")));
+    EXPECT_TRUE(MemberRequest::memberRecord(memberReply(R"({"code":"0","data":{"memberId":1,"accessToken":"abcd1234"}})")));
     // A record without a session token as text is no member.
     for (const char *record : { R"({"memberId":1})", R"({"memberId":1,"accessToken":""})",
                                 R"({"memberId":1,"accessToken":"  "})", R"({"memberId":1,"accessToken":12345678})",
                                 R"({"memberId":1,"accessToken":["abcd1234"]})", R"({"memberId":1,"accessToken":null})" }) {
         SCOPED_TRACE(record);
-        EXPECT_FALSE(MemberReply::read(parse((QByteArray(R"({"code":0,"data":)") + record + "}").constData())).memberRecord());
+        EXPECT_FALSE(MemberRequest::memberRecord(memberReply((QByteArray(R"({"code":0,"data":)") + record + "}").constData())));
     }
-    EXPECT_FALSE(MemberReply::read(parse(R"({"code":0,"data":[]})")).memberRecord());
-    EXPECT_FALSE(MemberReply::read(parse(R"({"code":0,"data":null})")).memberRecord());
-    EXPECT_FALSE(MemberReply::read(parse(R"({"code":1,"data":{"memberId":1}})")).memberRecord());
-    EXPECT_EQ(MemberReply::kNoVerdictText, QStringLiteral("操作失败"));
+    EXPECT_FALSE(MemberRequest::memberRecord(memberReply(R"({"code":0,"data":[]})")));
+    EXPECT_FALSE(MemberRequest::memberRecord(memberReply(R"({"code":0,"data":null})")));
+    EXPECT_FALSE(MemberRequest::memberRecord(memberReply(R"({"code":1,"data":{"memberId":1,"accessToken":"abcd1234"}})")));
+    EXPECT_FALSE(MemberRequest::memberRecord(memberReply(R"({"code":0.5,"data":{"memberId":1,"accessToken":"abcd1234"}})")));
+    EXPECT_EQ(MemberRequest::kNoVerdictText, QStringLiteral("操作失败"));
 }
 
 class MemberRequestTest : public requesttest::ServerTest {
 protected:
     struct Outcome {
         bool finished { false };
-        std::optional<MemberReply> reply;
+        std::optional<ReplyEnvelope> reply;
         std::optional<HttpError> error;
     };
 
@@ -86,7 +58,7 @@ protected:
         auto outcome = std::make_shared<Outcome>();
         const RequestHandle request = MemberRequest::post(
             operation, form,
-            [outcome](const MemberReply &reply) {
+            [outcome](const ReplyEnvelope &reply) {
                 EXPECT_FALSE(outcome->finished);
                 outcome->reply = reply;
                 outcome->finished = true;
@@ -129,8 +101,8 @@ TEST_F(MemberRequestTest, SignInAgainstTheServer_AcceptedWithTheMemberRecord)
 {
     const Outcome outcome = send("login", MemberForms::login("lin_qiao", "linqiao2026"));
     ASSERT_TRUE(outcome.reply);
-    ASSERT_TRUE(outcome.reply->memberRecord());
-    EXPECT_EQ(outcome.reply->memberRecord()->value("memberId").toInteger(), 1001);
+    ASSERT_TRUE(MemberRequest::memberRecord(*outcome.reply));
+    EXPECT_EQ(MemberRequest::memberRecord(*outcome.reply)->value("memberId").toInteger(), 1001);
     const QList<server::ServerRequest> sent = m_server->requests("/member/login");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.at(0).form.keys().size(), 5);
@@ -138,7 +110,7 @@ TEST_F(MemberRequestTest, SignInAgainstTheServer_AcceptedWithTheMemberRecord)
 
     const Outcome refused = send("login", MemberForms::login("lin_qiao", "wrong-one"));
     ASSERT_TRUE(refused.reply);
-    EXPECT_EQ(refused.reply->kind, Kind::Refused);
+    EXPECT_EQ(refused.reply->verdict, Verdict::Refused);
     EXPECT_EQ(refused.reply->msg, "用户名或密码错误");
 }
 
@@ -147,7 +119,7 @@ TEST_F(MemberRequestTest, HostileReplies)
     struct Case {
         const char *name;
         std::function<void(server::SampleServer &)> arrange;
-        std::optional<Kind> kind; // none: a transport failure
+        std::optional<Verdict> verdict; // none: a transport failure
         bool record;
     };
     const QString route = "/member/login";
@@ -156,22 +128,22 @@ TEST_F(MemberRequestTest, HostileReplies)
         { "HTTP 502", [&](server::SampleServer &s) { s.setFailureStatus(route, 502); }, std::nullopt, false },
         { "cut off", [&](server::SampleServer &s) { s.setMalformedBody(route); }, std::nullopt, false },
         { "body cut short", [&](server::SampleServer &s) { s.setCutBody(route, 10); }, std::nullopt, false },
-        { "null data", [&](server::SampleServer &s) { s.setEmptyData(route, server::EmptyData::Null); }, Kind::Accepted, false },
+        { "null data", [&](server::SampleServer &s) { s.setEmptyData(route, server::EmptyData::Null); }, Verdict::Accepted, false },
         { "empty array data", [&](server::SampleServer &s) { s.setEmptyData(route, server::EmptyData::EmptyArray); },
-          Kind::Accepted, false },
-        { "refusal", [&](server::SampleServer &s) { s.setErrorReply(route, 9, "维护中"); }, Kind::Refused, false },
+          Verdict::Accepted, false },
+        { "refusal", [&](server::SampleServer &s) { s.setErrorReply(route, 9, "维护中"); }, Verdict::Refused, false },
         { "array reply", [&](server::SampleServer &s) {
               s.addRoute("POST", route, [](server::ServerRequest &, server::ServerState &) {
                   return server::ServerReply::json(QJsonArray { 0, "ok" });
               });
-          }, Kind::NoVerdict, false },
+          }, Verdict::None, false },
         { "null reply", [&](server::SampleServer &s) {
               s.addRoute("POST", route, [](server::ServerRequest &, server::ServerState &) {
                   return server::ServerReply::raw("null", "application/json");
               });
-          }, Kind::NoVerdict, false },
+          }, Verdict::None, false },
         { "huge msg", [&](server::SampleServer &s) { s.setErrorReply(route, 4, QString(200000, QChar(u'长'))); },
-          Kind::Refused, false },
+          Verdict::Refused, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,13 +153,13 @@ TEST_F(MemberRequestTest, HostileReplies)
         makePackage(m_server->baseUrl());
         c.arrange(*m_server);
         const Outcome outcome = send("login", MemberForms::login("lin_qiao", "linqiao2026"));
-        if (!c.kind) {
+        if (!c.verdict) {
             EXPECT_TRUE(outcome.error);
             continue;
         }
         ASSERT_TRUE(outcome.reply);
-        EXPECT_EQ(outcome.reply->kind, *c.kind);
-        EXPECT_EQ(bool(outcome.reply->memberRecord()), c.record);
+        EXPECT_EQ(outcome.reply->verdict, *c.verdict);
+        EXPECT_EQ(bool(MemberRequest::memberRecord(*outcome.reply)), c.record);
     }
 }
 
@@ -201,7 +173,7 @@ TEST_F(MemberRequestTest, NoClientApiBase_SendsNothingAndSaysSo)
     ConfigurationFiles::clearCache();
     bool called = false;
     EXPECT_FALSE(MemberRequest::post("login", MemberForms::login("lin_qiao", "linqiao2026"),
-                                     [&](const MemberReply &) { called = true; }, [&](const HttpError &) { called = true; })
+                                     [&](const ReplyEnvelope &) { called = true; }, [&](const HttpError &) { called = true; })
                      .isActive());
     drain();
     EXPECT_FALSE(called);
@@ -225,7 +197,7 @@ TEST_F(MemberRequestTest, ADroppedHandleHearsNothing_TheSessionFormRunsToItsEnd)
     bool heard = false;
     {
         const RequestHandle request = MemberRequest::post(
-            "login", MemberForms::login("lin_qiao", "linqiao2026"), [&](const MemberReply &) { heard = true; },
+            "login", MemberForms::login("lin_qiao", "linqiao2026"), [&](const ReplyEnvelope &) { heard = true; },
             [&](const HttpError &) { heard = true; });
         ASSERT_TRUE(request.isActive());
     }
@@ -233,7 +205,7 @@ TEST_F(MemberRequestTest, ADroppedHandleHearsNothing_TheSessionFormRunsToItsEnd)
     bool accepted = false;
     ASSERT_TRUE(MemberRequest::postForSession(
         "login", MemberForms::login("lin_qiao", "linqiao2026"),
-        [&](const MemberReply &reply) { accepted = reply.accepted(); }, {}));
+        [&](const ReplyEnvelope &reply) { accepted = reply.isSuccess(); }, {}));
     ASSERT_TRUE(waitFor([&] { return accepted; }));
     drain();
     EXPECT_FALSE(heard);

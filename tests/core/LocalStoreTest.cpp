@@ -98,13 +98,12 @@ TEST_F(LocalStoreTest, StaleCacheShownThenReplacedByTheServerReply)
     EXPECT_EQ(shown.toObject().value("data").toArray().at(0).toObject().value("name").toString(), "旧");
     ASSERT_TRUE(store().canRefreshWithNetworkApi(api));
     bool done = false;
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        api, "GET", {}, {},
-        [&](const KWOperation &, const QJsonValue &reply) {
-            store().insertData(DataManage::kReplyCacheTable, api, reply);
+    const RequestHandle held = KWRequest::sharedRequestInstance().request(
+        api, "GET", {}, ReplyRule::CodeOptional, [&](const ReplyEnvelope &reply, const HttpError &error) {
+            if (!error.isError())
+                store().insertData(DataManage::kReplyCacheTable, api, reply.reply);
             done = true;
-        },
-        [&](const KWOperation &, const HttpError &) { done = true; });
+        });
     ASSERT_TRUE(waitFor([&] { return done; }));
     const QJsonValue replaced = store().getData(DataManage::kReplyCacheTable, api);
     EXPECT_EQ(replaced.toObject().value("data").toArray().at(0).toObject().value("name").toString(), "新");

@@ -1,4 +1,3 @@
-#include "core/net/BVHttpTool.h"
 #include "core/net/ReplyEnvelope.h"
 
 #include <QtCore/QJsonArray>
@@ -146,6 +145,7 @@ TEST(ReplyEnvelopeTest, WholeNumberCode_OnlyAWholeNumberOrIntegerTextGivesAVerdi
         { R"({"code":1,"msg":"m","data":{"a":1}})", O, R, 1, "m", R"({"a":1})" },
         { R"({"code":"1","msg":"m"})", O, R, 1, "m", "undefined" },
         { R"({"code":"-3","msg":"m"})", O, R, -3, "m", "undefined" },
+        { R"({"code":-1,"msg":"m"})", O, R, -1, "m", "undefined" },
         { R"({"code":true,"msg":"m"})", O, N, 0, "", "undefined" },
         { R"({"code":1.5,"msg":"m"})", O, N, 0, "", "undefined" },
         { R"({"code":0.5,"msg":"m"})", O, N, 0, "", "undefined" },
@@ -158,12 +158,38 @@ TEST(ReplyEnvelopeTest, WholeNumberCode_OnlyAWholeNumberOrIntegerTextGivesAVerdi
         { R"({"code":9007199254740992,"msg":"m"})", O, R, 9007199254740992LL, "m", "undefined" },
         { R"({"code":9007199254740994,"msg":"m"})", O, N, 0, "", "undefined" },
         { R"({"code":1e300,"msg":"m"})", O, N, 0, "", "undefined" },
+        { R"({"code":-1e19,"msg":"m"})", O, N, 0, "", "undefined" },
         { R"({"code":"99999999999999999999","msg":"m"})", O, N, 0, "", "undefined" },
         { R"({"code":0})", O, A, 0, "", "undefined" },
         { R"({"code":0,"data":null})", O, A, 0, "", "null" },
         { R"({"code":0,"data":[1]})", O, A, 0, "", "[1]" },
         { R"([{"code":0}])", Kind::NotObject, N, 0, "", "undefined" },
         { "7", Kind::NotObject, N, 0, "", "undefined" },
+        { "null", Kind::Absent, N, 0, "", "undefined" },
+        { nullptr, Kind::Absent, N, 0, "", "undefined" },
+    });
+}
+
+// The member reading, where -1 is accepted too (the blacklist, a friend's remark).
+TEST(ReplyEnvelopeTest, WholeNumberCodeOrMinusOne_MinusOneIsAcceptedWithItsCode)
+{
+    expectTable(ReplyRule::WholeNumberCodeOrMinusOne, {
+        { R"({"code":-1,"msg":"已在黑名单中","data":{"a":1}})", O, A, -1, "已在黑名单中", R"({"a":1})" },
+        { R"({"code":"-1","msg":"m"})", O, A, -1, "m", "undefined" },
+        { R"({"code":" -1 ","msg":"m"})", O, A, -1, "m", "undefined" },
+        { R"({"code":-1.0,"msg":"m"})", O, A, -1, "m", "undefined" },
+        { R"({"code":0,"msg":"m","data":{"a":1}})", O, A, 0, "m", R"({"a":1})" },
+        { R"({"code":"0","msg":"m"})", O, A, 0, "m", "undefined" },
+        { R"({"code":1,"msg":"m"})", O, R, 1, "m", "undefined" },
+        { R"({"code":-2,"msg":"m"})", O, R, -2, "m", "undefined" },
+        { R"({"code":4,"msg":"备注长度请小于20个字符"})", O, R, 4, "备注长度请小于20个字符", "undefined" },
+        { R"({"code":-1.5,"msg":"m"})", O, N, 0, "", "undefined" },
+        { R"({"code":"-1x","msg":"m"})", O, N, 0, "", "undefined" },
+        { R"({"code":true,"msg":"m"})", O, N, 0, "", "undefined" },
+        { R"({"code":null,"msg":"m"})", O, N, 0, "", "undefined" },
+        { R"({"msg":"m"})", O, N, 0, "", "undefined" },
+        { R"([{"code":-1}])", Kind::NotObject, N, 0, "", "undefined" },
+        { "-1", Kind::NotObject, N, 0, "", "undefined" },
         { "null", Kind::Absent, N, 0, "", "undefined" },
         { nullptr, Kind::Absent, N, 0, "", "undefined" },
     });
@@ -195,27 +221,6 @@ TEST(ReplyEnvelopeTest, RequestTool_EveryReplyHasAVerdict_NullCodeOrMsgHandsOnTh
     });
 }
 
-// The tool's failure callback takes an int: a code beyond it stays a refusal, at the int's end.
-TEST(ReplyEnvelopeTest, RequestTool_CodeBeyondAnIntStaysARefusalForTheToolsCallbacks)
-{
-    struct Heard {
-        int successes { 0 };
-        int failures { 0 };
-        int code { 0 };
-    };
-    for (const auto &[reply, code] : { std::pair { R"({"code":4294967296,"msg":"m"})", std::numeric_limits<int>::max() },
-                                       std::pair { R"({"code":-1e300,"msg":"m"})", std::numeric_limits<int>::min() } }) {
-        SCOPED_TRACE(reply);
-        Heard heard;
-        BVHttpTool::handleSuccessResultWithSuccessBlock(
-            [&](int, const QString &, const QJsonValue &) { ++heard.successes; },
-            [&](int c, const QString &) { ++heard.failures; heard.code = c; }, parse(reply));
-        EXPECT_EQ(heard.successes, 0);
-        EXPECT_EQ(heard.failures, 1);
-        EXPECT_EQ(heard.code, code);
-    }
-}
-
 TEST(ReplyEnvelopeTest, MsgOr_TheMsgOnlyWhenItCameAsText)
 {
     const auto msgOr = [](const char *reply) {
@@ -234,7 +239,7 @@ TEST(ReplyEnvelopeTest, MsgOr_TheMsgOnlyWhenItCameAsText)
 TEST(ReplyEnvelopeTest, AllRulesAgreeOnAPlainEnvelope)
 {
     for (const ReplyRule rule : { ReplyRule::CodeOptional, ReplyRule::CodeRequired, ReplyRule::WholeNumberCode,
-                                  ReplyRule::RequestTool }) {
+                                  ReplyRule::WholeNumberCodeOrMinusOne, ReplyRule::RequestTool }) {
         const ReplyEnvelope accepted = ReplyEnvelope::read(parse(R"({"code":0,"msg":"好","data":[1]})"), rule);
         EXPECT_TRUE(accepted.isSuccess());
         EXPECT_EQ(accepted.msg, QStringLiteral("好"));

@@ -3,13 +3,17 @@
 #include "core/net/BVHttpTool.h"
 #include "core/net/KWRequest.h"
 #include "core/net/RequestHandle.h"
+#include "core/net/RequestSet.h"
+#include "platform/Paths.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QFile>
 #include <QtCore/QUrl>
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 namespace requesttest {
 namespace {
@@ -63,6 +67,100 @@ TEST(RequestHandleTest, DestroyCancelsOnce_ReleaseAndEmptyHandlesCancelNothing)
     empty.release();
     empty = RequestHandle();
     EXPECT_EQ(cancels, 1);
+}
+
+// A transfer of the test's own: `deliver` completes it, unless it was cancelled.
+struct FakeTransfer {
+    std::function<void(int)> completion;
+    int cancels { 0 };
+
+    RequestHandle start(std::function<void(int)> delivered)
+    {
+        completion = std::move(delivered);
+        return RequestHandle([this] {
+            ++cancels;
+            completion = {};
+        });
+    }
+    void deliver(int result)
+    {
+        if (auto done = std::exchange(completion, {}))
+            done(result);
+    }
+};
+
+TEST(RequestHandleTest, ADeliveredRequestIsInactiveFromItsHandlerOn_CancellingItThenDoesNothing)
+{
+    FakeTransfer transfer;
+    RequestHandle held;
+    std::optional<bool> activeInHandler;
+    held = RequestHandle::delivering([&](int) { activeInHandler = held.isActive(); },
+                                     [&](std::function<void(int)> delivered) { return transfer.start(std::move(delivered)); });
+    EXPECT_TRUE(held.isActive());
+    transfer.deliver(1);
+    EXPECT_EQ(activeInHandler, false);
+    EXPECT_FALSE(held.isActive());
+    held.cancel();
+    held = RequestHandle();
+    EXPECT_EQ(transfer.cancels, 0);
+
+    // Cancelled before its reply: the transfer is cancelled once and the handler never runs.
+    int heard = 0;
+    held = RequestHandle::delivering([&](int) { ++heard; }, [&](std::function<void(int)> delivered) {
+        return transfer.start(std::move(delivered));
+    });
+    held.cancel();
+    held.cancel();
+    transfer.deliver(2);
+    EXPECT_EQ(transfer.cancels, 1);
+    EXPECT_EQ(heard, 0);
+    EXPECT_FALSE(held.isActive());
+
+    // Delivered before the start returned, or nothing sent: an inactive handle that cancels nothing.
+    RequestHandle early = RequestHandle::delivering([&](int) { ++heard; }, [&](std::function<void(int)> delivered) {
+        RequestHandle started = transfer.start(std::move(delivered));
+        transfer.deliver(3);
+        return started;
+    });
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(early.isActive());
+    early.cancel();
+    RequestHandle none = RequestHandle::delivering([&](int) { ++heard; }, [](std::function<void(int)>) { return RequestHandle(); });
+    EXPECT_FALSE(none.isActive());
+    EXPECT_EQ(transfer.cancels, 1);
+}
+
+TEST(RequestSetTest, ANewRequestCancelsNoOlderOne_DeliveredOnesGo_TheSetsEndCancelsTheRest)
+{
+    FakeTransfer first;
+    FakeTransfer second;
+    FakeTransfer third;
+    int heard = 0;
+    const auto held = [&](FakeTransfer &transfer) {
+        return RequestHandle::delivering([&](int) { ++heard; }, [&](std::function<void(int)> delivered) {
+            return transfer.start(std::move(delivered));
+        });
+    };
+    {
+        RequestSet set;
+        set.add(held(first));
+        set.add(held(second));
+        set.add(RequestHandle());
+        EXPECT_EQ(set.pending(), 2);
+        second.deliver(1);
+        EXPECT_EQ(set.pending(), 1);
+        set.add(held(third));
+        EXPECT_EQ(set.pending(), 2);
+        EXPECT_EQ(first.cancels + second.cancels + third.cancels, 0);
+        set.cancelAll();
+        EXPECT_EQ(set.pending(), 0);
+        EXPECT_EQ(first.cancels, 1);
+        EXPECT_EQ(third.cancels, 1);
+        set.add(held(first));
+    }
+    EXPECT_EQ(first.cancels, 2);
+    EXPECT_EQ(second.cancels, 0);
+    EXPECT_EQ(heard, 1);
 }
 
 struct Heard {
@@ -204,13 +302,14 @@ TEST_F(HeldRequestTest, NoCallbackOnceTheHandleIsGone)
     EXPECT_EQ(latest->reply.msg, QStringLiteral("拒绝"));
 }
 
-TEST_F(HeldRequestTest, CancelAfterTheReplyDoesNothing_AReleasedRequestStillAnswers)
+TEST_F(HeldRequestTest, AnAnsweredRequestIsInactive_CancelThenDoesNothing_AReleasedRequestStillAnswers)
 {
     auto heard = std::make_shared<Heard>();
     RequestHandle held = KWRequest::sharedRequestInstance().request(answering(R"({"code":0})"), QStringLiteral("GET"), {},
                                                                     ReplyRule::CodeOptional, recorder(heard));
-    ASSERT_TRUE(waitFor([&] { return heard->calls > 0; }));
     EXPECT_TRUE(held.isActive());
+    ASSERT_TRUE(waitFor([&] { return heard->calls > 0; }));
+    EXPECT_FALSE(held.isActive());
     held.cancel();
     held.cancel();
     drain();
@@ -284,6 +383,29 @@ TEST_F(HeldRequestTest, UploadAndRequestToolAreHeldAndReadTheSameWay)
     openGate();
     drain();
     EXPECT_EQ(gone->calls, 0);
+}
+
+// The request tool's upload and download are held like its requests: a dropped one hears nothing
+// and a dropped download leaves no file.
+TEST_F(HeldRequestTest, ADroppedToolUploadOrDownloadHearsNothing)
+{
+    const QString target = platform::Paths::documents() + QStringLiteral("/gated.bin");
+    int heard = 0;
+    {
+        RequestHandle upload = BVHttpTool::upload(
+            url("/gated"), {}, [](BVFormData &form) { form.addFormDataWithData("abc", "file", "a.txt", "text/plain"); }, {},
+            ReplyRule::RequestTool, [&](const ReplyEnvelope &, const HttpError &) { ++heard; });
+        RequestHandle download = BVHttpTool::download(
+            url("/gated"), [&](const QString &, const HttpResponse &) { return target; }, {},
+            [&](const QString &, const HttpError &) { ++heard; });
+        ASSERT_TRUE(waitFor([&] { return m_server->requests(QStringLiteral("/gated")).size() == 2; }));
+        EXPECT_TRUE(upload.isActive());
+        EXPECT_TRUE(download.isActive());
+    }
+    openGate();
+    drain();
+    EXPECT_EQ(heard, 0);
+    EXPECT_FALSE(QFile::exists(target));
 }
 
 } // namespace

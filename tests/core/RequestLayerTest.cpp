@@ -11,6 +11,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QTcpServer>
 
+#include <numeric>
+
 namespace requesttest {
 namespace {
 
@@ -63,43 +65,56 @@ protected:
         });
     }
 
-    // GET through the request tool and wait for its one callback.
-    EnvelopeOutcome toolGet(const QString &path)
+    // A request tool request, held until its one answer: a refusal counts as a failure with the
+    // server's code and msg, a failed transfer as one with the tool's type and text.
+    EnvelopeOutcome toolRequest(const QString &method, const QString &address)
     {
         auto outcome = std::make_shared<EnvelopeOutcome>();
-        BVHttpTool::get(
-            url(path),
-            [outcome](int code, const QString &msg, const QJsonValue &data) {
-                ++outcome->successes;
-                outcome->code = code;
-                outcome->msg = msg;
-                outcome->data = data;
-            },
-            [outcome](int code, const QString &msg) {
-                ++outcome->failures;
-                outcome->code = code;
-                outcome->msg = msg;
+        const RequestHandle held = BVHttpTool::request(
+            method, address, {}, ReplyRule::RequestTool, [outcome](const ReplyEnvelope &reply, const HttpError &error) {
+                if (error.isError()) {
+                    ++outcome->failures;
+                    outcome->code = BVHttpTool::typeOfError(error);
+                    outcome->msg = BVHttpTool::messageOfType(outcome->code);
+                } else if (reply.isServerError()) {
+                    ++outcome->failures;
+                    outcome->code = int(reply.code);
+                    outcome->msg = reply.msg;
+                } else {
+                    ++outcome->successes;
+                    outcome->code = int(reply.code);
+                    outcome->msg = reply.msg;
+                    outcome->data = reply.data;
+                }
             });
         EXPECT_TRUE(waitFor([&] { return outcome->successes + outcome->failures > 0; }));
         drain();
         return *outcome;
     }
+    EnvelopeOutcome toolGet(const QString &path) { return toolRequest(QStringLiteral("GET"), url(path)); }
 
-    // What the echo route saw of one KWRequest send.
+    // One KWRequest request, held until its answer: the whole reply, or the error.
+    std::pair<QJsonValue, HttpError> sent(KWRequest &request, const QString &file, const QString &method,
+                                          const QJsonObject &parameters)
+    {
+        QJsonValue reply;
+        HttpError failure;
+        bool done = false;
+        const RequestHandle held = request.request(file, method, parameters, ReplyRule::CodeOptional,
+                                                   [&](const ReplyEnvelope &envelope, const HttpError &error) {
+                                                       reply = envelope.reply;
+                                                       failure = error;
+                                                       done = true;
+                                                   });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        return { reply, failure };
+    }
+
+    // What the echo route saw of one KWRequest request.
     QJsonObject echoed(KWRequest &request, const QString &file, const QString &method,
                        const QJsonObject &parameters)
     {
-        QJsonObject seen;
-        bool done = false;
-        request.sendRequestWithFile(
-            file, method, parameters, {},
-            [&](const KWOperation &, const QJsonValue &reply) {
-                seen = reply.toObject().value("data").toObject();
-                done = true;
-            },
-            [&](const KWOperation &, const HttpError &) { done = true; });
-        EXPECT_TRUE(waitFor([&] { return done; }));
-        return seen;
+        return sent(request, file, method, parameters).first.toObject().value("data").toObject();
     }
 };
 
@@ -138,20 +153,20 @@ TEST_F(RequestLayerTest, RequestTool_EnvelopeTable)
     }
 }
 
-TEST_F(RequestLayerTest, SharedRequest_PassesEnvelopeOnUntouched)
+TEST_F(RequestLayerTest, SharedRequest_HandsOnTheWholeReplyBesideItsReading)
 {
     addRawRoute(QStringLiteral("/failing"), R"({"code":3,"msg":"M","data":{}})", QStringLiteral("application/json"));
-    QJsonValue reply;
+    ReplyEnvelope heard;
     int calls = 0;
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        url("/failing"), QStringLiteral("GET"), {}, {},
-        [&](const KWOperation &, const QJsonValue &value) { reply = value; ++calls; },
-        [&](const KWOperation &, const HttpError &) { ++calls; });
+    const RequestHandle held = KWRequest::sharedRequestInstance().request(
+        url("/failing"), QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
+        [&](const ReplyEnvelope &reply, const HttpError &) { heard = reply; ++calls; });
     ASSERT_TRUE(waitFor([&] { return calls > 0; }));
     drain();
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(reply.toObject().value("code").toInt(), 3);
-    EXPECT_EQ(reply.toObject().value("msg").toString(), "M");
+    EXPECT_TRUE(heard.isServerError());
+    EXPECT_EQ(heard.reply.toObject().value("code").toInt(), 3);
+    EXPECT_EQ(heard.reply.toObject().value("msg").toString(), "M");
 }
 
 TEST_F(RequestLayerTest, JsonUnderHtmlAndPlainTextIsParsed_OtherTypesFail)
@@ -160,21 +175,10 @@ TEST_F(RequestLayerTest, JsonUnderHtmlAndPlainTextIsParsed_OtherTypesFail)
     addRawRoute(QStringLiteral("/plain"), R"({"code":0,"data":{"x":2}})", QStringLiteral("text/plain"));
     addRawRoute(QStringLiteral("/png"), R"({"code":0})", QStringLiteral("image/png"));
     for (const auto &[path, x] : { std::pair { "/html", 1 }, std::pair { "/plain", 2 } }) {
-        QJsonValue reply;
-        bool done = false;
-        KWRequest::sharedRequestInstance().sendRequestWithFile(
-            url(path), QStringLiteral("GET"), {}, {},
-            [&](const KWOperation &, const QJsonValue &value) { reply = value; done = true; },
-            [&](const KWOperation &, const HttpError &) { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done; }));
+        const QJsonValue reply = sent(KWRequest::sharedRequestInstance(), url(path), QStringLiteral("GET"), {}).first;
         EXPECT_EQ(reply.toObject().value("data").toObject().value("x").toInt(), x) << path;
     }
-    HttpError error;
-    bool failed = false;
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        url("/png"), QStringLiteral("GET"), {}, {}, [](const KWOperation &, const QJsonValue &) {},
-        [&](const KWOperation &, const HttpError &e) { error = e; failed = true; });
-    ASSERT_TRUE(waitFor([&] { return failed; }));
+    const HttpError error = sent(KWRequest::sharedRequestInstance(), url("/png"), QStringLiteral("GET"), {}).second;
     EXPECT_EQ(error.code, HttpError::kCannotDecodeContent);
 }
 
@@ -186,14 +190,7 @@ TEST_F(RequestLayerTest, Http404_ReportedOnceAsRequestFailure)
     EXPECT_EQ(outcome.code, 1);
     EXPECT_EQ(outcome.msg, QStringLiteral("请求失败(0x1)"));
 
-    int failures = 0;
-    HttpError error;
-    KWRequest::sharedRequestInstance().sendRequestWithFile(
-        url("/no/such/route"), QStringLiteral("GET"), {}, {}, [](const KWOperation &, const QJsonValue &) {},
-        [&](const KWOperation &, const HttpError &e) { error = e; ++failures; });
-    ASSERT_TRUE(waitFor([&] { return failures > 0; }));
-    drain();
-    EXPECT_EQ(failures, 1);
+    const HttpError error = sent(KWRequest::sharedRequestInstance(), url("/no/such/route"), QStringLiteral("GET"), {}).second;
     EXPECT_TRUE(error.isHttpStatus());
     EXPECT_EQ(error.code, 404);
 }
@@ -207,9 +204,16 @@ TEST_F(RequestLayerTest, TimeOut_ReportedOnceAfterSixtySecondsOnTheClock)
     int failures = 0;
     int code = 0;
     QString msg;
-    BVHttpTool::get(
-        url("/slow"), [&](int, const QString &, const QJsonValue &) { ++successes; },
-        [&](int c, const QString &m) { ++failures; code = c; msg = m; });
+    const RequestHandle held = BVHttpTool::request(
+        QStringLiteral("GET"), url("/slow"), {}, ReplyRule::RequestTool, [&](const ReplyEnvelope &, const HttpError &error) {
+            if (!error.isError()) {
+                ++successes;
+                return;
+            }
+            ++failures;
+            code = BVHttpTool::typeOfError(error);
+            msg = BVHttpTool::messageOfType(code);
+        });
     ASSERT_TRUE(waitFor([&] { return m_server->requests(QStringLiteral("/slow")).size() == 1; }));
 
     // The reply is still on its way (drain() would wait for it): only what is due runs.
@@ -231,18 +235,21 @@ TEST_F(RequestLayerTest, Offline_ReportedOnceWithoutSending)
 {
     platform::Reachability::shared().setStatusForTesting(platform::Reachability::Status::NotReachable);
     int failures = 0;
-    int code = 0;
-    QString msg;
-    BVHttpTool::get(
-        url("/health"), [](int, const QString &, const QJsonValue &) { FAIL(); },
-        [&](int c, const QString &m) { ++failures; code = c; msg = m; });
+    HttpError error;
+    const RequestHandle held = BVHttpTool::request(QStringLiteral("GET"), url("/health"), {}, ReplyRule::RequestTool,
+                                                   [&](const ReplyEnvelope &, const HttpError &e) {
+                                                       ++failures;
+                                                       error = e;
+                                                   });
     EXPECT_EQ(failures, 0) << "reported before the call returned";
+    EXPECT_TRUE(held.isActive());
     platform::Scheduler::instance().runPending();
     drain();
     platform::Scheduler::instance().runPending();
     EXPECT_EQ(failures, 1);
-    EXPECT_EQ(code, 4);
-    EXPECT_EQ(msg, QStringLiteral("无法访问网络,请打开网络连接(0x4)"));
+    EXPECT_FALSE(held.isActive());
+    EXPECT_EQ(BVHttpTool::typeOfError(error), 4);
+    EXPECT_EQ(BVHttpTool::messageOfType(BVHttpTool::typeOfError(error)), QStringLiteral("无法访问网络,请打开网络连接(0x4)"));
     EXPECT_TRUE(m_server->requests(QStringLiteral("/health")).isEmpty());
 }
 
@@ -252,16 +259,10 @@ TEST_F(RequestLayerTest, ConnectionRefused_ReportedOnceAsNoNetwork)
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const quint16 closedPort = probe.serverPort();
     probe.close();
-    int failures = 0;
-    int code = 0;
-    BVHttpTool::post(
-        QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort),
-        [](int, const QString &, const QJsonValue &) { FAIL(); },
-        [&](int c, const QString &) { ++failures; code = c; });
-    ASSERT_TRUE(waitFor([&] { return failures > 0; }));
-    drain();
-    EXPECT_EQ(failures, 1);
-    EXPECT_EQ(code, 4);
+    const EnvelopeOutcome outcome = toolRequest(QStringLiteral("POST"), QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort));
+    EXPECT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.successes, 0);
+    EXPECT_EQ(outcome.code, 4);
 }
 
 TEST_F(RequestLayerTest, SharedRequest_SendsTheRequestUserAgent)
@@ -302,14 +303,13 @@ TEST_F(RequestLayerTest, MultipleUpload_SkipsNonDataElementsAndKeepsPositions)
     QJsonObject seen;
     bool done = false;
     std::vector<qint64> progress;
-    KWRequest::sharedRequestInstance().postMutableMediasWithFile(
-        url("/echo/upload"), QJsonObject { { "title", "标题" } }, medias,
-        [&](qint64 sent, qint64) { progress.push_back(sent); },
-        [&](const KWOperation &, const QJsonValue &reply) {
-            seen = reply.toObject().value("data").toObject();
+    const RequestHandle held = KWRequest::sharedRequestInstance().upload(
+        url("/echo/upload"), QJsonObject { { "title", "标题" } }, medias, KWRequest::MediaMode::Multiple,
+        [&](qint64 sent, qint64) { progress.push_back(sent); }, ReplyRule::CodeOptional,
+        [&](const ReplyEnvelope &reply, const HttpError &) {
+            seen = reply.data.toObject();
             done = true;
-        },
-        [&](const KWOperation &, const HttpError &) { done = true; });
+        });
     ASSERT_TRUE(waitFor([&] { return done; }));
     const QJsonArray files = seen.value("files").toArray();
     ASSERT_EQ(files.size(), 3);
@@ -331,13 +331,12 @@ TEST_F(RequestLayerTest, SingleUpload_OneFilePartPerKind)
                            QVariantMap { { "key", "pic" }, { "value", QByteArray("img") } } } };
     QJsonObject seen;
     bool done = false;
-    KWRequest::sharedRequestInstance().postSingleMediaWithFile(
-        url("/echo/single"), {}, medias, {},
-        [&](const KWOperation &, const QJsonValue &reply) {
-            seen = reply.toObject().value("data").toObject();
+    const RequestHandle held = KWRequest::sharedRequestInstance().upload(
+        url("/echo/single"), {}, medias, KWRequest::MediaMode::Single, {}, ReplyRule::CodeOptional,
+        [&](const ReplyEnvelope &reply, const HttpError &) {
+            seen = reply.data.toObject();
             done = true;
-        },
-        [&](const KWOperation &, const HttpError &) { done = true; });
+        });
     ASSERT_TRUE(waitFor([&] { return done; }));
     const QJsonArray files = seen.value("files").toArray();
     ASSERT_EQ(files.size(), 1);
@@ -408,12 +407,16 @@ TEST_F(RequestLayerTest, Download_WritesTheFileWhereTheCallerSays)
     QString delivered;
     qint64 lastProgress = 0;
     bool done = false;
-    BVHttpTool::download(
+    const RequestHandle held = BVHttpTool::download(
         url("/file.bin"), [&](const QString &, const HttpResponse &) { return target; },
         [&](qint64 received, qint64) { lastProgress = received; },
-        [&](int, const QString &, const QJsonValue &file) { delivered = file.toString(); done = true; },
-        [&](int, const QString &) { done = true; });
+        [&](const QString &file, const HttpError &error) {
+            EXPECT_FALSE(error.isError());
+            delivered = file;
+            done = true;
+        });
     ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_FALSE(held.isActive());
     EXPECT_EQ(delivered, target);
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -431,10 +434,13 @@ TEST_F(RequestLayerTest, Download_CutShortOrUnwritable_FailsAndKeepsTheOldFile)
     auto attempt = [&] {
         bool failed = false;
         bool done = false;
-        BVHttpTool::download(
+        const RequestHandle held = BVHttpTool::download(
             url("/file.bin"), [&](const QString &, const HttpResponse &) { return target; }, {},
-            [&](int, const QString &, const QJsonValue &) { done = true; },
-            [&](int, const QString &) { failed = done = true; });
+            [&](const QString &file, const HttpError &error) {
+                failed = error.isError();
+                EXPECT_EQ(file.isEmpty(), failed);
+                done = true;
+            });
         EXPECT_TRUE(waitFor([&] { return done; }));
         return failed;
     };
@@ -461,20 +467,32 @@ TEST_F(RequestLayerTest, RequestTool_HeadersAreSetByNameAndUploadsParts)
     });
     QJsonValue reply;
     bool done = false;
-    BVHttpTool::get(url("/headers"), {}, BVHttpTool::Headers { { "X-Brimvale", "v1" } },
-                    [&](const QJsonValue &value) { reply = value; done = true; },
-                    [&](const HttpError &) { done = true; });
+    RequestHandle held = BVHttpTool::request(QStringLiteral("GET"), url("/headers"), {}, ReplyRule::RequestTool,
+                                             [&](const ReplyEnvelope &envelope, const HttpError &) {
+                                                 reply = envelope.reply;
+                                                 done = true;
+                                             },
+                                             BVHttpTool::Headers { { "X-Brimvale", "v1" } });
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_EQ(reply.toObject().value("data").toObject().value("x").toString(), "v1");
 
     QJsonValue data;
     done = false;
-    BVHttpTool::post(
+    std::vector<qint64> written;
+    held = BVHttpTool::upload(
         url("/echo/form"), QJsonObject { { "k", "v" } },
         [](BVFormData &form) { form.addFormDataWithData("abc", "file", "a.txt", "text/plain"); },
-        [&](int, const QString &, const QJsonValue &value) { data = value; done = true; },
-        [&](int, const QString &) { done = true; });
+        [&](qint64 bytes, qint64 total, qint64) {
+            written.push_back(bytes);
+            EXPECT_EQ(std::accumulate(written.begin(), written.end(), qint64(0)), total);
+        },
+        ReplyRule::RequestTool,
+        [&](const ReplyEnvelope &envelope, const HttpError &) {
+            data = envelope.data;
+            done = true;
+        });
     ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_FALSE(written.empty());
     EXPECT_EQ(data.toObject().value("files").toArray().at(0).toObject().value("filename").toString(), "a.txt");
     EXPECT_EQ(data.toObject().value("form").toObject().value("k").toString(), "v");
 }

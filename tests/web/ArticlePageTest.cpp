@@ -36,13 +36,13 @@ protected:
     {
         auto model = std::make_shared<ContextModel>();
         bool done = false;
-        KWRequest::sharedRequestInstance().sendRequestWithFile(
-            server.url("/content/" + id), QStringLiteral("GET"), QJsonObject(), {},
-            [&](const KWOperation &, const QJsonValue &reply) {
-                model->modelWithDict(reply.toObject().value(QStringLiteral("data")));
+        const RequestHandle held = KWRequest::sharedRequestInstance().request(
+            server.url("/content/" + id), QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
+            [&](const ReplyEnvelope &reply, const HttpError &error) {
+                if (!error.isError())
+                    model->modelWithDict(reply.reply.toObject().value(QStringLiteral("data")));
                 done = true;
-            },
-            [&](const KWOperation &, const HttpError &) { done = true; });
+            });
         spinUntil([&] {
             platform::Scheduler::instance().runPending();
             return done;

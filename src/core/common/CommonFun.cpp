@@ -4,6 +4,7 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
+#include "core/net/RequestSet.h"
 #include "core/store/DataManage.h"
 #include "platform/Json.h"
 #include "platform/UserDefaults.h"
@@ -26,6 +27,27 @@ QString sizeText(double points)
 {
     const qint64 whole = qint64(points);
     return whole > 0 ? QString::number(whole * 2) : QString();
+}
+
+// Tells `resultBlock` why a favourite call did not go through: a failed transfer, a reply without
+// a code (nothing was stored on the server) or a refusal. True when the server accepted it.
+bool acceptedOrReported(const ReplyEnvelope &reply, const HttpError &error, const CommonFun::ResultBlock &resultBlock)
+{
+    if (error.isError())
+        resultBlock(CommonFun::Failed, QStringLiteral("网络异常"));
+    else if (!reply.hasVerdict())
+        resultBlock(CommonFun::Failed, QStringLiteral("操作失败"));
+    else if (reply.isServerError())
+        resultBlock(CommonFun::Failed, reply.msg);
+    return !error.isError() && reply.isSuccess();
+}
+
+// The favourites and unfavourites on their way. Each is the member's act: it runs to its end,
+// and the caller's block hears it.
+RequestSet &favouriteRequests()
+{
+    static auto *s_requests = new RequestSet();
+    return *s_requests;
 }
 
 } // namespace
@@ -103,32 +125,20 @@ void CommonFun::favouriteVideo(const VideoFavourite &video, ResultBlock resultBl
 
 void CommonFun::sendFavourite(const QJsonObject &fields, ResultBlock resultBlock)
 {
-    // A favourite is the member's act: it runs to its end, and the caller's block hears it.
-    KWRequest::sharedRequestInstance()
-        .request(BVHttp::clientApiBase() + QStringLiteral("/member/collect/create"), QStringLiteral("POST"), fields,
-                 ReplyRule::CodeRequired,
-                 [resultBlock](const ReplyEnvelope &reply, const HttpError &error) {
-                     if (error.isError()) {
-                         resultBlock(Failed, QStringLiteral("网络异常"));
-                         return;
-                     }
-                     // A reply without a code says nothing was stored on the server.
-                     if (!reply.hasVerdict()) {
-                         resultBlock(Failed, QStringLiteral("操作失败"));
-                         return;
-                     }
-                     if (reply.isServerError()) {
-                         resultBlock(Failed, reply.msg);
-                         // 5: already a favourite on the server; its record is mirrored locally.
-                         if (reply.code == 5 && reply.data.isObject())
-                             DataManage::shareDataManage().saveFavouriteData(reply.data.toObject());
-                         return;
-                     }
-                     if (reply.data.isObject())
-                         DataManage::shareDataManage().saveFavouriteData(reply.data.toObject());
-                     resultBlock(Succeeded, QStringLiteral("已收藏"));
-                 })
-        .release();
+    favouriteRequests().add(KWRequest::sharedRequestInstance().request(
+        BVHttp::clientApiBase() + QStringLiteral("/member/collect/create"), QStringLiteral("POST"), fields,
+        ReplyRule::CodeRequired,
+        [resultBlock](const ReplyEnvelope &reply, const HttpError &error) {
+            if (!acceptedOrReported(reply, error, resultBlock)) {
+                // 5: already a favourite on the server; its record is mirrored locally.
+                if (reply.isServerError() && reply.code == 5 && reply.data.isObject())
+                    DataManage::shareDataManage().saveFavouriteData(reply.data.toObject());
+                return;
+            }
+            if (reply.data.isObject())
+                DataManage::shareDataManage().saveFavouriteData(reply.data.toObject());
+            resultBlock(Succeeded, QStringLiteral("已收藏"));
+        }));
 }
 
 void CommonFun::removeFavourite(const QString &relationId, const QString &type,
@@ -141,27 +151,16 @@ void CommonFun::removeFavourite(const QString &relationId, const QString &type,
         favouriteId = row->value(QStringLiteral("id")).toString();
         fields.insert(QStringLiteral("id"), favouriteId);
     }
-    KWRequest::sharedRequestInstance()
-        .request(BVHttp::clientApiBase() + QStringLiteral("/member/collect/delete"), QStringLiteral("POST"), fields,
-                 ReplyRule::CodeRequired,
-                 [resultBlock, favouriteId](const ReplyEnvelope &reply, const HttpError &error) {
-                     if (error.isError()) {
-                         resultBlock(Failed, QStringLiteral("网络异常"));
-                         return;
-                     }
-                     if (!reply.hasVerdict()) {
-                         resultBlock(Failed, QStringLiteral("操作失败"));
-                         return;
-                     }
-                     if (reply.isServerError()) {
-                         resultBlock(Failed, reply.msg);
-                         return;
-                     }
-                     if (!favouriteId.isEmpty())
-                         DataManage::shareDataManage().deleteFavourite(favouriteId);
-                     resultBlock(Succeeded, QStringLiteral("已取消收藏"));
-                 })
-        .release();
+    favouriteRequests().add(KWRequest::sharedRequestInstance().request(
+        BVHttp::clientApiBase() + QStringLiteral("/member/collect/delete"), QStringLiteral("POST"), fields,
+        ReplyRule::CodeRequired,
+        [resultBlock, favouriteId](const ReplyEnvelope &reply, const HttpError &error) {
+            if (!acceptedOrReported(reply, error, resultBlock))
+                return;
+            if (!favouriteId.isEmpty())
+                DataManage::shareDataManage().deleteFavourite(favouriteId);
+            resultBlock(Succeeded, QStringLiteral("已取消收藏"));
+        }));
 }
 
 bool CommonFun::hasChatModule()

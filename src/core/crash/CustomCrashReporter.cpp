@@ -2,7 +2,7 @@
 
 #include "core/config/BVConfig.h"
 #include "core/config/Json_Decoder.h"
-#include "core/net/HttpTransfer.h"
+#include "core/net/HeldRequest.h"
 #include "core/net/UrlCoding.h"
 #include "platform/AppInfo.h"
 #include "platform/Device.h"
@@ -146,7 +146,7 @@ bool CustomCrashReporter::registerReporter(const QString &serviceUrl, const QStr
     call.contentType = "application/x-www-form-urlencoded";
     platform::Log::line(QStringLiteral("send to server"));
     // The crash-log service's reply is no content envelope: only its status is logged.
-    m_reportRequest = HttpTransfer::shared().start(std::move(call), [](const HttpResponse &response, const HttpError &error) {
+    m_reportRequest = startHeldTransfer(std::move(call), [](const HttpResponse &response, const HttpError &error) {
         if (error.isError())
             platform::Log::line(QStringLiteral("crash log not sent: %1").arg(error.description));
         else

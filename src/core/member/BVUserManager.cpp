@@ -130,22 +130,19 @@ void BVUserManager::loadUserInfo(const QString &memberId, Completion complete)
     const QString url = BVHttp::clientApiBase() + QStringLiteral("/member/getmemberinfo/")
         + QString::fromLatin1(UrlCoding::encodeComponent(memberId));
     const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
-    // Each load has a caller waiting for its member; the manager lives as long as the process,
-    // so every load runs to its end.
-    BVHttpTool::request(QStringLiteral("GET"), url, QJsonObject { { QStringLiteral("accessToken"), token } },
-                        ReplyRule::RequestTool,
-                        [complete](const ReplyEnvelope &reply, const HttpError &error) {
-                            if (error.isError() || !reply.isSuccess() || !reply.data.isObject()) {
-                                if (complete)
-                                    complete(std::nullopt);
-                                return;
-                            }
-                            const BVUserCacheModel member = BVUserCacheModel::initWithData(reply.data.toObject());
-                            shareInstance().updateUserCache(member);
-                            if (complete)
-                                complete(member);
-                        })
-        .release();
+    m_loads.add(BVHttpTool::request(
+        QStringLiteral("GET"), url, QJsonObject { { QStringLiteral("accessToken"), token } }, ReplyRule::RequestTool,
+        [complete](const ReplyEnvelope &reply, const HttpError &error) {
+            if (error.isError() || !reply.isSuccess() || !reply.data.isObject()) {
+                if (complete)
+                    complete(std::nullopt);
+                return;
+            }
+            const BVUserCacheModel member = BVUserCacheModel::initWithData(reply.data.toObject());
+            shareInstance().updateUserCache(member);
+            if (complete)
+                complete(member);
+        }));
 }
 
 void BVUserManager::updateUserCache(const BVUserCacheModel &member)

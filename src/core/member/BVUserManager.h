@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/member/BVUserCacheModel.h"
+#include "core/net/RequestSet.h"
 
 #include <QtCore/QString>
 
@@ -40,4 +41,7 @@ public:
 
 private:
     BVUserManager();
+
+    // Each load has a caller waiting for its member, so each runs to its end.
+    RequestSet m_loads;
 };

@@ -1,5 +1,6 @@
 #include "core/net/BVHttpTool.h"
 
+#include "core/net/HeldRequest.h"
 #include "core/net/UrlCoding.h"
 #include "platform/Json.h"
 #include "platform/Paths.h"
@@ -9,9 +10,7 @@
 #include <QtCore/QUuid>
 #include <QtNetwork/QHttpMultiPart>
 
-#include <algorithm>
 #include <cstdio>
-#include <limits>
 
 namespace {
 
@@ -42,30 +41,6 @@ void addHeaders(HttpCall &call, const BVHttpTool::Headers &headers)
         call.headers.append({ it.key().toUtf8(), it.value().toUtf8() });
 }
 
-BVHttpTool::RawSuccess enveloped(const BVHttpTool::Success &success, const BVHttpTool::Failure &failure)
-{
-    return [success, failure](const QJsonValue &reply) {
-        BVHttpTool::handleSuccessResultWithSuccessBlock(success, failure, reply);
-    };
-}
-
-BVHttpTool::RawFailure classified(const BVHttpTool::Failure &failure)
-{
-    return [failure](const HttpError &error) {
-        BVHttpTool::handleFailureResultWithFailureBlock(failure, error);
-    };
-}
-
-// The JSON reply of a finished transfer, or the error that ended it.
-QJsonValue replyOf(const HttpResponse &response, const HttpError &transportError, HttpError *error)
-{
-    if (transportError.isError()) {
-        *error = transportError;
-        return {};
-    }
-    return HttpTransfer::parseJson(response, HttpTransfer::jsonMediaTypes(), error);
-}
-
 } // namespace
 
 void BVFormData::addFormDataWithData(const QByteArray &data, const QString &name,
@@ -74,84 +49,17 @@ void BVFormData::addFormDataWithData(const QByteArray &data, const QString &name
     m_dataModels.append({ data, name, filename, mimeType });
 }
 
-void BVHttpTool::send(HttpCall call, RawSuccess success, RawFailure failure)
-{
-    HttpTransfer::shared().send(std::move(call), [success, failure](const HttpResponse &response,
-                                                                    const HttpError &transportError) {
-        HttpError error;
-        const QJsonValue reply = replyOf(response, transportError, &error);
-        if (error.isError()) {
-            if (failure)
-                failure(error);
-        } else if (success) {
-            success(reply);
-        }
-    });
-}
-
 RequestHandle BVHttpTool::request(const QString &method, const QString &url, const QJsonObject &parameters,
-                                  ReplyRule rule, ReplyHandler handler)
+                                  ReplyRule rule, ReplyHandler handler, const Headers &headers)
 {
     const QByteArray verb = method == QLatin1String("GET") ? QByteArrayLiteral("GET") : QByteArrayLiteral("POST");
-    return HttpTransfer::shared().start(makeCall(verb, url, parameters),
-                                        [rule, handler = std::move(handler)](const HttpResponse &response,
-                                                                             const HttpError &transportError) {
-                                            HttpError error;
-                                            const QJsonValue reply = replyOf(response, transportError, &error);
-                                            if (handler)
-                                                handler(error.isError() ? ReplyEnvelope() : ReplyEnvelope::read(reply, rule),
-                                                        error);
-                                        });
-}
-
-void BVHttpTool::get(const QString &url, Success success, Failure failure)
-{
-    get(url, QJsonObject(), std::move(success), std::move(failure));
-}
-
-void BVHttpTool::get(const QString &url, const QJsonObject &parameters, Success success,
-                     Failure failure)
-{
-    send(makeCall("GET", url, parameters), enveloped(success, failure), classified(failure));
-}
-
-void BVHttpTool::get(const QString &url, const QJsonObject &parameters, const Headers &headers,
-                     RawSuccess success, RawFailure failure)
-{
-    HttpCall call = makeCall("GET", url, parameters);
+    HttpCall call = makeCall(verb, url, parameters);
     addHeaders(call, headers);
-    send(std::move(call), std::move(success), std::move(failure));
+    return startHeldRequest(std::move(call), HttpTransfer::jsonMediaTypes(), rule, std::move(handler));
 }
 
-void BVHttpTool::post(const QString &url, Success success, Failure failure)
-{
-    post(url, QJsonObject(), std::move(success), std::move(failure));
-}
-
-void BVHttpTool::post(const QString &url, const QJsonObject &parameters, Success success,
-                      Failure failure)
-{
-    send(makeCall("POST", url, parameters), enveloped(success, failure), classified(failure));
-}
-
-void BVHttpTool::post(const QString &url, const QJsonObject &parameters, const Headers &headers,
-                      RawSuccess success, RawFailure failure)
-{
-    HttpCall call = makeCall("POST", url, parameters);
-    addHeaders(call, headers);
-    send(std::move(call), std::move(success), std::move(failure));
-}
-
-void BVHttpTool::post(const QString &url, const QJsonObject &parameters,
-                      FormDataBuilder fileparams, Success success, Failure failure)
-{
-    post(url, parameters, std::move(fileparams), UploadProgress(), std::move(success),
-         std::move(failure));
-}
-
-void BVHttpTool::post(const QString &url, const QJsonObject &parameters,
-                      FormDataBuilder fileparams, UploadProgress process, Success success,
-                      Failure failure)
+RequestHandle BVHttpTool::upload(const QString &url, const QJsonObject &parameters, FormDataBuilder fileparams,
+                                 UploadProgress process, ReplyRule rule, ReplyHandler handler)
 {
     BVFormData formData;
     if (fileparams)
@@ -184,11 +92,11 @@ void BVHttpTool::post(const QString &url, const QJsonObject &parameters,
             *previous = sent;
         };
     }
-    send(std::move(call), enveloped(success, failure), classified(failure));
+    return startHeldRequest(std::move(call), HttpTransfer::jsonMediaTypes(), rule, std::move(handler));
 }
 
-void BVHttpTool::download(const QString &url, Destination destinationPath, DownloadProgress process,
-                          Success success, Failure failure)
+RequestHandle BVHttpTool::download(const QString &url, Destination destinationPath, DownloadProgress process,
+                                   Downloaded done)
 {
     QDir().mkpath(platform::Paths::tmp());
     const QString temporary = platform::Paths::tmp() + QStringLiteral("/download-")
@@ -197,57 +105,34 @@ void BVHttpTool::download(const QString &url, Destination destinationPath, Downl
     call.method = "GET";
     call.url = UrlCoding::urlFromText(url);
     call.downloadPath = temporary;
-    call.downloadProgress = process;
-    HttpTransfer::shared().send(std::move(call), [=](const HttpResponse &response,
-                                                    const HttpError &transportError) {
+    call.downloadProgress = std::move(process);
+    auto completion = [temporary, destinationPath = std::move(destinationPath), done = std::move(done)](
+                          const HttpResponse &response, const HttpError &transportError) {
         HttpError error = transportError;
         if (!error.isError() && (response.statusCode < 200 || response.statusCode > 299)) {
             error = { HttpError::httpDomain(), response.statusCode,
                       QStringLiteral("Request failed: status %1").arg(response.statusCode) };
         }
-        if (error.isError()) {
-            QFile::remove(temporary);
-            handleFailureResultWithFailureBlock(failure, error);
-            return;
-        }
-        QString destination = destinationPath ? destinationPath(temporary, response) : QString();
-        if (destination.isEmpty()) {
-            destination = temporary;
-        } else if (destination != temporary) {
-            // rename(2) replaces the old file in one step; it stays as it was when this fails.
-            if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) != 0) {
-                QFile::remove(temporary);
-                handleFailureResultWithFailureBlock(
-                    failure, { HttpError::networkDomain(), HttpError::kUnknown,
-                               QStringLiteral("The downloaded file could not be moved.") });
-                return;
+        QString destination;
+        if (!error.isError()) {
+            destination = destinationPath ? destinationPath(temporary, response) : QString();
+            if (destination.isEmpty()) {
+                destination = temporary;
+            } else if (destination != temporary
+                       // rename(2) replaces the old file in one step; it stays as it was when this fails.
+                       && ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) != 0) {
+                error = { HttpError::networkDomain(), HttpError::kUnknown,
+                          QStringLiteral("The downloaded file could not be moved.") };
             }
         }
-        handleSuccessResultWithSuccessBlock(success, failure, QJsonValue(destination));
-    });
-}
-
-void BVHttpTool::handleSuccessResultWithSuccessBlock(const Success &success, const Failure &failure,
-                                                     const QJsonValue &data)
-{
-    const ReplyEnvelope reply = ReplyEnvelope::read(data, ReplyRule::RequestTool);
-    if (reply.isServerError()) {
-        // A code beyond what an int holds stays a refusal: the nearest int end is passed on.
-        if (failure)
-            failure(int(std::clamp<qint64>(reply.code, std::numeric_limits<int>::min(),
-                                           std::numeric_limits<int>::max())),
-                    reply.msg);
-        return;
-    }
-    if (success)
-        success(0, reply.msg, reply.data);
-}
-
-void BVHttpTool::handleFailureResultWithFailureBlock(const Failure &failure, const HttpError &error)
-{
-    const int type = typeOfError(error);
-    if (failure)
-        failure(type, messageOfType(type));
+        if (error.isError()) {
+            QFile::remove(temporary);
+            destination.clear();
+        }
+        if (done)
+            done(destination, error);
+    };
+    return startHeldTransfer(std::move(call), std::move(completion));
 }
 
 int BVHttpTool::typeOfError(const HttpError &error)

@@ -1,5 +1,6 @@
 #include "core/net/KWRequest.h"
 
+#include "core/net/HeldRequest.h"
 #include "core/net/KWSystemInfoManager.h"
 #include "core/net/UrlCoding.h"
 #include "platform/Json.h"
@@ -144,32 +145,22 @@ QString KWRequest::parametersStringForGetMethod(const QJsonObject &parameters)
     return pairs.join(u'&');
 }
 
-void KWRequest::sendRequestWithFile(const QString &file, const QString &method,
-                                    const QJsonObject &parameters, Progress progress,
-                                    Success success, Failure failure)
-{
-    HttpCall call = requestCall(file, method, parameters, std::move(progress));
-    HttpTransfer::Completion completion = untouched(call, std::move(success), std::move(failure));
-    HttpTransfer::shared().send(std::move(call), std::move(completion));
-}
-
 RequestHandle KWRequest::request(const QString &file, const QString &method,
                                  const QJsonObject &parameters, ReplyRule rule, ReplyHandler handler)
 {
-    return HttpTransfer::shared().start(requestCall(file, method, parameters, {}),
-                                        readUnder(rule, std::move(handler)));
+    return startHeldRequest(requestCall(file, method, parameters), acceptedMediaTypes(), rule, std::move(handler));
 }
 
 RequestHandle KWRequest::upload(const QString &file, const QJsonObject &parameters,
                                 const QVariantMap &medias, MediaMode mode, Progress progress,
                                 ReplyRule rule, ReplyHandler handler)
 {
-    return HttpTransfer::shared().start(uploadCall(file, parameters, medias, mode, std::move(progress)),
-                                        readUnder(rule, std::move(handler)));
+    return startHeldRequest(uploadCall(file, parameters, medias, mode, std::move(progress)), acceptedMediaTypes(), rule,
+                            std::move(handler));
 }
 
 HttpCall KWRequest::requestCall(const QString &file, const QString &method,
-                                const QJsonObject &parameters, Progress progress) const
+                                const QJsonObject &parameters) const
 {
     const QString text = urlText(file);
     const QString global = parametersStringForGetMethod(m_globalParam);
@@ -197,17 +188,7 @@ HttpCall KWRequest::requestCall(const QString &file, const QString &method,
         call.body = UrlCoding::formEncode(merged);
         call.contentType = "application/x-www-form-urlencoded; charset=utf-8";
     }
-    call.downloadProgress = std::move(progress);
     return call;
-}
-
-void KWRequest::postWithFile(const QString &file, const QJsonObject &parameters,
-                             const QVariantMap &medias, MediaMode mode, Progress progress,
-                             Success success, Failure failure)
-{
-    HttpCall call = uploadCall(file, parameters, medias, mode, std::move(progress));
-    HttpTransfer::Completion completion = untouched(call, std::move(success), std::move(failure));
-    HttpTransfer::shared().send(std::move(call), std::move(completion));
 }
 
 HttpCall KWRequest::uploadCall(const QString &file, const QJsonObject &parameters,
@@ -252,59 +233,4 @@ HttpCall KWRequest::uploadCall(const QString &file, const QJsonObject &parameter
     call.multipart = multipart;
     call.uploadProgress = std::move(progress);
     return call;
-}
-
-void KWRequest::postMutableMediasWithFile(const QString &file, const QJsonObject &parameters,
-                                          const QVariantMap &medias, Progress progress,
-                                          Success success, Failure failure)
-{
-    postWithFile(file, parameters, medias, MediaMode::Multiple, std::move(progress),
-                 std::move(success), std::move(failure));
-}
-
-void KWRequest::postSingleMediaWithFile(const QString &file, const QJsonObject &parameters,
-                                        const QVariantMap &medias, Progress progress,
-                                        Success success, Failure failure)
-{
-    postWithFile(file, parameters, medias, MediaMode::Single, std::move(progress),
-                 std::move(success), std::move(failure));
-}
-
-QJsonValue KWRequest::replyOf(const HttpResponse &response, const HttpError &transportError,
-                              HttpError *error)
-{
-    if (transportError.isError()) {
-        *error = transportError;
-        return {};
-    }
-    return HttpTransfer::parseJson(response, acceptedMediaTypes(), error);
-}
-
-HttpTransfer::Completion KWRequest::untouched(const HttpCall &call, Success success, Failure failure)
-{
-    const KWOperation operation { QString::fromLatin1(call.method), call.url, 0 };
-    return [operation, success = std::move(success), failure = std::move(failure)](
-               const HttpResponse &response, const HttpError &transportError) {
-        KWOperation finished = operation;
-        finished.statusCode = response.statusCode;
-        HttpError error;
-        const QJsonValue reply = replyOf(response, transportError, &error);
-        if (error.isError()) {
-            if (failure)
-                failure(finished, error);
-        } else if (success) {
-            success(finished, reply);
-        }
-    };
-}
-
-HttpTransfer::Completion KWRequest::readUnder(ReplyRule rule, ReplyHandler handler)
-{
-    return [rule, handler = std::move(handler)](const HttpResponse &response,
-                                                const HttpError &transportError) {
-        HttpError error;
-        const QJsonValue reply = replyOf(response, transportError, &error);
-        if (handler)
-            handler(error.isError() ? ReplyEnvelope() : ReplyEnvelope::read(reply, rule), error);
-    };
 }

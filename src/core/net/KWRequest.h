@@ -6,28 +6,17 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QString>
-#include <QtCore/QUrl>
 #include <QtCore/QVariantMap>
 
 #include <functional>
 #include <memory>
 
-// What the callbacks of a request learn about the transfer besides its result.
-struct KWOperation {
-    QString method;
-    QUrl url;
-    int statusCode { 0 };
-};
-
 // The shared HTTP client of the screens. It sends GET and POST requests and multipart uploads
-// and reports the end of each exactly once, on the main thread. A screen holds its request:
-// `request` and `upload` return a RequestHandle and hand the reply on already read as a
-// ReplyEnvelope under the rule the screen names. The senders with success and failure
-// callbacks are fire-and-forget and hand the parsed JSON reply on untouched.
+// and reports the end of each exactly once, on the main thread. Every request is held: `request`
+// and `upload` return a RequestHandle and hand the reply on already read as a ReplyEnvelope
+// under the rule the caller names.
 class KWRequest {
 public:
-    using Success = std::function<void(const KWOperation &, const QJsonValue &reply)>;
-    using Failure = std::function<void(const KWOperation &, const HttpError &)>;
     // Bytes transferred and expected; bound by a screen to its progress bar.
     using Progress = std::function<void(qint64 done, qint64 total)>;
 
@@ -56,24 +45,11 @@ public:
     [[nodiscard]] RequestHandle request(const QString &file, const QString &method,
                                         const QJsonObject &parameters, ReplyRule rule,
                                         ReplyHandler handler);
-    // The multipart upload of postWithFile, held and read the same way.
+    // A multipart POST of the parameters as form fields and the media dictionary's files (the
+    // upload progress goes to `progress`), held and read the same way.
     [[nodiscard]] RequestHandle upload(const QString &file, const QJsonObject &parameters,
                                        const QVariantMap &medias, MediaMode mode, Progress progress,
                                        ReplyRule rule, ReplyHandler handler);
-
-    // The same GET or POST, not held, with the reply untouched.
-    void sendRequestWithFile(const QString &file, const QString &method,
-                             const QJsonObject &parameters, Progress progress, Success success,
-                             Failure failure);
-
-    void postWithFile(const QString &file, const QJsonObject &parameters, const QVariantMap &medias,
-                      MediaMode mode, Progress progress, Success success, Failure failure);
-    void postMutableMediasWithFile(const QString &file, const QJsonObject &parameters,
-                                   const QVariantMap &medias, Progress progress, Success success,
-                                   Failure failure);
-    void postSingleMediaWithFile(const QString &file, const QJsonObject &parameters,
-                                 const QVariantMap &medias, Progress progress, Success success,
-                                 Failure failure);
 
     // "k=v&k=v" unescaped, for the log line only.
     static QString parametersStringForGetMethod(const QJsonObject &parameters);
@@ -84,17 +60,11 @@ public:
     KWRequest();
 
 private:
-    HttpCall requestCall(const QString &file, const QString &method, const QJsonObject &parameters,
-                         Progress progress) const;
+    HttpCall requestCall(const QString &file, const QString &method, const QJsonObject &parameters) const;
     HttpCall uploadCall(const QString &file, const QJsonObject &parameters, const QVariantMap &medias,
                         MediaMode mode, Progress progress) const;
     QString urlText(const QString &file) const;
     QJsonObject mergedParameters(const QJsonObject &parameters) const;
-    // The JSON reply of a finished transfer, or the error that ended it.
-    static QJsonValue replyOf(const HttpResponse &response, const HttpError &transportError,
-                              HttpError *error);
-    static HttpTransfer::Completion untouched(const HttpCall &call, Success success, Failure failure);
-    static HttpTransfer::Completion readUnder(ReplyRule rule, ReplyHandler handler);
 
     QString m_globalHost;
     QJsonObject m_globalParam;

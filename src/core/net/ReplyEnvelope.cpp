@@ -44,6 +44,7 @@ std::optional<qint64> codeUnder(const QJsonValue &code, ReplyRule rule)
             return std::nullopt;
         return platform::json::integerValue(code);
     case ReplyRule::WholeNumberCode:
+    case ReplyRule::WholeNumberCodeOrMinusOne:
         return wholeNumber(code);
     }
     return std::nullopt;
@@ -74,7 +75,8 @@ ReplyEnvelope ReplyEnvelope::read(const QJsonValue &reply, ReplyRule rule)
     const std::optional<qint64> code = codeUnder(object.value(kCode), rule);
     if (!code)
         return envelope;
-    envelope.verdict = *code == 0 ? Verdict::Accepted : Verdict::Refused;
+    const bool accepted = *code == 0 || (rule == ReplyRule::WholeNumberCodeOrMinusOne && *code == -1);
+    envelope.verdict = accepted ? Verdict::Accepted : Verdict::Refused;
     envelope.code = *code;
     envelope.msg = platform::json::textOrEmpty(object.value(kMsg));
     envelope.data = object.value(kData);

@@ -20,6 +20,9 @@ enum class ReplyRule {
     // integer (blanks around it allowed); anything else (a fraction, a bool, other text, a list)
     // gives no verdict.
     WholeNumberCode,
+    // The same reading, where -1 is accepted as well as 0: putting a member on the blacklist
+    // (-1: already there) and setting a friend's remark.
+    WholeNumberCodeOrMinusOne,
     // The request tool's reading: every reply has a verdict. A reply that is not an object, and
     // an object whose code or msg is null, is accepted with the whole reply as its data and no
     // msg; any other object is read as under CodeOptional.
