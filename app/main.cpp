@@ -12,7 +12,6 @@
 #include "platform/location/LocationManager.h"
 #include "platform/media/RemoteControlKeys.h"
 #include "platform/Log.h"
-#include "platform/MemoryPages.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
 #include "platform/ThreadHandoff.h"
@@ -62,10 +61,11 @@ private:
 
 int main(int argc, char **argv)
 {
-    // The main thread's heap holds about 8 MB when the first rows are painted.
-    platform::reserveLaunchHeap(std::size_t(12) << 20);
     platform::prepareWebEngineBeforeApplication();
     QApplication app(argc, argv);
+    // Destroyed after what main() holds below and before the application: no work handed to a
+    // pool runs once main() has returned.
+    const platform::PoolWorkEnd poolWorkEnd;
     QApplication::setApplicationName(QStringLiteral("brimvale"));
     // The first label of the first frame needs the font database: fontconfig's set-up and the
     // list of the system's fonts are read on a worker meanwhile (the database is shared and
@@ -113,12 +113,13 @@ int main(int argc, char **argv)
     // once): the splash picture, which the first frame shows, then the pictures of the
     // first screens; the log's redaction patterns, which the launch's first request line would
     // otherwise compile on the main thread; the plug-ins the main screen needs in its first turn.
-    AppDelegate::prefetchLaunchPictures(ui::Window::defaultScreenSize());
+    AppDelegate delegate;
+    delegate.prefetchLaunch(ui::Window::defaultScreenSize());
     platform::startOnPool(*QThreadPool::globalInstance(), [] { platform::Log::prepare(); });
     platform::startOnPool(*QThreadPool::globalInstance(), [] { platform::loadLaunchPlugins(); });
     // A kill while a store was being replaced leaves its temporary file. Cleared on a worker (a
     // large picture cache takes a while to walk) beside this run's writes, which it leaves
-    // alone; the pool finishes the job before the program exits.
+    // alone; a run that ends before the sweep began leaves it to the next.
     const QStringList storeFolders { platform::Paths::documents(), platform::Paths::library(), platform::Paths::tmp() };
     platform::startOnPool(*QThreadPool::globalInstance(), [folders = storeFolders] {
         for (const QString &folder : folders)
@@ -140,7 +141,6 @@ int main(int argc, char **argv)
     // The web engine starts ahead of the first article; a start that quits at its first frame or
     // rows opens no article.
     EngineWarmUp::setEnabled(!parser.isSet(firstFrameOption) && !parser.isSet(firstRowsOption));
-    AppDelegate delegate;
     auto &application = platform::Application::shared();
     application.setDelegate(&delegate);
     application.dispatchDidFinishLaunching();
@@ -200,8 +200,5 @@ int main(int argc, char **argv)
     window.displayIfNeeded();
     const int result = app.exec();
     application.setDelegate(nullptr);
-    // Work still on the pool (a download's decode, the leftovers' sweep) finishes before the
-    // statics it uses (the log's patterns) are destroyed at exit.
-    platform::waitForPool(*QThreadPool::globalInstance());
     return result;
 }

@@ -5,6 +5,7 @@
 // the best of a few timed rounds.
 
 #include "platform/Scheduler.h"
+#include "platform/ThreadHandoff.h"
 #include "platform/View.h"
 
 #include <QtCore/QElapsedTimer>
@@ -39,11 +40,14 @@ struct OffscreenPlatform {
 } // namespace detail
 
 // A Qt application object (QGuiApplication, QApplication) that paints offscreen unless the
-// environment names a platform.
+// environment names a platform. The pools' work ends before the application goes.
 template<typename QtApplication>
 class Offscreen : private detail::OffscreenPlatform, public QtApplication {
 public:
     Offscreen(int &argc, char **argv) : QtApplication(argc, argv) {}
+
+private:
+    platform::PoolWorkEnd m_poolWorkEnd;
 };
 
 // The widgets application of a screen benchmark: offscreen unless a platform is named, with the

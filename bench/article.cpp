@@ -41,6 +41,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
+#include "platform/ThreadHandoff.h"
 #include "platform/WebEngineSetup.h"
 #include "platform/WebView.h"
 #include "platform/Window.h"
@@ -324,6 +325,7 @@ int main(int argc, char **argv)
     benchsetup::offscreenUnlessNamed();
     registerBareScheme();
     QApplication app(argc, argv);
+    const platform::PoolWorkEnd poolWorkEnd;
     const QString home = qEnvironmentVariable("BV_BENCH_HOME");
     QTemporaryDir ownHome;
     platform::Paths::setHome(home.isEmpty() ? ownHome.path() : home);

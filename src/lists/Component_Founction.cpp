@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
+#include "shell/ScreenKit.h"
 
 #include <QtCore/QPointer>
 
@@ -25,13 +26,6 @@ Component_Founction::ImageFetcher &fetcherSlot()
 {
     static Component_Founction::ImageFetcher fetcher;
     return fetcher;
-}
-
-// Used until the application installs its own downloader with setImageFetcher().
-KWImageDownloader *downloader()
-{
-    static std::unique_ptr<KWImageDownloader> own = KWImageDownloader::initDownloader();
-    return own.get();
 }
 
 // Pictures are requested at twice their point size.
@@ -204,7 +198,7 @@ Component_Founction::ImageFetcher Component_Founction::imageFetcher()
     if (fetcherSlot())
         return fetcherSlot();
     return [](const QString &url, ImageHandler handler) {
-        downloader()->downloadImage(url, [handler](const QImage &image, HttpError *, bool fromCache) {
+        screenkit::imageDownloader().downloadImage(url, [handler](const QImage &image, HttpError *, bool fromCache) {
             handler(image, fromCache);
         });
     };

@@ -1,7 +1,5 @@
 #include "platform/ImageReading.h"
 
-#include "platform/MemoryPages.h"
-
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtGui/QImageReader>
@@ -11,30 +9,9 @@ namespace {
 
 constexpr qsizetype kSignatureBytes = 12;
 
-// From this size on, a picture is decoded into pages faulted in with one call rather than one
-// fault per page as the decoder first writes each (see MemoryPages.h).
-constexpr qint64 kFaultedInAheadBytes = 64 * 1024;
-
 QImage read(QIODevice &device)
 {
-    const std::unique_ptr<QImageReader> reader = imageReaderFor(device);
-    const QSize size = reader->size();
-    const QImage::Format format = reader->imageFormat();
-    const qint64 bytes = size.isValid() && format != QImage::Format_Invalid
-        ? qint64(size.width()) * size.height() * QImage::toPixelFormat(format).bitsPerPixel() / 8
-        : 0;
-    // A size beyond the reader's allocation limit is what its header claims, not what it holds:
-    // the reader refuses it without making the image.
-    if (bytes < kFaultedInAheadBytes || bytes > qint64(QImageReader::allocationLimit()) * 1024 * 1024)
-        return reader->read();
-    // The reader decodes into an image of its size and format when it is given one.
-    QImage image(size, format);
-    if (image.isNull())
-        return reader->read();
-    faultInPages(image.bits(), std::size_t(image.sizeInBytes()));
-    if (!reader->read(&image))
-        return QImage();
-    return image;
+    return imageReaderFor(device)->read();
 }
 
 } // namespace

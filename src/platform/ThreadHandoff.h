@@ -32,7 +32,7 @@ namespace platform {
 
 // Runs `work` on one of the pool's threads (QThreadPool::start). The work and what it holds are
 // destroyed on that thread once it has run, or on the thread that clears the pool when
-// QThreadPool::clear() drops it unrun.
+// QThreadPool::clear() drops it unrun. After endPoolWork() the work is dropped unrun.
 void startOnPool(QThreadPool &pool, std::function<void()> work);
 
 // QThreadPool::waitForDone(); when it answers true the caller also sees everything the work
@@ -42,5 +42,24 @@ bool waitForPool(QThreadPool &pool, int msecs = -1);
 // Work handed to any pool with startOnPool() that has not yet run to its end (or been dropped
 // unrun). What such work posts to the main thread is on the scheduler once it is counted out.
 int poolWorkInFlight();
+
+// Ends the work of every pool for good: work not yet begun is dropped unrun, work under way runs
+// to its end and is waited for, and work handed over later is dropped at once. The program's
+// main() and the tests' main() call it before they return, so that nothing handed to a pool runs
+// while the process's statics are destroyed.
+void endPoolWork();
+// Whether endPoolWork() has begun.
+bool poolWorkEnded();
+
+// Calls endPoolWork() when it goes out of scope. A main() holds one from just after its
+// application object, so that every way out of main() ends the work first, while the application
+// and whatever else main() holds are still whole.
+class PoolWorkEnd {
+public:
+    PoolWorkEnd() = default;
+    PoolWorkEnd(const PoolWorkEnd &) = delete;
+    PoolWorkEnd &operator=(const PoolWorkEnd &) = delete;
+    ~PoolWorkEnd() { endPoolWork(); }
+};
 
 } // namespace platform

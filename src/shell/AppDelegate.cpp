@@ -16,6 +16,7 @@
 #include "core/config/UIImageExtend.h"
 #include "core/crash/CustomCrashReporter.h"
 #include "core/image/KWImageDownloader.h"
+#include "core/image/LaunchPrefetch.h"
 #include "core/session/MemberSession.h"
 #include "core/store/DataManage.h"
 
@@ -32,26 +33,19 @@
 #include "platform/ProgressView.h"
 #include "platform/Reachability.h"
 #include "platform/Scheduler.h"
-#include "platform/ThreadHandoff.h"
 #include "platform/UserDefaults.h"
 #include "platform/ViewController.h"
 #include "platform/WebUserAgent.h"
 #include "platform/Window.h"
 
 #include <QtCore/QMetaObject>
-#include <QtCore/QThreadPool>
 
 namespace {
 
-// Where the cached pictures of the last launch's first screens are listed.
-QString launchPictureList()
+// What the last launch showed before its splash went.
+QString launchList()
 {
-    return platform::Paths::caches() + QStringLiteral("/LaunchPictures.txt");
-}
-
-QString launchImageList()
-{
-    return platform::Paths::caches() + QStringLiteral("/LaunchImages.txt");
+    return platform::Paths::caches() + QStringLiteral("/LaunchList.txt");
 }
 
 } // namespace
@@ -94,7 +88,8 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &options)
     m_window->setBackgroundBrush(Qt::white);
     m_window->makeKey();
     m_window->show();
-    prefetchStartImage(m_window->screenSize());
+    if (!m_launchPrefetch)
+        prefetchLaunch(m_window->screenSize());
 
     // The first frame shows the splash, which covers the whole window: the main screen and the
     // services under it are built in the next turn, after that frame is painted (the program
@@ -299,22 +294,10 @@ QString AppDelegate::startImageName(const QSizeF &screen)
     return QStringLiteral("Default-%1h.png").arg(int(screen.height()));
 }
 
-void AppDelegate::prefetchStartImage(const QSizeF &screen)
+void AppDelegate::prefetchLaunch(const QSizeF &screen)
 {
-    platform::startOnPool(*QThreadPool::globalInstance(), [name = startImageName(screen), height = screen.height()] {
-        UIImageExtend::imageFromContentWithFileName(name, height);
-    });
-}
-
-void AppDelegate::prefetchLaunchPictures(const QSizeF &screen)
-{
-    // The launch picture alone first: the first frame waits for it, and decodes started beside it
-    // slowed it down by more than they gained. The others start when it is done, in parallel.
-    platform::startOnPool(*QThreadPool::globalInstance(), [name = startImageName(screen), height = screen.height()] {
-        UIImageExtend::imageFromContentWithFileName(name, height);
-        UIImageExtend::prefetchLaunchImages(launchImageList());
-        KWImageDownloader::prefetchLaunchPictures(launchPictureList());
-    });
+    m_launchPrefetch = std::make_unique<LaunchPrefetch>(launchList());
+    m_launchPrefetch->start(startImageName(screen));
 }
 
 void AppDelegate::add_startImage()
@@ -349,8 +332,10 @@ void AppDelegate::add_startImage()
 void AppDelegate::startImage_end_callback()
 {
     note(QStringLiteral("startImage_end_callback"));
-    KWImageDownloader::rememberLaunchPictures(launchPictureList());
-    UIImageExtend::rememberLaunchImages(launchImageList());
+    if (m_launchPrefetch) {
+        m_launchPrefetch->finish();
+        m_launchPrefetch.reset();
+    }
     QPointer<ui::ImageView> splash = m_startImage;
     if (!splash)
         return;

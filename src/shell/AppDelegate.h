@@ -24,6 +24,7 @@
 
 class HomeWeatherService;
 class KWImageDownloader;
+class LaunchPrefetch;
 class UploadHub;
 class WXExplosiveModel;
 struct QMetaObject;
@@ -67,17 +68,11 @@ public:
     void add_startImage();
     QString startImageName() const;
     static QString startImageName(const QSizeF &screen);
-    // Decodes the launch picture for a window of `screen` on a worker, so that add_startImage()
-    // finds it in the packaged image cache (or waits less for it). The launch calls it once the
-    // window exists; prefetchLaunchPictures() has most often decoded it by then, and a picture
-    // decoded or being decoded costs nothing more.
-    static void prefetchStartImage(const QSizeF &screen);
-    // The launch picture on a worker, then, once it is decoded, the package images and the cached
-    // pictures the last launch's first screens showed (UIImageExtend::prefetchLaunchImages in
-    // Library/Caches/LaunchImages.txt, KWImageDownloader::prefetchLaunchPictures in
-    // LaunchPictures.txt; both remembered when the splash goes), on workers: main() calls it as
-    // soon as the home and the package are known.
-    static void prefetchLaunchPictures(const QSizeF &screen);
+    // Starts the launch's LaunchPrefetch: the launch picture for a window of `screen` on a worker,
+    // then the package images and cached pictures the last launch showed before its splash went
+    // (listed in Library/Caches/LaunchList.txt, saved again when the splash goes). main() calls it
+    // as soon as the home and the package are known; didFinishLaunching() does when nobody has.
+    void prefetchLaunch(const QSizeF &screen);
     void startImage_end_callback();
     void addGuidanceView();
 
@@ -176,6 +171,7 @@ private:
     std::unique_ptr<ui::Window> m_window;
     QPointer<KWNavigationController> m_bvAppNavigation;
     std::unique_ptr<KWImageDownloader> m_imageDownloader;
+    std::unique_ptr<LaunchPrefetch> m_launchPrefetch;
     QPointer<ui::ImageView> m_startImage;
     QPointer<ui::View> m_weatherView;
     std::unique_ptr<UploadHub> m_uploadHub;

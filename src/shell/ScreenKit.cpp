@@ -72,7 +72,8 @@ KWImageDownloader &imageDownloader()
 {
     if (AppDelegate *app = AppDelegate::shared(); app && app->imageDownloader())
         return *app->imageDownloader();
-    static std::unique_ptr<KWImageDownloader> s_own = KWImageDownloader::initDownloader();
+    // Made on first use and never destroyed, as the process-wide services are; it owns no thread.
+    static KWImageDownloader *s_own = new KWImageDownloader;
     return *s_own;
 }
 

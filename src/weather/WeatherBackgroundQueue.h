@@ -1,30 +1,23 @@
 #pragma once
 
-#include <QtGui/QImage>
 #include <QtCore/QString>
+#include <QtGui/QImage>
 
 #include <functional>
 
-// The weather screen's background pictures: one download at a time on one serial queue, a
-// single worker thread named "com.Tovo.myqueue". The worker fetches the address with its own network access and a
-// time-out, decodes the picture, writes the data under the address and the PNG under the
-// address + "BlurBackGroundImage" in the non-removable image cache, and hands the picture (a
-// null image when none could be made) back to the main thread through the scheduler. It never
-// touches a view.
+// The weather screen's background pictures. A picture comes through the one picture engine
+// (ImageEngine) with a time-out; off the main thread it is decoded and its data stored under the
+// address and its PNG under the address + "BlurBackGroundImage" in the non-removable image
+// cache; the picture (a null image when none could be made) comes back to the main thread
+// through the scheduler. It never touches a view. The screen asks for one picture at a time.
 class WeatherBackgroundQueue {
 public:
-    static inline const QString kQueueLabel = QStringLiteral("com.Tovo.myqueue");
-    static constexpr int kTimeoutMs = 15000;
+    static constexpr double kTimeoutSeconds = 15;
     // Replies larger than this are dropped.
     static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
 
     // `done` runs on the main thread; the caller guards it.
     static void load(const QString &address, std::function<void(const QImage &)> done);
-    // Workers still running (tests wait for none before tearing down).
+    // Pictures asked for whose `done` has not run yet.
     static int runningCount();
-    // Blocks the main thread until no worker runs or the time is up; whether none runs.
-    static bool waitForIdle(int ms);
-
-    // The worker's own step, on any thread: fetch, decode, store; a null image on failure.
-    static QImage fetchAndStore(const QString &address);
 };

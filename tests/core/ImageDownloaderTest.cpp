@@ -11,7 +11,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -56,12 +55,8 @@ protected:
         return testsupport::waitFor([&] { return m_calls.size() >= count; });
     }
 
-    // Lets every download of the test's downloader end and its handler run, so that a test can
-    // see what did not happen.
-    void drain()
-    {
-        testsupport::drain([this] { return m_downloader && testsupport::isDownloading(*m_downloader); });
-    }
+    // Lets every download end and its handler run, so that a test can see what did not happen.
+    void drain() { testsupport::drain(); }
 
     server::SampleServer m_server;
     std::unique_ptr<KWImageDownloader> m_downloader { KWImageDownloader::initDownloader() };
@@ -73,6 +68,8 @@ TEST_F(ImageDownloaderTest, Miss_DownloadsOnMainThreadAndStoresFileNamedByMd5)
     const QString url = m_server.url("/images/generated/photo-120x80.jpg");
     m_downloader->downloadImage(url, recorder());
     EXPECT_TRUE(m_calls.isEmpty());
+    // Through the application's one HTTP client.
+    EXPECT_EQ(testsupport::requestsInFlight(), 1);
     EXPECT_TRUE(KWImageDownloader::isNetworkActivityIndicatorVisible());
     ASSERT_TRUE(waitForCalls(1));
 
@@ -299,7 +296,7 @@ TEST_F(ImageDownloaderTest, DelegateRoad_ProgressThenBytesThenFromTheSharedFolde
     m_downloader->setProgressDelegate(&delegate);
     const QString url = m_server.url("/images/generated/photo-90x90.png");
     m_downloader->downloadImage(url);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return delegate.finished.size() == 1; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return delegate.finished.size() == 1; }));
     EXPECT_FALSE(delegate.progresses.isEmpty());
     EXPECT_FLOAT_EQ(delegate.progresses.last(), 1.0f);
     EXPECT_EQ(KWImageDecoder::decode(delegate.finished.first()).size(), QSize(90, 90));
@@ -312,64 +309,3 @@ TEST_F(ImageDownloaderTest, DelegateRoad_ProgressThenBytesThenFromTheSharedFolde
 }
 
 } // namespace
-
-TEST_F(ImageDownloaderTest, LaunchPictures_DecodedAheadAreAnsweredOnceAndListedForTheNextLaunch)
-{
-    const QString first = m_server.url("/images/generated/photo-120x80.jpg");
-    const QString second = m_server.url("/images/generated/avatar-40x40.png");
-    const QString uncached = m_server.url("/images/generated/photo-90x60.jpg");
-    const QString withToken = m_server.url("/images/generated/avatar-30x30.png?accessToken=tokSECRET9");
-    // One after the other: a download is listed when it is kept, so the list's order is theirs.
-    m_downloader->downloadImage(first, recorder());
-    ASSERT_TRUE(waitForCalls(1));
-    m_downloader->downloadImage(second, recorder());
-    m_downloader->downloadImage(withToken, recorder());
-    ASSERT_TRUE(waitForCalls(3));
-    m_calls.clear();
-    m_downloader->downloadImage(withToken, recorder());
-    ASSERT_EQ(m_calls.size(), 1) << "a cache hit";
-    m_calls.clear();
-
-    const QString list = platform::Paths::caches() + "/LaunchPictures.txt";
-    QFile file(list);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write((second + "\n\n  not a link at all \n" + uncached + "\n" + first + "\n" + first + "\n").toUtf8());
-    file.close();
-    KWImageDownloader::prefetchLaunchPictures(list);
-    QThreadPool::globalInstance()->waitForDone();
-
-    // Only the pictures decoded ahead can answer at once now.
-    QFile::remove(platform::Paths::caches() + "/ImageCache/" + KWImageCache::md5String(first));
-    QFile::remove(platform::Paths::caches() + "/ImageCache/" + KWImageCache::md5String(second));
-    m_server.clearLog();
-    m_downloader->downloadImage(first, recorder());
-    m_downloader->downloadImage(second, recorder());
-    ASSERT_EQ(m_calls.size(), 2);
-    EXPECT_TRUE(m_calls.at(0).fromCache);
-    EXPECT_EQ(m_calls.at(0).image.size(), QSize(120, 80));
-    EXPECT_EQ(m_calls.at(1).image.size(), QSize(40, 40));
-
-    // Taken once: the next request for it finds neither and downloads it.
-    m_downloader->downloadImage(first, recorder());
-    EXPECT_EQ(m_calls.size(), 2);
-    ASSERT_TRUE(waitForCalls(3));
-    EXPECT_FALSE(m_calls.at(2).fromCache);
-    m_downloader->downloadImage(uncached, recorder());
-    ASSERT_TRUE(waitForCalls(4));
-    EXPECT_FALSE(m_calls.at(3).fromCache);
-    const QString missing = m_server.url("/images/no-such-picture.jpg");
-    m_downloader->downloadImage(missing, recorder());
-    ASSERT_TRUE(waitForCalls(5));
-    EXPECT_TRUE(m_calls.at(4).image.isNull());
-
-    KWImageDownloader::rememberLaunchPictures(list);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList listed = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_LT(listed.indexOf(first), listed.indexOf(second));
-    EXPECT_GE(listed.indexOf(first), 0);
-    // A download kept in the cache is listed too (a first launch downloads what the next one
-    // finds there); one that failed is not.
-    EXPECT_GT(listed.indexOf(uncached), listed.indexOf(second));
-    EXPECT_FALSE(listed.contains(missing));
-    EXPECT_FALSE(listed.join(u' ').contains("tokSECRET9"));
-}

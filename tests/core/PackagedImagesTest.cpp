@@ -1,11 +1,9 @@
 #include "ConfigFixture.h"
 
 #include "core/config/UIImageExtend.h"
-#include "platform/LaunchList.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
-#include <QtCore/QThreadPool>
 #include <QtGui/QPainter>
 
 #include <array>
@@ -224,42 +222,6 @@ TEST(ImageOperations, CropImageToRectTakesThePart)
     EXPECT_EQ(cut.size(), QSize(40, 20));
     EXPECT_EQ(cut.pixelColor(5, 10), QColor(Qt::red));
     EXPECT_EQ(cut.pixelColor(35, 10), QColor(Qt::blue));
-}
-
-// The package images a launch asked for are listed for the next one, which decodes them on a
-// worker from its start; a list line that would leave the Images folder is not followed.
-TEST_F(PackagedImages, LaunchImagesAreListedThenDecodedAheadByTheNextLaunch)
-{
-    writeImage(QStringLiteral("launchtab@2x.png"), QSize(20, 20), Qt::red);
-    writeImage(QStringLiteral("launchlogo@2x.png"), QSize(30, 30), Qt::green);
-    writeImage(QStringLiteral("later@2x.png"), QSize(10, 10), Qt::blue);
-    setScreenHeight(667);
-    for (const char *name : { "launchlogo", "launchtab", "launchlogo", "missing" })
-        UIImageExtend::imageFromContentWithFileName(QString::fromLatin1(name));
-    const QString list = testsupport::makeTempDir() + QStringLiteral("/LaunchImages.txt");
-    UIImageExtend::rememberLaunchImages(list);
-    // (Earlier tests of this process may have asked for images before.)
-    const QStringList listed = platform::launchlist::read(list, 100);
-    ASSERT_GE(listed.indexOf(QStringLiteral("launchlogo@2x.png")), 0);
-    EXPECT_EQ(listed.indexOf(QStringLiteral("launchtab@2x.png")), listed.indexOf(QStringLiteral("launchlogo@2x.png")) + 1);
-    EXPECT_FALSE(listed.contains(QStringLiteral("missing@2x.png")) || listed.contains(QStringLiteral("missing.png")));
-    // Once remembered, the launch is over: later requests are not listed.
-    UIImageExtend::imageFromContentWithFileName(QStringLiteral("later"));
-    UIImageExtend::rememberLaunchImages(list);
-    EXPECT_EQ(platform::launchlist::read(list, 100), listed);
-
-    writeFile(QStringLiteral("secret.png"), QByteArray("not for the list"));
-    QFile file(list);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("launchtab@2x.png\n../secret.png\n/etc/passwd\nsub/../../secret.png\nsub\\..\\secret.png\nnone@2x.png\n");
-    file.close();
-    EXPECT_EQ(UIImageExtend::prefetchLaunchImages(list),
-              (QStringList { QStringLiteral("launchtab@2x.png"), QStringLiteral("none@2x.png") }));
-    QThreadPool::globalInstance()->waitForDone();
-    const QImage tab = UIImageExtend::imageFromContentWithFileName(QStringLiteral("launchtab"));
-    EXPECT_EQ(tab.size(), QSize(20, 20));
-    EXPECT_EQ(tab.devicePixelRatio(), 2);
-    EXPECT_EQ(tab.pixelColor(5, 5), QColor(Qt::red));
 }
 
 TEST(ImageOperations, SizesForCroppingAndScalingDown)

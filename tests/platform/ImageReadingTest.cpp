@@ -85,8 +85,8 @@ TEST(ImageReading, BytesOfNoKnownSignatureOrAFalseOneReadAsQtWouldReadThem)
     EXPECT_TRUE(readImage(QStringLiteral("/nonexistent/picture.png")).isNull());
 }
 
-// A large picture is decoded into pages faulted in ahead: whole or cut off, it comes out pixel for
-// pixel as Qt reads it.
+// A large picture, whole or cut off, comes out pixel for pixel as Qt reads it; one whose header
+// claims more than the reader's allocation limit is refused.
 TEST(ImageReading, ALargePictureWholeOrCutOffReadsAsQtReadsIt)
 {
     QImage colours(QSize(400, 300), QImage::Format_ARGB32);

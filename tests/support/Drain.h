@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/image/BVWebImageManager.h"
-#include "core/image/KWImageDownloader.h"
 #include "core/net/HttpTransfer.h"
 
 #include "platform/Scheduler.h"
@@ -11,7 +9,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
-#include <QtCore/QMutexLocker>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 
@@ -21,36 +18,22 @@
 
 namespace testsupport {
 
-// The requests of the application's HTTP client and of the shared image manager still waiting
-// for their reply.
+// The requests and picture downloads of the application's one HTTP client still waiting for
+// their reply.
 inline int requestsInFlight()
 {
     int count = 0;
-    for (const QObject *client : { static_cast<QObject *>(HttpTransfer::shared().manager()),
-                                   static_cast<QObject *>(&BVWebImageManager::sharedManager()) }) {
-        for (const QNetworkReply *reply : client->findChildren<QNetworkReply *>())
-            count += reply->isRunning() ? 1 : 0;
-    }
+    for (const QNetworkReply *reply : HttpTransfer::shared().manager()->findChildren<QNetworkReply *>())
+        count += reply->isRunning() ? 1 : 0;
     return count;
 }
 
-// Whether an image downloader (which has a network client of its own) still has a download on
-// its way or being decoded. Its completion counts itself out and posts its handler under the
-// download lock, so once the lock is free the handler is on the scheduler.
-inline bool isDownloading(KWImageDownloader &downloader)
-{
-    if (downloader.downloadOperationCount() > 0)
-        return true;
-    QMutexLocker lock(&downloader.downloadLock());
-    return false;
-}
-
 // The proof that nothing else happens: runs what is due now on the virtual clock (without moving
-// it) and lets every request of the HTTP client and the shared image manager get its reply from
-// the in-process sample server and be handled, and every piece of work handed to a thread pool
-// finish and post its result, until a whole turn of the loop and the scheduler starts nothing
-// new. `busy` adds what only the test knows of (an image downloader of its own, say). Real time
-// passes only while that work is under way; work still going after `limitMs` fails the test.
+// it) and lets every request and picture download of the HTTP client get its reply from the
+// in-process sample server and be handled, and every piece of work handed to a thread pool (a
+// picture's decoding among them) finish and post its result, until a whole turn of the loop and
+// the scheduler starts nothing new. `busy` adds what only the test knows of. Real time passes
+// only while that work is under way; work still going after `limitMs` fails the test.
 inline void drain(const std::function<bool()> &busy = {}, int limitMs = 10000)
 {
     const auto working = [&] {

@@ -2,7 +2,6 @@
 #include "platform/ThreadHandoff.h"
 #include "platform/WebEngineSetup.h"
 
-#include <QtCore/QThreadPool>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
@@ -18,11 +17,10 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     platform::prepareWebEngineBeforeApplication();
     QApplication app(argc, argv);
+    // Work a test left on a pool (a download's decode) ends before main() returns, while the
+    // application and the statics that work uses are whole.
+    const platform::PoolWorkEnd poolWorkEnd;
     platform::Scheduler::instance().useVirtualClock();
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    // Work a test left on the pool (a download's decode, a picture noted) finishes before the
-    // statics it uses (the log's patterns) are destroyed at exit.
-    platform::waitForPool(*QThreadPool::globalInstance());
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -76,7 +76,7 @@ protected:
 
     void TearDown() override
     {
-        EXPECT_TRUE(WeatherBackgroundQueue::waitForIdle(20000));
+        EXPECT_TRUE(waitFor([] { return WeatherBackgroundQueue::runningCount() == 0; }, 20000));
         waitFor(allAnswered);
         advance(0);
         m_observer.reset();

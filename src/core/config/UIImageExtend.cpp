@@ -1,25 +1,21 @@
 #include "core/config/UIImageExtend.h"
 
+#include "core/image/LaunchPrefetch.h"
+
 #include "platform/Device.h"
 #include "platform/Image.h"
 #include "platform/ImageReading.h"
-#include "platform/LaunchList.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
-#include "platform/ThreadHandoff.h"
 
 #include <QtCore/QCache>
 #include <QtCore/QDateTime>
-#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSet>
-#include <QtCore/QThreadPool>
 #include <QtCore/QtMath>
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
 
 #include <algorithm>
-#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -50,9 +46,8 @@ QImage drawInto(const QImage &image, const QSizeF &canvasSize, const QRectF &tar
     return canvas;
 }
 
-// Decoded package images by path. An entry stands while its file keeps its size and time. A
-// file being decoded on one thread is waited for on another (the launch picture is decoded on
-// a worker while the main thread may ask for it), not decoded twice.
+// Decoded package images by path. An entry stands while its file keeps its size and time. Any
+// thread may ask; two threads asking for one file at once may both decode it.
 class PackagedImageCache {
 public:
     static PackagedImageCache &shared()
@@ -61,69 +56,31 @@ public:
         return s_cache;
     }
 
-    // At the program's exit, after the workers are done: under the lock, so that what they
-    // stored is seen whole.
-    ~PackagedImageCache()
-    {
-        std::lock_guard lock(m_mutex);
-        m_entries.clear();
-        m_decoding.clear();
-        m_noted.clear();
-    }
-
-    QImage image(const QFileInfo &file)
-    {
-        return image(file, Wait::Yes);
-    }
-
-    // Decodes ahead what is neither kept nor being decoded.
-    void prefetch(const QFileInfo &file) { image(file, Wait::No); }
-
-    // Names (under Images/) asked for until stopNoting(), each once, in order.
-    void note(const QString &fileName)
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_noting || m_noted.size() >= kMostNoted || m_noted.contains(fileName))
-            return;
-        m_noted.append(fileName);
-    }
-
-    QStringList stopNoting()
-    {
-        std::lock_guard lock(m_mutex);
-        m_noting = false;
-        return m_noted;
-    }
-
-    static constexpr qsizetype kMostNoted = 48;
-
-private:
-    enum class Wait { Yes, No };
-
-    QImage image(const QFileInfo &file, Wait wait)
+    QImage image(const QFileInfo &file, const QString &fileName)
     {
         const QString path = file.absoluteFilePath();
         const qint64 size = file.size();
         const QDateTime modified = file.lastModified();
-        std::unique_lock lock(m_mutex);
-        if (wait == Wait::No && m_decoding.contains(path))
-            return {};
-        m_decoded.wait(lock, [&] { return !m_decoding.contains(path); });
-        if (const Entry *entry = m_entries.object(path); entry && entry->size == size && entry->modified == modified)
-            return entry->image;
-        m_decoding.insert(path);
-        lock.unlock();
-        QImage image = platform::readImage(path);
-        if (!image.isNull())
-            image.setDevicePixelRatio(UIImageExtend::scaleForFileName(path));
-        lock.lock();
-        m_decoding.remove(path);
-        if (!image.isNull())
-            m_entries.insert(path, new Entry { size, modified, image }, costOf(image));
-        m_decoded.notify_all();
+        {
+            std::lock_guard lock(m_mutex);
+            if (const Entry *entry = m_entries.object(path); entry && entry->size == size && entry->modified == modified)
+                return entry->image;
+        }
+        LaunchPrefetch *launch = LaunchPrefetch::current();
+        QImage image = launch ? launch->takeImage(fileName) : QImage();
+        if (image.isNull()) {
+            image = platform::readImage(path);
+            if (!image.isNull())
+                image.setDevicePixelRatio(UIImageExtend::scaleForFileName(path));
+        }
+        if (image.isNull())
+            return image;
+        std::lock_guard lock(m_mutex);
+        m_entries.insert(path, new Entry { size, modified, image }, costOf(image));
         return image;
     }
 
+private:
     struct Entry {
         qint64 size;
         QDateTime modified;
@@ -134,14 +91,8 @@ private:
     static qsizetype costOf(const QImage &image) { return std::max<qsizetype>(1, image.sizeInBytes() / 1024); }
     static constexpr qsizetype kMaxCostKb = 32 * 1024;
 
-    // Standard locks rather than Qt's: a QWaitCondition releases a QMutex inside Qt, where
-    // ThreadSanitizer does not see it.
     std::mutex m_mutex;
-    std::condition_variable m_decoded;
-    QSet<QString> m_decoding;
     QCache<QString, Entry> m_entries { kMaxCostKb };
-    bool m_noting { true };
-    QStringList m_noted;
 };
 
 } // namespace
@@ -184,34 +135,9 @@ QImage UIImageExtend::loadPackagedImage(const QString &fileName)
     const QFileInfo file(platform::Paths::packageFile(QStringLiteral("Images/") + fileName));
     if (!file.isFile())
         return {};
-    PackagedImageCache::shared().note(fileName);
-    return PackagedImageCache::shared().image(file);
-}
-
-QStringList UIImageExtend::prefetchLaunchImages(const QString &listPath)
-{
-    QStringList names;
-    for (const QString &name : platform::launchlist::read(listPath, PackagedImageCache::kMostNoted)) {
-        // A name under Images/, never a way out of it.
-        if (QDir::isAbsolutePath(name) || name.contains(u'\\') || name.split(u'/').contains(QStringLiteral("..")))
-            continue;
-        names.append(name);
-    }
-    if (names.isEmpty())
-        return names;
-    platform::startOnPool(*QThreadPool::globalInstance(), [names] {
-        for (const QString &name : names) {
-            const QFileInfo file(platform::Paths::packageFile(QStringLiteral("Images/") + name));
-            if (file.isFile())
-                PackagedImageCache::shared().prefetch(file);
-        }
-    });
-    return names;
-}
-
-void UIImageExtend::rememberLaunchImages(const QString &listPath)
-{
-    platform::launchlist::write(listPath, PackagedImageCache::shared().stopNoting(), QStringLiteral("launch image list"));
+    if (LaunchPrefetch *launch = LaunchPrefetch::current())
+        launch->noteImage(fileName);
+    return PackagedImageCache::shared().image(file, fileName);
 }
 
 QImage UIImageExtend::imageFromContentWithFileName(const QString &name)

@@ -11,7 +11,9 @@
 // An image's scale is its devicePixelRatio: its size in points is deviceIndependentSize().
 // Every operation returns a new image (a null QImage for "nothing"). Decoded package images
 // are kept in memory (a bounded cache checked against each file's size and time) since screens
-// ask for the same icons, placeholders and backgrounds over and over.
+// ask for the same icons, placeholders and backgrounds over and over. While a launch's
+// LaunchPrefetch lives, the package images asked for are noted there, and one it has decoded
+// ahead is taken from it.
 class UIImageExtend {
 public:
     // The packaged image best suited to the screen height: on screens taller than 667 points
@@ -27,12 +29,6 @@ public:
     // Decodes Images/<fileName> with the scale its "@2x"/"@3x" suffix declares.
     static QImage loadPackagedImage(const QString &fileName);
     static qreal scaleForFileName(const QString &fileName);
-    // The package images a launch asks for until rememberLaunchImages() (at most 48) are saved
-    // in the list at `listPath`; prefetchLaunchImages() decodes a list's images on a worker into
-    // the cache from the next launch's start, where its requests find them (waiting for the one
-    // being decoded). It returns the names it takes: those that would leave Images/ are skipped.
-    static QStringList prefetchLaunchImages(const QString &listPath);
-    static void rememberLaunchImages(const QString &listPath);
 
     static QImage imageWithImage(const QImage &image, const QSizeF &size);
     // A 1 x 1 image filled with the colour.

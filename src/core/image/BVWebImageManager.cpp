@@ -1,7 +1,7 @@
 #include "core/image/BVWebImageManager.h"
 
+#include "core/image/ImageEngine.h"
 #include "core/image/KWImageCache.h"
-#include "core/image/KWImageDownloader.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
 #include "platform/ThreadHandoff.h"
@@ -10,9 +10,8 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtNetwork/QNetworkAccessManager>
-#include <QtNetwork/QNetworkReply>
-#include <QtNetwork/QNetworkRequest>
+#include <QtCore/QPointer>
+#include <QtCore/QThreadPool>
 
 namespace {
 
@@ -35,13 +34,17 @@ HttpError failure(const QString &domain, int code, const QString &description)
     return error;
 }
 
+QThreadPool &pool()
+{
+    return *QThreadPool::globalInstance();
+}
+
 } // namespace
 
 void BVWebImageOperation::cancel()
 {
     m_cancelled = true;
-    if (m_reply)
-        m_reply->abort();
+    m_transfer.cancel();
 }
 
 BVWebImageManager &BVWebImageManager::sharedManager()
@@ -51,14 +54,8 @@ BVWebImageManager &BVWebImageManager::sharedManager()
 }
 
 BVWebImageManager::BVWebImageManager()
-    : m_manager(new QNetworkAccessManager(this))
 {
     m_memory.setMaxCost(kMemoryLimitKb);
-}
-
-BVWebImageManager::~BVWebImageManager()
-{
-    platform::waitForPool(m_pool);
 }
 
 QString BVWebImageManager::diskCachePath() const
@@ -99,7 +96,7 @@ std::shared_ptr<BVWebImageOperation> BVWebImageManager::load(const QUrl &url, Pr
     }
     const QString path = diskPath(key);
     QPointer<BVWebImageManager> self(this);
-    platform::startOnPool(m_pool, [self, operation, path, key, url, progress, completion]() {
+    platform::startOnPool(pool(), [self, operation, path, key, url, progress, completion]() {
         if (operation->isCancelled())
             return;
         KWDecodedImage decoded;
@@ -127,63 +124,35 @@ std::shared_ptr<BVWebImageOperation> BVWebImageManager::load(const QUrl &url, Pr
 void BVWebImageManager::download(const std::shared_ptr<BVWebImageOperation> &operation, const QUrl &url,
                                  Progress progress, Completion completion)
 {
-    QNetworkReply *reply = m_manager->get(QNetworkRequest(url));
-    operation->m_reply = reply;
-    auto timedOut = std::make_shared<bool>(false);
-    QPointer<QNetworkReply> guard(reply);
-    platform::ScheduledHandle timeout = platform::Scheduler::instance().after(m_timeout, [guard, timedOut]() {
-        if (guard && guard->isRunning()) {
-            *timedOut = true;
-            guard->abort();
-        }
-    });
+    const QString key = url.toString();
+    ImageEngine::Fetch fetch;
+    fetch.url = url;
+    fetch.timeout = m_timeout;
+    fetch.frames = ImageEngine::Frames::All;
     if (progress) {
-        connect(reply, &QNetworkReply::downloadProgress, this, [operation, progress](qint64 received, qint64 total) {
+        fetch.progress = [operation, progress](qint64 received, qint64 total) {
             if (!operation->isCancelled())
                 progress(received, total);
-        });
+        };
     }
-    connect(reply, &QNetworkReply::finished, this, [this, reply, operation, url, completion, timeout, timedOut]() mutable {
-        timeout.cancel();
-        reply->deleteLater();
-        if (operation->isCancelled())
-            return;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        HttpError error;
-        QByteArray data;
-        if (*timedOut) {
-            error = failure(HttpError::networkDomain(), HttpError::kTimedOut, QStringLiteral("The request timed out."));
-        } else if (!status.isValid()) {
-            error = failure(HttpError::networkDomain(), HttpError::kUnknown, reply->errorString());
-        } else if (status.toInt() < 200 || status.toInt() > 299) {
-            error = failure(HttpError::httpDomain(), status.toInt(), reply->errorString());
-        } else {
-            data = reply->readAll();
-            if (!HttpTransfer::isWholeBody(reply, data.size())) {
-                error = KWImageDownloader::cutShortError();
-                data.clear();
-            }
-        }
-        const QString key = url.toString();
-        const QString path = diskPath(key);
-        QPointer<BVWebImageManager> self(this);
-        platform::startOnPool(m_pool, [self, operation, data, error, key, path, url, completion]() {
-            HttpError result = error;
-            const KWDecodedImage decoded = KWImageDecoder::decodeAll(data);
-            if (!decoded.isNull()) {
-                if (KWImageDecoder::isComplete(data))
-                    KWImageCache::writeFile(path, data);
-            } else if (!result.isError()) {
-                result = failure(HttpError::networkDomain(), HttpError::kCannotDecodeContent,
-                                 QStringLiteral("The downloaded data is not an image."));
-            }
-            deliver(operation, [self, operation, decoded, result, key, url, completion]() {
-                if (self && !decoded.isNull())
-                    self->m_memory.insert(key, new KWDecodedImage(decoded), costKb(decoded));
-                operation->m_finished = true;
-                completion(decoded, result, BVImageCacheType::None, true, url);
-            });
-        });
+    fetch.store = [path = diskPath(key)](const ImageEngine::Fetched &fetched) {
+        return fetched.isSuccessStatus() && KWImageCache::writeFile(path, fetched.body);
+    };
+    QPointer<BVWebImageManager> self(this);
+    operation->m_transfer = ImageEngine::fetch(std::move(fetch), [self, operation, key, url, completion](const ImageEngine::Fetched &fetched) {
+        operation->m_transfer.release();
+        HttpError error = fetched.error;
+        if (!error.isError() && !fetched.isSuccessStatus())
+            error = failure(HttpError::httpDomain(), fetched.statusCode,
+                            QStringLiteral("Request failed: status %1").arg(fetched.statusCode));
+        else if (!error.isError() && fetched.picture.isNull())
+            error = failure(HttpError::networkDomain(), HttpError::kCannotDecodeContent,
+                            QStringLiteral("The downloaded data is not an image."));
+        const KWDecodedImage decoded = error.isError() ? KWDecodedImage() : fetched.picture;
+        if (self && !decoded.isNull())
+            self->m_memory.insert(key, new KWDecodedImage(decoded), costKb(decoded));
+        operation->m_finished = true;
+        completion(decoded, error, BVImageCacheType::None, true, url);
     });
 }
 
@@ -238,7 +207,7 @@ void BVWebImageManager::clearDisk(const std::function<void()> &completion)
 {
     const QString folder = diskCachePath();
     auto done = std::make_shared<BVWebImageOperation>();
-    platform::startOnPool(m_pool, [folder, done, completion]() {
+    platform::startOnPool(pool(), [folder, done, completion]() {
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         if (completion)
@@ -251,7 +220,7 @@ void BVWebImageManager::removeImage(const QString &key, const std::function<void
     m_memory.remove(key);
     const QString path = diskPath(key);
     auto done = std::make_shared<BVWebImageOperation>();
-    platform::startOnPool(m_pool, [path, done, completion]() {
+    platform::startOnPool(pool(), [path, done, completion]() {
         QFile::remove(path);
         if (completion)
             deliver(done, completion);
@@ -262,7 +231,7 @@ void BVWebImageManager::calculateSize(const std::function<void(int, qint64)> &co
 {
     const QString folder = diskCachePath();
     auto done = std::make_shared<BVWebImageOperation>();
-    platform::startOnPool(m_pool, [folder, done, completion]() {
+    platform::startOnPool(pool(), [folder, done, completion]() {
         int count = 0;
         qint64 size = 0;
         QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -284,6 +253,6 @@ void BVWebImageManager::resetForTesting()
     }
     m_slots.clear();
     m_memory.clear();
-    platform::waitForPool(m_pool);
+    platform::waitForPool(pool());
     m_timeout = kDefaultTimeout;
 }

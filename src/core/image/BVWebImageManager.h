@@ -2,21 +2,17 @@
 
 #include "core/image/KWImageDecoder.h"
 #include "core/net/HttpTransfer.h"
+#include "core/net/RequestHandle.h"
 
 #include <QtCore/QCache>
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
-#include <QtCore/QThreadPool>
 #include <QtCore/QUrl>
 
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // Where a loaded image came from.
 enum class BVImageCacheType { None, Disk, Memory };
@@ -33,18 +29,19 @@ private:
     friend class BVWebImageManager;
     std::atomic<bool> m_cancelled { false };
     std::atomic<bool> m_finished { false };
-    QPointer<QNetworkReply> m_reply;
+    // The download, once the disk had nothing; main thread.
+    RequestHandle m_transfer;
 };
 
 // The image-loading facility behind BVImageLoader: loads a URL through a memory cache of decoded
 // images, a disk cache (Library/Caches/BVWebImageCache, files named by the MD5 of the URL text)
 // and the network, and keeps one running load per view.
 //
-// A memory hit completes at once, on the calling (main) thread. Disk reads, downloads and
-// decoding run off the main thread; their results come back through the scheduler. A download
-// that answers a non-2xx status, comes short of its length, does not decode or takes longer
-// than timeout() fails; only whole pictures are stored. A disk file that is empty, cut short or
-// does not decode is deleted and downloaded again.
+// A memory hit completes at once, on the calling (main) thread. Disk reads and decoding run on
+// the global thread pool, downloads through the one picture engine (ImageEngine); their results
+// come back through the scheduler. A download that answers a non-2xx status, comes short of its
+// length, does not decode or takes longer than timeout() fails; only whole pictures are stored.
+// A disk file that is empty, cut short or does not decode is deleted and downloaded again.
 class BVWebImageManager : public QObject {
     Q_OBJECT
 public:
@@ -54,8 +51,8 @@ public:
 
     static constexpr double kDefaultTimeout = 15.0;
 
+    // Made on first use and never destroyed.
     static BVWebImageManager &sharedManager();
-    ~BVWebImageManager() override;
 
     std::shared_ptr<BVWebImageOperation> load(const QUrl &url, Progress progress, Completion completion);
 
@@ -77,7 +74,8 @@ public:
     double timeout() const { return m_timeout; }
     void setTimeout(double seconds) { m_timeout = seconds; }
 
-    // Cancels everything and forgets the memory cache and the slots.
+    // Cancels everything, forgets the memory cache and the slots, and lets the work already on
+    // the thread pool end.
     void resetForTesting();
 
 private:
@@ -94,8 +92,6 @@ private:
     // Runs on the main thread, through the scheduler, unless the load was cancelled meanwhile.
     static void deliver(const std::shared_ptr<BVWebImageOperation> &operation, std::function<void()> work);
 
-    QNetworkAccessManager *m_manager;
-    QThreadPool m_pool;
     QCache<QString, KWDecodedImage> m_memory;
     std::map<const QObject *, ViewSlot> m_slots;
     double m_timeout { kDefaultTimeout };

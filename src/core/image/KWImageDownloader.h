@@ -2,21 +2,17 @@
 
 #include "core/image/KWImageCache.h"
 #include "core/net/HttpTransfer.h"
+#include "core/net/RequestHandle.h"
 
-#include <QtCore/QHash>
-#include <QtCore/QMutex>
 #include <QtCore/QObject>
 #include <QtCore/QString>
-#include <QtCore/QThreadPool>
 #include <QtGui/QImage>
 
-#include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 
 class KWImageDownloader;
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // Told about the downloads of downloadImage(url) (the delegate road).
 class KWImageDownloadProgressDelegate {
@@ -36,8 +32,11 @@ public:
 // that is empty, cut short or does not decode is deleted and downloaded again. Nothing merges
 // requests: two requests for one URL are two downloads.
 //
-// The downloader is its own operation queue: a QNetworkAccessManager on the main thread and a
-// thread pool on which completions decode and store, one at a time under downloadLock.
+// Downloads go through the one picture engine (ImageEngine: the one HTTP client, decoding and
+// storing on the global thread pool); the downloader holds each download until its handler has
+// run, and its end drops those still on their way. While a launch's LaunchPrefetch lives, the
+// pictures of the shared cache it answers with (found there, or downloaded and kept there) are
+// noted there, and one the prefetch has decoded ahead is taken from it.
 class KWImageDownloader : public QObject {
     Q_OBJECT
 public:
@@ -69,9 +68,9 @@ public:
     // Not owned; clear it before the delegate goes away.
     void setProgressDelegate(KWImageDownloadProgressDelegate *delegate) { m_progressDelegate = delegate; }
 
-    // Downloads in flight (sent, or waiting for their completion on the queue).
-    int downloadOperationCount() const { return m_operationCount.load(); }
-    bool downloadFinished() const { return m_downloadIsFinished.load(); }
+    // Downloads in flight (sent, or being decoded and stored).
+    int downloadOperationCount() const { return int(m_transfers.size()); }
+    bool downloadFinished() const { return m_downloadIsFinished; }
 
     double timeout() const { return m_timeout; }
     // 30 s unless changed (tests shorten it). Measured on the scheduler's clock.
@@ -91,40 +90,13 @@ public:
     bool requestIsRunning(const QString &) const { return false; }
     void removeRequest(const QString &) {}
 
-    // The lock completions hold while they decode, store and post.
-    QRecursiveMutex &downloadLock() { return m_downloadLock; }
-
-    // The error a body cut short is reported with.
-    static HttpError cutShortError();
-
-    // The pictures of the shared cache that a launch shows (found there by downloadImage(), or
-    // downloaded and kept there) until rememberLaunchPictures() is called are listed in
-    // `listPath` (no list when there were none); the next launch's
-    // prefetchLaunchPictures() decodes them on workers from its start, and downloadImage() then
-    // answers with a picture decoded there (or waits for the one being decoded) instead of
-    // decoding it on the main thread. A list that is missing, unreadable or names pictures no
-    // longer cached costs nothing. Pictures decoded ahead and not asked for by the time the list
-    // is remembered are dropped.
-    static void prefetchLaunchPictures(const QString &listPath);
-    static void rememberLaunchPictures(const QString &listPath);
-
 private:
     struct Road;
-    struct Transfer;
 
-    QNetworkReply *startTransfer(const QString &url, double timeout);
-    void finishDownload(QNetworkReply *reply, const QString &url, const Road &road, DownloadHandler handler);
-    void finishDelegateDownload(QNetworkReply *reply);
-    // Cancels the downloads in flight; their handlers are never called. `now` deletes the
-    // replies at once, otherwise they go with the next turn of the loop.
-    void dropTransfers(bool now);
-
-    QNetworkAccessManager *m_manager;
-    QThreadPool m_queue;
-    QRecursiveMutex m_downloadLock;
-    QHash<QNetworkReply *, std::shared_ptr<Transfer>> m_transfers;
+    // Each download until its handler has run; dropping one cancels it.
+    std::map<quint64, RequestHandle> m_transfers;
+    quint64 m_nextTransfer { 0 };
     KWImageDownloadProgressDelegate *m_progressDelegate { nullptr };
-    std::atomic<int> m_operationCount { 0 };
-    std::atomic<bool> m_downloadIsFinished { true };
+    bool m_downloadIsFinished { true };
     double m_timeout { kDefaultTimeout };
 };

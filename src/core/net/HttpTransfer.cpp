@@ -204,6 +204,7 @@ RequestHandle HttpTransfer::start(HttpCall call, Completion completion)
                 response.filePath = downloadPath;
         } else {
             response.body = rest;
+            response.wholeBody = isWholeBody(reply, rest.size());
         }
         HttpError error;
         if (pending->timedOut) {

@@ -41,12 +41,14 @@ struct HttpError {
 };
 
 // What came back: the final URL, the status, the media type (lower case, no parameters) and the
-// body (empty for downloads to a file).
+// body (empty for downloads to a file). A body that came short of the length its reply said is
+// not whole (isWholeBody()); a download to a file that came short fails instead.
 struct HttpResponse {
     QUrl url;
     int statusCode { 0 };
     QByteArray mediaType;
     QByteArray body;
+    bool wholeBody { true };
     QString filePath;
 };
 
@@ -65,10 +67,10 @@ struct HttpCall {
     double timeout { 0 };
 };
 
-// The application's one HTTP client: a single QNetworkAccessManager on the main thread. Every
-// transfer completes exactly once, on the main thread: with the reply, or with an error after a
-// transport failure, the time-out (on the scheduler's clock), or at once when the device is
-// offline.
+// The application's one HTTP client: a single QNetworkAccessManager on the main thread, under the
+// requests and the picture downloads (ImageEngine) alike. Every transfer completes exactly once,
+// on the main thread: with the reply, or with an error after a transport failure, the time-out
+// (on the scheduler's clock), or at once when the device is offline.
 class QNetworkReply;
 
 class HttpTransfer : public QObject {

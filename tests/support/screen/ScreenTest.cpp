@@ -6,7 +6,6 @@
 #include "shell/PushHandler.h"
 #include "shell/DeviceRegistration.h"
 #include "shell/IncomingURLDispatcher.h"
-#include "shell/ScreenKit.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/ShellRegistration.h"
 #include "shell/ShellServices.h"
@@ -258,7 +257,7 @@ void ScreenTest::signIn(const QString &memberId, const QString &token)
 
 void ScreenTest::drain(const std::function<bool()> &busy)
 {
-    testsupport::drain([&] { return testsupport::isDownloading(screenkit::imageDownloader()) || (busy && busy()); });
+    testsupport::drain(busy);
 }
 
 namespace {

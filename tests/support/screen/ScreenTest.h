@@ -94,9 +94,9 @@ protected:
     // Spins the real event loop (network replies) until the predicate holds, running what the
     // replies post on the virtual clock.
     static bool waitFor(const std::function<bool()> &predicate, int ms = 10000);
-    // Runs what is due now and lets every request in flight (the screens' shared image
-    // downloader's included) come back and be handled, to see that nothing else happens
-    // (testsupport::drain); `busy` adds what only the test knows of.
+    // Runs what is due now and lets every request and picture download in flight come back and
+    // be handled, to see that nothing else happens (testsupport::drain); `busy` adds what only
+    // the test knows of.
     static void drain(const std::function<bool()> &busy = {});
 
     // Views of the window (its root view and overlays) that are shown: not hidden, not
