@@ -1,6 +1,7 @@
 #include "platform/Scheduler.h"
 #include "platform/ThreadHandoff.h"
 #include "platform/WebEngineSetup.h"
+#include "platform/vendor/PhotoLibrary.h"
 
 #include <QtCore/QThreadPool>
 #include <QtWidgets/QApplication>
@@ -19,6 +20,9 @@ int main(int argc, char **argv)
     platform::prepareWebEngineBeforeApplication();
     QApplication app(argc, argv);
     platform::Scheduler::instance().useVirtualClock();
+    // The picker shows the generated library of each test's home, never the Pictures folder of
+    // whoever runs the tests.
+    platform::vendor::PhotoLibrary::setPicturesLocationForTesting(QString());
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // Work a test left on the pool (a download's decode, a picture noted) finishes before the
