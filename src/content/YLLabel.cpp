@@ -13,7 +13,7 @@ YLLabel::YLLabel(const QRectF &frame) : ui::View(frame)
 void YLLabel::setText(const QString &text)
 {
     m_string = text;
-    update();
+    setNeedsDisplay();
 }
 
 namespace {

@@ -31,13 +31,13 @@ void ActivityIndicator::setStyle(Style style)
     m_style = style;
     m_color = style == Style::Gray ? ui::systemColor::gray() : QColor(Qt::white);
     invalidateIntrinsicContentSize();
-    update();
+    setNeedsDisplay();
 }
 
 void ActivityIndicator::setColor(const QColor &color)
 {
     m_color = color;
-    update();
+    setNeedsDisplay();
 }
 
 void ActivityIndicator::setHidesWhenStopped(bool hides)

@@ -140,7 +140,7 @@ void Button::refresh()
     m_imageView->setImage(currentImage());
     invalidateIntrinsicContentSize();
     setNeedsLayout();
-    update();
+    setNeedsDisplay();
     // The button's own look must be right even when no layout pass runs before a read.
     layoutSubviews();
 }

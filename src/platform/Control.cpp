@@ -14,7 +14,7 @@ void Control::setEnabled(bool enabled)
     if (!enabled)
         m_highlighted = false;
     stateChanged();
-    update();
+    setNeedsDisplay();
 }
 
 void Control::setSelected(bool selected)
@@ -23,7 +23,7 @@ void Control::setSelected(bool selected)
         return;
     m_selected = selected;
     stateChanged();
-    update();
+    setNeedsDisplay();
 }
 
 void Control::setHighlighted(bool highlighted)
@@ -32,7 +32,7 @@ void Control::setHighlighted(bool highlighted)
         return;
     m_highlighted = highlighted;
     stateChanged();
-    update();
+    setNeedsDisplay();
 }
 
 ControlState Control::state() const

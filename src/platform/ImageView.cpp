@@ -35,7 +35,7 @@ void ImageView::setImage(const Image &image)
     m_image = image;
     if (oldSize != image.size())
         invalidateIntrinsicContentSize();
-    update();
+    setNeedsDisplay();
 }
 
 void ImageView::transitionToImage(const Image &image, double duration)
@@ -58,20 +58,20 @@ void ImageView::animateTransition(double from, double to)
             m_transitionProgress = value.toDouble();
             if (m_transitionProgress >= 1)
                 m_fadingImage = Image();
-            update();
+            setNeedsDisplay();
         }));
 }
 
 void ImageView::setHighlightedImage(const Image &image)
 {
     m_highlightedImage = image;
-    update();
+    setNeedsDisplay();
 }
 
 void ImageView::setHighlighted(bool highlighted)
 {
     m_highlighted = highlighted;
-    update();
+    setNeedsDisplay();
 }
 
 void ImageView::setAnimationImages(const QList<Image> &images, double duration)
@@ -103,7 +103,7 @@ bool ImageView::loadAnimatedImage(const QString &path)
     invalidateIntrinsicContentSize();
     if (frames.size() > 1)
         startAnimating();
-    update();
+    setNeedsDisplay();
     return true;
 }
 
@@ -127,7 +127,7 @@ void ImageView::scheduleNextFrame()
             ++m_loops;
             if (m_repeatCount > 0 && m_loops >= m_repeatCount) {
                 m_frameIndex = -1;
-                update();
+                setNeedsDisplay();
                 return;
             }
             next = 0;
@@ -144,13 +144,13 @@ void ImageView::stopAnimating()
         m_timer.reset();
     }
     m_frameIndex = -1;
-    update();
+    setNeedsDisplay();
 }
 
 void ImageView::showFrame(int index)
 {
     m_frameIndex = index;
-    update();
+    setNeedsDisplay();
 }
 
 Image ImageView::displayedImage() const

@@ -7,6 +7,8 @@
 #include "platform/Window.h"
 
 #include <QtCore/QVariantMap>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QInputMethod>
 
 namespace ui {
 
@@ -18,8 +20,10 @@ bool s_visible = false;
 QPointer<View> s_hostedInput;
 QPointer<View> s_hostedAccessory;
 QRectF s_frame;
+std::optional<QRectF> s_reportedFrame;
+QPointer<QInputMethod> s_watchedInputMethod;
 
-Window *windowFor(View *view)
+Window *windowFor(const View *view)
 {
     if (view && view->window())
         return view->window();
@@ -54,10 +58,25 @@ View *accessoryViewOf(const View *responder)
     return views ? views->inputAccessoryView() : nullptr;
 }
 
+// How much of the screen's bottom the on-screen keyboard covers, in points (0 without one).
+qreal onScreenKeyboardHeight(const View *responder)
+{
+    QRectF keyboard = Keyboard::inputMethodFrame();
+    if (keyboard.isEmpty())
+        return 0;
+    const QSizeF screen = screenSize();
+    // The input method speaks in the coordinates of the top-level window; the screen's window
+    // shows its points one to one from its top-left corner.
+    if (Window *window = windowFor(responder); window && window->window() != window)
+        keyboard.moveTopLeft(window->mapFrom(window->window(), keyboard.topLeft()));
+    const QRectF covered = keyboard.intersected(QRectF(QPointF(0, 0), screen));
+    return covered.isEmpty() ? 0 : screen.height() - covered.top();
+}
+
 qreal inputHeight(const View *view)
 {
     const View *input = inputViewOf(view);
-    return input ? input->height() : Keyboard::Height;
+    return input ? input->height() : onScreenKeyboardHeight(view);
 }
 
 qreal accessoryHeight(const View *view)
@@ -75,8 +94,7 @@ QRectF frameFor(const View *view)
 
 QRectF hiddenFrame(const QRectF &shown)
 {
-    return QRectF(0, screenSize().height(), shown.width() > 0 ? shown.width() : screenSize().width(),
-                  shown.height() > 0 ? shown.height() : Keyboard::Height);
+    return QRectF(0, screenSize().height(), shown.width() > 0 ? shown.width() : screenSize().width(), shown.height());
 }
 
 // Slides a hosted view down out of the screen and takes it out of the overlay, unless it is
@@ -134,6 +152,39 @@ void postDidShow()
     });
 }
 
+// The frame of the keyboard shown now changed (its input views, or the on-screen keyboard the
+// input method reports): the screens hear will-show again with the new frame.
+void showAgain(View *responder)
+{
+    const QRectF begin = s_frame;
+    const QRectF end = frameFor(responder);
+    s_frame = end;
+    host(responder, end);
+    post(Keyboard::WillShowNotification, begin, end);
+    postDidShow();
+}
+
+void inputMethodChanged()
+{
+    View *responder = s_firstResponder.data();
+    if (responder && s_visible && frameFor(responder) != s_frame)
+        showAgain(responder);
+}
+
+// The input method announces its keyboard's changes; the first input to take focus starts
+// listening (there is no input method before the application object).
+void watchInputMethod()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    QInputMethod *inputMethod = QGuiApplication::inputMethod();
+    if (!inputMethod || s_watchedInputMethod == inputMethod)
+        return;
+    s_watchedInputMethod = inputMethod;
+    QObject::connect(inputMethod, &QInputMethod::keyboardRectangleChanged, inputMethod, inputMethodChanged);
+    QObject::connect(inputMethod, &QInputMethod::visibleChanged, inputMethod, inputMethodChanged);
+}
+
 } // namespace
 
 View *Keyboard::firstResponder() { return s_firstResponder.data(); }
@@ -151,6 +202,10 @@ void Keyboard::didBecomeFirstResponder(View *view)
     if (previous && previous != view)
         previous->resignFirstResponder();
     s_firstResponder = view;
+    watchInputMethod();
+    // A platform with an on-screen keyboard brings it up; elsewhere this does nothing.
+    if (s_watchedInputMethod)
+        s_watchedInputMethod->show();
     const QRectF end = frameFor(view);
     // Moving focus between inputs shows the keyboard again without hiding it in between.
     const QRectF begin = s_visible ? s_frame : hiddenFrame(end);
@@ -166,6 +221,8 @@ void Keyboard::didResignFirstResponder(View *view)
     if (s_firstResponder != view)
         return; // focus already moved on to another input
     s_firstResponder = nullptr;
+    if (s_watchedInputMethod)
+        s_watchedInputMethod->hide();
     if (!s_visible)
         return;
     s_visible = false;
@@ -182,12 +239,23 @@ void Keyboard::reloadInputViews(View *view)
 {
     if (!view || s_firstResponder != view || !s_visible)
         return;
-    const QRectF begin = s_frame;
-    const QRectF end = frameFor(view);
-    s_frame = end;
-    host(view, end);
-    post(WillShowNotification, begin, end);
-    postDidShow();
+    showAgain(view);
+}
+
+QRectF Keyboard::inputMethodFrame()
+{
+    if (s_reportedFrame)
+        return *s_reportedFrame;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return QRectF();
+    const QInputMethod *inputMethod = QGuiApplication::inputMethod();
+    return inputMethod->isVisible() ? inputMethod->keyboardRectangle() : QRectF();
+}
+
+void Keyboard::setInputMethodFrameForTesting(std::optional<QRectF> frame)
+{
+    s_reportedFrame = frame;
+    inputMethodChanged();
 }
 
 } // namespace ui

@@ -4,6 +4,8 @@
 #include <QtCore/QRectF>
 #include <QtCore/QString>
 
+#include <optional>
+
 namespace ui {
 
 class View;
@@ -24,6 +26,11 @@ public:
 // starts from under KeyboardFrameBeginKey and the animation duration (seconds) under
 // KeyboardAnimationDurationKey.
 //
+// The keyboard's own height is what the input method reports (QInputMethod's keyboard
+// rectangle): none on a desktop, where the frames are empty and lie on the screen's bottom edge
+// so that nothing moves; an on-screen keyboard that appears, changes or goes while an input
+// keeps focus is announced again with will-show and its new frame.
+//
 // The first responder's input view (KeyboardInputViews) stands in the keyboard's place and its
 // input accessory view rides on top; both are hosted in the window's "keyboard" overlay while shown, and the frames
 // of the notifications cover both (the accessory's top to the screen's bottom).
@@ -38,7 +45,6 @@ public:
     static inline const QString AnimationDurationKey = QStringLiteral("UIKeyboardAnimationDurationUserInfoKey");
     static inline const QString OverlayName = QStringLiteral("keyboard");
     static constexpr double AnimationDuration = 0.25;
-    static constexpr qreal Height = 216;
 
     static View *firstResponder();
     static bool isVisible();
@@ -53,6 +59,13 @@ public:
     // and posts the will-show and did-show notifications with the new frame. Nothing happens
     // for a view that is not the first responder.
     static void reloadInputViews(View *view);
+
+    // The on-screen keyboard's rectangle in the window's coordinates as the input method
+    // reports it; empty while none shows.
+    static QRectF inputMethodFrame();
+    // Tests stand in for the input method: `frame` is reported in place of its keyboard
+    // rectangle (nullopt: the input method again), announced as the input method's own change.
+    static void setInputMethodFrameForTesting(std::optional<QRectF> frame);
 };
 
 } // namespace ui

@@ -230,7 +230,7 @@ void Label::changed()
     m_cachedWidth = -2;
     m_measured.clear();
     invalidateIntrinsicContentSize();
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setText(const QString &text)
@@ -261,19 +261,19 @@ void Label::setFont(const QFont &font)
 void Label::setTextColor(const QColor &color)
 {
     m_textColor = color;
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setHighlightedTextColor(const QColor &color)
 {
     m_highlightedTextColor = color;
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setHighlighted(bool highlighted)
 {
     m_highlighted = highlighted;
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setTextAlignment(TextAlignment alignment)
@@ -391,13 +391,13 @@ QSizeF Label::measure(const QString &text, const QFont &font, qreal width, int n
 void Label::setShadowColor(const QColor &color)
 {
     m_shadowColor = color;
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setShadowOffset(const QSizeF &offset)
 {
     m_shadowOffset = offset;
-    update();
+    setNeedsDisplay();
 }
 
 void Label::draw(QPainter *painter, const QRectF &rect)

@@ -169,13 +169,13 @@ void Layer::applyGeometry()
     setPos(m_position);
     const auto opacity = m_keyed.find(QStringLiteral("opacity"));
     setOpacity(opacity != m_keyed.end() ? opacity->second : m_opacity);
-    update();
+    setNeedsDisplay();
 }
 
 void Layer::setBackgroundColor(const QColor &color)
 {
     m_backgroundColor = color;
-    update();
+    setNeedsDisplay();
 }
 
 void Layer::setLayerOpacity(qreal opacity)
@@ -191,7 +191,7 @@ void Layer::setHidden(bool hidden)
     RasterizingEffect::subtreeChanged(this, false);
 }
 
-void Layer::update(const QRectF &rect)
+void Layer::setNeedsDisplay(const QRectF &rect)
 {
     QGraphicsObject::update(rect);
     RasterizingEffect::subtreeChanged(this, false);
@@ -200,38 +200,38 @@ void Layer::update(const QRectF &rect)
 void Layer::setContents(const QImage &image)
 {
     m_contents = image;
-    update();
+    setNeedsDisplay();
 }
 
 void Layer::setContentsGravity(ContentMode mode)
 {
     m_gravity = mode;
-    update();
+    setNeedsDisplay();
 }
 
 void Layer::setCornerRadius(qreal radius)
 {
     m_cornerRadius = radius;
-    update();
+    setNeedsDisplay();
 }
 
 void Layer::setBorderWidth(qreal width)
 {
     m_borderWidth = width;
-    update();
+    setNeedsDisplay();
 }
 
 void Layer::setBorderColor(const QColor &color)
 {
     m_borderColor = color;
-    update();
+    setNeedsDisplay();
 }
 
 void Layer::setMasksToBounds(bool masks)
 {
     m_masksToBounds = masks;
     setFlag(ItemClipsChildrenToShape, masks);
-    update();
+    setNeedsDisplay();
 }
 
 void Layer::setLayerTransform(const QTransform &transform)
@@ -350,7 +350,7 @@ ShapeLayer::ShapeLayer(const QRectF &frame) : Layer(frame) {}
 void ShapeLayer::setPath(const QPainterPath &path)
 {
     m_path = path;
-    update();
+    setNeedsDisplay();
 }
 
 QPainterPath ShapeLayer::arcPath(const QPointF &center, qreal radius, qreal startDegrees, qreal endDegrees)
@@ -366,47 +366,47 @@ QPainterPath ShapeLayer::arcPath(const QPointF &center, qreal radius, qreal star
 void ShapeLayer::setStrokeColor(const QColor &color)
 {
     m_strokeColor = color;
-    update();
+    setNeedsDisplay();
 }
 
 void ShapeLayer::setFillColor(const QColor &color)
 {
     m_fillColor = color;
-    update();
+    setNeedsDisplay();
 }
 
 void ShapeLayer::setLineWidth(qreal width)
 {
     m_lineWidth = width;
-    update();
+    setNeedsDisplay();
 }
 
 void ShapeLayer::setLineCap(Qt::PenCapStyle cap)
 {
     m_lineCap = cap;
-    update();
+    setNeedsDisplay();
 }
 
 void ShapeLayer::setStrokeStart(qreal start)
 {
     m_strokeStart = std::clamp<qreal>(start, 0, 1);
-    update();
+    setNeedsDisplay();
 }
 
 void ShapeLayer::setStrokeEnd(qreal end)
 {
     m_strokeEnd = std::clamp<qreal>(end, 0, 1);
-    update();
+    setNeedsDisplay();
 }
 
 void ShapeLayer::applyKeyedValue(const QString &keyPath, std::optional<qreal> value)
 {
     if (keyPath == QLatin1String("strokeEnd")) {
         m_animatedStrokeEnd = value;
-        update();
+        setNeedsDisplay();
     } else if (keyPath == QLatin1String("strokeStart")) {
         m_animatedStrokeStart = value;
-        update();
+        setNeedsDisplay();
     } else {
         Layer::applyKeyedValue(keyPath, value);
     }

@@ -125,9 +125,9 @@ public:
     void addSublayer(Layer *layer);
     void removeFromSuperlayer();
 
-    // Schedules a repaint (hides QGraphicsItem::update, so that a rasterized view holding the
-    // layer learns at once that its picture is out of date).
-    void update(const QRectF &rect = QRectF());
+    // Schedules a repaint of `rect` (the whole layer when null) and tells the kept pictures
+    // holding the layer (View::setShouldRasterize) at once that they are out of date.
+    void setNeedsDisplay(const QRectF &rect = QRectF());
 
     void addAnimation(const QString &key, const LayerAnimation &animation);
     void removeAnimation(const QString &key);

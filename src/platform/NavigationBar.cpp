@@ -36,7 +36,7 @@ public:
         m_text = text;
         m_color = color;
         m_font = font;
-        update();
+        setNeedsDisplay();
     }
     qreal naturalWidth() const { return QFontMetricsF(m_font).horizontalAdvance(m_text); }
 
@@ -70,7 +70,7 @@ public:
         m_text = text;
         m_color = color;
         m_enabled = enabled;
-        update();
+        setNeedsDisplay();
     }
     QSizeF sizeThatFits(const QSizeF &size) const override
     {
@@ -82,21 +82,21 @@ public:
     {
         Q_UNUSED(touch);
         m_pressed = m_enabled;
-        update();
+        setNeedsDisplay();
     }
     void touchesMoved(const Touch &touch) override
     {
         const bool inside = pointInside(touch.locationIn(this));
         if (m_enabled && inside != m_pressed) {
             m_pressed = inside;
-            update();
+            setNeedsDisplay();
         }
     }
     void touchesEnded(const Touch &touch) override
     {
         const bool fire = m_pressed && pointInside(touch.locationIn(this));
         m_pressed = false;
-        update();
+        setNeedsDisplay();
         if (fire && m_action)
             m_action();
     }
@@ -104,7 +104,7 @@ public:
     {
         Q_UNUSED(touch);
         m_pressed = false;
-        update();
+        setNeedsDisplay();
     }
 
 protected:
@@ -222,31 +222,31 @@ void NavigationBar::setBarTintColor(const QColor &color)
 {
     m_barTintColor = color;
     m_barTintPattern = Image();
-    update();
+    setNeedsDisplay();
 }
 
 void NavigationBar::setBarTintPattern(const Image &pattern)
 {
     m_barTintPattern = pattern;
-    update();
+    setNeedsDisplay();
 }
 
 void NavigationBar::setBackgroundImage(const Image &image)
 {
     m_backgroundImage = image;
-    update();
+    setNeedsDisplay();
 }
 
 void NavigationBar::setTranslucent(bool translucent)
 {
     m_translucent = translucent;
-    update();
+    setNeedsDisplay();
 }
 
 void NavigationBar::setShadowHidden(bool hidden)
 {
     m_shadowHidden = hidden;
-    update();
+    setNeedsDisplay();
 }
 
 void NavigationBar::setTintColor(const QColor &color)

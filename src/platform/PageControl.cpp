@@ -15,31 +15,31 @@ void PageControl::setNumberOfPages(int pages)
 {
     m_numberOfPages = std::max(0, pages);
     m_currentPage = std::clamp(m_currentPage, 0, std::max(0, m_numberOfPages - 1));
-    update();
+    setNeedsDisplay();
 }
 
 void PageControl::setCurrentPage(int page)
 {
     m_currentPage = std::clamp(page, 0, std::max(0, m_numberOfPages - 1));
-    update();
+    setNeedsDisplay();
 }
 
 void PageControl::setHidesForSinglePage(bool hides)
 {
     m_hidesForSinglePage = hides;
-    update();
+    setNeedsDisplay();
 }
 
 void PageControl::setPageIndicatorTintColor(const QColor &color)
 {
     m_tint = color;
-    update();
+    setNeedsDisplay();
 }
 
 void PageControl::setCurrentPageIndicatorTintColor(const QColor &color)
 {
     m_currentTint = color;
-    update();
+    setNeedsDisplay();
 }
 
 void PageControl::draw(QPainter *painter, const QRectF &rect)

@@ -18,7 +18,7 @@ void ProgressView::setProgress(float progress, bool animated)
     m_progress = std::clamp(progress, 0.0f, 1.0f);
     auto apply = platform::guard(this, [this](const QVariant &value) {
         m_shownProgress = value.toDouble();
-        update();
+        setNeedsDisplay();
     });
     if (animated) {
         animate(0.25, [&] {
@@ -34,13 +34,13 @@ void ProgressView::setProgress(float progress, bool animated)
 void ProgressView::setProgressTintColor(const QColor &color)
 {
     m_progressTint = color;
-    update();
+    setNeedsDisplay();
 }
 
 void ProgressView::setTrackTintColor(const QColor &color)
 {
     m_trackTint = color;
-    update();
+    setNeedsDisplay();
 }
 
 void ProgressView::draw(QPainter *painter, const QRectF &rect)

@@ -88,8 +88,26 @@ void RasterizingEffect::subtreeChanged(QGraphicsItem *item, bool includingItself
 void RasterizingEffect::draw(QPainter *painter)
 {
     const QTransform now = painter->worldTransform();
+    // Qt moves its copy with the view while both this frame and the last drew it translated
+    // only (the window does), and drops it at any other change of the transform.
+    const bool qtKeptItsCopy = now == m_lastDrawnUnder
+        || (now.type() <= QTransform::TxTranslate && m_lastDrawnUnder.type() <= QTransform::TxTranslate);
+    m_lastDrawnUnder = now;
     if (!m_picture.isNull() && sameButTranslation(now, m_takenUnder)
         && qFuzzyCompare(painter->opacity(), m_takenAtOpacity)) {
+        if (qtKeptItsCopy) {
+            // Qt makes its copy of the view again after any repaint asked of an item inside,
+            // whoever asked (a QGraphicsItem::update through a base pointer, Qt's own items):
+            // a new copy is a change that no view announced.
+            QPoint origin;
+            const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &origin, QGraphicsEffect::NoPad);
+            if (!source.isNull() && source.cacheKey() != m_sourceKey) {
+                keepPicture(source, origin, painter);
+                m_changedAtLastDraw = true;
+                drawUntransformed(painter, origin, m_picture);
+                return;
+            }
+        }
         // Moved by a fraction of a pixel, the picture goes to the nearest whole pixel.
         const QPoint shift(int(std::lround(now.dx() - m_takenUnder.dx())),
                            int(std::lround(now.dy() - m_takenUnder.dy())));
@@ -120,12 +138,18 @@ void RasterizingEffect::draw(QPainter *painter)
         drawSource(painter);
         return;
     }
-    ++m_picturesTaken;
-    m_picture = drawablePicture(taken);
-    m_pictureOrigin = origin;
-    m_takenUnder = now;
-    m_takenAtOpacity = painter->opacity();
+    keepPicture(taken, origin, painter);
     drawUntransformed(painter, origin, m_picture);
+}
+
+void RasterizingEffect::keepPicture(const QPixmap &source, const QPoint &origin, const QPainter *painter)
+{
+    ++m_picturesTaken;
+    m_picture = drawablePicture(source);
+    m_sourceKey = source.cacheKey();
+    m_pictureOrigin = origin;
+    m_takenUnder = painter->worldTransform();
+    m_takenAtOpacity = painter->opacity();
 }
 
 void RasterizingEffect::sourceChanged(ChangeFlags flags)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtGui/QTransform>
 #include <QtWidgets/QGraphicsEffect>
 
@@ -17,6 +18,13 @@ namespace ui {
 // the picture, and so does any change of the view's scale, rotation, perspective or opacity
 // (its own or an ancestor's); a move keeps it. A view of more than about four screens' pixels
 // is always drawn as usual.
+//
+// Views and layers announce their changes at once (subtreeChanged). A repaint asked of an item
+// inside in any other way (QGraphicsItem::update through a base pointer, Qt's own items) is
+// caught when the picture is next drawn: Qt keeps a copy of the view's pixels that it drops at
+// any such repaint, so a copy of its own that Qt made anew replaces the picture. (A frame that
+// both moves the view and scales it, which only a scaled render by hand does, relies on the
+// announcements alone.)
 class RasterizingEffect : public QGraphicsEffect {
 public:
     explicit RasterizingEffect(QObject *parent = nullptr);
@@ -38,8 +46,12 @@ protected:
 
 private:
     void dropPicture();
+    // Keeps `source` (Qt's copy of the view's pixels, its top-left at `origin`) as the picture.
+    void keepPicture(const QPixmap &source, const QPoint &origin, const QPainter *painter);
 
     QImage m_picture;
+    qint64 m_sourceKey { 0 }; // Qt's copy the picture was made from
+    QTransform m_lastDrawnUnder; // the painter's transform at the last frame
     QPoint m_pictureOrigin;   // where the picture's top-left went, in device pixels
     QTransform m_takenUnder;  // the painter's transform when it was taken
     qreal m_takenAtOpacity { 1 };

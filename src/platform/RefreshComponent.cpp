@@ -69,7 +69,7 @@ void RefreshComponent::applyStateLook()
         m_activity->startAnimating();
     else
         m_activity->stopAnimating();
-    update();
+    setNeedsDisplay();
 }
 
 void RefreshComponent::setArrowRotation(double degrees)
@@ -77,7 +77,7 @@ void RefreshComponent::setArrowRotation(double degrees)
     if (degrees == m_arrowRotation)
         return;
     m_arrowRotation = degrees;
-    update();
+    setNeedsDisplay();
 }
 
 void RefreshComponent::executeRefreshingCallback()

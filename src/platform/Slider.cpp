@@ -12,7 +12,7 @@ void Slider::setValue(qreal value, bool animated)
 {
     Q_UNUSED(animated);
     m_value = std::clamp(value, m_minimum, std::max(m_minimum, m_maximum));
-    update();
+    setNeedsDisplay();
 }
 
 void Slider::setMinimumValue(qreal value)
@@ -30,32 +30,32 @@ void Slider::setMaximumValue(qreal value)
 void Slider::setMinimumTrackTintColor(const QColor &color)
 {
     m_minimumTint = color;
-    update();
+    setNeedsDisplay();
 }
 
 void Slider::setMaximumTrackTintColor(const QColor &color)
 {
     m_maximumTint = color;
-    update();
+    setNeedsDisplay();
 }
 
 void Slider::setMinimumTrackImage(const Image &image)
 {
     m_minimumTrackImage = image;
-    update();
+    setNeedsDisplay();
 }
 
 void Slider::setMaximumTrackImage(const Image &image)
 {
     m_maximumTrackImage = image;
-    update();
+    setNeedsDisplay();
 }
 
 void Slider::setThumbImage(const Image &image)
 {
     m_thumbImage = image;
     invalidateIntrinsicContentSize();
-    update();
+    setNeedsDisplay();
 }
 
 QSizeF Slider::thumbSize() const

@@ -11,13 +11,13 @@ void Switch::setOn(bool on, bool animated)
 {
     Q_UNUSED(animated);
     m_on = on;
-    update();
+    setNeedsDisplay();
 }
 
 void Switch::setOnTintColor(const QColor &color)
 {
     m_onTint = color;
-    update();
+    setNeedsDisplay();
 }
 
 QSizeF Switch::sizeThatFits(const QSizeF &) const { return QSizeF(51, 31); }
@@ -26,7 +26,7 @@ QSizeF Switch::intrinsicContentSize() const { return QSizeF(51, 31); }
 void Switch::tapped()
 {
     m_on = !m_on;
-    update();
+    setNeedsDisplay();
     sendActions(ControlEvent::ValueChanged);
 }
 

@@ -268,7 +268,7 @@ void TableViewCell::setSelected(bool selected, bool animated)
     m_selected = selected;
     applySelectionLook();
     if (m_editingControl)
-        m_editingControl->update();
+        m_editingControl->setNeedsDisplay();
 }
 
 void TableViewCell::applySelectionLook()
@@ -362,7 +362,7 @@ void TableViewCell::setEditingState(bool editing, TableViewCellEditingStyle styl
         addSubview(m_reorderControl);
     }
     if (m_editingControl)
-        m_editingControl->update();
+        m_editingControl->setNeedsDisplay();
     applySelectionLook();
     if (animated)
         animate(kEditingDuration, [this] { layoutEditingParts(); });
@@ -380,7 +380,7 @@ void TableViewCell::setDeleteConfirmation(bool shown, const QString &title, bool
     if (shown)
         ensureDeleteButton(title);
     if (m_editingControl)
-        m_editingControl->update();
+        m_editingControl->setNeedsDisplay();
     if (animated)
         animate(kEditingDuration, [this] { layoutEditingParts(); });
     else

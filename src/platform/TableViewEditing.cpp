@@ -618,7 +618,7 @@ void TableView::setSectionIndexColor(const QColor &color)
 {
     m_sectionIndexColor = color;
     if (m_indexBar)
-        m_indexBar->update();
+        m_indexBar->setNeedsDisplay();
 }
 
 void TableView::setSectionIndexBackgroundColor(const QColor &color)
@@ -666,7 +666,7 @@ TableViewIndexBar::TableViewIndexBar(TableView *table) : View(QRectF(0, 0, Width
 void TableViewIndexBar::setTitles(const QStringList &titles)
 {
     m_titles = titles;
-    update();
+    setNeedsDisplay();
 }
 
 QRectF TableViewIndexBar::titlesArea() const

@@ -81,7 +81,7 @@ void TextField::setText(const QString &text)
 {
     m_text = m_maxLength > 0 ? text.left(m_maxLength) : text;
     syncEdit();
-    update();
+    setNeedsDisplay();
 }
 
 QString TextField::placeholder() const { return m_edit->placeholderText(); }
@@ -118,7 +118,7 @@ void TextField::setSecureTextEntry(bool secure)
 void TextField::setBorderStyle(BorderStyle style)
 {
     m_borderStyle = style;
-    update();
+    setNeedsDisplay();
 }
 
 void TextField::setMaxLength(int length)
@@ -149,7 +149,7 @@ bool TextField::applyEdit(TextRange range, const QString &replacement, int curso
     m_text = next;
     syncEdit();
     m_edit->setCursorPosition(std::clamp(cursorAfter, 0, int(m_text.size())));
-    update();
+    setNeedsDisplay();
     if (didChange)
         didChange();
     if (m_delegate)

@@ -277,7 +277,7 @@ void View::applyPresentation(bool moved)
     RasterizingEffect::subtreeChanged(this, !moved);
 }
 
-void View::update(const QRectF &rect)
+void View::setNeedsDisplay(const QRectF &rect)
 {
     QGraphicsObject::update(rect);
     RasterizingEffect::subtreeChanged(this, true);
@@ -514,13 +514,13 @@ void View::setBackgroundColor(const QColor &color)
 void View::setBackgroundPattern(const Image &image)
 {
     m_backgroundPattern = std::make_shared<Image>(image);
-    update();
+    setNeedsDisplay();
 }
 
 void View::clearBackgroundPattern()
 {
     m_backgroundPattern.reset();
-    update();
+    setNeedsDisplay();
 }
 
 bool View::shouldRasterize() const
@@ -556,37 +556,37 @@ void View::setClipsToBounds(bool clips)
 {
     m_clipsToBounds = clips;
     setFlag(ItemClipsChildrenToShape, clips);
-    update();
+    setNeedsDisplay();
 }
 
 void View::setCornerRadius(qreal radius)
 {
     m_cornerRadius = std::max<qreal>(0, radius);
-    update();
+    setNeedsDisplay();
 }
 
 void View::setBorderWidth(qreal width)
 {
     m_borderWidth = std::max<qreal>(0, width);
-    update();
+    setNeedsDisplay();
 }
 
 void View::setBorderColor(const QColor &color)
 {
     m_borderColor = color;
-    update();
+    setNeedsDisplay();
 }
 
 void View::setLayerContents(const QImage &image)
 {
     m_layerContents = image;
-    update();
+    setNeedsDisplay();
 }
 
 void View::setContentMode(ContentMode mode)
 {
     m_contentMode = mode;
-    update();
+    setNeedsDisplay();
 }
 
 void View::resizeSubviews(const QSizeF &oldSize)

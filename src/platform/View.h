@@ -139,10 +139,10 @@ public:
     void setLayerContents(const QImage &image);
     ContentMode contentMode() const { return m_contentMode; }
     void setContentMode(ContentMode mode);
-    void setNeedsDisplay() { update(); }
-    // Schedules a repaint (hides QGraphicsItem::update, so that a rasterized view holding this
-    // one learns at once that its picture is out of date).
-    void update(const QRectF &rect = QRectF());
+    // Schedules a repaint of `rect` (the whole view when null) and tells the kept pictures
+    // holding the view (setShouldRasterize) at once that they are out of date. A repaint asked
+    // of the item in any other way reaches them too, through the scene (RasterizingEffect).
+    void setNeedsDisplay(const QRectF &rect = QRectF());
     // Keeps the view and its subviews as one picture while nothing in them changes, so moving
     // the whole (a page of a swipe) does not draw each subview again. Off by default.
     bool shouldRasterize() const;

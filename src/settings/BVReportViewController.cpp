@@ -281,7 +281,8 @@ void BVReportViewController::keyboardWillShow(const platform::Notification &noti
 {
     const QRectF end = notification.userInfo.value(ui::Keyboard::FrameEndKey).toRectF();
     m_keyHight = int(end.height());
-    animateView(true);
+    // Without an on-screen keyboard there is nothing for the button to meet: the form stays.
+    animateView(m_keyHight > 0);
 }
 
 void BVReportViewController::animateView(bool up)

@@ -156,7 +156,7 @@ void SendFullScreenWeiboViewController::viewWillAppear(bool animated)
     m_observers.push_back(center.addObserver(ui::Keyboard::WillShowNotification, [this](const platform::Notification &n) {
         const QRectF keyboard = n.userInfo.value(ui::Keyboard::FrameEndKey).toRectF();
         platform::Log::line(QStringLiteral("kbFrame.size.height %1").arg(keyboard.height(), 0, 'f', 6));
-        layoutForKeyboard(keyboard.isValid() ? keyboard.height() : ui::Keyboard::Height);
+        layoutForKeyboard(keyboard.height());
     }));
     m_observers.push_back(center.addObserver(ui::Keyboard::WillHideNotification,
                                              [this](const platform::Notification &) { layoutForKeyboard(216); }));

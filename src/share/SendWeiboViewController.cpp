@@ -164,8 +164,7 @@ void SendWeiboViewController::keyboardWillShow(const platform::Notification &not
     if (!m_showView)
         return;
     setHidden(false);
-    const QRectF keyboard = notification.userInfo.value(ui::Keyboard::FrameEndKey).toRectF();
-    const double keyboardHeight = keyboard.isValid() ? keyboard.height() : ui::Keyboard::Height;
+    const double keyboardHeight = notification.userInfo.value(ui::Keyboard::FrameEndKey).toRectF().height();
     m_titleLabel->setText(QStringLiteral("分享到 %1").arg(m_platInfo));
     const double W = width();
     ui::animate(0.35, [this, keyboardHeight, W] {

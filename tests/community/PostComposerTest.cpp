@@ -81,10 +81,16 @@ TEST_F(PostComposerTest, TheScreenAsItOpens)
     EXPECT_TRUE(editor()->isFirstResponder());
     EXPECT_EQ(editor()->selectedRange(), (ui::TextRange { 1, 0 }));
 
-    // The bar rides on the keyboard; the scroll view ends where the bar begins.
+    // Without an on-screen keyboard the bar stands at the bottom; the scroll view ends where the
+    // bar begins.
     ui::View *bar = composer->accessoryBar();
-    EXPECT_EQ(bar->frame(), QRectF(0, h - ui::Keyboard::Height - 70, w, 70));
-    EXPECT_EQ(composer->scrollView()->frame(), QRectF(10, top, w - 20, h - 64 - ui::Keyboard::Height - 70));
+    EXPECT_EQ(bar->frame(), QRectF(0, h - 70, w, 70));
+    EXPECT_EQ(composer->scrollView()->frame(), QRectF(10, top, w - 20, h - 64 - 70));
+    // An on-screen keyboard comes up: the bar rides on it.
+    const double keyboard = 216;
+    ui::Keyboard::setInputMethodFrameForTesting(QRectF(0, h - keyboard, w, keyboard));
+    EXPECT_EQ(bar->frame(), QRectF(0, h - keyboard - 70, w, 70));
+    EXPECT_EQ(composer->scrollView()->frame(), QRectF(10, top, w - 20, h - 64 - keyboard - 70));
     EXPECT_EQ(composer->locationButton()->frame().topLeft(), QPointF(10, 5));
     EXPECT_EQ(composer->locationStringLabel()->text(), QStringLiteral("显示位置"));
     EXPECT_EQ(composer->locationButton()->frame().width(), composer->locationStringLabel()->frame().right() + 10);
@@ -345,7 +351,7 @@ TEST_F(PostComposerTest, TheSectionPanelReplacesTheKeyboardAndAPickComesBack)
     advance(0.5);
     EXPECT_EQ(editor()->inputView(), nullptr);
     EXPECT_TRUE(editor()->isFirstResponder());
-    EXPECT_EQ(composer->accessoryBar()->frame().top(), h - ui::Keyboard::Height - 70);
+    EXPECT_EQ(composer->accessoryBar()->frame().top(), h - 70);
     EXPECT_EQ(panel->superview(), nullptr);
     type(QStringLiteral("猫"));
     submitAndContent();

@@ -43,14 +43,30 @@ protected:
     QPointer<screentest::RootScreen> m_host;
 };
 
-TEST_F(CommentSheetTest, TheBarRidesOnTheKeyboardOverADimmedShrunkScreen)
+TEST_F(CommentSheetTest, WithoutAnOnScreenKeyboardTheBarStandsAtTheBottom)
 {
     KWCommentOnViewController *screen = openComments(kArticle);
     ASSERT_TRUE(waitForLoaded(screen, 20));
     KWCommentOnView *sheet = openSheet(screen);
     ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->commentTextView()->isFirstResponder());
+    EXPECT_EQ(sheet->keybarView()->frame(), QRectF(0, 667 - 155, 375, 155));
+    EXPECT_DOUBLE_EQ(sheet->touchViewHiddenText()->alpha(), 0.5);
+    // The input method's keyboard comes up while typing: the bar rides on it.
+    ui::Keyboard::setInputMethodFrameForTesting(QRectF(0, 667 - 260, 375, 260));
+    advance(KWCommentOnView::kMoveSeconds + 0.1);
+    EXPECT_EQ(sheet->keybarView()->frame(), QRectF(0, 667 - 260 - 155, 375, 155));
+}
+
+TEST_F(CommentSheetTest, TheBarRidesOnTheKeyboardOverADimmedShrunkScreen)
+{
+    ui::Keyboard::setInputMethodFrameForTesting(QRectF(0, 667 - 216, 375, 216));
+    KWCommentOnViewController *screen = openComments(kArticle);
+    ASSERT_TRUE(waitForLoaded(screen, 20));
+    KWCommentOnView *sheet = openSheet(screen);
+    ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->frame(), QRectF(0, 0, 375, 667));
-    EXPECT_EQ(sheet->keybarView()->frame(), QRectF(0, 667 - ui::Keyboard::Height - 155, 375, 155));
+    EXPECT_EQ(sheet->keybarView()->frame(), QRectF(0, 667 - 216 - 155, 375, 155));
     EXPECT_DOUBLE_EQ(sheet->touchViewHiddenText()->alpha(), 0.5);
     EXPECT_DOUBLE_EQ(window()->rootView()->transform().m11(), 0.95);
     EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("评论"));

@@ -5,6 +5,7 @@
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "platform/TestInput.h"
+#include "platform/Paths.h"
 #include "platform/ThreadHandoff.h"
 #include "platform/Window.h"
 #include "platform/vendor/ImagePickerController.h"
@@ -203,6 +204,95 @@ TEST(PhotoLibraryTest, AlbumsAndAssetsInFileOrderWithCounts)
     EXPECT_FALSE(PhotoLibrary(fixture.outside + "/none").hasPictures());
 }
 
+// The person's Pictures folder for one test, then none again (as the test main has it).
+struct PicturesFolder {
+    explicit PicturesFolder(const QString &folder) { PhotoLibrary::setPicturesLocationForTesting(folder); }
+    ~PicturesFolder() { PhotoLibrary::setPicturesLocationForTesting(QString()); }
+};
+
+// A Pictures folder that holds pictures is the library: its own pictures are the saved-photos
+// album under the folder's name, each sub-folder holding any is an album, and saved pictures go
+// into the folder itself. One without pictures leaves the generated library of the app home.
+TEST(PhotoLibraryTest, APicturesFolderWithPicturesIsTheLibrary)
+{
+    const QString home = testsupport::makeTempDir();
+    platform::Paths::setHome(home);
+    const QString pictures = testsupport::makeTempDir() + "/图片";
+    writePicture(pictures + "/桌面.png", QSize(64, 48), Qt::red);
+    writePicture(pictures + "/假期/海边.jpg", QSize(80, 60), Qt::green);
+    writePicture(pictures + "/假期/山顶.JPG", QSize(60, 80), Qt::blue);
+    writeFile(pictures + "/文档/readme.txt", QByteArray("no pictures here"));
+    QDir().mkpath(pictures + "/空的");
+    PicturesFolder person(pictures);
+
+    const PhotoLibrary library = PhotoLibrary::current();
+    EXPECT_EQ(library.shape(), PhotoLibrary::Shape::PicturesFolder);
+    EXPECT_EQ(library.root(), pictures);
+    const QList<PhotoAlbum> albums = library.albums();
+    ASSERT_EQ(albums.size(), 2);
+    EXPECT_EQ(albums[0].name, QStringLiteral("图片"));
+    EXPECT_TRUE(albums[0].isSavedPhotos);
+    ASSERT_EQ(albums[0].count(), 1);
+    EXPECT_EQ(albums[0].assets[0].filePath, pictures + "/桌面.png");
+    EXPECT_EQ(albums[1].name, QStringLiteral("假期"));
+    EXPECT_FALSE(albums[1].isSavedPhotos);
+    EXPECT_EQ(albums[1].count(), 2);
+    for (const PhotoAlbum &album : albums) {
+        for (const PhotoAsset &asset : album.assets) {
+            const std::optional<PhotoAsset> back = library.assetForURL(asset.url);
+            ASSERT_TRUE(back) << asset.url.toString().toStdString();
+            EXPECT_EQ(back->filePath, asset.filePath);
+        }
+    }
+    EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary));
+    EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::SavedPhotosAlbum));
+    EXPECT_EQ(ImagePickerController().library().root(), pictures);
+
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    std::optional<std::optional<QString>> result;
+    library.saveImage(picture, [&](std::optional<QString> error) { result = error; });
+    advance(0);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(*result);
+    EXPECT_EQ(library.savedPhotosAlbum()->count(), 2);
+    EXPECT_TRUE(QFileInfo::exists(pictures + "/IMG_0001.PNG"));
+
+    // Without pictures (a movie is no picture), or without the folder: the generated library.
+    const QString generated = home + "/" + PhotoLibrary::FolderName;
+    const QString bare = testsupport::makeTempDir() + "/Pictures";
+    writeFile(bare + "/clip.mp4", QByteArray("a movie"));
+    writeFile(bare + "/sub/notes.txt", QByteArray("text"));
+    for (const QString &folder : { bare, testsupport::makeTempDir() + "/none", QString() }) {
+        PicturesFolder other(folder);
+        const PhotoLibrary fallback = PhotoLibrary::current();
+        EXPECT_EQ(fallback.shape(), PhotoLibrary::Shape::AlbumFolders) << folder.toStdString();
+        EXPECT_EQ(fallback.root(), generated) << folder.toStdString();
+    }
+}
+
+// The Pictures folder is the one the desktop names (its user-dirs file), never the home folder.
+TEST(PhotoLibraryTest, ThePicturesFolderIsTheOneTheDesktopNames)
+{
+    const QString config = testsupport::makeTempDir();
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    PhotoLibrary::setPicturesLocationForTesting(std::nullopt);
+    const auto names = [&](const QByteArray &line) {
+        writeFile(config + "/user-dirs.dirs", "# written by the test\n" + line + "\n");
+        return PhotoLibrary::picturesLocation();
+    };
+    const QString bilder = testsupport::makeTempDir() + "/Bilder";
+    EXPECT_EQ(names("XDG_PICTURES_DIR=\"" + QFile::encodeName(bilder) + "\""), bilder);
+    EXPECT_EQ(names("XDG_PICTURES_DIR=\"$HOME/\""), QString()) << "a desktop without one names the home folder";
+    if (hadConfig)
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    PhotoLibrary::setPicturesLocationForTesting(QString());
+}
+
 TEST(PhotoLibraryTest, IdentifiersOutsideTheAlbumListingsAreRefused)
 {
     TemporaryLibrary fixture;
@@ -215,8 +305,11 @@ TEST(PhotoLibraryTest, IdentifiersOutsideTheAlbumListingsAreRefused)
         "file:///etc/passwd",
         "assets-library://asset/asset.JPG",
     };
-    for (const char *url : refused)
+    const PhotoLibrary asPictures(fixture.root, PhotoLibrary::Shape::PicturesFolder);
+    for (const char *url : refused) {
         EXPECT_FALSE(fixture.library.assetForURL(QUrl(QString::fromUtf8(url)))) << url;
+        EXPECT_FALSE(asPictures.assetForURL(QUrl(QString::fromUtf8(url)))) << url;
+    }
 }
 
 TEST(PhotoLibraryTest, ThumbnailsAreSquareAndReachTheMainThreadOnlyWhileTheReceiverLives)

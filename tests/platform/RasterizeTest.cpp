@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsRectItem>
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,16 @@ class CountingView : public View {
 public:
     using View::View;
     int draws = 0;
+    // A corner mark drawn when set; changing it tells nobody.
+    QColor mark;
 
 protected:
     void draw(QPainter *painter, const QRectF &rect) override
     {
         ++draws;
         View::draw(painter, rect);
+        if (mark.isValid())
+            painter->fillRect(QRectF(0, 0, 12, 12), mark);
     }
 };
 
@@ -136,6 +141,55 @@ TEST(Rasterize, AChangeInsideShowsAtTheNextFrame)
         kept.scroll->setContentOffset(QPointF(40, 0));
         plain.scroll->setContentOffset(QPointF(40, 0));
         EXPECT_EQ(differingPixels(kept.frame(), plain.frame()), 0) << name;
+    }
+}
+
+TEST(Rasterize, AChangeThatBypassesTheViewsStillShowsAtTheNextFrame)
+{
+    // Repaints asked of an item as a plain QGraphicsItem: through a base pointer, and by Qt's
+    // own items inside a page.
+    using Change = std::function<void(Pages &, QGraphicsRectItem *)>;
+    const std::vector<std::pair<const char *, Change>> changes {
+        { "view repainted through QGraphicsItem*",
+          [](Pages &p, QGraphicsRectItem *) {
+              p.panel[0]->mark = Qt::magenta;
+              static_cast<QGraphicsItem *>(p.panel[0])->update();
+          } },
+        { "Qt item recoloured", [](Pages &, QGraphicsRectItem *item) { item->setBrush(Qt::magenta); } },
+        { "Qt item moved", [](Pages &, QGraphicsRectItem *item) { item->setPos(-30, 20); } },
+    };
+    for (const auto &[name, change] : changes) {
+        Pages kept(true);
+        Pages plain(false);
+        const auto addItem = [](Pages &pages) {
+            auto *item = new QGraphicsRectItem(QRectF(80, 10, 20, 20), pages.page[0]);
+            item->setBrush(Qt::white);
+            item->setPen(Qt::NoPen);
+            return item;
+        };
+        QGraphicsRectItem *keptItem = addItem(kept);
+        QGraphicsRectItem *plainItem = addItem(plain);
+        kept.frame();
+        kept.frame();
+        const auto *effect = dynamic_cast<const RasterizingEffect *>(kept.page[0]->graphicsEffect());
+        ASSERT_NE(effect, nullptr);
+        const int taken = effect->picturesTaken();
+        ASSERT_GE(taken, 1) << name;
+        change(kept, keptItem);
+        change(plain, plainItem);
+        EXPECT_EQ(differingPixels(kept.frame(), plain.frame()), 0) << name;
+        EXPECT_EQ(differingPixels(kept.frame(), plain.frame()), 0) << name;
+        EXPECT_EQ(effect->picturesTaken(), taken + 1) << name;
+
+        // On the screen (no scaling) the same holds for a page that moves in that frame.
+        kept.window.renderToImage(1);
+        kept.window.renderToImage(1);
+        for (Pages *pages : { &kept, &plain }) {
+            pages->scroll->setContentOffset(QPointF(20, 0));
+            change(*pages, pages == &kept ? keptItem : plainItem);
+            (pages == &kept ? keptItem : plainItem)->setBrush(Qt::darkGreen);
+        }
+        EXPECT_EQ(differingPixels(kept.window.renderToImage(1), plain.window.renderToImage(1)), 0) << name;
     }
 }
 

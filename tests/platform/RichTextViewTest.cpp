@@ -62,7 +62,11 @@ struct RichTextViewTest : ::testing::Test {
             endFrame = n.userInfo.value(Keyboard::FrameEndKey).toRectF();
         }));
     }
-    ~RichTextViewTest() override { root->endEditing(); }
+    ~RichTextViewTest() override
+    {
+        root->endEditing();
+        Keyboard::setInputMethodFrameForTesting(std::nullopt);
+    }
 
     void advance(double seconds) { platform::Scheduler::instance().advance(seconds); }
     QList<int> pictureStarts() const
@@ -238,16 +242,24 @@ TEST_F(RichTextViewTest, TheKeyboardCarriesTheAccessoryOnTopAndTheInputViewInIts
     editor->setInputAccessoryView(bar);
     editor->becomeFirstResponder();
     View *overlay = window->overlay(Keyboard::OverlayName);
+    // Without an on-screen keyboard the bar stands at the screen's bottom.
     EXPECT_EQ(events, QStringList { "show" });
-    EXPECT_EQ(endFrame, QRectF(0, 667 - 216 - 70, 375, 286)) << "the frame covers the accessory too";
+    EXPECT_EQ(endFrame, QRectF(0, 597, 375, 70));
     EXPECT_EQ(bar->superview(), overlay);
+    advance(Keyboard::AnimationDuration);
+    EXPECT_EQ(bar->frame(), QRectF(0, 597, 375, 70));
+
+    // The input method's keyboard comes up: the bar rides on it.
+    Keyboard::setInputMethodFrameForTesting(QRectF(0, 667 - 216, 375, 216));
+    EXPECT_EQ(events, (QStringList { "show", "show" }));
+    EXPECT_EQ(endFrame, QRectF(0, 667 - 216 - 70, 375, 286)) << "the frame covers the accessory too";
     EXPECT_EQ(bar->frame(), QRectF(0, 381, 375, 70));
     EXPECT_EQ(Keyboard::shownFrame(), endFrame);
 
     // The panel takes the keyboard's place; the bar rides on it.
     editor->setInputView(panel);
     editor->reloadInputViews();
-    EXPECT_EQ(events, (QStringList { "show", "show" }));
+    EXPECT_EQ(events, (QStringList { "show", "show", "show" }));
     EXPECT_EQ(endFrame, QRectF(0, 667 - 210 - 70, 375, 280));
     EXPECT_EQ(panel->superview(), overlay);
     EXPECT_EQ(panel->frame(), QRectF(0, 457, 375, 210));

@@ -29,7 +29,11 @@ struct TextInputFixture : ::testing::Test {
         tokens.push_back(center.addObserver(Keyboard::WillHideNotification,
                                             [this](const platform::Notification &) { events << "hide"; }));
     }
-    ~TextInputFixture() override { root->endEditing(); }
+    ~TextInputFixture() override
+    {
+        root->endEditing();
+        Keyboard::setInputMethodFrameForTesting(std::nullopt);
+    }
     std::unique_ptr<Window> window;
     View *root { nullptr };
     TextField *field { nullptr };
@@ -48,10 +52,58 @@ TEST_F(TextInput, TappingAFieldShowsTheKeyboardAndResigningHidesIt)
     EXPECT_TRUE(field->isFirstResponder());
     EXPECT_EQ(Keyboard::firstResponder(), field);
     EXPECT_EQ(events, QStringList { "show" });
-    EXPECT_EQ(frame, QRectF(0, 667 - Keyboard::Height, 375, Keyboard::Height));
     field->resignFirstResponder();
     EXPECT_EQ(events, (QStringList { "show", "hide" }));
     EXPECT_FALSE(Keyboard::isVisible());
+}
+
+// The keyboard's frame is the part of the screen the input method's keyboard covers, nothing
+// where there is no on-screen keyboard (the offscreen platform has none, like a desktop).
+TEST_F(TextInput, TheKeyboardFrameIsWhatTheInputMethodReports)
+{
+    struct Case {
+        const char *name;
+        std::optional<QRectF> reported;
+        QRectF shown;
+    };
+    const Case cases[] = {
+        { "no on-screen keyboard", std::nullopt, QRectF(0, 667, 375, 0) },
+        { "a keyboard at the bottom", QRectF(0, 667 - 260, 375, 260), QRectF(0, 407, 375, 260) },
+        { "a keyboard reaching below the window", QRectF(0, 600, 375, 300), QRectF(0, 600, 375, 67) },
+        { "a keyboard outside the window", QRectF(0, 700, 375, 260), QRectF(0, 667, 375, 0) },
+        { "an empty rectangle", QRectF(0, 667 - 260, 0, 0), QRectF(0, 667, 375, 0) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Keyboard::setInputMethodFrameForTesting(c.reported);
+        events.clear();
+        field->becomeFirstResponder();
+        EXPECT_EQ(events, QStringList { "show" });
+        EXPECT_EQ(frame, c.shown);
+        EXPECT_EQ(Keyboard::shownFrame(), c.shown);
+        field->resignFirstResponder();
+    }
+}
+
+// An on-screen keyboard that appears, changes height or goes while the field keeps focus is
+// announced again; an unchanged one is not, and nothing is announced without a focused input.
+TEST_F(TextInput, AKeyboardThatChangesWhileTypingIsAnnouncedAgain)
+{
+    field->becomeFirstResponder();
+    ASSERT_EQ(frame, QRectF(0, 667, 375, 0));
+    Keyboard::setInputMethodFrameForTesting(QRectF(0, 667 - 216, 375, 216));
+    EXPECT_EQ(events, (QStringList { "show", "show" }));
+    EXPECT_EQ(frame, QRectF(0, 451, 375, 216));
+    Keyboard::setInputMethodFrameForTesting(QRectF(0, 667 - 216, 375, 216));
+    EXPECT_EQ(events.size(), 2);
+    Keyboard::setInputMethodFrameForTesting(QRectF(0, 667 - 252, 375, 252));
+    EXPECT_EQ(frame, QRectF(0, 415, 375, 252));
+    Keyboard::setInputMethodFrameForTesting(QRectF());
+    EXPECT_EQ(events, (QStringList { "show", "show", "show", "show" }));
+    EXPECT_EQ(frame, QRectF(0, 667, 375, 0));
+    field->resignFirstResponder();
+    Keyboard::setInputMethodFrameForTesting(QRectF(0, 667 - 216, 375, 216));
+    EXPECT_EQ(events, (QStringList { "show", "show", "show", "show", "hide" }));
 }
 
 TEST_F(TextInput, MovingFocusBetweenInputsDoesNotHideTheKeyboard)

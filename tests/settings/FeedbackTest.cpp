@@ -13,6 +13,7 @@
 #include "platform/Device.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
+#include "platform/Keyboard.h"
 #include "platform/Label.h"
 #include "platform/TextField.h"
 
@@ -55,6 +56,30 @@ TEST_F(FeedbackTest, WithoutFeedbackOnlyTheGreetingShowsOnTheLeft)
     EXPECT_EQ(lastSent(kListPath).query.value(QStringLiteral("deviceToken")), DeviceRegistration::perInstallIdentifier());
     EXPECT_NE(findText(FeedbackViewController::kGreeting), nullptr);
     EXPECT_EQ(screen->allMessagesFrame().first().iconF().x(), 10);
+}
+
+// Typing leaves no gap under the input bar: without an on-screen keyboard the bar stays on the
+// screen's bottom edge; one the input method reports lifts the bar and the table by its height.
+TEST_F(FeedbackTest, TheInputBarRidesOnlyOnAnOnScreenKeyboard)
+{
+    FeedbackViewController *screen = openFeedback();
+    ui::View *bar = screen->textBgLabel();
+    const auto barInWindow = [bar] { return bar->convertRectTo(bar->bounds(), nullptr); };
+    const double bottom = window()->screenSize().height();
+    ASSERT_DOUBLE_EQ(barInWindow().bottom(), bottom);
+    ASSERT_TRUE(tap(screen->messageField()));
+    ASSERT_TRUE(screen->messageField()->isFirstResponder());
+    advance(1);
+    EXPECT_DOUBLE_EQ(barInWindow().bottom(), bottom);
+    EXPECT_TRUE(screen->messageTableView()->transform().isIdentity());
+
+    ui::Keyboard::setInputMethodFrameForTesting(QRectF(0, bottom - 260, 375, 260));
+    advance(1);
+    EXPECT_DOUBLE_EQ(barInWindow().bottom(), bottom - 260);
+    EXPECT_DOUBLE_EQ(screen->messageTableView()->transform().dy(), -260);
+    screen->messageField()->resignFirstResponder();
+    advance(1);
+    EXPECT_DOUBLE_EQ(barInWindow().bottom(), bottom);
 }
 
 // The contrast ratio of two colours (relative luminance, as accessibility guidelines measure it).

@@ -1,6 +1,7 @@
 #include "platform/Scheduler.h"
 #include "platform/ThreadHandoff.h"
 #include "platform/WebEngineSetup.h"
+#include "platform/vendor/PhotoLibrary.h"
 
 #include <QtWidgets/QApplication>
 
@@ -21,6 +22,9 @@ int main(int argc, char **argv)
     // application and the statics that work uses are whole.
     const platform::PoolWorkEnd poolWorkEnd;
     platform::Scheduler::instance().useVirtualClock();
+    // The picker shows the generated library of each test's home, never the Pictures folder of
+    // whoever runs the tests.
+    platform::vendor::PhotoLibrary::setPicturesLocationForTesting(QString());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

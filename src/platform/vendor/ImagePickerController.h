@@ -102,7 +102,7 @@ public:
         m_delegate = delegate;
         NavigationController::setDelegate(dynamic_cast<NavigationControllerDelegate *>(delegate));
     }
-    // The library shown (the app home's unless set).
+    // The library shown (PhotoLibrary::current() unless set).
     platform::vendor::PhotoLibrary library() const { return m_library; }
     void setLibrary(const platform::vendor::PhotoLibrary &library) { m_library = library; }
 

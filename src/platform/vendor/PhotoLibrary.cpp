@@ -9,12 +9,15 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QThreadPool>
 #include <QtCore/QUrlQuery>
 #include <QtGui/QImageReader>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+
+#include <algorithm>
 
 namespace platform::vendor {
 
@@ -23,6 +26,8 @@ namespace {
 const QStringList kPictureSuffixes { QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
                                      QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("webp") };
 const QString kMovieSuffix = QStringLiteral("mp4");
+
+std::optional<QString> s_picturesLocationForTesting;
 
 std::optional<PhotoAsset::Kind> kindOf(const QString &fileName)
 {
@@ -84,41 +89,86 @@ QImage samplePicture(const QSize &size, int number)
 
 PhotoLibrary PhotoLibrary::current()
 {
+    const QString pictures = picturesLocation();
+    if (!pictures.isEmpty()) {
+        PhotoLibrary person(pictures, Shape::PicturesFolder);
+        if (person.hasPictures())
+            return person;
+    }
     return PhotoLibrary(platform::Paths::home() + QLatin1Char('/') + FolderName);
 }
 
-PhotoLibrary::PhotoLibrary(const QString &root) : m_root(root) {}
+QString PhotoLibrary::picturesLocation()
+{
+    if (s_picturesLocationForTesting)
+        return *s_picturesLocationForTesting;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    // A system without a pictures folder of its own may name the home folder.
+    if (folder.isEmpty() || QDir(folder) == QDir::home())
+        return QString();
+    return folder;
+}
 
-QList<PhotoAsset> PhotoLibrary::listAssets(const QString &albumName) const
+void PhotoLibrary::setPicturesLocationForTesting(std::optional<QString> folder)
+{
+    s_picturesLocationForTesting = std::move(folder);
+}
+
+PhotoLibrary::PhotoLibrary(const QString &root, Shape shape) : m_root(root), m_shape(shape) {}
+
+QList<PhotoAsset> PhotoLibrary::listAssets(const QString &folder) const
 {
     QList<PhotoAsset> assets;
-    const QDir folder(m_root + QLatin1Char('/') + albumName);
-    const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    const QDir dir(folder.isEmpty() ? m_root : m_root + QLatin1Char('/') + folder);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
     for (const QFileInfo &file : files) {
         const std::optional<PhotoAsset::Kind> kind = kindOf(file.fileName());
         if (!kind)
             continue;
         PhotoAsset asset;
         asset.kind = *kind;
-        asset.album = albumName;
+        asset.album = folder;
         asset.fileName = file.fileName();
-        asset.url = assetURL(albumName, file.fileName());
+        asset.url = assetURL(folder, file.fileName());
         asset.filePath = file.absoluteFilePath();
         assets.append(asset);
     }
     return assets;
 }
 
+PhotoAlbum PhotoLibrary::albumIn(const QString &folder) const
+{
+    PhotoAlbum album;
+    album.folder = folder;
+    album.name = folder.isEmpty() ? QDir(m_root).dirName() : folder;
+    album.isSavedPhotos = folder == savedPhotosFolder();
+    album.assets = listAssets(folder);
+    return album;
+}
+
+QStringList PhotoLibrary::subfolders() const
+{
+    return QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList PhotoLibrary::albumFolders() const
+{
+    return m_shape == Shape::PicturesFolder ? QStringList { QString() } + subfolders() : subfolders();
+}
+
+QString PhotoLibrary::savedPhotosFolder() const
+{
+    return m_shape == Shape::PicturesFolder ? QString() : SavedPhotosAlbumName;
+}
+
 QList<PhotoAlbum> PhotoLibrary::albums() const
 {
     QList<PhotoAlbum> albums;
-    const QStringList names = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &name : names) {
-        PhotoAlbum album;
-        album.name = name;
-        album.isSavedPhotos = name == SavedPhotosAlbumName;
-        album.assets = listAssets(name);
-        albums.append(album);
+    for (const QString &folder : albumFolders()) {
+        PhotoAlbum album = albumIn(folder);
+        // A person's folders hold much else: only those with pictures or movies are albums.
+        if (m_shape == Shape::AlbumFolders || !album.assets.isEmpty())
+            albums.append(album);
     }
     return albums;
 }
@@ -132,19 +182,28 @@ std::optional<PhotoAlbum> PhotoLibrary::album(const QString &name) const
     return std::nullopt;
 }
 
+std::optional<PhotoAlbum> PhotoLibrary::savedPhotosAlbum() const
+{
+    const QString folder = savedPhotosFolder();
+    if (!folder.isEmpty() && !subfolders().contains(folder))
+        return std::nullopt;
+    return albumIn(folder);
+}
+
 std::optional<PhotoAsset> PhotoLibrary::assetForURL(const QUrl &url) const
 {
     if (url.scheme() != QLatin1String("assets-library"))
         return std::nullopt;
     const QString id = QUrlQuery(url).queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
-    const qsizetype slash = id.indexOf(QLatin1Char('/'));
-    if (slash <= 0)
+    const qsizetype slash = id.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
         return std::nullopt;
-    const std::optional<PhotoAlbum> found = album(id.left(slash));
-    if (!found)
+    const QString folder = id.left(slash);
+    const bool known = folder.isEmpty() ? m_shape == Shape::PicturesFolder : subfolders().contains(folder);
+    if (!known)
         return std::nullopt;
     const QString fileName = id.mid(slash + 1);
-    for (const PhotoAsset &asset : found->assets) {
+    for (const PhotoAsset &asset : listAssets(folder)) {
         if (asset.fileName == fileName)
             return asset;
     }
@@ -153,11 +212,10 @@ std::optional<PhotoAsset> PhotoLibrary::assetForURL(const QUrl &url) const
 
 bool PhotoLibrary::hasPictures() const
 {
-    for (const PhotoAlbum &album : albums()) {
-        for (const PhotoAsset &asset : album.assets) {
-            if (!asset.isMovie())
-                return true;
-        }
+    for (const QString &folder : albumFolders()) {
+        const QList<PhotoAsset> assets = listAssets(folder);
+        if (std::any_of(assets.begin(), assets.end(), [](const PhotoAsset &asset) { return !asset.isMovie(); }))
+            return true;
     }
     return false;
 }
@@ -228,7 +286,8 @@ void PhotoLibrary::saveImage(const QImage &image, std::function<void(std::option
             error = QStringLiteral("The picture could not be encoded");
     }
     if (!error) {
-        const QString folder = m_root + QLatin1Char('/') + SavedPhotosAlbumName;
+        const QString saved = savedPhotosFolder();
+        const QString folder = saved.isEmpty() ? m_root : m_root + QLatin1Char('/') + saved;
         QDir().mkpath(folder);
         int number = 1;
         const QStringList taken = QDir(folder).entryList(QDir::Files);

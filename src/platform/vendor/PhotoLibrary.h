@@ -15,10 +15,11 @@ namespace platform::vendor {
 struct PhotoAsset {
     enum class Kind { Photo, Movie };
     Kind kind { Kind::Photo };
+    // The album's folder (PhotoAlbum::folder).
     QString album;
     QString fileName;
-    // "assets-library://asset/asset.JPG?id=<album>/<file>&ext=JPG": what the picker hands out
-    // and assetForURL() takes back.
+    // "assets-library://asset/asset.JPG?id=<album folder>/<file>&ext=JPG": what the picker
+    // hands out and assetForURL() takes back.
     QUrl url;
     // The file, as found in the album's own listing.
     QString filePath;
@@ -28,32 +29,48 @@ struct PhotoAsset {
 
 struct PhotoAlbum {
     QString name;
+    // Where its files lie, relative to the library's folder: "" for the folder's own files.
+    QString folder;
     bool isSavedPhotos { false };
     QList<PhotoAsset> assets; // in file order
     int count() const { return int(assets.size()); }
 };
 
-// The device's photo library, played by a folder: "PhotoLibrary/" in the app home, one
-// sub-folder per album, pictures (JPEG, PNG, GIF, BMP, WebP) and .mp4 movies in each, in file
-// order. Saved pictures go into the saved-photos album ("相机胶卷").
+// The device's photo library, played by a folder of pictures (JPEG, PNG, GIF, BMP, WebP) and
+// .mp4 movies, each album in file order. Two shapes:
+// - AlbumFolders, the generated library "PhotoLibrary/" of the app home: one sub-folder per
+//   album; saved pictures go into the saved-photos album's folder ("相机胶卷").
+// - PicturesFolder, the person's Pictures folder: its own files are the saved-photos album,
+//   shown under the folder's name, and each sub-folder that holds any is an album of its name;
+//   saved pictures go into the folder itself.
+// current() is the Pictures folder when the system names one and it holds a picture, else the
+// generated library (a machine without one: a headless run, the tests).
 //
 // Nothing outside the folder is ever read: an asset URL names an album and a file, and both are
 // looked up in the folder's own listings; the text of the URL is never joined to a path.
 class PhotoLibrary {
 public:
+    enum class Shape { AlbumFolders, PicturesFolder };
+
     static inline const QString SavedPhotosAlbumName = QStringLiteral("相机胶卷");
     static inline const QString FolderName = QStringLiteral("PhotoLibrary");
 
-    // The library of the current app home.
+    // The person's Pictures folder when it holds a picture, else the app home's library.
     static PhotoLibrary current();
-    explicit PhotoLibrary(const QString &root);
+    explicit PhotoLibrary(const QString &root, Shape shape = Shape::AlbumFolders);
+    // The person's Pictures folder (QStandardPaths' pictures location); empty when the system
+    // names none or names the home folder itself. A test sets its own (nullopt: the system's).
+    static QString picturesLocation();
+    static void setPicturesLocationForTesting(std::optional<QString> folder);
 
     QString root() const { return m_root; }
+    Shape shape() const { return m_shape; }
     QList<PhotoAlbum> albums() const;
     std::optional<PhotoAlbum> album(const QString &name) const;
-    std::optional<PhotoAlbum> savedPhotosAlbum() const { return album(SavedPhotosAlbumName); }
+    // Also when it holds nothing yet (none: a generated library without its folder).
+    std::optional<PhotoAlbum> savedPhotosAlbum() const;
     std::optional<PhotoAsset> assetForURL(const QUrl &url) const;
-    // Whether any album (or the saved-photos album) holds a picture.
+    // Whether any album holds a picture.
     bool hasPictures() const;
     bool savedPhotosAlbumHasPictures() const;
 
@@ -76,9 +93,16 @@ public:
     static int fillWithSamples(const QString &root);
 
 private:
-    QList<PhotoAsset> listAssets(const QString &albumName) const;
+    QList<PhotoAsset> listAssets(const QString &folder) const;
+    PhotoAlbum albumIn(const QString &folder) const;
+    // The album folders under the root, in name order.
+    QStringList subfolders() const;
+    // The folders that may be albums: the sub-folders, and the root itself in a Pictures folder.
+    QStringList albumFolders() const;
+    QString savedPhotosFolder() const;
 
     QString m_root;
+    Shape m_shape { Shape::AlbumFolders };
 };
 
 } // namespace platform::vendor

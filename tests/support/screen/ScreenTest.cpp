@@ -23,6 +23,7 @@
 #include "platform/AppInfo.h"
 #include "platform/Application.h"
 #include "platform/Device.h"
+#include "platform/Keyboard.h"
 #include "platform/Keychain.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -97,6 +98,7 @@ void resetProcessServices()
     platform::Paths::setHome(originalHome());
     platform::UserDefaults::standard().resetForTesting();
     platform::Keychain::shared().resetForTesting();
+    ui::Keyboard::setInputMethodFrameForTesting(std::nullopt);
     platform::Reachability::shared().resetForTesting();
     platform::Application::shared().resetForTesting();
     platform::AppInfo::current().resetForTesting();
