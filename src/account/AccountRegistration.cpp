@@ -17,30 +17,20 @@
 
 void registerAccountScreens()
 {
-    ScreenRegistry::shared().registerScreen(QStringLiteral("BVUserCenterViewController"),
-                                            [] { return new BVUserCenterViewController; });
-    ScreenRegistry::shared().registerScreen(QStringLiteral("BVSignInViewController"),
-                                            [] { return new BVSignInViewController; });
-    ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyInfoViewController"),
-                                            [] { return new BVMyInfoViewController; });
-    ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFriendsViewController"),
-                                            [] { return new BVMyFriendsViewController; });
-    ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFansViewController"),
-                                            [] { return new BVMyFansViewController; });
-    ScreenRegistry::shared().registerScreen<BVMyBlackViewController>(QStringLiteral("BVMyBlackViewController"));
+    ScreenRegistry &registry = ScreenRegistry::shared();
+    registry.registerScreen<BVUserCenterViewController>(QStringLiteral("BVUserCenterViewController"));
+    registry.registerScreen<BVSignInViewController, LoginScreen>(QStringLiteral("BVSignInViewController"));
+    registry.registerScreen<BVMyInfoViewController>(QStringLiteral("BVMyInfoViewController"));
+    registry.registerScreen<BVMyFriendsViewController>(QStringLiteral("BVMyFriendsViewController"));
+    registry.registerScreen<BVMyFansViewController>(QStringLiteral("BVMyFansViewController"));
+    registry.registerScreen<BVMyBlackViewController>(QStringLiteral("BVMyBlackViewController"));
     // Another member's profile: its parameter set, or the member id as the route's item.
-    ScreenRegistry::shared().registerScreen<BVUserInfoViewController, MemberProfileScreen>(
-        QStringLiteral("BVUserInfoViewController"));
-    ScreenRegistry::shared().registerScreen(QStringLiteral("BVMyFavouriteViewController"),
-                                            [] { return new BVMyFavouriteViewController; });
-    ScreenRegistry::shared().registerScreen(QStringLiteral("BVModifyPasswordViewController"),
-                                            [] { return new BVModifyPasswordViewController; });
-    ScreenRegistry::shared().registerScreen<BVSignUpViewController>(QStringLiteral("BVSignUpViewController"));
+    registry.registerScreen<BVUserInfoViewController, MemberProfileScreen>(QStringLiteral("BVUserInfoViewController"));
+    registry.registerScreen<BVMyFavouriteViewController>(QStringLiteral("BVMyFavouriteViewController"));
+    registry.registerScreen<BVModifyPasswordViewController>(QStringLiteral("BVModifyPasswordViewController"));
+    registry.registerScreen<BVSignUpViewController>(QStringLiteral("BVSignUpViewController"));
     // The older member screens: no screen of the program opens them.
-    ScreenRegistry::shared().registerScreen(QStringLiteral("VipCenterViewController"),
-                                            [] { return new VipCenterViewController; });
-    ScreenRegistry::shared().registerScreen(QStringLiteral("EditUserInfoViewController"),
-                                            [] { return new EditUserInfoViewController; });
-    ScreenRegistry::shared().registerScreen(QStringLiteral("CommonRigisterViewController"),
-                                            [] { return new CommonRigisterViewController; });
+    registry.registerScreen<VipCenterViewController>(QStringLiteral("VipCenterViewController"));
+    registry.registerScreen<EditUserInfoViewController>(QStringLiteral("EditUserInfoViewController"));
+    registry.registerScreen<CommonRigisterViewController>(QStringLiteral("CommonRigisterViewController"));
 }

@@ -10,7 +10,7 @@
 class BVSignInViewController : public LoginViewController {
     Q_OBJECT
 public:
-    BVSignInViewController() = default;
+    explicit BVSignInViewController(const LoginScreen &parameters = {}) : LoginViewController(parameters) {}
 
 protected:
     bool offersPasswordReset() const override { return false; }

@@ -29,6 +29,11 @@ const QColor kSignUpTitle { 0x66, 0xc8, 0xf5 };
 
 } // namespace
 
+LoginViewController::LoginViewController(const LoginScreen &parameters)
+    : m_loginCompletedBlock(parameters.loginCompletedBlock), m_onlyPush(parameters.onlyPush)
+{
+}
+
 LoginViewController::~LoginViewController()
 {
     screenkit::releaseWindowHUD(m_loadingHUD);

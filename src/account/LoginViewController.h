@@ -30,12 +30,10 @@ class LoginViewController : public QBCommonViewController,
     Q_OBJECT
 public:
 
-    LoginViewController() = default;
+    explicit LoginViewController(const LoginScreen &parameters = {});
     ~LoginViewController() override;
 
-    void setLoginCompletedBlock(std::function<void()> block) { m_loginCompletedBlock = std::move(block); }
     std::function<void()> loginCompletedBlock() const { return m_loginCompletedBlock; }
-    void setOnlyPush(bool onlyPush) { m_onlyPush = onlyPush; }
     bool onlyPush() const { return m_onlyPush; }
 
     void viewDidLoad() override;
@@ -98,8 +96,8 @@ private:
     void getWeiXinUserInfo(const QString &accessToken, const QString &openId);
     void requestEnded();
 
-    std::function<void()> m_loginCompletedBlock;
-    bool m_onlyPush { false };
+    const std::function<void()> m_loginCompletedBlock;
+    const bool m_onlyPush;
     QPointer<ui::TextField> m_tfUserName;
     QPointer<ui::TextField> m_tfPassword;
     QPointer<BVButton> m_signInButton;

@@ -161,8 +161,7 @@ TEST_F(LoginScreenTest, WrongPasswordsThenLockout_ShowTheServersMsg)
 TEST_F(LoginScreenTest, Success_WritesTheSessionPopsRunsNoBlockPostsNothing)
 {
     bool blockRan = false;
-    auto *login = new LoginViewController;
-    login->setLoginCompletedBlock([&] { blockRan = true; });
+    auto *login = new LoginViewController(LoginScreen { [&] { blockRan = true; } });
     m_login = open(login);
     QPointer<LoginViewController> watched(login);
     ASSERT_EQ(stack().size(), 2);

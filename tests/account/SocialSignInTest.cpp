@@ -79,9 +79,7 @@ protected:
 
     LoginViewController *openLogin(std::function<void()> block = {}, bool onlyPush = false)
     {
-        auto *screen = new LoginViewController;
-        screen->setLoginCompletedBlock(std::move(block));
-        screen->setOnlyPush(onlyPush);
+        auto *screen = new LoginViewController(LoginScreen { std::move(block), onlyPush });
         open(screen);
         m_screen = screen;
         return screen;
@@ -501,8 +499,7 @@ class SecondSignInTest : public SocialSignInTest {
 protected:
     BVSignInViewController *openSecond(bool withUserCentre, std::function<void()> block = {})
     {
-        auto *screen = new BVSignInViewController;
-        screen->setLoginCompletedBlock(std::move(block));
+        auto *screen = new BVSignInViewController(LoginScreen { std::move(block) });
         open(screen, withUserCentre);
         m_screen = screen;
         return screen;
