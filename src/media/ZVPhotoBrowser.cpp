@@ -607,6 +607,19 @@ void ZVPhotoBrowser::cancelToggleControls()
     m_singleTapAction.cancel();
 }
 
+std::optional<QRectF> ZVPhotoBrowser::zoomingPageLoadingArea()
+{
+    if (!isViewLoaded())
+        return std::nullopt;
+    return view()->bounds();
+}
+
+void ZVPhotoBrowser::zoomingPageWillZoom(ZVZoomingScrollView &, bool zoomingIn)
+{
+    cancelToggleControls();
+    setToolBarViewsHidden(zoomingIn, true);
+}
+
 void ZVPhotoBrowser::reloadCurrentPhoto()
 {
     if (ZVPhoto *photo = photoAtIndex(m_currentPageIndex))

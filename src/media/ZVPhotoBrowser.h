@@ -7,6 +7,8 @@
 #include "platform/ViewController.h"
 #include "platform/WeakSlot.h"
 
+#include "media/ZVZoomingScrollView.h"
+
 #include <QtGui/QColor>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
@@ -23,7 +25,6 @@ class NavigationController;
 struct KWDecodedImage;
 class ZVPhoto;
 class ZVPhotoBrowser;
-class ZVZoomingScrollView;
 
 class ZVPhotoBrowserDataSource : public platform::WeakAnchor {
 public:
@@ -58,7 +59,7 @@ public:
 //
 // Turning the view between portrait and landscape keeps the current page and rebuilds the bars
 // for the new size; the browser allows every orientation.
-class ZVPhotoBrowser : public ui::ViewController, public ui::ScrollViewDelegate {
+class ZVPhotoBrowser : public ui::ViewController, public ui::ScrollViewDelegate, public ZVZoomingScrollViewDelegate {
     Q_OBJECT
 public:
     static constexpr double kPadding = 10;
@@ -85,7 +86,6 @@ public:
     bool areControlsHidden() const;
     void reloadCurrentPhoto();
 
-    // The pages' calls.
     const KWDecodedImage *imageForPhoto(ZVPhoto *photo);
     unsigned numberOfPhotos();
     ZVPhoto *photoAtIndex(unsigned index);
@@ -114,6 +114,12 @@ public:
     void scrollViewDidEndDecelerating(ui::ScrollView &) override;
     void scrollViewDidEndScrollingAnimation(ui::ScrollView &) override;
     void scrollViewDidEndDragging(ui::ScrollView &, bool willDecelerate) override;
+
+    // ZVZoomingScrollViewDelegate (the pages)
+    const KWDecodedImage *zoomingPageImageForPhoto(ZVPhoto *photo) override { return imageForPhoto(photo); }
+    std::optional<QRectF> zoomingPageLoadingArea() override;
+    void zoomingPageSingleTapped(ZVZoomingScrollView &) override { scheduleToggleControls(); }
+    void zoomingPageWillZoom(ZVZoomingScrollView &page, bool zoomingIn) override;
 
 private:
     static constexpr unsigned kCountNotFetched = std::numeric_limits<unsigned>::max();

@@ -1,7 +1,6 @@
 #include "media/ZVZoomingScrollView.h"
 
 #include "media/ZVPhoto.h"
-#include "media/ZVPhotoBrowser.h"
 #include "media/ZVPhotoLoadingView.h"
 
 #include "platform/Device.h"
@@ -23,7 +22,7 @@ QList<ui::Image> framesOf(const KWDecodedImage &decoded)
 
 } // namespace
 
-ZVZoomingScrollView::ZVZoomingScrollView(ZVPhotoBrowser *browser) : m_browser(browser)
+ZVZoomingScrollView::ZVZoomingScrollView(ZVZoomingScrollViewDelegate *delegate) : m_pageDelegate(delegate)
 {
     m_tapView = new ZVTapDetectingView;
     m_tapView->tapDelegate = this;
@@ -83,7 +82,7 @@ void ZVZoomingScrollView::displayImage()
     setZoomScale(1);
     setContentSize(QSizeF());
 
-    const KWDecodedImage *image = m_browser ? m_browser->imageForPhoto(m_photo) : nullptr;
+    const KWDecodedImage *image = m_pageDelegate ? m_pageDelegate->zoomingPageImageForPhoto(m_photo) : nullptr;
     if (image && !image->isNull()) {
         removeLoadingView();
         const QList<ui::Image> frames = framesOf(*image);
@@ -126,7 +125,8 @@ void ZVZoomingScrollView::layoutPhotoLoadingView()
         return;
     loading->setSupportReload(m_supportReload);
     loading->setTag(kLoadingViewTag);
-    loading->setFrame(m_browser && m_browser->isViewLoaded() ? m_browser->view()->bounds() : bounds());
+    const std::optional<QRectF> area = m_pageDelegate ? m_pageDelegate->zoomingPageLoadingArea() : std::nullopt;
+    loading->setFrame(area.value_or(bounds()));
     loading->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin | ui::FlexibleTopMargin
                                  | ui::FlexibleBottomMargin);
     m_loadingView = loading;
@@ -196,8 +196,10 @@ void ZVZoomingScrollView::centreImage()
 void ZVZoomingScrollView::layoutSubviews()
 {
     m_tapView->setFrame(bounds());
-    if (m_loadingView && m_browser && m_browser->isViewLoaded())
-        m_loadingView->setFrame(QRectF(bounds().topLeft(), m_browser->view()->bounds().size()));
+    if (m_loadingView && m_pageDelegate) {
+        if (const std::optional<QRectF> area = m_pageDelegate->zoomingPageLoadingArea())
+            m_loadingView->setFrame(QRectF(bounds().topLeft(), area->size()));
+    }
     ui::ScrollView::layoutSubviews();
     centreImage();
 }
@@ -214,21 +216,17 @@ void ZVZoomingScrollView::scrollViewDidZoom(ui::ScrollView &)
 
 void ZVZoomingScrollView::imageViewSingleTapDetected(ZVTapDetectingImageView &, const QPointF &)
 {
-    if (m_browser)
-        m_browser->scheduleToggleControls();
+    if (m_pageDelegate)
+        m_pageDelegate->zoomingPageSingleTapped(*this);
 }
 
 void ZVZoomingScrollView::imageViewDoubleTapDetected(ZVTapDetectingImageView &, const QPointF &point)
 {
-    if (m_browser)
-        m_browser->cancelToggleControls();
-    if (zoomScale() == maximumZoomScale()) {
-        if (m_browser)
-            m_browser->setToolBarViewsHidden(false, true);
-        setZoomScale(minimumZoomScale(), true);
-    } else {
-        if (m_browser)
-            m_browser->setToolBarViewsHidden(true, true);
+    const bool zoomingIn = zoomScale() != maximumZoomScale();
+    if (m_pageDelegate)
+        m_pageDelegate->zoomingPageWillZoom(*this, zoomingIn);
+    if (zoomingIn)
         zoomToRect(QRectF(point, QSizeF(1, 1)), true);
-    }
+    else
+        setZoomScale(minimumZoomScale(), true);
 }

@@ -3,12 +3,30 @@
 #include "media/ZVTapDetectingViews.h"
 
 #include "platform/ScrollView.h"
+#include "platform/WeakSlot.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QRectF>
 
+#include <optional>
+
+struct KWDecodedImage;
 class ZVPhoto;
-class ZVPhotoBrowser;
 class ZVPhotoLoadingView;
+class ZVZoomingScrollView;
+
+// What a page asks of the browser that shows it.
+class ZVZoomingScrollViewDelegate : public platform::WeakAnchor {
+public:
+    virtual ~ZVZoomingScrollViewDelegate() = default;
+    // The photo's decoded image, or none while it loads (asking starts the load).
+    virtual const KWDecodedImage *zoomingPageImageForPhoto(ZVPhoto *photo) = 0;
+    // The area a page's loading view covers; none: the page's own bounds.
+    virtual std::optional<QRectF> zoomingPageLoadingArea() = 0;
+    virtual void zoomingPageSingleTapped(ZVZoomingScrollView &page) = 0;
+    // A double tap zooms the page in (`zoomingIn`) or back out to fit.
+    virtual void zoomingPageWillZoom(ZVZoomingScrollView &page, bool zoomingIn) = 0;
+};
 
 // One page of the photo browser: a zooming scroll view over the photo's image, which it centres
 // when smaller than the page; the photo's loading view while it loads or failed.
@@ -21,7 +39,7 @@ public:
     static constexpr int kPageTagOffset = 1000;
     static constexpr int kLoadingViewTag = 35271;
 
-    explicit ZVZoomingScrollView(ZVPhotoBrowser *browser);
+    explicit ZVZoomingScrollView(ZVZoomingScrollViewDelegate *delegate);
     ~ZVZoomingScrollView() override;
     QString className() const override { return QStringLiteral("ZVZoomingScrollView"); }
 
@@ -58,7 +76,7 @@ private:
     // Once the image view shows nothing: lets go of the pictures off the main thread.
     void releaseImages();
 
-    QPointer<ZVPhotoBrowser> m_browser;
+    platform::WeakSlot<ZVZoomingScrollViewDelegate> m_pageDelegate;
     QPointer<ZVPhoto> m_photo;
     ZVTapDetectingView *m_tapView { nullptr };
     ZVTapDetectingImageView *m_photoImageView { nullptr };
