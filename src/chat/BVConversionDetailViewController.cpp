@@ -6,7 +6,7 @@
 #include "chat/BVMessageListViewController.h"
 #include "chat/RCDataBaseManager.h"
 #include "core/common/CommonFun.h"
-#include "core/config/UIColorExtend.h"
+#include "core/Theme.h"
 #include "core/image/BVImageLoader.h"
 #include "core/net/BVHttp.h"
 #include "core/net/BVHttpTool.h"
@@ -42,10 +42,7 @@ using platform::json::textOrEmpty;
 
 namespace {
 
-QColor hex(const char *value)
-{
-    return UIColorExtend::hexChangeFloat(QString::fromLatin1(value));
-}
+const QColor kMemberNameColour { 0x5A, 0x5A, 0x5A };
 
 QString userIdOf(const QJsonValue &entry)
 {
@@ -91,7 +88,7 @@ BVConversionMemberItemCell::BVConversionMemberItemCell() : BVBaseTableViewCell(g
         tile.name = new ui::Label(QRectF(0, s + 4, s, 16));
         tile.name->setTextAlignment(ui::TextAlignment::Center);
         tile.name->setFont(ui::Font::systemFont(12));
-        tile.name->setTextColor(hex("5a5a5a"));
+        tile.name->setTextColor(kMemberNameColour);
         tile.container->addSubview(tile.name);
         tile.badge = new ui::Button(QRectF(s - 10, 0, 20, 20));
         tile.badge->setCornerRadius(10);
@@ -220,7 +217,7 @@ void BVConversionDetailViewController::viewDidLoad()
 
 void BVConversionDetailViewController::initView()
 {
-    view()->setBackgroundColor(hex("f3f3f3"));
+    view()->setBackgroundColor(theme::groupedBackground());
     configureTopView();
     setNavBarBackgroundColorWithId(idString());
     setHeaderTitle(QStringLiteral("会话详情"));
