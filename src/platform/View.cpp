@@ -1,26 +1,19 @@
 #include "platform/View.h"
 
 #include "platform/Animation.h"
-#include "platform/CornerMask.h"
 #include "platform/GestureRecognizer.h"
 #include "platform/Guard.h"
 #include "platform/Image.h"
 #include "platform/Layer.h"
-#include "platform/Log.h"
 #include "platform/RasterizingEffect.h"
-#include "platform/Scheduler.h"
 #include "platform/Window.h"
 
-#include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 #include <QtWidgets/QGraphicsScene>
 
-#include <QtCore/QSet>
 #include <QtCore/QtMath>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace ui {
 
@@ -30,95 +23,9 @@ void (*View::s_willRemoveFromSuperviewHook)(View *view) = nullptr;
 
 namespace {
 
-std::vector<QPointer<View>> &dirtyRoots()
-{
-    static std::vector<QPointer<View>> roots;
-    return roots;
-}
-
-// The posted layout pass; a handle rather than a flag, so a scheduler reset (tests) that
-// drops the pass does not keep later passes from being posted.
-platform::ScheduledHandle s_layoutPass;
-
-void scheduleLayoutPass(View *root)
-{
-    dirtyRoots().emplace_back(root);
-    if (s_layoutPass.isPending())
-        return;
-    s_layoutPass = platform::Scheduler::instance().after(0, [] { View::runPendingLayouts(); });
-}
-
-constexpr int kMaxLayoutPasses = 8;
-
-// The first view of the subtree still marked after the last pass, depth first.
-const View *stillMarked(const View *view)
-{
-    if (view->needsLayout())
-        return view;
-    for (const View *child : view->subviews()) {
-        if (const View *found = stillMarked(child))
-            return found;
-    }
-    return nullptr;
-}
-
-void reportUnsettledLayout(const View *root)
-{
-    // Once per kind of view: a tree that never settles would otherwise report at every paint.
-    static QSet<QString> reported;
-    const View *culprit = stillMarked(root);
-    const QString name = culprit ? culprit->className() : root->className();
-    if (reported.contains(name))
-        return;
-    reported.insert(name);
-    platform::Log::line(QStringLiteral("Layout of %1 did not settle after %2 passes: %3 keeps asking for layout.")
-                            .arg(root->className())
-                            .arg(kMaxLayoutPasses)
-                            .arg(name));
-}
-
 bool nearlyEqual(qreal a, qreal b) { return std::abs(a - b) < 1e-9; }
 
 } // namespace
-
-QRectF rectForContentMode(ContentMode mode, const QSizeF &content, const QRectF &bounds)
-{
-    if (content.isEmpty())
-        return bounds;
-    const qreal w = content.width();
-    const qreal h = content.height();
-    switch (mode) {
-    case ContentMode::ScaleToFill:
-    case ContentMode::Redraw:
-        return bounds;
-    case ContentMode::ScaleAspectFit:
-    case ContentMode::ScaleAspectFill: {
-        const qreal sx = bounds.width() / w;
-        const qreal sy = bounds.height() / h;
-        const qreal s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
-        return centeredRect(QSizeF(w * s, h * s), bounds);
-    }
-    case ContentMode::Center:
-        return centeredRect(content, bounds);
-    case ContentMode::Top:
-        return QRectF(bounds.x() + (bounds.width() - w) / 2, bounds.y(), w, h);
-    case ContentMode::Bottom:
-        return QRectF(bounds.x() + (bounds.width() - w) / 2, bounds.bottom() - h, w, h);
-    case ContentMode::Left:
-        return QRectF(bounds.x(), bounds.y() + (bounds.height() - h) / 2, w, h);
-    case ContentMode::Right:
-        return QRectF(bounds.right() - w, bounds.y() + (bounds.height() - h) / 2, w, h);
-    case ContentMode::TopLeft:
-        return QRectF(bounds.topLeft(), content);
-    case ContentMode::TopRight:
-        return QRectF(bounds.right() - w, bounds.y(), w, h);
-    case ContentMode::BottomLeft:
-        return QRectF(bounds.x(), bounds.bottom() - h, w, h);
-    case ContentMode::BottomRight:
-        return QRectF(bounds.right() - w, bounds.bottom() - h, w, h);
-    }
-    return bounds;
-}
 
 View::View(const QRectF &frame)
 {
@@ -129,7 +36,7 @@ View::View(const QRectF &frame)
     m_presentation.bounds = m_bounds;
     m_presentation.alpha = 1;
     applyPresentation();
-    scheduleLayoutPass(this);
+    markSubtreeNeedsLayout();
 }
 
 View::~View()
@@ -588,191 +495,6 @@ void View::setContentMode(ContentMode mode)
     m_contentMode = mode;
     setNeedsDisplay();
 }
-
-void View::resizeSubviews(const QSizeF &oldSize)
-{
-    if (!m_autoresizesSubviews)
-        return;
-    const QSizeF newSize = m_bounds.size();
-    for (View *child : m_subviews)
-        child->autoresize(oldSize, newSize);
-}
-
-namespace {
-
-// Shares `delta` among the flexible parts of (leading margin, size, trailing margin),
-// in proportion to their current lengths (equally when they are all zero).
-void distribute(qreal delta, bool flexLead, bool flexSize, bool flexTrail, qreal &lead, qreal &size,
-                qreal trail)
-{
-    const int count = int(flexLead) + int(flexSize) + int(flexTrail);
-    if (count == 0 || delta == 0)
-        return;
-    const qreal total = (flexLead ? std::max<qreal>(0, lead) : 0) + (flexSize ? std::max<qreal>(0, size) : 0)
-        + (flexTrail ? std::max<qreal>(0, trail) : 0);
-    auto share = [&](bool flexible, qreal length) -> qreal {
-        if (!flexible)
-            return 0;
-        return total > 0 ? delta * std::max<qreal>(0, length) / total : delta / count;
-    };
-    const qreal leadShare = share(flexLead, lead);
-    const qreal sizeShare = share(flexSize, size);
-    lead += leadShare;
-    size += sizeShare;
-}
-
-} // namespace
-
-void View::autoresize(const QSizeF &oldSuperSize, const QSizeF &newSuperSize)
-{
-    if (m_autoresizingMask == AutoresizingNone || !m_translatesAutoresizing)
-        return;
-    QRectF f = frame();
-    qreal left = f.x();
-    qreal width = f.width();
-    const qreal right = oldSuperSize.width() - f.right();
-    distribute(newSuperSize.width() - oldSuperSize.width(), m_autoresizingMask & FlexibleLeftMargin,
-               m_autoresizingMask & FlexibleWidth, m_autoresizingMask & FlexibleRightMargin, left, width,
-               right);
-    qreal top = f.y();
-    qreal height = f.height();
-    const qreal bottom = oldSuperSize.height() - f.bottom();
-    distribute(newSuperSize.height() - oldSuperSize.height(), m_autoresizingMask & FlexibleTopMargin,
-               m_autoresizingMask & FlexibleHeight, m_autoresizingMask & FlexibleBottomMargin, top,
-               height, bottom);
-    setFrame(QRectF(left, top, std::max<qreal>(0, width), std::max<qreal>(0, height)));
-}
-
-void View::setNeedsLayout()
-{
-    m_needsLayout = true;
-    markSubtreeNeedsLayout();
-}
-
-void View::markSubtreeNeedsLayout()
-{
-    View *top = this;
-    m_subtreeNeedsLayout = true;
-    for (View *v = superview(); v; v = v->superview()) {
-        top = v;
-        if (v->m_subtreeNeedsLayout)
-            return; // already on the way to a scheduled pass
-        v->m_subtreeNeedsLayout = true;
-    }
-    scheduleLayoutPass(top);
-}
-
-int View::layoutIfNeeded()
-{
-    // Layouts may mark views again (a wrapping label measured at its new width, a frame set by
-    // a superview's layout); passes repeat until the tree settles. The rounds are counted here,
-    // over the whole subtree, and never per level: per-level rounds multiply with the depth of
-    // the tree. A tree that keeps marking itself stops after a bounded number of passes.
-    int pass = 0;
-    for (; pass < kMaxLayoutPasses && (m_subtreeNeedsLayout || m_needsLayout); ++pass)
-        layoutSubtree();
-    if (m_subtreeNeedsLayout || m_needsLayout)
-        reportUnsettledLayout(this);
-    return pass;
-}
-
-void View::layoutSubtree()
-{
-    m_subtreeNeedsLayout = false;
-    if (m_needsLayout) {
-        m_needsLayout = false;
-        if (s_constraintLayoutHook)
-            s_constraintLayoutHook(this);
-        layoutSubviews();
-    }
-    const QList<View *> children = m_subviews;
-    for (View *child : children) {
-        if (child->superview() == this && (child->m_subtreeNeedsLayout || child->m_needsLayout))
-            child->layoutSubtree();
-    }
-}
-
-int View::runPendingLayouts(const QList<View *> &alsoThese)
-{
-    std::vector<QPointer<View>> roots;
-    roots.swap(dirtyRoots());
-    auto topOf = [](View *view) {
-        while (View *parent = view->superview())
-            view = parent;
-        return view;
-    };
-    // Each tree once, however often it was marked: a tree that does not settle gets one
-    // bounded run here, not one per mark.
-    std::vector<QPointer<View>> tops;
-    auto addTop = [&](View *view) {
-        View *top = topOf(view);
-        if (std::find(tops.begin(), tops.end(), top) == tops.end())
-            tops.emplace_back(top);
-    };
-    for (const QPointer<View> &root : roots) {
-        if (root)
-            addTop(root.data());
-    }
-    std::vector<View *> named;
-    for (View *view : alsoThese) {
-        if (view) {
-            addTop(view);
-            named.push_back(topOf(view));
-        }
-    }
-    int passes = 0;
-    for (const QPointer<View> &top : tops) {
-        if (!top)
-            continue;
-        const bool isNamed = std::find(named.begin(), named.end(), top.data()) != named.end();
-        const int run = top->layoutIfNeeded();
-        if (isNamed)
-            passes += run;
-    }
-    return passes;
-}
-
-QSizeF View::sizeThatFits(const QSizeF &size) const
-{
-    Q_UNUSED(size);
-    return m_bounds.size();
-}
-
-void View::sizeToFit()
-{
-    const QRectF f = frame();
-    setFrame(QRectF(f.topLeft(), sizeThatFits(f.size())));
-}
-
-QSizeF View::intrinsicContentSize() const
-{
-    return QSizeF(NoIntrinsicMetric, NoIntrinsicMetric);
-}
-
-void View::invalidateIntrinsicContentSize()
-{
-    if (s_intrinsicSizeChangedHook)
-        s_intrinsicSizeChangedHook(this);
-    if (View *parent = superview())
-        parent->setNeedsLayout();
-}
-
-void View::setNeedsUpdateConstraints()
-{
-    m_needsUpdateConstraints = true;
-    setNeedsLayout();
-}
-
-void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates)
-{
-    m_translatesAutoresizing = translates;
-}
-
-void View::setConstraintState(std::unique_ptr<ConstraintState> state)
-{
-    m_constraintState = std::move(state);
-}
-
 View *View::hitTest(const QPointF &point)
 {
     if (m_hidden || !m_userInteractionEnabled || m_alpha <= 0.01)
@@ -918,95 +640,6 @@ QStringList View::animationKeys() const
     return KeyedAnimations::instance().keys(this);
 }
 
-QRectF View::boundingRect() const
-{
-    return m_paintedBounds;
-}
-
-QPainterPath View::shape() const
-{
-    if (m_cornerRadius > 0)
-        return roundedPath(m_paintedBounds, m_cornerRadius, maskedCorners(this));
-    QPainterPath path;
-    path.addRect(m_paintedBounds);
-    return path;
-}
-
-void View::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
-{
-    Q_UNUSED(option);
-    Q_UNUSED(widget);
-    const QRectF rect = m_paintedBounds;
-    if (rect.isEmpty())
-        return;
-    const bool rounded = m_cornerRadius > 0;
-    if (rounded)
-        painter->setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    if (rounded)
-        path = roundedPath(rect, m_cornerRadius, maskedCorners(this));
-    if (m_backgroundPattern && !m_backgroundPattern->isNull()) {
-        QBrush brush(m_backgroundPattern->patternPixmap());
-        const qreal scale = m_backgroundPattern->scale();
-        brush.setTransform(QTransform::fromScale(1 / scale, 1 / scale)
-                           * QTransform::fromTranslate(rect.x(), rect.y()));
-        if (rounded)
-            painter->fillPath(path, brush);
-        else
-            painter->fillRect(rect, brush);
-    } else if (m_presentation.backgroundColor.isValid() && m_presentation.backgroundColor.alpha() > 0) {
-        if (rounded)
-            painter->fillPath(path, m_presentation.backgroundColor);
-        else
-            painter->fillRect(rect, m_presentation.backgroundColor);
-    }
-    // Clipping to the bounds covers the view's own content too (an aspect-filled picture),
-    // not only its subviews. The scene restores the painter after each item, so the state is
-    // saved here only when a border is drawn after the content.
-    const bool border = m_borderWidth > 0 && m_borderColor.isValid() && m_borderColor.alpha() > 0;
-    if (border)
-        painter->save();
-    if (m_clipsToBounds) {
-        if (rounded)
-            painter->setClipPath(path, Qt::IntersectClip);
-        else
-            painter->setClipRect(rect, Qt::IntersectClip);
-    }
-    if (!m_layerContents.isNull()) {
-        painter->save();
-        if (rounded)
-            painter->setClipPath(path, Qt::IntersectClip);
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSizeF contentSize = m_layerContents.deviceIndependentSize();
-        painter->drawImage(rectForContentMode(m_contentMode, contentSize, rect), m_layerContents);
-        painter->restore();
-    }
-    draw(painter, rect);
-    if (border)
-        painter->restore();
-    if (border) {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        QPen pen(m_borderColor, m_borderWidth);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter->setPen(pen);
-        painter->setBrush(Qt::NoBrush);
-        const qreal half = m_borderWidth / 2;
-        const QRectF inner = rect.adjusted(half, half, -half, -half);
-        const qreal radius = std::max<qreal>(0, m_cornerRadius - half);
-        if (radius > 0)
-            painter->drawPath(roundedPath(inner, radius, maskedCorners(this)));
-        else
-            painter->drawRect(inner);
-        painter->restore();
-    }
-}
-
-void View::draw(QPainter *painter, const QRectF &rect)
-{
-    Q_UNUSED(painter);
-    Q_UNUSED(rect);
-}
 
 QVariant View::itemChange(GraphicsItemChange change, const QVariant &value)
 {
