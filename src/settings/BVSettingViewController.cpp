@@ -1,6 +1,7 @@
 #include "settings/BVSettingViewController.h"
 
 #include "core/Theme.h"
+#include "settings/AppCache.h"
 #include "settings/MyQrcodeView.h"
 #include "settings/SettingViewController.h"
 #include "shell/ScreenKit.h"
@@ -173,7 +174,7 @@ void BVSettingViewController::initData()
             m_itemWeather->value = QStringLiteral("获取天气");
     }
     if (m_itemCache)
-        m_itemCache->value = SettingViewController::cacheSize();
+        m_itemCache->value = AppCache::cacheSize();
     if (m_settingTable)
         m_settingTable->reloadData();
 }
@@ -298,7 +299,7 @@ void BVSettingViewController::clearCache()
         hud->setLabelText(QStringLiteral("正在清除"));
         hud->show(true);
     }
-    const QStringList left = SettingViewController::clearAppCache();
+    const QStringList left = AppCache::clearAppCache();
     platform::Scheduler::instance().after(SettingViewController::kClearSeconds, platform::guard(this, [this, hud, left] {
                                               if (hud) {
                                                   hud->setMode(ui::HUD::Mode::Text);
@@ -307,8 +308,8 @@ void BVSettingViewController::clearCache()
                                                   hud->hide(true, 1.0);
                                               }
                                               if (m_itemCache)
-                                                  m_itemCache->value = left.isEmpty() ? SettingViewController::stringFromFileSize(0)
-                                                                                      : SettingViewController::cacheSize();
+                                                  m_itemCache->value = left.isEmpty() ? AppCache::stringFromFileSize(0)
+                                                                                      : AppCache::cacheSize();
                                               if (m_settingTable)
                                                   m_settingTable->reloadData();
                                           }));

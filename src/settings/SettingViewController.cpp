@@ -1,6 +1,7 @@
 #include "settings/SettingViewController.h"
 
 #include "core/Theme.h"
+#include "settings/AppCache.h"
 #include "settings/MyQrcodeView.h"
 #include "settings/SettingsKit.h"
 #include "shell/ScreenKit.h"
@@ -15,14 +16,12 @@
 
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIImageExtend.h"
-#include "core/image/BVWebImageManager.h"
 #include "core/image/KWImageCache.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/net/UrlCoding.h"
 #include "core/session/MemberSession.h"
-#include "core/store/DataManage.h"
 
 #include "platform/AlertView.h"
 #include "platform/Animation.h"
@@ -38,15 +37,11 @@
 #include "platform/Keyboard.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
-#include "platform/Paths.h"
 #include "platform/Scheduler.h"
 #include "platform/TableViewCell.h"
 #include "platform/UserDefaults.h"
 #include "platform/Window.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QDirIterator>
-#include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 
 #include <memory>
@@ -102,19 +97,6 @@ QString copyrightText()
 {
     const QJsonValue copyright = Json_Decoder::get_systemCopyright();
     return copyright.isString() ? copyright.toString() : QString();
-}
-
-QString libraryCaches()
-{
-    return platform::Paths::library() + QStringLiteral("/Caches");
-}
-
-// The folders whose entries the cache row counts and removes.
-QStringList clearedFolders()
-{
-    const QString caches = libraryCaches();
-    return { caches + QStringLiteral("/ImageCache"), caches + QStringLiteral("/NewsPicture"),
-             BVWebImageManager::sharedManager().diskCachePath() };
 }
 
 } // namespace
@@ -263,7 +245,7 @@ void SettingViewController::viewWillAppear(bool animated)
 {
     QBCommonViewController::viewWillAppear(animated);
     if (m_sizeLabel)
-        m_sizeLabel->setText(cacheSize());
+        m_sizeLabel->setText(AppCache::cacheSize());
     loadWeatherInfo();
     configureAndRefreshUserLoginView();
     refreshBrimvaleCopyrightInfo();
@@ -409,7 +391,7 @@ ui::TableViewCell *SettingViewController::cellForRow(ui::TableView &tableView, c
 
     if (id == QLatin1String("huancun")) {
         m_sizeLabel = settingskit::makeLabel(QRectF(width - 75, 0, 60, 45), 16, theme::tertiaryText(), ui::TextAlignment::Right);
-        m_sizeLabel->setText(cacheSize());
+        m_sizeLabel->setText(AppCache::cacheSize());
         content->addSubview(m_sizeLabel);
         delete arrow;
     } else if (id == QLatin1String("weather")) {
@@ -481,72 +463,6 @@ void SettingViewController::showGuide()
     settingskit::showGuide(this);
 }
 
-// Cache size and clearing.
-
-qint64 SettingViewController::sizeOfFolder(const QString &path)
-{
-    qint64 total = 0;
-    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        total += it.fileInfo().size();
-    }
-    return total;
-}
-
-QString SettingViewController::stringFromFileSize(qint64 size)
-{
-    if (size <= 1022)
-        return QStringLiteral("0.0 K");
-    float f = float(size) / 1024.0f;
-    if (f < 1023)
-        return QString::asprintf("%1.1f K", double(f));
-    f /= 1024.0f;
-    if (f < 1023)
-        return QString::asprintf("%1.1f M", double(f));
-    return QString::asprintf("%1.1f G", double(f / 1024.0f));
-}
-
-QString SettingViewController::cacheSize()
-{
-    const QString caches = libraryCaches();
-    if (!QFileInfo(caches).isDir())
-        return stringFromFileSize(0);
-    qint64 total = 0;
-    for (const QString &folder : clearedFolders())
-        total += sizeOfFolder(folder);
-    // Counted, never removed.
-    const QFileInfo wireless(caches + QStringLiteral("/wirless.db"));
-    if (wireless.isFile())
-        total += wireless.size();
-    return stringFromFileSize(total);
-}
-
-QStringList SettingViewController::clearAppCache()
-{
-    QStringList left;
-    if (!QFileInfo(libraryCaches()).isDir())
-        return left;
-    BVWebImageManager::sharedManager().clearMemory();
-    for (const QString &folder : clearedFolders()) {
-        const QDir dir(folder);
-        if (!dir.exists())
-            continue;
-        for (const QFileInfo &entry :
-             dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-            const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
-                                                                      : QFile::remove(entry.filePath());
-            if (!removed || QFileInfo::exists(entry.filePath()))
-                left << entry.filePath();
-        }
-    }
-    DataManage &store = DataManage::shareDataManage();
-    store.deleteTable(DataManage::kReplyCacheTable);
-    store.createTableName(DataManage::kReplyCacheTable);
-    return left;
-}
-
 void SettingViewController::clearCache()
 {
     m_loadingHUD = screenkit::makeWindowHUD(view(), screenkit::HUDLife::UntilHidden);
@@ -555,7 +471,7 @@ void SettingViewController::clearCache()
         m_loadingHUD->setLabelText(QStringLiteral("正在清除"));
         m_loadingHUD->show(true);
     }
-    const QStringList left = clearAppCache();
+    const QStringList left = AppCache::clearAppCache();
     QPointer<ui::HUD> hud = m_loadingHUD;
     platform::Scheduler::instance().after(kClearSeconds, platform::guard(this, [this, left, hud] {
                                               if (hud == m_loadingHUD)
@@ -572,7 +488,7 @@ void SettingViewController::finishClearing(const QStringList &left)
             m_loadingHUD->hide(true, 1.0);
         }
         if (m_sizeLabel)
-            m_sizeLabel->setText(stringFromFileSize(0));
+            m_sizeLabel->setText(AppCache::stringFromFileSize(0));
         return;
     }
     if (m_loadingHUD) {
@@ -581,7 +497,7 @@ void SettingViewController::finishClearing(const QStringList &left)
         m_loadingHUD->hide(true, 1.0);
     }
     if (m_sizeLabel)
-        m_sizeLabel->setText(cacheSize());
+        m_sizeLabel->setText(AppCache::cacheSize());
 }
 
 // Version check.

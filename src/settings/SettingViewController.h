@@ -106,13 +106,6 @@ public:
 
     // The item descriptor of a key; empty for an unknown key.
     static Item getMoudleId(const QString &key);
-    // The size text of the caches the row counts.
-    static QString cacheSize();
-    // The bytes below a folder, all depths, folders included; 0 when it does not exist.
-    static qint64 sizeOfFolder(const QString &path);
-    static QString stringFromFileSize(qint64 size);
-    // Empties the caches the row clears; answers the paths of the entries that stayed.
-    static QStringList clearAppCache();
     // The version row's first line.
     static QString versionText();
     // The statement of the box.

@@ -3,6 +3,7 @@
 
 #include "SettingsScreenTest.h"
 
+#include "settings/AppCache.h"
 #include "settings/BVSettingViewController.h"
 #include "settings/SettingViewController.h"
 
@@ -74,7 +75,7 @@ TEST_F(AlternativeSettingsTest, TheSampleBuildShowsEveryRowAndTheFooter)
     EXPECT_EQ(rowLabels(screen).join(u','),
               QStringLiteral("-,天气,背景管理,-,清除缓存,意见反馈,推荐给朋友,我的二维码,-,给我们评分,新手引导,关于我们"));
     EXPECT_EQ(screen->itemWeather()->value, QStringLiteral("获取天气"));
-    EXPECT_EQ(screen->itemCache()->value, SettingViewController::cacheSize());
+    EXPECT_EQ(screen->itemCache()->value, AppCache::cacheSize());
     EXPECT_EQ(screen->settingTable()->rectForRow(ui::IndexPath(0, 0)).height(), 0);
     EXPECT_TRUE(screen->userInfoView()->isHidden());
     EXPECT_EQ(screen->settingTable()->rectForRow(ui::IndexPath(1, 0)).height(), 10);

@@ -4,6 +4,7 @@
 
 #include "SettingsScreenTest.h"
 
+#include "settings/AppCache.h"
 #include "settings/MyQrcodeView.h"
 #include "settings/SettingViewController.h"
 
@@ -217,7 +218,7 @@ TEST_F(SettingScreenTest, SizesAreWrittenInKiloMegaAndGigabytes)
         { 1047551, "1023.0 K" }, { 1047552, "1.0 M" },    { 3LL * 1024 * 1024 * 1024, "3.0 G" },
     };
     for (const auto &[bytes, text] : cases)
-        EXPECT_EQ(SettingViewController::stringFromFileSize(bytes), text) << bytes;
+        EXPECT_EQ(AppCache::stringFromFileSize(bytes), text) << bytes;
 }
 
 TEST_F(SettingScreenTest, ClearingEmptiesTheCachesAndTheReplyCacheAndKeepsWhatStays)
@@ -235,7 +236,7 @@ TEST_F(SettingScreenTest, ClearingEmptiesTheCachesAndTheReplyCacheAndKeepsWhatSt
     ASSERT_NE(settings->sizeLabel(), nullptr);
     const qint64 folders = QFileInfo(caches + QStringLiteral("/ImageCache/sub")).size() * 0;
     Q_UNUSED(folders);
-    EXPECT_EQ(settings->sizeLabel()->text(), SettingViewController::cacheSize());
+    EXPECT_EQ(settings->sizeLabel()->text(), AppCache::cacheSize());
     EXPECT_NE(settings->sizeLabel()->text(), QStringLiteral("0.0 K"));
 
     const quint64 replyCacheVersion = DataManage::shareDataManage().replyCacheVersion();
