@@ -7,7 +7,6 @@
 #include "chat/RCDataBaseManager.h"
 #include "core/common/CommonFun.h"
 #include "core/Theme.h"
-#include "core/image/BVImageLoader.h"
 #include "core/net/BVHttp.h"
 #include "core/net/BVHttpTool.h"
 #include "core/net/KWRequest.h"
@@ -20,7 +19,6 @@
 
 #include "platform/AlertView.h"
 #include "platform/Button.h"
-#include "platform/Device.h"
 #include "platform/Font.h"
 #include "platform/Guard.h"
 #include "platform/HUD.h"
@@ -42,16 +40,11 @@ using platform::json::textOrEmpty;
 
 namespace {
 
-const QColor kMemberNameColour { 0x5A, 0x5A, 0x5A };
-
-QString userIdOf(const QJsonValue &entry)
-{
-    return textOrEmpty(entry.toObject().value(QStringLiteral("userId")));
-}
+using Cell = BVConversionMemberItemCell;
 
 bool isMarker(const QString &userId)
 {
-    return userId == BVConversionMemberItemCell::kAddKey || userId == BVConversionMemberItemCell::kRemoveKey;
+    return userId == Cell::kAddKey || userId == Cell::kRemoveKey;
 }
 
 // A status line of the conversation: the raw JSON {"message": text}, with no push content.
@@ -63,116 +56,6 @@ void announce(ConversationType type, const QString &targetId, const QString &tex
 }
 
 } // namespace
-
-// The grid row.
-
-double BVConversionMemberItemCell::tileSide()
-{
-    return (platform::Device::current().screenSize().width() - 100) / 4;
-}
-
-BVConversionMemberItemCell::BVConversionMemberItemCell() : BVBaseTableViewCell(getId({}))
-{
-    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    setBackgroundColor(Qt::white);
-    const double s = tileSide();
-    for (int i = 0; i < kTiles; ++i) {
-        Tile &tile = m_tiles.at(size_t(i));
-        tile.container = new ui::View(QRectF(s * i + 20 * (i + 1), 20, s + 10, s + 20));
-        contentView()->addSubview(tile.container);
-        tile.avatar = new ui::Button(QRectF(0, 0, s, s));
-        tile.avatar->setCornerRadius(s / 2);
-        tile.avatar->setClipsToBounds(true);
-        tile.avatar->onTouchUpInside = [this, i] { conversionDetailCell(i); };
-        tile.container->addSubview(tile.avatar);
-        tile.name = new ui::Label(QRectF(0, s + 4, s, 16));
-        tile.name->setTextAlignment(ui::TextAlignment::Center);
-        tile.name->setFont(ui::Font::systemFont(12));
-        tile.name->setTextColor(kMemberNameColour);
-        tile.container->addSubview(tile.name);
-        tile.badge = new ui::Button(QRectF(s - 10, 0, 20, 20));
-        tile.badge->setCornerRadius(10);
-        tile.badge->setClipsToBounds(true);
-        tile.badge->setBackgroundImage(QBCommonViewController::packagedImage(QStringLiteral("bv_chat_group_member_delete")),
-                                       ui::ControlStateNormal);
-        tile.badge->setHidden(true);
-        tile.badge->onTouchUpInside = [this, i] { conversionDetailRemove(i); };
-        tile.container->addSubview(tile.badge);
-    }
-}
-
-void BVConversionMemberItemCell::setData(const QJsonArray &models, bool isEditing)
-{
-    m_models = models;
-    const QString me = platform::UserDefaults::standard().stringForKey(QStringLiteral("memberId"));
-    for (Tile &tile : m_tiles) {
-        // Drops a portrait still on its way for the entry this tile showed before.
-        BVImageLoader::loadImageViewKeepingPlaceholder(tile.avatar, QString(), QString());
-        tile.avatar->setBackgroundImage(ui::Image(), ui::ControlStateNormal);
-        tile.avatar->setBackgroundImage(ui::Image(), ui::ControlStateHighlighted);
-        tile.name->setText(QString());
-        tile.badge->setHidden(true);
-        tile.container->setTag(-3);
-        tile.container->setHidden(false);
-    }
-    for (int k = 0; k < std::min<int>(kTiles, int(models.size())); ++k) {
-        Tile &tile = m_tiles.at(size_t(k));
-        const QString userId = userIdOf(models.at(k));
-        if (userId == kAddKey || userId == kRemoveKey) {
-            const bool add = userId == kAddKey;
-            tile.container->setTag(add ? -1 : -2);
-            tile.container->setHidden(isEditing);
-            tile.avatar->setBackgroundImage(
-                QBCommonViewController::packagedImage(add ? QStringLiteral("bv_chat_menu_add") : QStringLiteral("bv_chat_menu_remove")),
-                ui::ControlStateNormal);
-            continue;
-        }
-        tile.container->setTag(k);
-        tile.badge->setHidden(!isEditing || userId == me);
-        QPointer<BVConversionMemberItemCell> self(this);
-        QPointer<ui::Button> avatar(tile.avatar);
-        QPointer<ui::Label> name(tile.name);
-        // An answer lands only while the tile still shows the member it asked for.
-        RCDRCIMDataSource::shareInstance().getUserInfoWithUserId(
-            userId, [self, avatar, name, k, userId](const platform::im::RCUserInfo &user) {
-                if (!self || !avatar || !name || userIdOf(self->m_models.at(k)) != userId)
-                    return;
-                BVImageLoader::loadImageViewKeepingPlaceholder(avatar, user.portraitUri, QStringLiteral("Images/bv_chat_avatar_2x"));
-                name->setText(user.name);
-            });
-    }
-}
-
-void BVConversionMemberItemCell::conversionDetailCell(int index)
-{
-    BVConversionDetailDelegate *delegate = m_delegate.get();
-    ui::View *container = tile(index);
-    if (!delegate || !container || index >= m_models.size())
-        return;
-    const QJsonObject entry = m_models.at(index).toObject();
-    switch (container->tag()) {
-    case -1:
-        delegate->btnAdd(this, entry);
-        return;
-    case -2:
-        delegate->btnRemove(this, entry);
-        return;
-    default:
-        if (container->tag() >= 0)
-            delegate->avatarClick(this, entry);
-        return;
-    }
-}
-
-void BVConversionMemberItemCell::conversionDetailRemove(int index)
-{
-    BVConversionDetailDelegate *delegate = m_delegate.get();
-    ui::View *container = tile(index);
-    if (delegate && container && container->tag() >= 0 && index < m_models.size())
-        delegate->removeClick(this, m_models.at(index).toObject());
-}
-
-// The screen.
 
 BVConversionDetailViewController::BVConversionDetailViewController(const ConversationDetailScreen &details)
     : m_targetId(details.targetId),
@@ -303,7 +186,7 @@ void BVConversionDetailViewController::groupDetailArrived(const QJsonObject &dat
     }
     RCDRCIMDataSource::GroupUsers users;
     for (const QJsonValue &entry : m_memberItems)
-        users.insert(userIdOf(entry), textOrEmpty(entry.toObject().value(QStringLiteral("userName"))));
+        users.insert(Cell::userIdOf(entry), textOrEmpty(entry.toObject().value(QStringLiteral("userName"))));
     m_groupUsers = users;
     if (m_shown)
         RCDRCIMDataSource::shareInstance().setGroupUsers(m_groupUsers);
@@ -331,7 +214,7 @@ void BVConversionDetailViewController::showData()
 
 bool BVConversionDetailViewController::isManager() const
 {
-    return !m_isSystemGroup && !m_memberItems.isEmpty() && userIdOf(m_memberItems.first()) == myMemberId();
+    return !m_isSystemGroup && !m_memberItems.isEmpty() && Cell::userIdOf(m_memberItems.first()) == myMemberId();
 }
 
 void BVConversionDetailViewController::viewWillAppear(bool animated)
@@ -390,16 +273,16 @@ void BVConversionDetailViewController::hideProgress()
 
 void BVConversionDetailViewController::avatarClick(BVConversionMemberItemCell *, const QJsonObject &entry)
 {
-    platform::Log::line(QStringLiteral("avatar avatarClick %1").arg(userIdOf(entry)));
-    Navigator::show(BVUserInfoViewController::initWithDefault(QJsonObject { { QStringLiteral("memberId"), userIdOf(entry) } }), this);
+    platform::Log::line(QStringLiteral("avatar avatarClick %1").arg(Cell::userIdOf(entry)));
+    Navigator::show(BVUserInfoViewController::initWithDefault(QJsonObject { { QStringLiteral("memberId"), Cell::userIdOf(entry) } }), this);
 }
 
 void BVConversionDetailViewController::btnAdd(BVConversionMemberItemCell *, const QJsonObject &entry)
 {
-    platform::Log::line(QStringLiteral("avatar btnAdd %1").arg(userIdOf(entry)));
+    platform::Log::line(QStringLiteral("avatar btnAdd %1").arg(Cell::userIdOf(entry)));
     QStringList fixed;
     for (const QJsonValue &member : m_memberItems)
-        fixed << userIdOf(member);
+        fixed << Cell::userIdOf(member);
     platform::Log::line(QStringLiteral("members:%1").arg(fixed.join(u',')));
     auto *picker = new BVMyFriendsViewController;
     picker->setDelegate(this);
@@ -409,7 +292,7 @@ void BVConversionDetailViewController::btnAdd(BVConversionMemberItemCell *, cons
 
 void BVConversionDetailViewController::btnRemove(BVConversionMemberItemCell *, const QJsonObject &entry)
 {
-    platform::Log::line(QStringLiteral("avatar btnRemove %1").arg(userIdOf(entry)));
+    platform::Log::line(QStringLiteral("avatar btnRemove %1").arg(Cell::userIdOf(entry)));
     m_isEditing = true;
     if (ui::Button *right = rightButton())
         right->setHidden(false);
@@ -418,7 +301,7 @@ void BVConversionDetailViewController::btnRemove(BVConversionMemberItemCell *, c
 
 void BVConversionDetailViewController::removeClick(BVConversionMemberItemCell *, const QJsonObject &entry)
 {
-    const QString userId = userIdOf(entry);
+    const QString userId = Cell::userIdOf(entry);
     platform::Log::line(QStringLiteral("avatar removeClick %1").arg(userId));
     showProgress();
     m_groupRequest = BVChatHelper::removeGroupMembers(
@@ -429,7 +312,7 @@ void BVConversionDetailViewController::removeClick(BVConversionMemberItemCell *,
                 return;
             }
             for (int i = 0; i < m_memberItems.size(); ++i) {
-                if (userIdOf(m_memberItems.at(i)) == userId) {
+                if (Cell::userIdOf(m_memberItems.at(i)) == userId) {
                     m_memberItems.removeAt(i);
                     break;
                 }
@@ -449,9 +332,9 @@ void BVConversionDetailViewController::onSelectedFriends(const QJsonArray &frien
         QJsonArray members { QJsonObject { { QStringLiteral("memberId"), myMemberId() },
                                            { QStringLiteral("nickName"), defaults.stringForKey(QStringLiteral("name")) } } };
         for (const QJsonValue &entry : m_memberItems) {
-            if (isMarker(userIdOf(entry)))
+            if (isMarker(Cell::userIdOf(entry)))
                 break;
-            members.append(QJsonObject { { QStringLiteral("memberId"), userIdOf(entry) },
+            members.append(QJsonObject { { QStringLiteral("memberId"), Cell::userIdOf(entry) },
                                          { QStringLiteral("nickName"), textOrEmpty(entry.toObject().value(QStringLiteral("userName"))) } });
         }
         for (const QJsonValue &picked : friends)
