@@ -208,16 +208,23 @@ void DetailsVodViewController::configureInfoView()
     m_mediaPlayerController->viewWillAppear(false);
     m_mediaPlayerController->setContentTitle(model.mdlTitle);
 
+    addPoster(*page, playerFrame);
+    page->setContentSize(QSizeF(1, addTexts(*page, playerFrame.bottom())));
+}
+
+void DetailsVodViewController::addPoster(ui::ScrollView &page, const QRectF &playerFrame)
+{
+    const int w = int(playerFrame.width());
     auto *poster = new ui::ImageView(playerFrame);
     poster->setBackgroundColor(Qt::transparent);
     poster->setContentMode(ui::ContentMode::ScaleAspectFill);
     poster->setClipsToBounds(true);
     poster->setImage(packagedImage(placeholderName(w)));
     poster->setUserInteractionEnabled(true);
-    page->addSubview(poster);
+    page.addSubview(poster);
     m_indexPic = poster;
 
-    m_posterRequested = posterAddress(model, w);
+    m_posterRequested = posterAddress(*m_detailMdl, w);
     QPointer<ui::ImageView> guardedPoster = poster;
     screenkit::imageDownloader().downloadImage(
         m_posterRequested,
@@ -243,17 +250,21 @@ void DetailsVodViewController::configureInfoView()
     play->onTouchUpInside = [this] { playVideo(); };
     poster->addSubview(play);
     m_playButton = play;
+}
 
-    const double textWidth = root->width() - 40;
-    auto *title = new ui::Label(QRectF(20, playerFrame.bottom() + 16, textWidth, 1));
+double DetailsVodViewController::addTexts(ui::ScrollView &page, double top)
+{
+    const DetailsVodModel &model = *m_detailMdl;
+    const double textWidth = page.width() - 40;
+    auto *title = new ui::Label(QRectF(20, top + 16, textWidth, 1));
     title->setNumberOfLines(2);
     title->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
     title->setBackgroundColor(Qt::transparent);
     title->setFont(ui::Font::fontWithName(QStringLiteral("Helvetica-Bold"), 18));
     title->setTextColor(theme::headlineText());
     title->setText(model.mdlTitle);
-    title->setFrame(QRectF(20, playerFrame.bottom() + 16, textWidth, title->textSize(textWidth).height()));
-    page->addSubview(title);
+    title->setFrame(QRectF(20, top + 16, textWidth, title->textSize(textWidth).height()));
+    page.addSubview(title);
     m_titleLabel = title;
 
     auto *time = new ui::Label(QRectF(20, title->frame().bottom() + 10, 110, 13));
@@ -262,7 +273,7 @@ void DetailsVodViewController::configureInfoView()
         label->setFont(ui::Font::systemFont(11));
         label->setTextColor(theme::secondaryText());
         label->setBackgroundColor(Qt::transparent);
-        page->addSubview(label);
+        page.addSubview(label);
     }
     time->setText(model.mdlCreate_time);
     source->setText(model.mdlSource);
@@ -274,7 +285,7 @@ void DetailsVodViewController::configureInfoView()
     if (!model.mdlBrief.isEmpty()) {
         auto *rule = new ui::View(QRectF(20, time->frame().bottom() + 10, textWidth, 0.5));
         rule->setBackgroundColor(kRuleColour);
-        page->addSubview(rule);
+        page.addSubview(rule);
         m_rule = rule;
 
         auto *brief = new ui::Label(QRectF(20, rule->frame().bottom() + 10, textWidth, 0));
@@ -286,11 +297,11 @@ void DetailsVodViewController::configureInfoView()
         brief->setFont(ui::Font::systemFont(16));
         brief->setText(model.mdlBrief);
         brief->setFrame(QRectF(20, rule->frame().bottom() + 10, textWidth, brief->textSize(textWidth).height()));
-        page->addSubview(brief);
+        page.addSubview(brief);
         m_briefLabel = brief;
         contentHeight = brief->frame().bottom() + 70;
     }
-    page->setContentSize(QSizeF(1, contentHeight));
+    return contentHeight;
 }
 
 void DetailsVodViewController::playVideo()

@@ -90,6 +90,10 @@ public:
     QString posterRequested() const { return m_posterRequested; }
 
 private:
+    // The poster over the player, its picture and the play button on it.
+    void addPoster(ui::ScrollView &page, const QRectF &playerFrame);
+    // The title, date and source lines and the brief from `top` down; answers the content height.
+    double addTexts(ui::ScrollView &page, double top);
     bool commentsOpen() const;
 
     std::shared_ptr<DetailsVodModel> m_detailMdl;

@@ -75,6 +75,75 @@ QByteArray mediaTypeOf(const QNetworkReply *reply)
     return type.trimmed().toLower();
 }
 
+// Sends `call` on `manager`; a multipart body goes to the reply.
+QNetworkReply *sendCall(QNetworkAccessManager &manager, HttpCall &call)
+{
+    QNetworkRequest request(call.url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    for (const auto &header : std::as_const(call.headers))
+        request.setRawHeader(header.first, header.second);
+    if (!call.contentType.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, call.contentType);
+
+    QNetworkReply *reply = nullptr;
+    if (call.multipart) {
+        reply = manager.sendCustomRequest(request, call.method, call.multipart);
+        call.multipart->setParent(reply);
+        call.multipart = nullptr;
+    } else if (call.method == "GET") {
+        reply = manager.get(request);
+    } else if (call.method == "POST") {
+        reply = manager.post(request, call.body);
+    } else {
+        reply = manager.sendCustomRequest(request, call.method, call.body);
+    }
+    return reply;
+}
+
+// Completes `pending` with its finished `reply`: the body, or the file moved into place when
+// whole, and the error of a time-out, a transport failure or a body cut short.
+void finishReply(PendingTransfer &pending, QNetworkReply *reply, const QString &downloadPath)
+{
+    reply->deleteLater();
+    HttpResponse response;
+    response.url = reply->url();
+    response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.mediaType = mediaTypeOf(reply);
+    // An aborted reply is closed; reading it would only complain.
+    const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
+    std::optional<platform::AtomicFile::Error> writeError;
+    bool cutShort = false;
+    if (pending.file) {
+        pending.received += rest.size();
+        pending.file->write(rest);
+        cutShort = !HttpTransfer::isWholeBody(reply, pending.received);
+        if (pending.timedOut || cutShort)
+            pending.file->cancel();
+        else if ((writeError = pending.file->commit()))
+            platform::Log::line(writeError->description());
+        else
+            response.filePath = downloadPath;
+    } else {
+        response.body = rest;
+        response.wholeBody = HttpTransfer::isWholeBody(reply, rest.size());
+    }
+    HttpError error;
+    if (pending.timedOut) {
+        error = { HttpError::networkDomain(), HttpError::kTimedOut,
+                  QStringLiteral("The request timed out.") };
+    } else if (reply->error() != QNetworkReply::NoError && response.statusCode == 0) {
+        error = transportError(reply->error(), reply->errorString());
+    } else if (cutShort) {
+        error = { HttpError::networkDomain(), HttpError::kCannotConnect,
+                  QStringLiteral("The network connection was lost.") };
+    } else if (!downloadPath.isEmpty() && (!pending.file || writeError)) {
+        error = { HttpError::networkDomain(), HttpError::kUnknown,
+                  QStringLiteral("The downloaded file could not be written.") };
+    }
+    pending.finish(response, error);
+}
+
 } // namespace
 
 HttpTransfer &HttpTransfer::shared()
@@ -141,26 +210,7 @@ RequestHandle HttpTransfer::start(HttpCall call, Completion completion)
         return handle;
     }
 
-    QNetworkRequest request(call.url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    for (const auto &header : std::as_const(call.headers))
-        request.setRawHeader(header.first, header.second);
-    if (!call.contentType.isEmpty())
-        request.setHeader(QNetworkRequest::ContentTypeHeader, call.contentType);
-
-    QNetworkReply *reply = nullptr;
-    if (call.multipart) {
-        reply = m_manager->sendCustomRequest(request, call.method, call.multipart);
-        call.multipart->setParent(reply);
-        call.multipart = nullptr;
-    } else if (call.method == "GET") {
-        reply = m_manager->get(request);
-    } else if (call.method == "POST") {
-        reply = m_manager->post(request, call.body);
-    } else {
-        reply = m_manager->sendCustomRequest(request, call.method, call.body);
-    }
+    QNetworkReply *reply = sendCall(*m_manager, call);
     pending->reply = reply;
 
     if (!call.downloadPath.isEmpty()) {
@@ -183,43 +233,7 @@ RequestHandle HttpTransfer::start(HttpCall call, Completion completion)
 
     const QString downloadPath = call.downloadPath;
     connect(reply, &QNetworkReply::finished, reply, [pending, reply, downloadPath] {
-        reply->deleteLater();
-        HttpResponse response;
-        response.url = reply->url();
-        response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        response.mediaType = mediaTypeOf(reply);
-        // An aborted reply is closed; reading it would only complain.
-        const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
-        std::optional<platform::AtomicFile::Error> writeError;
-        bool cutShort = false;
-        if (pending->file) {
-            pending->received += rest.size();
-            pending->file->write(rest);
-            cutShort = !isWholeBody(reply, pending->received);
-            if (pending->timedOut || cutShort)
-                pending->file->cancel();
-            else if ((writeError = pending->file->commit()))
-                platform::Log::line(writeError->description());
-            else
-                response.filePath = downloadPath;
-        } else {
-            response.body = rest;
-            response.wholeBody = isWholeBody(reply, rest.size());
-        }
-        HttpError error;
-        if (pending->timedOut) {
-            error = { HttpError::networkDomain(), HttpError::kTimedOut,
-                      QStringLiteral("The request timed out.") };
-        } else if (reply->error() != QNetworkReply::NoError && response.statusCode == 0) {
-            error = transportError(reply->error(), reply->errorString());
-        } else if (cutShort) {
-            error = { HttpError::networkDomain(), HttpError::kCannotConnect,
-                      QStringLiteral("The network connection was lost.") };
-        } else if (!downloadPath.isEmpty() && (!pending->file || writeError)) {
-            error = { HttpError::networkDomain(), HttpError::kUnknown,
-                      QStringLiteral("The downloaded file could not be written.") };
-        }
-        pending->finish(response, error);
+        finishReply(*pending, reply, downloadPath);
     });
 
     const double seconds = call.timeout > 0 ? call.timeout : s_timeout;
