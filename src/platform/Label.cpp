@@ -52,6 +52,71 @@ Qt::Alignment qtAlignment(TextAlignment alignment)
     return Qt::AlignLeft;
 }
 
+// The styled ranges of `content`: its runs' fonts, colours and lines.
+QList<QTextLayout::FormatRange> formatRanges(const QString &content, const TextBlock::Style &style)
+{
+    QList<QTextLayout::FormatRange> formats;
+    if (style.strikeThrough) {
+        QTextLayout::FormatRange all;
+        all.start = 0;
+        all.length = int(content.size());
+        all.format.setFontStrikeOut(true);
+        formats.append(all);
+    }
+    for (const TextRun &run : style.runs) {
+        if (run.start >= content.size() || run.length <= 0)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = run.start;
+        range.length = std::min<int>(run.length, int(content.size()) - run.start);
+        if (run.font)
+            range.format.setFont(Font::normalized(*run.font));
+        if (run.color.isValid())
+            range.format.setForeground(run.color);
+        if (run.strikeThrough || style.strikeThrough)
+            range.format.setFontStrikeOut(true);
+        if (run.underline)
+            range.format.setFontUnderline(true);
+        formats.append(range);
+    }
+    return formats;
+}
+
+// `content` laid out in lines of `lineWidth`, wrapped as the style says when `limited`.
+std::unique_ptr<QTextLayout> buildLayout(const QString &content, const TextBlock::Style &style, bool limited,
+                                         qreal lineWidth)
+{
+    auto layout = std::make_unique<QTextLayout>(content, style.font);
+    QTextOption option;
+    option.setAlignment(qtAlignment(style.alignment));
+    QTextOption::WrapMode wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (!limited || (style.numberOfLines == 1 && style.lineBreakMode != LineBreakMode::WordWrapping
+                     && style.lineBreakMode != LineBreakMode::CharWrapping))
+        wrap = QTextOption::NoWrap;
+    else if (style.lineBreakMode == LineBreakMode::CharWrapping)
+        wrap = QTextOption::WrapAnywhere;
+    option.setWrapMode(wrap);
+    layout->setTextOption(option);
+    layout->setFormats(formatRanges(content, style));
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    qreal y = 0;
+    int count = 0;
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        if (count > 0)
+            y += style.lineSpacing;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        ++count;
+    }
+    layout->endLayout();
+    return layout;
+}
+
 } // namespace
 
 TextBlock::TextBlock(const QString &text, const Style &style, qreal width) : m_style(style), m_width(width)
@@ -70,63 +135,7 @@ void TextBlock::layout(const QString &text, qreal width)
     const int maxLines = m_style.numberOfLines;
     const QFontMetricsF metrics(m_style.font);
 
-    auto build = [&](const QString &content) {
-        auto layout = std::make_unique<QTextLayout>(content, m_style.font);
-        QTextOption option;
-        option.setAlignment(qtAlignment(m_style.alignment));
-        QTextOption::WrapMode wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
-        if (!limited || (maxLines == 1 && m_style.lineBreakMode != LineBreakMode::WordWrapping
-                         && m_style.lineBreakMode != LineBreakMode::CharWrapping))
-            wrap = QTextOption::NoWrap;
-        else if (m_style.lineBreakMode == LineBreakMode::CharWrapping)
-            wrap = QTextOption::WrapAnywhere;
-        option.setWrapMode(wrap);
-        layout->setTextOption(option);
-        QList<QTextLayout::FormatRange> formats;
-        if (m_style.strikeThrough) {
-            QTextLayout::FormatRange all;
-            all.start = 0;
-            all.length = int(content.size());
-            all.format.setFontStrikeOut(true);
-            formats.append(all);
-        }
-        for (const TextRun &run : m_style.runs) {
-            if (run.start >= content.size() || run.length <= 0)
-                continue;
-            QTextLayout::FormatRange range;
-            range.start = run.start;
-            range.length = std::min<int>(run.length, int(content.size()) - run.start);
-            if (run.font)
-                range.format.setFont(Font::normalized(*run.font));
-            if (run.color.isValid())
-                range.format.setForeground(run.color);
-            if (run.strikeThrough || m_style.strikeThrough)
-                range.format.setFontStrikeOut(true);
-            if (run.underline)
-                range.format.setFontUnderline(true);
-            formats.append(range);
-        }
-        layout->setFormats(formats);
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
-        qreal y = 0;
-        int count = 0;
-        for (;;) {
-            QTextLine line = layout->createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(lineWidth);
-            if (count > 0)
-                y += m_style.lineSpacing;
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-            ++count;
-        }
-        layout->endLayout();
-        return layout;
-    };
-
-    m_layout = build(shown);
+    m_layout = buildLayout(shown, m_style, limited, lineWidth);
     m_truncated = false;
     const int total = m_layout->lineCount();
     const bool tooMany = maxLines > 0 && total > maxLines;
@@ -146,7 +155,7 @@ void TextBlock::layout(const QString &text, qreal width)
         else if (m_style.lineBreakMode == LineBreakMode::TruncatingMiddle)
             mode = Qt::ElideMiddle;
         shown = shown.left(start) + metrics.elidedText(rest, mode, lineWidth);
-        m_layout = build(shown);
+        m_layout = buildLayout(shown, m_style, limited, lineWidth);
         m_truncated = true;
     } else if (tooMany || tooWide) {
         m_truncated = true;
