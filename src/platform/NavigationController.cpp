@@ -23,6 +23,40 @@ constexpr double kEdgeWidth = 20;
 constexpr double kPopSpeed = 300;
 constexpr double kCancelDuration = 0.25;
 
+// The views' slide of a push (`forward`) or a pop: the new top comes in from the right over the
+// old one, which moves a little to the left; a pop does the reverse.
+void slide(View *toView, View *fromView, const QRectF &frame, bool forward, bool alreadyPlaced,
+           AnimationCompletion done)
+{
+    const double w = frame.width();
+    QPointer<View> toMoving(toView);
+    QPointer<View> fromMoving(fromView);
+    if (forward) {
+        toView->setFrame(frame.translated(w, 0));
+        ui::animate(
+            NavigationController::TransitionDuration,
+            [toMoving, fromMoving, frame, w] {
+                if (toMoving)
+                    toMoving->setFrame(frame);
+                if (fromMoving)
+                    fromMoving->setFrame(frame.translated(-w * kUnderlapFactor, 0));
+            },
+            done);
+    } else {
+        if (!alreadyPlaced)
+            toView->setFrame(frame.translated(-w * kUnderlapFactor, 0));
+        ui::animate(
+            NavigationController::TransitionDuration,
+            [toMoving, fromMoving, frame, w] {
+                if (toMoving)
+                    toMoving->setFrame(frame);
+                if (fromMoving)
+                    fromMoving->setFrame(frame.translated(w, 0));
+            },
+            done);
+    }
+}
+
 // The navigation controller's own view: it keeps the top screen's view and the bar sized.
 class NavigationContainerView : public View {
 public:
@@ -306,33 +340,7 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
         platform::Scheduler::instance().post([runFinish] { runFinish(true); });
         return;
     }
-    const double w = frame.width();
-    QPointer<View> toMoving(toView);
-    QPointer<View> fromMoving(fromView);
-    if (direction == Direction::Forward) {
-        toView->setFrame(frame.translated(w, 0));
-        ui::animate(
-            TransitionDuration,
-            [toMoving, fromMoving, frame, w] {
-                if (toMoving)
-                    toMoving->setFrame(frame);
-                if (fromMoving)
-                    fromMoving->setFrame(frame.translated(-w * kUnderlapFactor, 0));
-            },
-            runFinish);
-    } else {
-        if (!alreadyPlaced)
-            toView->setFrame(frame.translated(-w * kUnderlapFactor, 0));
-        ui::animate(
-            TransitionDuration,
-            [toMoving, fromMoving, frame, w] {
-                if (toMoving)
-                    toMoving->setFrame(frame);
-                if (fromMoving)
-                    fromMoving->setFrame(frame.translated(w, 0));
-            },
-            runFinish);
-    }
+    slide(toView, fromView, frame, direction == Direction::Forward, alreadyPlaced, runFinish);
 }
 
 void NavigationController::finishTransitionNow()
