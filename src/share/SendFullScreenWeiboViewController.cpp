@@ -58,44 +58,7 @@ void SendFullScreenWeiboViewController::viewDidLoad()
     ui::View *root = view();
     const double W = root->width();
 
-    m_headerViewHeight = 64;
-    m_headerContentsHeight = 44;
-    auto *bar = new ui::NavigationBar(QRectF(0, 0, W, m_headerViewHeight));
-    root->addSubview(bar);
-
-    auto *title = new ui::Label();
-    title->setFont(ui::Font::systemFont(19));
-    title->setTextColor(theme::accentBlue());
-    title->setTextAlignment(ui::TextAlignment::Center);
-    title->setBackgroundColor(Qt::transparent);
-    title->setText(QStringLiteral("分享到 %1").arg(m_platInfo));
-    const double limit = W - 112;
-    double textWidth = std::min(limit, QFontMetricsF(title->font()).horizontalAdvance(title->text()));
-    if (textWidth <= limit - 4)
-        textWidth += 4;
-    title->setFrame(QRectF(0, 0, textWidth, m_headerContentsHeight));
-    title->setCenter(QPointF(bar->frame().center().x(), bar->frame().center().y() + 10));
-    title->setShadowColor(Qt::white);
-    title->setShadowOffset(QSizeF(0, 1));
-    bar->addSubview(title);
-
-    m_leftButton = new ui::Button(QRectF(1, m_headerViewHeight - m_headerContentsHeight, 45, m_headerContentsHeight));
-    m_leftButton->setImage(packaged(QStringLiteral("navbar-icon-cancel.png")));
-    m_leftButton->setImage(packaged(QStringLiteral("navbar-icon-cancel-active.png")), ui::ControlStateHighlighted);
-    m_leftButton->onTouchUpInside = platform::guard(this, [this] { didTopLeftButtonTouched(); });
-    bar->addSubview(m_leftButton);
-
-    m_rightButton = new ui::Button(QRectF(274, m_headerViewHeight - m_headerContentsHeight, 45, m_headerContentsHeight));
-    m_rightButton->setImage(packaged(QStringLiteral("navbar-icon-submit.png")));
-    m_rightButton->setImage(packaged(QStringLiteral("navbar-icon-submit-active.png")), ui::ControlStateHighlighted);
-    m_rightButton->onTouchUpInside = platform::guard(this, [this] { didTopRightButtonTouched(); });
-    bar->addSubview(m_rightButton);
-
-    auto *line = new ui::View(QRectF(0, m_headerViewHeight - 0.5, W, 0.5));
-    QColor lineColor = theme::bodyText();
-    lineColor.setAlphaF(0.4f);
-    line->setBackgroundColor(lineColor);
-    bar->addSubview(line);
+    buildBar(*root);
 
     root->setBackgroundColor(theme::lightFill());
     m_isRemoveImage = false;
@@ -144,6 +107,49 @@ void SendFullScreenWeiboViewController::viewDidLoad()
     m_shareViewNoticeHUD->setLabelText(QStringLiteral("正在分享"));
     root->addSubview(m_shareViewNoticeHUD);
     addNoticeHUD();
+}
+
+void SendFullScreenWeiboViewController::buildBar(ui::View &root)
+{
+    const double W = root.width();
+    m_headerViewHeight = 64;
+    m_headerContentsHeight = 44;
+    auto *bar = new ui::NavigationBar(QRectF(0, 0, W, m_headerViewHeight));
+    root.addSubview(bar);
+
+    auto *title = new ui::Label();
+    title->setFont(ui::Font::systemFont(19));
+    title->setTextColor(theme::accentBlue());
+    title->setTextAlignment(ui::TextAlignment::Center);
+    title->setBackgroundColor(Qt::transparent);
+    title->setText(QStringLiteral("分享到 %1").arg(m_platInfo));
+    const double limit = W - 112;
+    double textWidth = std::min(limit, QFontMetricsF(title->font()).horizontalAdvance(title->text()));
+    if (textWidth <= limit - 4)
+        textWidth += 4;
+    title->setFrame(QRectF(0, 0, textWidth, m_headerContentsHeight));
+    title->setCenter(QPointF(bar->frame().center().x(), bar->frame().center().y() + 10));
+    title->setShadowColor(Qt::white);
+    title->setShadowOffset(QSizeF(0, 1));
+    bar->addSubview(title);
+
+    m_leftButton = new ui::Button(QRectF(1, m_headerViewHeight - m_headerContentsHeight, 45, m_headerContentsHeight));
+    m_leftButton->setImage(packaged(QStringLiteral("navbar-icon-cancel.png")));
+    m_leftButton->setImage(packaged(QStringLiteral("navbar-icon-cancel-active.png")), ui::ControlStateHighlighted);
+    m_leftButton->onTouchUpInside = platform::guard(this, [this] { didTopLeftButtonTouched(); });
+    bar->addSubview(m_leftButton);
+
+    m_rightButton = new ui::Button(QRectF(274, m_headerViewHeight - m_headerContentsHeight, 45, m_headerContentsHeight));
+    m_rightButton->setImage(packaged(QStringLiteral("navbar-icon-submit.png")));
+    m_rightButton->setImage(packaged(QStringLiteral("navbar-icon-submit-active.png")), ui::ControlStateHighlighted);
+    m_rightButton->onTouchUpInside = platform::guard(this, [this] { didTopRightButtonTouched(); });
+    bar->addSubview(m_rightButton);
+
+    auto *line = new ui::View(QRectF(0, m_headerViewHeight - 0.5, W, 0.5));
+    QColor lineColor = theme::bodyText();
+    lineColor.setAlphaF(0.4f);
+    line->setBackgroundColor(lineColor);
+    bar->addSubview(line);
 }
 
 void SendFullScreenWeiboViewController::viewWillAppear(bool animated)

@@ -64,6 +64,8 @@ protected:
     void keepEditing() override;
 
 private:
+    // The top bar: the title, cancel and send, and its bottom line.
+    void buildBar(ui::View &root);
     void layoutForKeyboard(double keyboardHeight);
     // A failed fix hides the location row before the row is redrawn.
     void didLocateFailed();

@@ -87,24 +87,7 @@ void SendWeiboViewController::conFigureUI()
     m_showView->setBackgroundColor(kShowViewColour);
     addSubview(m_showView);
 
-    m_closeButton = new ui::Button(QRectF(0, 0, 44, 44));
-    m_closeButton->setBackgroundImage(packaged(QStringLiteral("bv_nav_cancel_nor.png")));
-    m_closeButton->setImage(packaged(QStringLiteral("bv_nav_cancel_pre.png")), ui::ControlStateHighlighted);
-    m_closeButton->onTouchUpInside = platform::guard(this, [this] { didCloseButtonClick(); });
-    m_showView->addSubview(m_closeButton);
-
-    m_titleLabel = new ui::Label(QRectF(0, 13, W, 18));
-    m_titleLabel->setFont(ui::Font::systemFont(18));
-    m_titleLabel->setTextColor(theme::bodyText());
-    m_titleLabel->setTextAlignment(ui::TextAlignment::Center);
-    m_titleLabel->setBackgroundColor(Qt::transparent);
-    m_showView->addSubview(m_titleLabel);
-
-    m_sureButton = new ui::Button(QRectF(W - 44, 0, 44, 44));
-    m_sureButton->setBackgroundImage(packaged(QStringLiteral("bv_nav_submit_nor.png")));
-    m_sureButton->setImage(packaged(QStringLiteral("bv_nav_submit_pre@.png")), ui::ControlStateHighlighted);
-    m_sureButton->onTouchUpInside = platform::guard(this, [this] { sendShareRequest(); });
-    m_showView->addSubview(m_sureButton);
+    buildPanelHead(W);
 
     m_send.tencentOAuth();
 
@@ -151,6 +134,28 @@ void SendWeiboViewController::conFigureUI()
 
     addNoticeHUD();
     keyboardshow();
+}
+
+void SendWeiboViewController::buildPanelHead(double W)
+{
+    m_closeButton = new ui::Button(QRectF(0, 0, 44, 44));
+    m_closeButton->setBackgroundImage(packaged(QStringLiteral("bv_nav_cancel_nor.png")));
+    m_closeButton->setImage(packaged(QStringLiteral("bv_nav_cancel_pre.png")), ui::ControlStateHighlighted);
+    m_closeButton->onTouchUpInside = platform::guard(this, [this] { didCloseButtonClick(); });
+    m_showView->addSubview(m_closeButton);
+
+    m_titleLabel = new ui::Label(QRectF(0, 13, W, 18));
+    m_titleLabel->setFont(ui::Font::systemFont(18));
+    m_titleLabel->setTextColor(theme::bodyText());
+    m_titleLabel->setTextAlignment(ui::TextAlignment::Center);
+    m_titleLabel->setBackgroundColor(Qt::transparent);
+    m_showView->addSubview(m_titleLabel);
+
+    m_sureButton = new ui::Button(QRectF(W - 44, 0, 44, 44));
+    m_sureButton->setBackgroundImage(packaged(QStringLiteral("bv_nav_submit_nor.png")));
+    m_sureButton->setImage(packaged(QStringLiteral("bv_nav_submit_pre@.png")), ui::ControlStateHighlighted);
+    m_sureButton->onTouchUpInside = platform::guard(this, [this] { sendShareRequest(); });
+    m_showView->addSubview(m_sureButton);
 }
 
 void SendWeiboViewController::keyboardshow()

@@ -60,6 +60,8 @@ protected:
     void keepEditing() override { keyboardshow(); }
 
 private:
+    // The panel's head: close, the title and send.
+    void buildPanelHead(double W);
     void keyboardWillShow(const platform::Notification &notification);
     void observeKeyboard();
 
