@@ -122,36 +122,8 @@ QString KWSliderController::titleAt(int index)
 void KWSliderController::reloadData()
 {
     if (m_dataSource) {
-        if (const std::optional<int> count = m_dataSource->numberOfImagesInSliderViewController(*this)) {
-            m_pageCount = *count;
-            if (m_pageCount < 1) {
-                m_titleLabel->setHidden(true);
-                m_shade->setHidden(true);
-            } else {
-                m_titleLabel->setHidden(false);
-                m_shade->setHidden(false);
-                const QRectF title = m_titleLabel->frame();
-                if (m_indicator) {
-                    m_indicator->setPages(m_pageCount);
-                    m_indicator->setFrame(QRectF(m_pictureFrame.left() + m_pictureFrame.width() - 20 * m_pageCount,
-                                                 title.y(), 20 * m_pageCount, 20));
-                }
-                m_titleLabel->setFrame(
-                    QRectF(title.x(), title.y(), width() - title.x() - 20 * m_pageCount - 10, title.height()));
-                if (m_currentIndex >= m_pageCount) {
-                    m_currentIndex = 0;
-                    m_scroller->setContentOffset(QPointF(0, 0), false);
-                }
-                if (m_indicator)
-                    m_indicator->setCurrentPage(m_currentIndex);
-                m_scroller->setContentSize(
-                    QSizeF(m_scroller->width() * m_pageCount, m_scroller->height()));
-                if (m_indicator) {
-                    m_indicator->reloadPageController();
-                    m_indicator->setHidden(m_pageCount == 1);
-                }
-            }
-        }
+        if (const std::optional<int> count = m_dataSource->numberOfImagesInSliderViewController(*this))
+            applyPageCount(*count);
     }
     if (m_pageCount == 0)
         return;
@@ -171,41 +143,78 @@ void KWSliderController::reloadData()
         const std::optional<QString> link = m_dataSource->sliderViewControllerImageLinkWithIndex(*this, i);
         if (!link)
             continue;
-        auto *button = new Button(QRectF(i * page.width(), 0, page.width(), page.height()));
-        button->setTag(kButtonTag + i);
-        QPointer<Button> guardButton(button);
-        button->onTouchUpInside = platform::guard(this, [this, guardButton] {
-            if (guardButton)
-                selectImage(guardButton);
-        });
-        auto *picture = new ImageView(QRectF(QPointF(0, 0), page));
-        picture->setContentMode(ContentMode::ScaleAspectFit);
-        picture->setImage(packaged(QStringLiteral("400x250.png")));
-        button->addSubview(picture);
-        QPointer<ImageView> guardPicture(picture);
-        auto fetch = [link = *link, guardButton, guardPicture] {
-            if (!guardPicture || !guardButton)
-                return;
-            Component_Founction::imageFetcher()(link, [guardButton, guardPicture](const QImage &image, bool fromCache) {
-                if (image.isNull() || !guardPicture || !guardButton)
-                    return;
-                const QSizeF size = guardPicture->size();
-                guardPicture->setImage(Image(UIImageExtend::resizeImageWithSize(image, size * 2), 2));
-                if (!fromCache) {
-                    guardButton->setAlpha(0);
-                    Button *target = guardButton;
-                    animate(0.5, [target] { target->setAlpha(1); });
-                }
-            });
-        };
-        // The picture on show first; decoding the others waits a turn of the loop, so a screen
-        // being built does not wait for pictures nobody sees yet.
-        if (i == m_currentIndex)
-            fetch();
-        else
-            platform::Scheduler::instance().post(fetch);
-        m_scroller->addSubview(button);
+        m_scroller->addSubview(makePage(i, *link, page));
     }
+}
+
+void KWSliderController::applyPageCount(int count)
+{
+    m_pageCount = count;
+    if (m_pageCount < 1) {
+        m_titleLabel->setHidden(true);
+        m_shade->setHidden(true);
+    } else {
+        m_titleLabel->setHidden(false);
+        m_shade->setHidden(false);
+        const QRectF title = m_titleLabel->frame();
+        if (m_indicator) {
+            m_indicator->setPages(m_pageCount);
+            m_indicator->setFrame(QRectF(m_pictureFrame.left() + m_pictureFrame.width() - 20 * m_pageCount,
+                                         title.y(), 20 * m_pageCount, 20));
+        }
+        m_titleLabel->setFrame(
+            QRectF(title.x(), title.y(), width() - title.x() - 20 * m_pageCount - 10, title.height()));
+        if (m_currentIndex >= m_pageCount) {
+            m_currentIndex = 0;
+            m_scroller->setContentOffset(QPointF(0, 0), false);
+        }
+        if (m_indicator)
+            m_indicator->setCurrentPage(m_currentIndex);
+        m_scroller->setContentSize(
+            QSizeF(m_scroller->width() * m_pageCount, m_scroller->height()));
+        if (m_indicator) {
+            m_indicator->reloadPageController();
+            m_indicator->setHidden(m_pageCount == 1);
+        }
+    }
+}
+
+Button *KWSliderController::makePage(int i, const QString &link, const QSizeF &page)
+{
+    auto *button = new Button(QRectF(i * page.width(), 0, page.width(), page.height()));
+    button->setTag(kButtonTag + i);
+    QPointer<Button> guardButton(button);
+    button->onTouchUpInside = platform::guard(this, [this, guardButton] {
+        if (guardButton)
+            selectImage(guardButton);
+    });
+    auto *picture = new ImageView(QRectF(QPointF(0, 0), page));
+    picture->setContentMode(ContentMode::ScaleAspectFit);
+    picture->setImage(packaged(QStringLiteral("400x250.png")));
+    button->addSubview(picture);
+    QPointer<ImageView> guardPicture(picture);
+    auto fetch = [link, guardButton, guardPicture] {
+        if (!guardPicture || !guardButton)
+            return;
+        Component_Founction::imageFetcher()(link, [guardButton, guardPicture](const QImage &image, bool fromCache) {
+            if (image.isNull() || !guardPicture || !guardButton)
+                return;
+            const QSizeF size = guardPicture->size();
+            guardPicture->setImage(Image(UIImageExtend::resizeImageWithSize(image, size * 2), 2));
+            if (!fromCache) {
+                guardButton->setAlpha(0);
+                Button *target = guardButton;
+                animate(0.5, [target] { target->setAlpha(1); });
+            }
+        });
+    };
+    // The picture on show first; decoding the others waits a turn of the loop, so a screen
+    // being built does not wait for pictures nobody sees yet.
+    if (i == m_currentIndex)
+        fetch();
+    else
+        platform::Scheduler::instance().post(fetch);
+    return button;
 }
 
 void KWSliderController::scrollViewDidScroll(ScrollView &scrollView)

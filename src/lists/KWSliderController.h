@@ -83,6 +83,10 @@ public:
 private:
     void build(const QRectF &frame, const SlideStyle &configure, double scale, bool scaled);
     QString titleAt(int index);
+    // Shows the title, shade and indicator for `count` pictures and sizes the scroller to them.
+    void applyPageCount(int count);
+    // The tappable page of picture `i`, its placeholder shown until the picture at `link` comes.
+    ui::Button *makePage(int i, const QString &link, const QSizeF &page);
 
     ui::ScrollView *m_scroller { nullptr };
     QRectF m_pictureFrame;
