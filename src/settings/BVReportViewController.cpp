@@ -194,23 +194,24 @@ void BVReportViewController::viewDidLoad()
     view()->addSubview(m_reportButton);
     m_buttonBottomY = int(view()->height() - m_reportButton->frame().bottom());
 
-    QString content;
+    reportedUserName(m_reportedUname, reportedContent(), m_themeColor);
+}
+
+QString BVReportViewController::reportedContent() const
+{
     switch (m_reportTypeEnum) {
     case HelpPost:
     case Group:
-        content = m_relationContent;
-        break;
+        return m_relationContent;
     case Member:
-        content = m_reportedUname;
-        break;
+        return m_reportedUname;
     case HelpComment:
     case ArticleComment:
-        content = m_relationComment;
-        break;
+        return m_relationComment;
     default:
         break;
     }
-    reportedUserName(m_reportedUname, content, m_themeColor);
+    return {};
 }
 
 QList<report::QRadioButton *> BVReportViewController::radioButtons() const

@@ -85,6 +85,8 @@ public:
 
 private:
     QString computeThemeColor() const;
+    // The reported text the header shows for the kind: the post or group, the member, or the comment.
+    QString reportedContent() const;
     void finishReport(bool succeeded, bool transport);
 
     qint64 m_reportTypeEnum { 0 };
