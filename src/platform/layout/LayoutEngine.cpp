@@ -435,30 +435,7 @@ void LayoutEngine::sync()
     }
     walk(root);
 
-    std::vector<View *> owners;
-    owners.reserve(m_natives.size() + 1);
-    owners.push_back(root);
-    for (Record *native : m_natives)
-        owners.push_back(native->view.data());
-    std::vector<LayoutConstraintPtr> live;
-    for (View *owner : owners) {
-        ViewLayoutState *state = existingLayoutState(owner);
-        if (!state)
-            continue;
-        const std::vector<LayoutConstraintPtr> constraints = state->constraints;
-        for (const LayoutConstraintPtr &constraint : constraints) {
-            // A constraint whose view was deleted or left the owner's subtree goes away.
-            if (!constraint->itemsAlive() || !constraint->firstItem()->isDescendantOfView(owner)
-                || (constraint->secondItem() && !constraint->secondItem()->isDescendantOfView(owner))) {
-                ViewLayout::detach(constraint.get(), false);
-                continue;
-            }
-            live.push_back(constraint);
-            auto it = m_installed.find(constraint.get());
-            if (it != m_installed.end())
-                it->second.epoch = m_epoch;
-        }
-    }
+    const std::vector<LayoutConstraintPtr> live = liveConstraints(root);
     // Removed constraints leave before new ones come, so a replacement never meets the old one.
     for (auto it = m_installed.begin(); it != m_installed.end();) {
         if (it->second.epoch != m_epoch) {
@@ -485,6 +462,35 @@ void LayoutEngine::sync()
             ++it;
         }
     }
+}
+
+std::vector<LayoutConstraintPtr> LayoutEngine::liveConstraints(View *root)
+{
+    std::vector<View *> owners;
+    owners.reserve(m_natives.size() + 1);
+    owners.push_back(root);
+    for (Record *native : m_natives)
+        owners.push_back(native->view.data());
+    std::vector<LayoutConstraintPtr> live;
+    for (View *owner : owners) {
+        ViewLayoutState *state = existingLayoutState(owner);
+        if (!state)
+            continue;
+        const std::vector<LayoutConstraintPtr> constraints = state->constraints;
+        for (const LayoutConstraintPtr &constraint : constraints) {
+            // A constraint whose view was deleted or left the owner's subtree goes away.
+            if (!constraint->itemsAlive() || !constraint->firstItem()->isDescendantOfView(owner)
+                || (constraint->secondItem() && !constraint->secondItem()->isDescendantOfView(owner))) {
+                ViewLayout::detach(constraint.get(), false);
+                continue;
+            }
+            live.push_back(constraint);
+            auto it = m_installed.find(constraint.get());
+            if (it != m_installed.end())
+                it->second.epoch = m_epoch;
+        }
+    }
+    return live;
 }
 
 void LayoutEngine::solve()

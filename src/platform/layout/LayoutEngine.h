@@ -109,6 +109,9 @@ private:
     };
 
     void sync();
+    // The constraints held by the root and the native-sized views whose views are all still in
+    // their owner's subtree, marked as seen in this sync; the others are detached.
+    std::vector<LayoutConstraintPtr> liveConstraints(View *root);
     void solve();
     void walk(View *view);
     Record &record(View *view, Kind kind, View *parent);
