@@ -301,6 +301,14 @@ private:
             }
         }
 
+        addAlignments(result, elements, options);
+        return result;
+    }
+
+    // The options' alignments: each view's attribute equal to the one of the view before it.
+    static void addAlignments(std::vector<LayoutConstraintPtr> &result, const std::vector<Element> &elements,
+                              int options)
+    {
         const std::pair<int, LayoutAttribute> alignments[] = {
             { VisualFormat::AlignAllLeft, LayoutAttribute::Left },
             { VisualFormat::AlignAllRight, LayoutAttribute::Right },
@@ -324,7 +332,6 @@ private:
                 previous = element.view;
             }
         }
-        return result;
     }
 
     QString m_text;
