@@ -192,20 +192,33 @@ void KWMoviePlayerView::installConstraintsFullscreen(bool fullscreen)
     install(m_viewTop, QStringLiteral("V:[_lblTitle(>=44)]|"));
     add(m_viewTop, { m_lblTitle->centerXAnchor().constraintEqualTo(m_viewTop->centerXAnchor()) });
 
-    install(m_viewBottom, QStringLiteral("H:|[_viewBottomBg]|"));
-    install(m_viewBottom, QStringLiteral("V:[_viewBottomBg]|"));
-    install(m_viewBottom, QStringLiteral("H:|-1-[_sldPlay]-1-|"));
-    install(m_viewBottom, QStringLiteral("V:|[_sldPlay]"));
-    add(m_viewBottom, { m_sldPlay->centerYAnchor().constraintEqualTo(m_viewBottomBg->topAnchor()),
-                        m_btnPlay->centerXAnchor().constraintEqualTo(m_viewBottom->centerXAnchor()) });
-    install(m_viewBottom, QStringLiteral("[_btnPlay(>=44)]"));
-    install(m_viewBottom, QStringLiteral("V:[_sldPlay][_btnPlay]-|"));
-    install(m_viewBottom, QStringLiteral("|-[_lblTime]-[_btnPlay]"));
-    add(m_viewBottom, { m_lblTime->topAnchor().constraintEqualTo(m_btnPlay->topAnchor()),
-                        m_lblTime->heightAnchor().constraintEqualTo(m_btnPlay->heightAnchor()) });
-    install(m_viewBottom, QStringLiteral("[_btnPlay]-(>=8)-[_btnShare(==_btnComment)]-[_btnComment(>=44)]-10-|"));
-    install(m_viewBottom, QStringLiteral("[_btnShare(==_btnComment)]"));
-    add(m_viewBottom, {
+    installBottomBarConstraints(views);
+
+    add(m_viewRight, { m_sldVolume->centerXAnchor().constraintEqualTo(m_viewRight->centerXAnchor()),
+                       m_sldVolume->centerYAnchor().constraintEqualTo(m_viewRight->centerYAnchor(), -22) });
+    install(m_viewRight, QStringLiteral("|[_btnMute]|"));
+    install(m_viewRight, QStringLiteral("V:[_btnMute(44)]|"));
+}
+
+void KWMoviePlayerView::installBottomBarConstraints(const VisualFormat::Views &views)
+{
+    auto install = [&](const QString &format) {
+        VisualFormat::install(m_viewBottom, format, VisualFormat::Metrics {}, views);
+    };
+    install(QStringLiteral("H:|[_viewBottomBg]|"));
+    install(QStringLiteral("V:[_viewBottomBg]|"));
+    install(QStringLiteral("H:|-1-[_sldPlay]-1-|"));
+    install(QStringLiteral("V:|[_sldPlay]"));
+    m_viewBottom->addConstraints({ m_sldPlay->centerYAnchor().constraintEqualTo(m_viewBottomBg->topAnchor()),
+                                   m_btnPlay->centerXAnchor().constraintEqualTo(m_viewBottom->centerXAnchor()) });
+    install(QStringLiteral("[_btnPlay(>=44)]"));
+    install(QStringLiteral("V:[_sldPlay][_btnPlay]-|"));
+    install(QStringLiteral("|-[_lblTime]-[_btnPlay]"));
+    m_viewBottom->addConstraints({ m_lblTime->topAnchor().constraintEqualTo(m_btnPlay->topAnchor()),
+                                   m_lblTime->heightAnchor().constraintEqualTo(m_btnPlay->heightAnchor()) });
+    install(QStringLiteral("[_btnPlay]-(>=8)-[_btnShare(==_btnComment)]-[_btnComment(>=44)]-10-|"));
+    install(QStringLiteral("[_btnShare(==_btnComment)]"));
+    m_viewBottom->addConstraints({
         m_btnComment->topAnchor().constraintEqualTo(m_btnPlay->topAnchor()),
         m_btnComment->heightAnchor().constraintEqualTo(m_btnPlay->heightAnchor()),
         m_btnShare->topAnchor().constraintEqualTo(m_btnComment->topAnchor()),
@@ -215,11 +228,6 @@ void KWMoviePlayerView::installConstraintsFullscreen(bool fullscreen)
         m_btnSwitch->rightAnchor().constraintEqualTo(m_btnComment->rightAnchor()),
         m_btnSwitch->bottomAnchor().constraintEqualTo(m_btnComment->bottomAnchor()),
     });
-
-    add(m_viewRight, { m_sldVolume->centerXAnchor().constraintEqualTo(m_viewRight->centerXAnchor()),
-                       m_sldVolume->centerYAnchor().constraintEqualTo(m_viewRight->centerYAnchor(), -22) });
-    install(m_viewRight, QStringLiteral("|[_btnMute]|"));
-    install(m_viewRight, QStringLiteral("V:[_btnMute(44)]|"));
 }
 
 void KWMoviePlayerView::wireTouches()

@@ -105,6 +105,8 @@ public:
 private:
     void build();
     void installConstraintsFullscreen(bool fullscreen);
+    // The bottom bar's: the progress slider on its top edge, the time, play, share and comment.
+    void installBottomBarConstraints(const std::map<QString, ui::View *> &views);
     void wireTouches();
     void setPlayImage(const QString &name);
     template <typename Call>
