@@ -137,26 +137,7 @@ ui::TableViewCell *EditUserInfoViewController::cellForRow(ui::TableView &tableVi
     line->setBackgroundColor(kBarRule);
     bar->addSubview(line);
     if (indexPath.section == 0) {
-        m_headImage = new ui::ImageView(QRectF(10, 10, 40, 40));
-        if (!m_uploadHeadImageData.isEmpty()) {
-            m_headImage->setImage(ui::Image(QImage::fromData(m_uploadHeadImageData, "PNG")));
-            m_headImage->setAlpha(0.5);
-        } else {
-            m_headImage->setImage(QBCommonViewController::packagedImage(QStringLiteral("avatar_80.png")));
-            const QString url = defaults().stringForKey(QStringLiteral("header_url"));
-            if (!url.isEmpty()) {
-                QPointer<ui::ImageView> head(m_headImage);
-                screenkit::imageDownloader().downloadImage(url, [head](const QImage &image, HttpError *, bool fromCache) {
-                    if (!head || image.isNull())
-                        return;
-                    head->setImage(ui::Image(image));
-                    if (!fromCache) {
-                        head->setAlpha(0);
-                        ui::animate(0.8, [head] { if (head) head->setAlpha(1); });
-                    }
-                });
-            }
-        }
+        m_headImage = makeHeadImage();
         bar->addSubview(m_headImage);
         caption(QRectF(84, 21, 100, 18), 16, theme::bodyText(), QStringLiteral("修改头像"), bar);
         auto *arrow = new ui::ImageView(QRectF(260, 25, 12, 12));
@@ -196,6 +177,31 @@ ui::TableViewCell *EditUserInfoViewController::cellForRow(ui::TableView &tableVi
     }
     content->bringSubviewToFront(bar);
     return cell;
+}
+
+ui::ImageView *EditUserInfoViewController::makeHeadImage()
+{
+    auto *headImage = new ui::ImageView(QRectF(10, 10, 40, 40));
+    if (!m_uploadHeadImageData.isEmpty()) {
+        headImage->setImage(ui::Image(QImage::fromData(m_uploadHeadImageData, "PNG")));
+        headImage->setAlpha(0.5);
+    } else {
+        headImage->setImage(QBCommonViewController::packagedImage(QStringLiteral("avatar_80.png")));
+        const QString url = defaults().stringForKey(QStringLiteral("header_url"));
+        if (!url.isEmpty()) {
+            QPointer<ui::ImageView> head(headImage);
+            screenkit::imageDownloader().downloadImage(url, [head](const QImage &image, HttpError *, bool fromCache) {
+                if (!head || image.isNull())
+                    return;
+                head->setImage(ui::Image(image));
+                if (!fromCache) {
+                    head->setAlpha(0);
+                    ui::animate(0.8, [head] { if (head) head->setAlpha(1); });
+                }
+            });
+        }
+    }
+    return headImage;
 }
 
 void EditUserInfoViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)

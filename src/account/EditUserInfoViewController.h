@@ -54,6 +54,8 @@ public:
     bool didFinishPickingMedia(ui::ImagePickerController &picker, const ui::ImagePickerMediaInfo &info) override;
 
 private:
+    // The member's picture of the first row: the one being uploaded, else the stored one.
+    ui::ImageView *makeHeadImage();
     bool boundToMobile() const;
     void sendHeadImageRequestPost(const QByteArray &png);
     void setNickNameRequest();
