@@ -29,32 +29,22 @@ void slide(View *toView, View *fromView, const QRectF &frame, bool forward, bool
            AnimationCompletion done)
 {
     const double w = frame.width();
+    if (forward)
+        toView->setFrame(frame.translated(w, 0));
+    else if (!alreadyPlaced)
+        toView->setFrame(frame.translated(-w * kUnderlapFactor, 0));
+    const QRectF fromEnd = forward ? frame.translated(-w * kUnderlapFactor, 0) : frame.translated(w, 0);
     QPointer<View> toMoving(toView);
     QPointer<View> fromMoving(fromView);
-    if (forward) {
-        toView->setFrame(frame.translated(w, 0));
-        ui::animate(
-            NavigationController::TransitionDuration,
-            [toMoving, fromMoving, frame, w] {
-                if (toMoving)
-                    toMoving->setFrame(frame);
-                if (fromMoving)
-                    fromMoving->setFrame(frame.translated(-w * kUnderlapFactor, 0));
-            },
-            done);
-    } else {
-        if (!alreadyPlaced)
-            toView->setFrame(frame.translated(-w * kUnderlapFactor, 0));
-        ui::animate(
-            NavigationController::TransitionDuration,
-            [toMoving, fromMoving, frame, w] {
-                if (toMoving)
-                    toMoving->setFrame(frame);
-                if (fromMoving)
-                    fromMoving->setFrame(frame.translated(w, 0));
-            },
-            done);
-    }
+    ui::animate(
+        NavigationController::TransitionDuration,
+        [toMoving, fromMoving, frame, fromEnd] {
+            if (toMoving)
+                toMoving->setFrame(frame);
+            if (fromMoving)
+                fromMoving->setFrame(fromEnd);
+        },
+        done);
 }
 
 // The navigation controller's own view: it keeps the top screen's view and the bar sized.
