@@ -2,7 +2,7 @@
 // included, and the wireless file) over a tree of 5,000 files, against a bare QDirIterator sum of
 // the same tree, in the same run.
 
-#include "settings/SettingViewController.h"
+#include "settings/AppCache.h"
 
 #include "platform/Paths.h"
 
@@ -59,7 +59,7 @@ void CacheSizeOfTheSettingsScreen(benchmark::State &state)
 {
     home();
     for (auto _ : state)
-        benchmark::DoNotOptimize(SettingViewController::cacheSize());
+        benchmark::DoNotOptimize(AppCache::cacheSize());
 }
 BENCHMARK(CacheSizeOfTheSettingsScreen)->Unit(benchmark::kMillisecond);
 

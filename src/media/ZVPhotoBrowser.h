@@ -7,7 +7,7 @@
 #include "platform/ViewController.h"
 #include "platform/WeakSlot.h"
 
-#include "media/ZVZoomingScrollView.h"
+#include "media/ZVZoomingScrollViewDelegate.h"
 
 #include <QtGui/QColor>
 #include <QtCore/QList>
@@ -25,6 +25,7 @@ class NavigationController;
 struct KWDecodedImage;
 class ZVPhoto;
 class ZVPhotoBrowser;
+class ZVZoomingScrollView;
 
 class ZVPhotoBrowserDataSource : public platform::WeakAnchor {
 public:

@@ -1,32 +1,15 @@
 #pragma once
 
 #include "media/ZVTapDetectingViews.h"
+#include "media/ZVZoomingScrollViewDelegate.h"
 
 #include "platform/ScrollView.h"
 #include "platform/WeakSlot.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QRectF>
 
-#include <optional>
-
-struct KWDecodedImage;
 class ZVPhoto;
 class ZVPhotoLoadingView;
-class ZVZoomingScrollView;
-
-// What a page asks of the browser that shows it.
-class ZVZoomingScrollViewDelegate : public platform::WeakAnchor {
-public:
-    virtual ~ZVZoomingScrollViewDelegate() = default;
-    // The photo's decoded image, or none while it loads (asking starts the load).
-    virtual const KWDecodedImage *zoomingPageImageForPhoto(ZVPhoto *photo) = 0;
-    // The area a page's loading view covers; none: the page's own bounds.
-    virtual std::optional<QRectF> zoomingPageLoadingArea() = 0;
-    virtual void zoomingPageSingleTapped(ZVZoomingScrollView &page) = 0;
-    // A double tap zooms the page in (`zoomingIn`) or back out to fit.
-    virtual void zoomingPageWillZoom(ZVZoomingScrollView &page, bool zoomingIn) = 0;
-};
 
 // One page of the photo browser: a zooming scroll view over the photo's image, which it centres
 // when smaller than the page; the photo's loading view while it loads or failed.
