@@ -49,12 +49,14 @@ inline bool isDownloading(KWImageDownloader &downloader)
 // it) and lets every request of the HTTP client and the shared image manager get its reply from
 // the in-process sample server and be handled, and every piece of work handed to a thread pool
 // finish and post its result, until a whole turn of the loop and the scheduler starts nothing
-// new. `busy` adds what only the test knows of (an image downloader of its own, say). Real time
-// passes only while that work is under way; work still going after `limitMs` fails the test.
-inline void drain(const std::function<bool()> &busy = {}, int limitMs = 10000)
+// new. `busy` adds what only the test knows of (an image downloader of its own, say). `held` is
+// the number of requests the server holds on purpose until the virtual clock has moved: their
+// replies are not waited for. Real time passes only while that work is under way; work still
+// going after `limitMs` fails the test.
+inline void drain(const std::function<bool()> &busy = {}, int limitMs = 10000, const std::function<int()> &held = {})
 {
     const auto working = [&] {
-        return requestsInFlight() > 0 || platform::poolWorkInFlight() > 0 || (busy && busy());
+        return requestsInFlight() > (held ? held() : 0) || platform::poolWorkInFlight() > 0 || (busy && busy());
     };
     QDeadlineTimer deadline(limitMs);
     for (;;) {

@@ -177,6 +177,15 @@ protected:
     qsizetype sent(const QString &path) const { return m_server->requests(path).size(); }
     server::ServerRequest lastSent(const QString &path) const { return m_server->requests(path).last(); }
 
+    // Holds the replies of a path (or a route's pattern) on the virtual clock, as a slow network
+    // would: each request of it is answered only once the clock has moved `seconds` past the
+    // moment the server had it, and its reply comes with the next drain() or waitFor() after
+    // that. Meanwhile the person switches, scrolls and leaves; drain() does not wait for a held
+    // reply. 0 holds no more requests (those held keep their time).
+    void holdReplies(const QString &path, double seconds);
+    // The requests the server holds now.
+    int heldReplies() const { return m_server->heldCount(); }
+
     // Replaces a route's answer with a fixed reply (a later call for the same route replaces the
     // earlier reply).
     void answer(const QString &method, const QString &path, server::ServerReply reply)
