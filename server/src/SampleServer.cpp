@@ -21,6 +21,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -274,7 +275,8 @@ struct SampleServer::Impl {
     std::condition_variable stopCondition;
     bool stopping { false };
     quint64 lastHold { 0 };
-    std::set<quint64> parked;
+    // The requests a hold keeps waiting, by number: their paths.
+    std::map<quint64, QString> parked;
     // Let go before their request was parked (the listener's owner was quick).
     std::set<quint64> letGoEarly;
 
@@ -288,7 +290,7 @@ struct SampleServer::Impl {
     // False when stop() cut the wait short.
     bool waitFor(double seconds);
     // Parks the request until it is let go; false when stop() came first.
-    bool hold(double seconds);
+    bool hold(const ServerRequest &request, double seconds);
 };
 
 ServerRequest SampleServer::Impl::makeRequest(const httplib::Request &raw) const
@@ -342,7 +344,7 @@ bool SampleServer::Impl::waitFor(double seconds)
     return !stopCondition.wait_until(lock, limit, [this] { return stopping; });
 }
 
-bool SampleServer::Impl::hold(double seconds)
+bool SampleServer::Impl::hold(const ServerRequest &request, double seconds)
 {
     std::function<void(quint64, double)> listener;
     {
@@ -360,7 +362,7 @@ bool SampleServer::Impl::hold(double seconds)
     lock.lock();
     if (letGoEarly.erase(number) != 0)
         return !stopping;
-    parked.insert(number);
+    parked.emplace(number, request.path);
     stopCondition.wait(lock, [this, number] { return stopping || !parked.contains(number); });
     parked.erase(number);
     return !stopping;
@@ -430,7 +432,7 @@ void SampleServer::Impl::handle(const httplib::Request &raw, httplib::Response &
         }
         // The reply is made as the request arrived; a hold keeps it on its way, as a slow network
         // does.
-        if (switches && switches->holdSeconds > 0 && !hold(switches->holdSeconds)) {
+        if (switches && switches->holdSeconds > 0 && !hold(request, switches->holdSeconds)) {
             shutDownConnection(raw.local_port, raw.remote_port);
             return;
         }
@@ -804,10 +806,13 @@ void SampleServer::letGo(quint64 number)
     d->stopCondition.notify_all();
 }
 
-int SampleServer::heldCount() const
+QStringList SampleServer::heldPaths() const
 {
     std::lock_guard lock(d->stopMutex);
-    return int(d->parked.size());
+    QStringList paths;
+    for (const auto &[number, path] : d->parked)
+        paths << path;
+    return paths;
 }
 
 void SampleServer::setConsoleLog(std::function<void(const QString &)> sink)

@@ -6,6 +6,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
@@ -71,8 +72,8 @@ public:
     // a hold waits in real time, as a delay does. stop() drops the parked requests' connections.
     void setHoldListener(std::function<void(quint64 number, double seconds)> held);
     void letGo(quint64 number);
-    // The requests a hold keeps waiting now.
-    int heldCount() const;
+    // The paths of the requests a hold keeps waiting now, one for each.
+    QStringList heldPaths() const;
 
     // One line per answered request ("GET /columns?module_id=3 -> 200"); off by default.
     void setConsoleLog(std::function<void(const QString &)> sink);

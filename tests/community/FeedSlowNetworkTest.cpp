@@ -18,23 +18,11 @@ constexpr double kHold = 4;
 
 class FeedSlowNetworkTest : public FeedTest {
 protected:
-    // Pushed over a root screen, as the home feed opens it.
-    ModeListViewController *openSection(const QString &sectionId)
+    // Section 1's feed pushed over a root screen, so that it can be left.
+    ModeListViewController *openSectionOverRoot()
     {
         showRootScreen();
-        const SectionFeedScreen opened = SectionFeedScreen()
-                                             .setSectionId(sectionId)
-                                             .setSectionName(QStringLiteral("版块"))
-                                             .setModeInfoArray(store().sections());
-        auto *section = qobject_cast<ModeListViewController *>(open(
-            ScreenRoute(QStringLiteral("ModeListViewController")).withModule(QStringLiteral("3")).withParameters(opened)));
-        navigation()->setNavigationBarHidden(true);
-        m_feed = section;
-        if (!section)
-            return nullptr;
-        advance(HelpEachViewController2::kFirstLoadDelay);
-        idle();
-        return section;
+        return openSection(QStringLiteral("1"));
     }
 
     // Down through the first page, until the top bar and its title show.
@@ -50,16 +38,6 @@ protected:
     {
         ASSERT_TRUE(tap(m_feed->selectOrderButton()));
         ASSERT_TRUE(tap(orderRow(tag)));
-    }
-
-    // A drag through the table and its release.
-    void scrollAbout()
-    {
-        table()->dragTo(QPointF(0, 120));
-        advance(0.1);
-        table()->dragTo(QPointF(0, 40));
-        table()->releaseDrag();
-        advance(1);
     }
 
     // The table shows exactly the list of the order shown: as many rows, and each cell in view
@@ -130,7 +108,7 @@ TEST_P(FeedHeldPageTest, TheTableShowsTheListOfItsOrderWhenThePageArrives)
     if (c.feed == Feed::Home)
         ASSERT_NE(openLoaded(), nullptr);
     else
-        ASSERT_NE(openSection(QStringLiteral("1")), nullptr);
+        ASSERT_NE(openSectionOverRoot(), nullptr);
     QPointer<HelpEachViewController2> feed = m_feed;
     const QList<helpData> lastReply = m_feed->newReplyArray();
     ASSERT_FALSE(lastReply.isEmpty());
@@ -152,7 +130,7 @@ TEST_P(FeedHeldPageTest, TheTableShowsTheListOfItsOrderWhenThePageArrives)
         scrollDownThroughFirstPage();
         break;
     case Meanwhile::Scroll:
-        scrollAbout();
+        scrollThrough(table(), 120, 40);
         expectTableShowsItsOrder();
         break;
     case Meanwhile::Leave:
@@ -184,7 +162,7 @@ TEST_P(FeedHeldPageTest, TheTableShowsTheListOfItsOrderWhenThePageArrives)
     EXPECT_FALSE(m_feed->newTextArray().isEmpty());
     EXPECT_EQ(m_feed->newReplyArray().size(), lastReply.size());
     expectTableShowsItsOrder();
-    scrollAbout();
+    scrollThrough(table(), 120, 40);
     expectTableShowsItsOrder();
 }
 
@@ -208,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(HeldPages, FeedHeldPageTest,
 // a section no longer shown and never reaches its list.
 TEST_F(FeedSlowNetworkTest, APageOfTheSectionLeftNeverFillsTheNewSectionsList)
 {
-    ModeListViewController *section = openSection(QStringLiteral("1"));
+    ModeListViewController *section = openSectionOverRoot();
     ASSERT_NE(section, nullptr);
     scrollDownThroughFirstPage();
     holdReplies(firstPagePath(Order::Newest), kHold);

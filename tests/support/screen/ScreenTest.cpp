@@ -274,7 +274,7 @@ void ScreenTest::signIn(const QString &memberId, const QString &token)
 void ScreenTest::drain(const std::function<bool()> &busy)
 {
     testsupport::drain([&] { return testsupport::isDownloading(screenkit::imageDownloader()) || (busy && busy()); },
-                       10000, [] { return s_server ? s_server->heldCount() : 0; });
+                       10000, [] { return s_server ? s_server->heldPaths() : QStringList(); });
 }
 
 void ScreenTest::holdReplies(const QString &path, double seconds)
