@@ -637,6 +637,8 @@ TEST_F(PostDetailTest, SlowPages_TheCommentRowsAreTheCommentsWhateverArrivesWhen
         case Meanwhile::PullDown:
             advance(1);
             pullDown();
+            // Its hold starts now, beside the more comments'.
+            ASSERT_TRUE(waitFor([&] { return heldReplies() == 2; }));
             drain();
             expectRowsAreComments();
             break;

@@ -213,6 +213,8 @@ TEST_F(CommentListTest, SlowPages_TheRowsAreTheCommentsWhateverArrivesWhen)
         case Meanwhile::PullDown:
             advance(1);
             pull(table, -KWRefreshTableHeaderView::Threshold - 1);
+            // Its hold starts now, beside the next page's.
+            ASSERT_TRUE(waitFor([&] { return heldReplies() == 2; }));
             drain();
             expectRowsAreComments();
             break;

@@ -334,8 +334,10 @@ TEST_F(ListColumnsTest, SlowColumnsReply_ChangesTheColumnsWhileATableIsDragged)
     if (old) {
         old->releaseDrag();
         advance(0.5);
-        EXPECT_EQ(old->numberOfRows(int(screen->componentArray().size())), 0);
     }
+    // A table let go may be gone by now; one still there shows no rows.
+    if (old)
+        EXPECT_EQ(old->numberOfRows(int(screen->componentArray().size())), 0);
     drain();
     advance(1);
     EXPECT_EQ(titles(screen), (QStringList { "推荐", "要闻", "本地", "科技" }));

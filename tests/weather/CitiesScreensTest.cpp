@@ -419,9 +419,10 @@ TEST_F(CitiesScreensTest, SlowForecasts_SwipedDeletedAndLeftWhileOnTheirWay)
     for (int page = 1; page <= 2; ++page) {
         ui::test::drag(weather->view(), QPointF(w - 60, 200), QPointF(60, 200));
         advance(1);
+        // The page's forecast is held from now on.
+        ASSERT_TRUE(waitFor([&] { return heldReplies() == page; }));
+        drain();
     }
-    drain();
-    EXPECT_EQ(heldReplies(), 2);
     EXPECT_EQ(weather->pageControl()->currentPage(), 2);
 
     auto *manager = qobject_cast<CitiesManageViewController *>(tapAdd());
@@ -455,8 +456,8 @@ TEST_F(CitiesScreensTest, SlowForecasts_SwipedDeletedAndLeftWhileOnTheirWay)
     shown->weatherTbList()->dragTo(QPointF(0, -90));
     shown->weatherTbList()->releaseDrag();
     advance(0.5);
+    ASSERT_TRUE(waitFor([&] { return heldReplies() == 1; }));
     drain();
-    EXPECT_EQ(heldReplies(), 1);
     navigation()->popViewController(false);
     advance(1);
     drain();

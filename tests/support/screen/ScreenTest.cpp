@@ -135,6 +135,19 @@ void ScreenTest::SetUp()
     platform::Scheduler::instance().setTimeZone(QTimeZone::utc());
     platform::Scheduler::instance().setNow(kStart);
 
+    startServer();
+    if (HasFatalFailure())
+        return;
+
+    registerScreens();
+    platform::Log::setSink([this](const QString &line) { m_lines << line; });
+}
+
+void ScreenTest::startServer()
+{
+    s_server = nullptr;
+    if (m_server)
+        m_server->stop();
     m_server = std::make_unique<server::SampleServer>();
     // A held request is answered once the virtual clock has moved its hold past the turn on which
     // the server had it.
@@ -149,11 +162,6 @@ void ScreenTest::SetUp()
     ASSERT_NE(m_server->start(0), 0);
     s_server = m_server.get();
     makePackage(m_server->baseUrl());
-    if (HasFatalFailure())
-        return;
-
-    registerScreens();
-    platform::Log::setSink([this](const QString &line) { m_lines << line; });
 }
 
 void ScreenTest::makePackage(const QString &apiBase)

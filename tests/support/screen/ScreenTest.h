@@ -81,6 +81,9 @@ protected:
     void closeWindow();
     // A fresh copy of the sample package whose client API base is `apiBase`, made the package.
     void makePackage(const QString &apiBase);
+    // A fresh sample server (the one before stopped, its added routes gone), holding replies as
+    // holdReplies() says, and the package pointed at it.
+    void startServer();
 
     // Launches the application delegate as the program starts (its window, main screen, splash
     // and start-up services); from then on the views, texts and taps are those of its window.
