@@ -248,12 +248,7 @@ ViewTree DesktopDriver::tree()
     QFile dump(file);
     if (!dump.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray dumped = dump.readAll();
-    if (qEnvironmentVariableIsSet("BV_DESKTOP_TREES")) {
-        QFile keep(m_launch.artifactPrefix + QStringLiteral("-tree-%1.json").arg(++m_treeDumps, 4, 10, QLatin1Char('0')));
-        if (keep.open(QIODevice::WriteOnly)) keep.write(dumped);
-    }
-    m_lastTree = ViewTree::fromJson(QJsonDocument::fromJson(dumped).object());
+    m_lastTree = ViewTree::fromJson(QJsonDocument::fromJson(dump.readAll()).object());
     return m_lastTree;
 }
 

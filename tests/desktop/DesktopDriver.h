@@ -136,7 +136,6 @@ private:
     XClient m_x;
     ViewTree m_lastTree;
     int m_shots { 0 };
-    int m_treeDumps { 0 };
 };
 
 } // namespace desktop

@@ -9,20 +9,20 @@
 
 #include "DesktopTest.h"
 
-#include <QtCore/QDeadlineTimer>
-
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace desktop {
 namespace {
 
 const QString kCommunityName = QStringLiteral("柏谷社区");
 const QString kNewestOrder = QStringLiteral("最新话题排序");
-const QString kLastReplyOrder = QStringLiteral("最后回复排序");
 const QString kSection = QStringLiteral("邻里互助");
-const QString kNewsRow = QStringLiteral("全国冬季旅游季启动 多地推出冰雪主题线路");
-const QStringList kColumns { QStringLiteral("要闻"), QStringLiteral("本地"), QStringLiteral("科技"), QStringLiteral("推荐") };
+// A row of the first news column, in view without scrolling.
+const QString kNewsRow = QStringLiteral("全省重点项目集中开工 总投资超两千亿元");
+// The news columns in their bar's order.
+const QStringList kColumns { QStringLiteral("推荐"), QStringLiteral("要闻"), QStringLiteral("本地"), QStringLiteral("科技") };
 const QString kMember = QStringLiteral("lin_qiao");
 const QString kPassword = QStringLiteral("linqiao2026");
 const QString kSystemGroup = QStringLiteral("本地生活交流群");
@@ -43,6 +43,18 @@ Finder inTopBar(const QString &text)
     };
 }
 
+// The news column's title in the bar of columns under the top bar.
+Finder columnTitle(const QString &title)
+{
+    return [title](const ViewTree &tree) -> const ViewNode * {
+        const QList<const ViewNode *> titles = tree.find([&](const ViewNode &node) {
+            return node.className == QLatin1String("Button") && node.text == title && node.frame.top() >= kTopBarBottom - 4
+                && node.frame.bottom() <= kTopBarBottom + 40 && node.visibleFrame == node.frame;
+        });
+        return titles.isEmpty() ? nullptr : titles.last();
+    };
+}
+
 Finder byText(const QString &text)
 {
     return [text](const ViewTree &tree) { return tree.findText(text); };
@@ -51,6 +63,37 @@ Finder byText(const QString &text)
 Finder theBackButton()
 {
     return [](const ViewTree &tree) { return backButton(tree); };
+}
+
+// Whether the news column at `index` has slid into place: the columns' lists lie side by side
+// in their order.
+bool showsColumn(const ViewTree &tree, int index)
+{
+    const QList<const ViewNode *> lists = tree.find([](const ViewNode &node) {
+        return node.className == QLatin1String("KWCoveredTableView");
+    });
+    return lists.size() == kColumns.size() && qAbs(lists.at(index)->frame.left()) < 0.5;
+}
+
+// Whether no screen is sliding in or out: a navigation container holds the screen it shows
+// and, while a push or pop runs (which takes no other push), the one it leaves.
+bool navigationAtRest(const ViewTree &tree)
+{
+    const QList<const ViewNode *> containers = tree.find([](const ViewNode &node) {
+        return node.className == QLatin1String("NavigationContainer");
+    });
+    return std::all_of(containers.begin(), containers.end(), [](const ViewNode *container) {
+        return std::count_if(container->children.begin(), container->children.end(), [](const ViewNode &child) {
+                   return child.shown && child.className != QLatin1String("NavigationBar");
+               })
+            <= 1;
+    });
+}
+
+// What `find` names once a screen pushed over the tabs shows (the tab bar has gone).
+Finder pushed(const Finder &find)
+{
+    return [find](const ViewTree &tree) { return tree.contains(QStringLiteral("CMTabBar")) ? nullptr : find(tree); };
 }
 
 // The community feed's rows that lie whole between its top bar and the tab bar.
@@ -64,6 +107,32 @@ QList<const ViewNode *> feedRows(const ViewTree &tree)
     return rows;
 }
 
+// Where a person taps a feed row to open its post: its text (its pictures, its member and its
+// buttons open other things).
+const ViewNode *postText(const ViewNode &row)
+{
+    const ViewNode *largest = nullptr;
+    const std::function<void(const ViewNode &)> visit = [&](const ViewNode &node) {
+        if (node.className == QLatin1String("Label") && node.shown && node.visibleFrame == node.frame
+            && (!largest || node.frame.width() * node.frame.height() > largest->frame.width() * largest->frame.height()))
+            largest = &node;
+        for (const ViewNode &child : node.children)
+            visit(child);
+    };
+    visit(row);
+    return largest;
+}
+
+// The text of the first feed row in full view.
+const ViewNode *firstPostText(const ViewTree &tree)
+{
+    for (const ViewNode *row : feedRows(tree)) {
+        if (const ViewNode *text = postText(*row))
+            return text;
+    }
+    return nullptr;
+}
+
 class DesktopSlowWalk : public DesktopTest {
 protected:
     Services services() const override
@@ -74,15 +143,54 @@ protected:
         return wanted;
     }
 
-    // Taps the view `find` names as soon as it shows (not once the window has settled); fails
-    // the test when it never does.
+    // Waits until the view `find` names shows and holds still, in the view tree and on the
+    // window, with no screen sliding (a push while one runs is dropped, and a sliding screen's
+    // views already have their final frames in the tree) and no notice over the window (it
+    // takes the taps while it shows); fails the test when it never does.
+    bool waitStill(DesktopDriver &app, const QString &what, const Finder &find)
+    {
+        std::optional<QRectF> previous;
+        QImage previousPixels;
+        const bool shown = app.waitForTree([&](const ViewTree &tree) {
+            const ViewNode *view = find(tree);
+            const QImage pixels = view ? app.region(view->frame.toAlignedRect()) : QImage();
+            const bool still = view && previous == view->frame && differingShare(pixels, previousPixels) == 0
+                && navigationAtRest(tree) && !tree.contains(QStringLiteral("HUD"));
+            previous = view ? std::optional(view->frame) : std::nullopt;
+            previousPixels = pixels;
+            return still;
+        }, 60000);
+        if (!shown)
+            ADD_FAILURE() << what.toStdString() << " never showed" << (app.isRunning() ? "" : ": the program ended");
+        return shown;
+    }
+
+    // Taps the view `find` names as soon as it shows and holds still, not once the window has
+    // settled.
     bool tapWhenShown(DesktopDriver &app, const QString &what, const Finder &find)
     {
-        if (!app.waitForTree([&](const ViewTree &tree) { return find(tree) != nullptr; }, 60000)) {
-            ADD_FAILURE() << what.toStdString() << " never showed" << (app.isRunning() ? "" : ": the program ended");
+        if (!waitStill(app, what, find))
             return false;
-        }
+        m_atTap = app.windowPixels();
         return tap(app, find(app.lastTree()), what);
+    }
+
+    // Swipes across the middle of the window, as the person does to page.
+    void swipe(DesktopDriver &app, bool towardsLeft)
+    {
+        m_atTap = app.windowPixels();
+        const QSizeF size = app.lastTree().windowSize();
+        const double y = size.height() / 2;
+        const QPointF left(40, y);
+        const QPointF right(size.width() - 40, y);
+        app.drag(towardsLeft ? right : left, towardsLeft ? left : right);
+    }
+
+    // Waits for the scene that the taps of a step were meant to bring, then for the window to
+    // settle on it: changed from what it showed at the last tap.
+    QImage afterTaps(DesktopDriver &app, const QString &name, const std::function<bool(const ViewTree &)> &accept)
+    {
+        return expect(app, m_atTap, name, accept);
     }
 
     // A drag up the middle of the window by `distance`, fast enough to move the list further.
@@ -92,15 +200,6 @@ protected:
         const double x = size.width() / 2;
         const double from = size.height() - kTabBarHeight - 20;
         app.drag(QPointF(x, from), QPointF(x, from - distance), 15, 16);
-    }
-
-    void swipe(DesktopDriver &app, bool towardsLeft)
-    {
-        const QSizeF size = app.lastTree().windowSize();
-        const double y = size.height() / 2;
-        const QPointF left(40, y);
-        const QPointF right(size.width() - 40, y);
-        app.drag(towardsLeft ? right : left, towardsLeft ? left : right);
     }
 
     // Types `text` into the `index`th whole text field of `className` on the window.
@@ -115,6 +214,9 @@ protected:
         app.type(text);
         return true;
     }
+
+private:
+    QImage m_atTap;
 };
 
 TEST_F(DesktopSlowWalk, TapsAheadOfHeldRepliesAndTheWindowFollowsTheScene)
@@ -135,9 +237,11 @@ TEST_F(DesktopSlowWalk, TapsAheadOfHeldRepliesAndTheWindowFollowsTheScene)
     app->tree();
     for (int drag = 0; drag < 4; ++drag)
         dragUp(*app, 420);
+    shown = step(*app, shown, QStringLiteral("community-scrolled"));
+    ASSERT_FALSE(shown.isNull());
     ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the community's title"), inTopBar(kCommunityName)));
     ASSERT_TRUE(tapWhenShown(*app, kNewestOrder, byText(kNewestOrder)));
-    shown = expect(*app, shown, QStringLiteral("order-newest"), [](const ViewTree &tree) { return !feedRows(tree).isEmpty(); });
+    shown = afterTaps(*app, QStringLiteral("order-newest"), [](const ViewTree &tree) { return !feedRows(tree).isEmpty(); });
     ASSERT_FALSE(shown.isNull());
 
     // A section opened from the sections panel and left while its page is on the way.
@@ -149,22 +253,18 @@ TEST_F(DesktopSlowWalk, TapsAheadOfHeldRepliesAndTheWindowFollowsTheScene)
                         QStringLiteral("sections button")));
     }
     ASSERT_TRUE(tapWhenShown(*app, kSection, byText(kSection)));
-    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the section's back button"), [](const ViewTree &tree) -> const ViewNode * {
-        return tree.findText(kSection) ? backButton(tree) : nullptr;
-    }));
-    shown = expect(*app, shown, QStringLiteral("section-left"), [](const ViewTree &tree) {
-        return !tree.findText(kSection) && !feedRows(tree).isEmpty();
+    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the section's back button"), pushed(theBackButton())));
+    shown = afterTaps(*app, QStringLiteral("section-left"), [](const ViewTree &tree) {
+        return tree.contains(QStringLiteral("CMTabBar")) && !feedRows(tree).isEmpty();
     });
     ASSERT_FALSE(shown.isNull());
 
     // A post opened and left before it loads.
-    {
-        const QList<const ViewNode *> rows = feedRows(app->tree());
-        ASSERT_FALSE(rows.isEmpty());
-        app->tap(rows.first()->frame.center());
-    }
-    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the post's back button"), theBackButton()));
-    shown = expect(*app, shown, QStringLiteral("post-left"), [](const ViewTree &tree) { return !feedRows(tree).isEmpty(); });
+    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("a post"), firstPostText));
+    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the post's back button"), pushed(theBackButton())));
+    shown = afterTaps(*app, QStringLiteral("post-left"), [](const ViewTree &tree) {
+        return tree.contains(QStringLiteral("CMTabBar")) && !feedRows(tree).isEmpty();
+    });
     ASSERT_FALSE(shown.isNull());
 
     // The tabs switched one after another without waiting for what each asks for.
@@ -174,13 +274,16 @@ TEST_F(DesktopSlowWalk, TapsAheadOfHeldRepliesAndTheWindowFollowsTheScene)
             const ViewNode *item = tree.findText(tab);
             return item && item->frame.top() >= tree.windowSize().height() - kTabBarHeight ? item : nullptr;
         }));
-    shown = expect(*app, shown, QStringLiteral("tabs"), [](const ViewTree &tree) { return tree.findText(kColumns.last()); });
+    shown = afterTaps(*app, QStringLiteral("tabs"), [](const ViewTree &tree) { return columnTitle(kColumns.first())(tree); });
     ASSERT_FALSE(shown.isNull());
 
-    // The news columns switched quickly, back to the first.
-    for (const QString &column : kColumns)
-        ASSERT_TRUE(tapWhenShown(*app, column, byText(column)));
-    shown = expect(*app, shown, QStringLiteral("columns"), [](const ViewTree &tree) { return tree.findText(kNewsRow); });
+    // The news columns switched one after another as soon as each has slid in, back to the first.
+    for (int column : { 2, 3, 1, 0 }) {
+        ASSERT_TRUE(tapWhenShown(*app, kColumns.at(column), columnTitle(kColumns.at(column))));
+        ASSERT_TRUE(app->waitForTree([&](const ViewTree &tree) { return showsColumn(tree, column); }))
+            << "the column " << kColumns.at(column).toStdString() << " did not slide in";
+    }
+    shown = afterTaps(*app, QStringLiteral("columns"), [](const ViewTree &tree) { return showsColumn(tree, 0) && tree.findText(kNewsRow); });
     ASSERT_FALSE(shown.isNull());
 
     // A news row opened and left before it loads.
@@ -188,9 +291,10 @@ TEST_F(DesktopSlowWalk, TapsAheadOfHeldRepliesAndTheWindowFollowsTheScene)
         const ViewNode *row = tree.findText(kNewsRow);
         return row && row->frame.bottom() < tree.windowSize().height() - kTabBarHeight ? row : nullptr;
     }));
-    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the article's back button"), theBackButton()));
-    shown = expect(*app, shown, QStringLiteral("article-left"),
-                   [](const ViewTree &tree) { return tree.contains(QStringLiteral("CMTabBar")) && tree.findText(kNewsRow); });
+    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the article's back button"), pushed(theBackButton())));
+    shown = afterTaps(*app, QStringLiteral("article-left"), [](const ViewTree &tree) {
+        return tree.contains(QStringLiteral("CMTabBar")) && showsColumn(tree, 0) && tree.findText(kNewsRow);
+    });
     ASSERT_FALSE(shown.isNull());
 
     // The weather's cities: a city added from the picker while the weather is on the way, then
@@ -201,16 +305,27 @@ TEST_F(DesktopSlowWalk, TapsAheadOfHeldRepliesAndTheWindowFollowsTheScene)
     ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the cities' add button"), [](const ViewTree &tree) -> const ViewNode * {
         return tree.findText(QStringLiteral("当前城市")) ? topRightButton(tree) : nullptr;
     }));
-    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("北京"), [](const ViewTree &tree) -> const ViewNode * {
-        return tree.findText(QStringLiteral("搜索城市")) ? tree.findText(QStringLiteral("北京")) : nullptr;
-    }));
+    shown = afterTaps(*app, QStringLiteral("city-picker"),
+                      [](const ViewTree &tree) { return tree.findText(QStringLiteral("搜索城市")) && !showsLoading(tree); });
+    ASSERT_FALSE(shown.isNull());
+    shown = openRow(*app, shown, QStringLiteral("北京"));
+    ASSERT_FALSE(shown.isNull());
     ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the cities' back button"), [](const ViewTree &tree) -> const ViewNode * {
         return tree.findText(QStringLiteral("当前城市")) && tree.findText(QStringLiteral("北京")) ? backButton(tree) : nullptr;
     }));
-    ASSERT_TRUE(app->waitForTree([](const ViewTree &tree) { return tree.contains(QStringLiteral("CMTabBar")); }));
+    ASSERT_TRUE(waitStill(*app, QStringLiteral("the weather"), [](const ViewTree &tree) -> const ViewNode * {
+        const QList<const ViewNode *> bars = wholeViews(tree, QStringLiteral("CMTabBar"));
+        return bars.isEmpty() ? nullptr : bars.first();
+    }));
     swipe(*app, true);
+    shown = afterTaps(*app, QStringLiteral("weather-second-city"), [](const ViewTree &tree) {
+        return tree.findText(QStringLiteral("北京")) && !tree.findText(QStringLiteral("杭州"));
+    });
+    ASSERT_FALSE(shown.isNull());
     swipe(*app, false);
-    shown = expect(*app, shown, QStringLiteral("cities"), [](const ViewTree &tree) { return tree.findText(QStringLiteral("杭州")); });
+    shown = afterTaps(*app, QStringLiteral("weather-first-city"), [](const ViewTree &tree) {
+        return tree.findText(QStringLiteral("杭州")) && !tree.findText(QStringLiteral("北京"));
+    });
     ASSERT_FALSE(shown.isNull());
 
     // Signed in from the community's member button, as a sample member.
@@ -230,20 +345,18 @@ TEST_F(DesktopSlowWalk, TapsAheadOfHeldRepliesAndTheWindowFollowsTheScene)
     ASSERT_TRUE(typeInto(*app, QStringLiteral("TextField"), 1, kPassword));
     ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the sign-in button"), [](const ViewTree &tree) -> const ViewNode * {
         const QList<const ViewNode *> buttons = tree.find([](const ViewNode &node) {
-            return node.className == QLatin1String("Button") && node.text == QStringLiteral("登录") && node.frame.top() > kTopBarBottom;
+            return node.className == QLatin1String("BVButton") && node.text == QStringLiteral("登录");
         });
         return buttons.isEmpty() ? nullptr : buttons.last();
     }));
-    shown = expect(*app, shown, QStringLiteral("signed-in"),
-                   [](const ViewTree &tree) { return wholeViews(tree, QStringLiteral("TextField")).isEmpty() && backButton(tree); });
-    ASSERT_FALSE(shown.isNull());
-    shown = goBack(*app, shown);
+    // The sign-in screen leaves for the feed.
+    shown = afterTaps(*app, QStringLiteral("signed-in"), [](const ViewTree &tree) {
+        return tree.contains(QStringLiteral("CMTabBar")) && !feedRows(tree).isEmpty();
+    });
     ASSERT_FALSE(shown.isNull());
 
     // A comment on a post, sent from the post's comment sheet.
-    shown = expect(*app, QImage(), QStringLiteral("feed-again"), [](const ViewTree &tree) { return !feedRows(tree).isEmpty(); });
-    ASSERT_FALSE(shown.isNull());
-    app->tap(feedRows(app->lastTree()).first()->frame.center());
+    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("a post"), firstPostText));
     ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("评论"), [](const ViewTree &tree) -> const ViewNode * {
         const ViewNode *button = tree.findText(QStringLiteral("评论"));
         return button && button->frame.top() > tree.windowSize().height() - kTabBarHeight && !showsLoading(tree) ? button : nullptr;
@@ -259,9 +372,16 @@ TEST_F(DesktopSlowWalk, TapsAheadOfHeldRepliesAndTheWindowFollowsTheScene)
         const QRectF sheet = sheets.last()->frame;
         return lastButton(tree, [&](const QRectF &frame) { return sheet.contains(frame) && frame.right() >= sheet.right() - 20; });
     }));
-    shown = expect(*app, shown, QStringLiteral("comment-sent"),
-                   [](const ViewTree &tree) { return tree.findText(kComment) && wholeViews(tree, QStringLiteral("KWCommentOnView")).isEmpty(); });
+    ASSERT_TRUE(app->waitForTree([](const ViewTree &tree) {
+        return tree.findText(QStringLiteral("评论成功")) || tree.findText(QStringLiteral("评论成功，等待审核"));
+    })) << "no notice that the comment was sent";
+    shown = afterTaps(*app, QStringLiteral("comment-sent"), [](const ViewTree &tree) {
+        return wholeViews(tree, QStringLiteral("KWCommentOnView")).isEmpty() && !tree.findText(QStringLiteral("评论成功"))
+            && !tree.findText(QStringLiteral("评论成功，等待审核"));
+    });
     ASSERT_FALSE(shown.isNull());
+    const QStringList paths = server().requestPaths();
+    EXPECT_EQ(paths.count(QStringLiteral("/seekhelp/comment/create")), 1) << paths.join(u' ').toStdString();
     shown = goBack(*app, shown);
     ASSERT_FALSE(shown.isNull());
 
@@ -271,7 +391,7 @@ TEST_F(DesktopSlowWalk, TapsAheadOfHeldRepliesAndTheWindowFollowsTheScene)
     ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("聊天"), byText(QStringLiteral("聊天"))));
     ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("通讯录"), byText(QStringLiteral("通讯录"))));
     ASSERT_TRUE(tapWhenShown(*app, kSystemGroup, byText(kSystemGroup)));
-    shown = expect(*app, shown, QStringLiteral("conversation"), [](const ViewTree &tree) {
+    shown = afterTaps(*app, QStringLiteral("conversation"), [](const ViewTree &tree) {
         return inTopBar(kSystemGroup)(tree) && !wholeViews(tree, QStringLiteral("TextField")).isEmpty();
     });
     ASSERT_FALSE(shown.isNull());

@@ -79,7 +79,7 @@ const ViewNode *topRightButton(const ViewTree &tree)
 const ViewNode *backButton(const ViewTree &tree)
 {
     return lastButton(tree, [](const QRectF &frame) {
-        return frame.left() <= 1 && frame.top() >= 0 && frame.bottom() <= kLowTopBarBottom;
+        return qAbs(frame.left()) <= 1 && frame.top() >= 0 && frame.bottom() <= kLowTopBarBottom;
     });
 }
 
@@ -263,6 +263,10 @@ QImage DesktopTest::expect(DesktopDriver &app, const QImage &before, const QStri
                          .arg(view->frame.height());
         const QString picture = logDir() + QStringLiteral("/%1-%2-window.png").arg(testName(), name);
         app.windowPixels().save(picture);
+        if (!app.isRunning()) {
+            ADD_FAILURE() << name.toStdString() << ": the program ended (see its log in " << logDir().toStdString() << ")";
+            return {};
+        }
         ADD_FAILURE() << name.toStdString() << ": the program's views never showed it (picture: " << picture.toStdString()
                       << "); shown texts:\n"
                       << texts.join(u'\n').toStdString();

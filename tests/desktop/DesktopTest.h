@@ -34,7 +34,8 @@ QList<const ViewNode *> wholeViews(const ViewTree &tree, const QString &classNam
 const ViewNode *lastButton(const ViewTree &tree, const std::function<bool(const QRectF &)> &where);
 // The top bar's button at the window's right edge (the weather's add button, a list's settings).
 const ViewNode *topRightButton(const ViewTree &tree);
-// A top bar's back button at the window's left edge (also under a status bar, a little lower).
+// A top bar's back button at the window's left edge (also under a status bar, a little lower),
+// not one sliding out of the window with its screen.
 const ViewNode *backButton(const ViewTree &tree);
 
 class DesktopTest : public ::testing::Test {
