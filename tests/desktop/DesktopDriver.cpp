@@ -328,11 +328,8 @@ QImage DesktopDriver::settle(const QImage &before, const QString &step, QString 
         pause();
     }
     const QString prefix = m_launch.artifactPrefix + u'-' + QString::number(++m_shots) + u'-' + step;
-    if (!isRunning()) {
-        reason = m_process.exitStatus() == QProcess::CrashExit
-            ? QStringLiteral("the program crashed (see %1)").arg(m_launch.logFile)
-            : QStringLiteral("the program ended with exit code %1 (see %2)").arg(m_process.exitCode()).arg(m_launch.logFile);
-    }
+    if (!isRunning())
+        reason = howItEnded();
     if (!m_launch.artifactPrefix.isEmpty()) {
         if (writeStacks(prefix + QStringLiteral("-stacks.txt")))
             reason += QStringLiteral("; its threads' stacks: %1-stacks.txt").arg(prefix);
@@ -354,6 +351,15 @@ bool DesktopDriver::isRunning()
     if (m_process.state() == QProcess::Running)
         m_process.waitForFinished(0);
     return m_process.state() == QProcess::Running;
+}
+
+QString DesktopDriver::howItEnded() const
+{
+    if (qEnvironmentVariableIsSet("BV_DESKTOP_GDB"))
+        return QStringLiteral("the program under gdb ended (see %1)").arg(m_launch.logFile);
+    return m_process.exitStatus() == QProcess::CrashExit
+        ? QStringLiteral("the program crashed (see %1)").arg(m_launch.logFile)
+        : QStringLiteral("the program ended with exit code %1 (see %2)").arg(m_process.exitCode()).arg(m_launch.logFile);
 }
 
 bool DesktopDriver::writeStacks(const QString &file)

@@ -115,6 +115,8 @@ public:
     // Waits for the program to end; its exit code, or nullopt while it runs or when it crashed.
     bool waitForExit(int timeoutMs);
     bool exitedNormally() const;
+    // Once the program has ended: whether it crashed or its exit code, and where its log is.
+    QString howItEnded() const;
     int exitCode() const;
     // Ends a program that is still running (a failed test).
     void kill();

@@ -161,7 +161,7 @@ protected:
             return still;
         }, 60000);
         if (!shown)
-            ADD_FAILURE() << what.toStdString() << " never showed" << (app.isRunning() ? "" : ": the program ended");
+            ADD_FAILURE() << what.toStdString() << " never showed" << (app.isRunning() ? "" : ": " + app.howItEnded().toStdString());
         return shown;
     }
 

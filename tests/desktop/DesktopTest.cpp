@@ -264,7 +264,7 @@ QImage DesktopTest::expect(DesktopDriver &app, const QImage &before, const QStri
         const QString picture = logDir() + QStringLiteral("/%1-%2-window.png").arg(testName(), name);
         app.windowPixels().save(picture);
         if (!app.isRunning()) {
-            ADD_FAILURE() << name.toStdString() << ": the program ended (see its log in " << logDir().toStdString() << ")";
+            ADD_FAILURE() << name.toStdString() << ": " << app.howItEnded().toStdString();
             return {};
         }
         ADD_FAILURE() << name.toStdString() << ": the program's views never showed it (picture: " << picture.toStdString()
