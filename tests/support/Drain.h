@@ -22,14 +22,17 @@
 namespace testsupport {
 
 // The requests of the application's HTTP client and of the shared image manager still waiting
-// for their reply.
-inline int requestsInFlight()
+// for their reply, but for those the server holds on purpose: each path of `held` stands for one
+// request of that path.
+inline int requestsInFlight(QStringList held = {})
 {
     int count = 0;
     for (const QObject *client : { static_cast<QObject *>(HttpTransfer::shared().manager()),
                                    static_cast<QObject *>(&BVWebImageManager::sharedManager()) }) {
-        for (const QNetworkReply *reply : client->findChildren<QNetworkReply *>())
-            count += reply->isRunning() ? 1 : 0;
+        for (const QNetworkReply *reply : client->findChildren<QNetworkReply *>()) {
+            if (reply->isRunning() && !held.removeOne(reply->url().path()))
+                ++count;
+        }
     }
     return count;
 }
@@ -49,12 +52,16 @@ inline bool isDownloading(KWImageDownloader &downloader)
 // it) and lets every request of the HTTP client and the shared image manager get its reply from
 // the in-process sample server and be handled, and every piece of work handed to a thread pool
 // finish and post its result, until a whole turn of the loop and the scheduler starts nothing
-// new. `busy` adds what only the test knows of (an image downloader of its own, say). Real time
-// passes only while that work is under way; work still going after `limitMs` fails the test.
-inline void drain(const std::function<bool()> &busy = {}, int limitMs = 10000)
+// new. `busy` adds what only the test knows of (an image downloader of its own, say). `held`
+// gives the paths of the requests the server holds on purpose until the virtual clock has moved:
+// their replies are not waited for. Real time passes only while that work is under way; work
+// still going after `limitMs` fails the test.
+inline void drain(const std::function<bool()> &busy = {}, int limitMs = 10000,
+                  const std::function<QStringList()> &held = {})
 {
     const auto working = [&] {
-        return requestsInFlight() > 0 || platform::poolWorkInFlight() > 0 || (busy && busy());
+        return requestsInFlight(held ? held() : QStringList()) > 0 || platform::poolWorkInFlight() > 0
+            || (busy && busy());
     };
     QDeadlineTimer deadline(limitMs);
     for (;;) {
