@@ -305,8 +305,10 @@ TEST_F(DesktopSlowWalk, TapsAheadOfHeldRepliesAndTheWindowFollowsTheScene)
     ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the cities' add button"), [](const ViewTree &tree) -> const ViewNode * {
         return tree.findText(QStringLiteral("当前城市")) ? topRightButton(tree) : nullptr;
     }));
-    shown = afterTaps(*app, QStringLiteral("city-picker"),
-                      [](const ViewTree &tree) { return tree.findText(QStringLiteral("搜索城市")) && !showsLoading(tree); });
+    // The picker's list comes with its reply, and a drag before it lands would scroll past the city.
+    shown = afterTaps(*app, QStringLiteral("city-picker"), [](const ViewTree &tree) {
+        return tree.findText(QStringLiteral("搜索城市")) && tree.findText(QStringLiteral("北京")) && !showsLoading(tree);
+    });
     ASSERT_FALSE(shown.isNull());
     shown = openRow(*app, shown, QStringLiteral("北京"));
     ASSERT_FALSE(shown.isNull());
