@@ -18,6 +18,14 @@ constexpr double kHold = 4;
 
 class FeedSlowNetworkTest : public FeedTest {
 protected:
+    // The member button of a person signed out opens the sign-in screen over the feed.
+    void registerScreens() override
+    {
+        FeedTest::registerScreens();
+        registerAccountScreens();
+        registerAccountRouteScreens();
+    }
+
     // Section 1's feed pushed over a root screen, so that it can be left.
     ModeListViewController *openSectionOverRoot()
     {

@@ -1026,7 +1026,8 @@ TEST_F(PostDetailTest, ReportsNameTheAuthorAsTheReportedMember)
     advance(1);
     report = qobject_cast<BVReportViewController *>(topScreen());
     ASSERT_NE(report, nullptr);
-    const commentModel &comment = post.mdlCommentArray.at(2);
+    ASSERT_GT(screen->comments().size(), 2);
+    const commentModel comment = screen->comments().at(2);
     EXPECT_EQ(report->reportTypeEnum(), 1);
     EXPECT_EQ(report->relationId(), comment.mdlId);
     EXPECT_EQ(report->relationContent(), post.mdlContent);

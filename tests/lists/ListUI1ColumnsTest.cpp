@@ -266,6 +266,11 @@ TEST_P(ListColumnsHeldTest, EachTableShowsItsOwnColumnWhenItsPageArrives)
         break;
     case Meanwhile::Leave: {
         selectTab(0);
+        // The pull holds table 0 at its top, over the carousel and the component's items: a drag
+        // brings the column's rows into view.
+        tables.at(0)->dragTo(QPointF(0, 300));
+        tables.at(0)->releaseDrag();
+        advance(1);
         const int mainSection = int(screen->componentArray().size());
         tables.at(0)->layoutIfNeeded();
         ui::TableViewCell *row = nullptr;
@@ -282,6 +287,8 @@ TEST_P(ListColumnsHeldTest, EachTableShowsItsOwnColumnWhenItsPageArrives)
         break;
     }
     }
+    drain();
+    EXPECT_EQ(heldReplies(), 2) << "a tab chosen again waits for its page on its way";
     expectShowsItsColumn(tables.at(0), columnOf(0));
     expectShowsItsColumn(tables.at(1), columnOf(1));
 

@@ -427,9 +427,15 @@ TEST_F(CitiesScreensTest, SlowForecasts_SwipedDeletedAndLeftWhileOnTheirWay)
 
     auto *manager = qobject_cast<CitiesManageViewController *>(tapAdd());
     ASSERT_NE(manager, nullptr);
+    m_server->clearLog();
     deleteRow(manager, 1);
     EXPECT_EQ(manager->currentCityArray(), (QStringList { "杭州", "北京" }));
     EXPECT_EQ(shownNames(manager), (QStringList { "杭州", "北京" }));
+    // The changed cities ask the forecast of the page shown, 北京's, again: held too, while the
+    // request it replaced stays held on the server.
+    ASSERT_TRUE(waitFor([&] { return heldReplies() == 3; }));
+    drain();
+    EXPECT_EQ(askedCities(), QStringList { "北京" });
     ASSERT_TRUE(tap(manager->leftButton()));
     advance(1);
     ASSERT_EQ(topScreen(), weather);
