@@ -122,6 +122,8 @@ TEST_F(FavouritesTest, SlowPages_TheRowsAreTheStoredRowsShownWhateverArrivesWhen
     table->dragTo(QPointF(0, -80));
     table->releaseDrag();
     advance(1);
+    // The page dropped is still held by the server; the new first page is held from its arrival.
+    ASSERT_TRUE(waitFor([&] { return heldReplies() == 2; }));
     drain();
     EXPECT_EQ(screen->dataItems().size(), 20);
     EXPECT_EQ(table->numberOfRows(0), 20);
