@@ -48,6 +48,18 @@ protected:
         ASSERT_TRUE(tap(orderRow(tag)));
     }
 
+    // Scrolled down, the newest order chosen while its first page is held; a second later the
+    // page is still on its way.
+    void switchToNewestWithItsFirstPageHeld()
+    {
+        scrollDownThroughFirstPage();
+        holdReplies(firstPagePath(Order::Newest), kHold);
+        chooseOrder(HelpEachViewController2::kNewestOrderTag);
+        drain();
+        advance(1);
+        ASSERT_EQ(heldReplies(), 1);
+    }
+
     // The table shows exactly the list of the order shown: as many rows, and each cell in view
     // showing its row's post.
     void expectTableShowsItsOrder()
@@ -120,12 +132,7 @@ TEST_P(FeedHeldPageTest, TheTableShowsTheListOfItsOrderWhenThePageArrives)
     QPointer<HelpEachViewController2> feed = m_feed;
     const QList<helpData> lastReply = m_feed->newReplyArray();
     ASSERT_FALSE(lastReply.isEmpty());
-    scrollDownThroughFirstPage();
-    holdReplies(firstPagePath(Order::Newest), kHold);
-    chooseOrder(HelpEachViewController2::kNewestOrderTag);
-    drain();
-    advance(1);
-    ASSERT_EQ(heldReplies(), 1);
+    ASSERT_NO_FATAL_FAILURE(switchToNewestWithItsFirstPageHeld());
 
     switch (c.meanwhile) {
     case Meanwhile::SwitchBack:
@@ -196,12 +203,7 @@ TEST_F(FeedSlowNetworkTest, APageOfTheSectionLeftNeverFillsTheNewSectionsList)
 {
     ModeListViewController *section = openSectionOverRoot();
     ASSERT_NE(section, nullptr);
-    scrollDownThroughFirstPage();
-    holdReplies(firstPagePath(Order::Newest), kHold);
-    chooseOrder(HelpEachViewController2::kNewestOrderTag);
-    drain();
-    advance(1);
-    ASSERT_EQ(heldReplies(), 1);
+    ASSERT_NO_FATAL_FAILURE(switchToNewestWithItsFirstPageHeld());
 
     ASSERT_TRUE(tap(m_feed->banKuaiButton()));
     advance(HelpEachViewController2::kPanelSeconds + 0.1);
