@@ -43,6 +43,8 @@ TEST_F(CommentListTest, ScreenShowsTheFirstPageUnderItsTopBarWithTheBottomBar)
         times << comment->publishTime;
     EXPECT_EQ(times.mid(6, 6), (QStringList { "10小时前", "23小时前", "1天前", "1天前", "2天前", "3天前" }));
     EXPECT_EQ(targets(commentsPath(kArticle)), QStringList { commentsPath(kArticle) });
+    // The article's own request may still be on its way once the comments show.
+    drain();
     EXPECT_EQ(m_server->requests(QStringLiteral("/content/101001")).size(), 1);
 }
 
