@@ -17,9 +17,11 @@ enum class EmptyData {
 
 // Misbehaviour of one route (keyed by its pattern or by an exact path), for tests of slow,
 // failing, malformed and empty replies. Applied in this order: delay, drop, HTTP status, error
-// code, empty data, malformed body, cut body.
+// code, empty data, malformed body, cut body, hold.
 struct RouteSwitches {
     double delaySeconds { 0 };        // real time, before anything is answered; cut short by stop()
+    double holdSeconds { 0 };         // the reply, made, kept from the wire this long on the clock of
+                                      // whoever keeps the server (SampleServer::setHoldListener)
     bool dropConnection { false };    // close the connection without a byte of reply
     int httpStatus { 0 };             // non-zero: answer this status with a plain-text body
     std::optional<int> code;          // answer {"code":code,"msg":msg,"data":{}} with HTTP 200
@@ -31,7 +33,7 @@ struct RouteSwitches {
 
     bool isEmpty() const
     {
-        return delaySeconds <= 0 && !dropConnection && httpStatus == 0 && !code
+        return delaySeconds <= 0 && holdSeconds <= 0 && !dropConnection && httpStatus == 0 && !code
             && emptyData == EmptyData::Off && !malformedBody && !cutBodyAt;
     }
 };

@@ -21,7 +21,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace server {
@@ -267,9 +269,16 @@ struct SampleServer::Impl {
     QHash<QString, RouteSwitches> switches;
     std::function<void(const QString &)> consoleLog;
 
-    std::mutex stopMutex;
+    std::function<void(quint64, double)> holdListener;
+
+    std::mutex stopMutex; // guards the five members below
     std::condition_variable stopCondition;
     bool stopping { false };
+    quint64 lastHold { 0 };
+    // The requests a hold keeps waiting, by number: their paths.
+    std::map<quint64, QString> parked;
+    // Let go before their request was parked (the listener's owner was quick).
+    std::set<quint64> letGoEarly;
 
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port.load()); }
 
@@ -280,6 +289,8 @@ struct SampleServer::Impl {
     std::optional<RouteSwitches> takeSwitches(const ServerRequest &request);
     // False when stop() cut the wait short.
     bool waitFor(double seconds);
+    // Parks the request until it is let go; false when stop() came first.
+    bool hold(const ServerRequest &request, double seconds);
 };
 
 ServerRequest SampleServer::Impl::makeRequest(const httplib::Request &raw) const
@@ -331,6 +342,30 @@ bool SampleServer::Impl::waitFor(double seconds)
     std::unique_lock lock(stopMutex);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     return !stopCondition.wait_until(lock, limit, [this] { return stopping; });
+}
+
+bool SampleServer::Impl::hold(const ServerRequest &request, double seconds)
+{
+    std::function<void(quint64, double)> listener;
+    {
+        std::lock_guard lock(mutex);
+        listener = holdListener;
+    }
+    if (!listener)
+        return waitFor(seconds);
+    std::unique_lock lock(stopMutex);
+    const quint64 number = ++lastHold;
+    lock.unlock();
+    // Told before it counts as held, so that whoever waits for the server to hold it hears of
+    // it first.
+    listener(number, seconds);
+    lock.lock();
+    if (letGoEarly.erase(number) != 0)
+        return !stopping;
+    parked.emplace(number, request.path);
+    stopCondition.wait(lock, [this, number] { return stopping || !parked.contains(number); });
+    parked.erase(number);
+    return !stopping;
 }
 
 void SampleServer::Impl::handle(const httplib::Request &raw, httplib::Response &response)
@@ -394,6 +429,12 @@ void SampleServer::Impl::handle(const httplib::Request &raw, httplib::Response &
             }
             if (switches)
                 cutAt = switches->cutBodyAt;
+        }
+        // The reply is made as the request arrived; a hold keeps it on its way, as a slow network
+        // does.
+        if (switches && switches->holdSeconds > 0 && !hold(request, switches->holdSeconds)) {
+            shutDownConnection(raw.local_port, raw.remote_port);
+            return;
         }
     }
 
@@ -745,6 +786,33 @@ void SampleServer::resetSwitches()
 {
     std::lock_guard lock(d->mutex);
     d->switches.clear();
+}
+
+void SampleServer::setHoldListener(std::function<void(quint64 number, double seconds)> held)
+{
+    std::lock_guard lock(d->mutex);
+    d->holdListener = std::move(held);
+}
+
+void SampleServer::letGo(quint64 number)
+{
+    {
+        std::lock_guard lock(d->stopMutex);
+        if (d->parked.erase(number) == 0) {
+            d->letGoEarly.insert(number);
+            return;
+        }
+    }
+    d->stopCondition.notify_all();
+}
+
+QStringList SampleServer::heldPaths() const
+{
+    std::lock_guard lock(d->stopMutex);
+    QStringList paths;
+    for (const auto &[number, path] : d->parked)
+        paths << path;
+    return paths;
 }
 
 void SampleServer::setConsoleLog(std::function<void(const QString &)> sink)

@@ -6,6 +6,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
@@ -64,6 +65,15 @@ public:
     void setCutBody(const QString &routeOrPath, int bytes);
     void clearSwitches(const QString &routeOrPath);
     void resetSwitches();
+
+    // Holds (RouteSwitches::holdSeconds) count on the clock of whoever keeps the server, a test's
+    // virtual clock say: each request a hold parks is told to `held`, on the server's thread, with
+    // the hold's number and length, and waits unanswered until letGo(number). Without a listener
+    // a hold waits in real time, as a delay does. stop() drops the parked requests' connections.
+    void setHoldListener(std::function<void(quint64 number, double seconds)> held);
+    void letGo(quint64 number);
+    // The paths of the requests a hold keeps waiting now, one for each.
+    QStringList heldPaths() const;
 
     // One line per answered request ("GET /columns?module_id=3 -> 200"); off by default.
     void setConsoleLog(std::function<void(const QString &)> sink);

@@ -46,6 +46,7 @@ BVMyFansViewController::BVMyFansViewController()
     : m_list(&BVMyFansViewController::pageRequest,
              [this](const QJsonValue &data, PagedLoader::Source source) { return applyPage(data, source); })
 {
+    m_list.setRows(&m_fans);
     PagedLoader &loader = m_list.loader();
     loader.rule = ReplyRule::CodeRequired;
     // Each page is stored under its address; nothing reads it back first.
@@ -96,23 +97,22 @@ PagedLoader::Request BVMyFansViewController::pageRequest(int from)
 std::optional<int> BVMyFansViewController::applyPage(const QJsonValue &data, PagedLoader::Source source)
 {
     // The rows drawn stay until the first page arrives; a refresh starts them anew.
-    if (source != PagedLoader::Source::NextPage)
-        m_dataItems = QJsonArray();
-    int added = 0;
+    QList<QJsonValue> page;
     for (const QJsonValue &fan : data.toObject().value(QStringLiteral("friendList")).toArray()) {
-        if (fan.isObject()) {
-            m_dataItems.append(fan);
-            ++added;
-        }
+        if (fan.isObject())
+            page.append(fan);
     }
-    return added;
+    if (source == PagedLoader::Source::NextPage)
+        m_fans.append(page);
+    else
+        m_fans.replace(page);
+    return int(page.size());
 }
 
 void BVMyFansViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     accountkit::memberTop(*this, theme::groupedBackground(), QStringLiteral("我的粉丝"));
-    m_dataItems = QJsonArray();
     const QSizeF screen = platform::Device::current().screenSize();
     KWCoveredTableView *table = PagedTable::makeTable(*this, QRectF(QPointF(0, 0), screen), 64, this, this);
     m_dataTableView = table;
@@ -139,7 +139,7 @@ void BVMyFansViewController::loadData(bool isRefresh)
 
 int BVMyFansViewController::numberOfRows(ui::TableView &, int)
 {
-    return int(m_dataItems.size());
+    return int(m_fans.size());
 }
 
 ui::TableViewCell *BVMyFansViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
@@ -147,7 +147,7 @@ ui::TableViewCell *BVMyFansViewController::cellForRow(ui::TableView &tableView, 
     auto *cell = dynamic_cast<BVMyFansCell *>(tableView.dequeueReusableCell(BVMyFansCell::getId({})));
     if (!cell)
         cell = new BVMyFansCell;
-    cell->setData(m_dataItems.at(indexPath.row).toObject());
+    cell->setData(m_fans.at(indexPath.row).toObject());
     return cell;
 }
 
@@ -168,7 +168,7 @@ double BVMyFansViewController::heightForFooter(ui::TableView &, int)
 
 void BVMyFansViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
-    const QJsonObject fan = m_dataItems.at(indexPath.row).toObject();
+    const QJsonObject fan = m_fans.at(indexPath.row).toObject();
     Navigator::open(ScreenRoute(QStringLiteral("BVUserInfoViewController")).withParameters(MemberProfileScreen { fan }),
                     this);
     tableView.deselectRow(indexPath, true);

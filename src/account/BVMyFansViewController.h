@@ -10,6 +10,7 @@
 
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/TableRows.h"
 #include "platform/TableView.h"
 
 #include <QtCore/QJsonArray>
@@ -45,7 +46,7 @@ public:
     void loadData(bool isRefresh);
 
     KWCoveredTableView *dataTableView() const { return m_dataTableView.data(); }
-    const QJsonArray &dataItems() const { return m_dataItems; }
+    const QList<QJsonValue> &dataItems() const { return m_fans.rows(); }
 
     int numberOfRows(ui::TableView &tableView, int section) override;
     ui::TableViewCell *cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
@@ -63,6 +64,7 @@ private:
     std::optional<int> applyPage(const QJsonValue &data, PagedLoader::Source source);
 
     QPointer<KWCoveredTableView> m_dataTableView;
-    QJsonArray m_dataItems;
+    // The fans the table shows; the pages go into them.
+    ui::TableRows<QJsonValue> m_fans;
     PagedTable m_list;
 };

@@ -277,13 +277,13 @@ void BVMyFavouriteViewController::viewDidLoad()
     m_loadingHUD = screenkit::makeWindowHUD(view());
     m_navBarButtonType = navBarButtonDefault;
     updateNavButton();
-    m_dataItems = QJsonArray();
 
     const QSizeF screen = platform::Device::current().screenSize();
     KWCoveredTableView *table = PagedTable::makeTable(*this, QRectF(0, 0, screen.width(), screen.height()), 64, this, this);
     m_dataTableView = table;
     table->setTopCoverColor(view()->backgroundColor());
     PagedTable::placeUnderTopBar(*this, table);
+    m_shown.bind(table);
     m_list.attach(table);
     loadData(true);
 }
@@ -331,11 +331,9 @@ void BVMyFavouriteViewController::loadData(bool isRefresh)
 
 void BVMyFavouriteViewController::showData(bool finish, bool isRefresh)
 {
-    const int limit = isRefresh ? kShowStep : int(m_dataItems.size()) + kShowStep;
-    m_dataItems = DataManage::shareDataManage().queryFavouriteData(QString(), limit);
-    if (!m_dataTableView)
-        return;
-    m_dataTableView->reloadTableView();
+    const int limit = isRefresh ? kShowStep : int(m_shown.size()) + kShowStep;
+    const QJsonArray stored = DataManage::shareDataManage().queryFavouriteData(QString(), limit);
+    m_shown.replace(QList<QJsonValue>(stored.begin(), stored.end()));
     if (finish)
         m_list.finishPull(isRefresh);
 }
@@ -429,12 +427,12 @@ void BVMyFavouriteViewController::submitDeleteFavourite()
 
 int BVMyFavouriteViewController::numberOfRows(ui::TableView &, int)
 {
-    return int(m_dataItems.size());
+    return int(m_shown.size());
 }
 
 ui::TableViewCell *BVMyFavouriteViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
-    const QJsonObject item = m_dataItems.at(indexPath.row).toObject();
+    const QJsonObject item = m_shown.at(indexPath.row).toObject();
     const QString type = textOrEmpty(item.value(QStringLiteral("type")));
     if (type == QLatin1String("tuji")) {
         auto *cell = dynamic_cast<BVFavouritePhotosCell *>(tableView.dequeueReusableCell(QStringLiteral("tuji")));
@@ -463,7 +461,7 @@ ui::TableViewCell *BVMyFavouriteViewController::cellForRow(ui::TableView &tableV
 
 double BVMyFavouriteViewController::heightForRow(ui::TableView &, const ui::IndexPath &indexPath)
 {
-    const QJsonObject item = m_dataItems.at(indexPath.row).toObject();
+    const QJsonObject item = m_shown.at(indexPath.row).toObject();
     const QString type = textOrEmpty(item.value(QStringLiteral("type")));
     if (type == QLatin1String("tuji"))
         return BVFavouritePhotosCell::getHeight(item);
@@ -494,7 +492,7 @@ ui::TableViewCellEditingStyle BVMyFavouriteViewController::editingStyleForRow(ui
 
 void BVMyFavouriteViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
-    const QJsonObject item = m_dataItems.at(indexPath.row).toObject();
+    const QJsonObject item = m_shown.at(indexPath.row).toObject();
     if (tableView.isEditing()) {
         // Kept by the favourite's id: a refresh while picking never moves a pick to another row.
         m_selectedItems.insert(textOrEmpty(item.value(QStringLiteral("id"))), item);
@@ -512,7 +510,7 @@ void BVMyFavouriteViewController::didSelectRow(ui::TableView &tableView, const u
 void BVMyFavouriteViewController::didDeselectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
     if (tableView.isEditing())
-        m_selectedItems.remove(textOrEmpty(m_dataItems.at(indexPath.row).toObject().value(QStringLiteral("id"))));
+        m_selectedItems.remove(textOrEmpty(m_shown.at(indexPath.row).toObject().value(QStringLiteral("id"))));
 }
 
 void BVMyFavouriteViewController::refreshTableHeaderDidTriggerRefresh(KWRefreshTableHeaderView *view)

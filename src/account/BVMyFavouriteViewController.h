@@ -8,6 +8,7 @@
 
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/TableRows.h"
 #include "platform/TableView.h"
 
 #include <QtCore/QJsonArray>
@@ -120,7 +121,7 @@ public:
     void didTopRightButtonTouched(ui::Button *sender) override;
 
     KWCoveredTableView *dataTableView() const { return m_dataTableView.data(); }
-    const QJsonArray &dataItems() const { return m_dataItems; }
+    const QList<QJsonValue> &dataItems() const { return m_shown.rows(); }
     int navBarButtonType() const { return m_navBarButtonType; }
     // The favourites picked in edit mode, by favourite id.
     const QMap<QString, QJsonObject> &selectedItems() const { return m_selectedItems; }
@@ -148,7 +149,8 @@ private:
     std::optional<int> applyPage(const QJsonValue &data, PagedLoader::Source source);
 
     QPointer<KWCoveredTableView> m_dataTableView;
-    QJsonArray m_dataItems;
+    // The store's favourites the table shows.
+    ui::TableRows<QJsonValue> m_shown;
     QJsonArray m_netItems;
     int m_navBarButtonType { navBarButtonDefault };
     QMap<QString, QJsonObject> m_selectedItems;

@@ -239,7 +239,7 @@ void BVUserInfoViewController::loadDetail()
     m_detailRequest = MemberRequest::post(
         QStringLiteral("detail"), form, [this](const ReplyEnvelope &reply) {
             if (!reply.hasVerdict()) {
-                showAlert(QString(), QStringLiteral("操作失败"));
+                showAlert(QString(), MemberRequest::kNoVerdictText);
                 return;
             }
             if (!reply.isSuccess()) {
@@ -368,7 +368,7 @@ void BVUserInfoViewController::relation(const QString &operation, const QString 
         operation, form, [=](const ReplyEnvelope &reply) {
             m_loadingHUD->hide(true);
             if (!reply.hasVerdict()) {
-                showAlert(QString(), QStringLiteral("操作失败"));
+                showAlert(QString(), MemberRequest::kNoVerdictText);
                 return;
             }
             if (!reply.isSuccess()) {
@@ -441,7 +441,7 @@ void BVUserInfoViewController::sendRemark(const QString &remark)
         QStringLiteral("setfriendRemark"), form, [this, remark](const ReplyEnvelope &reply) {
             m_loadingHUD->hide(true);
             if (!reply.hasVerdict()) {
-                showAlert(QString(), QStringLiteral("操作失败"));
+                showAlert(QString(), MemberRequest::kNoVerdictText);
                 return;
             }
             if (!reply.isSuccess()) {

@@ -93,7 +93,6 @@ void BVMyGroupViewController::viewDidLoad()
     QBCommonViewController::viewDidLoad();
     accountkit::memberTop(*this, theme::groupedBackground(), QStringLiteral("我的群组"));
     m_loadingHUD = screenkit::makeWindowHUD(view());
-    m_friendsItems = QJsonArray();
     if (ui::Button *right = rightButton()) {
         right->setImage(ui::Image(), ui::ControlStateNormal);
         right->setImage(ui::Image(), ui::ControlStateHighlighted);
@@ -102,6 +101,7 @@ void BVMyGroupViewController::viewDidLoad()
         right->setHidden(false);
     }
     m_settingTable = accountkit::makeTableBelowBar(*this, this, this);
+    m_groups.bind(m_settingTable);
 
     // The list's address carries the member's token: the reply cache keeps it under a key
     // without it, and the log never shows it.
@@ -111,7 +111,7 @@ void BVMyGroupViewController::viewDidLoad()
             if (!data.isArray() && !data.isNull())
                 return std::nullopt;
             parseAndShowList(data.toArray(), source == PagedLoader::Source::Cache);
-            return int(m_friendsItems.size());
+            return int(m_groups.size());
         });
     m_loader->rule = ReplyRule::CodeRequired;
     m_loader->onServerError = platform::guard(this, [this](qint64, const QString &msg) { showAlert(QString(), msg); });
@@ -137,11 +137,9 @@ void BVMyGroupViewController::loadData()
 
 void BVMyGroupViewController::parseAndShowList(const QJsonArray &list, bool isLocalData)
 {
-    m_friendsItems = list;
-    if (m_friendsItems.isEmpty() && !isLocalData)
+    m_groups.replace(QList<QJsonValue>(list.begin(), list.end()));
+    if (m_groups.isEmpty() && !isLocalData)
         showAlert(QString(), QStringLiteral("您还没有群组"));
-    if (m_settingTable)
-        m_settingTable->reloadData();
 }
 
 void BVMyGroupViewController::didTopRightButtonTouched(ui::Button *sender)
@@ -156,7 +154,7 @@ void BVMyGroupViewController::didTopRightButtonTouched(ui::Button *sender)
 
 int BVMyGroupViewController::numberOfRows(ui::TableView &, int)
 {
-    return int(m_friendsItems.size());
+    return int(m_groups.size());
 }
 
 ui::TableViewCell *BVMyGroupViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
@@ -164,7 +162,7 @@ ui::TableViewCell *BVMyGroupViewController::cellForRow(ui::TableView &tableView,
     auto *cell = qobject_cast<BVMyGroupCell *>(tableView.dequeueReusableCell(BVMyGroupCell::getId({})));
     if (!cell)
         cell = new BVMyGroupCell;
-    cell->setData(m_friendsItems.at(indexPath.row).toObject());
+    cell->setData(m_groups.at(indexPath.row).toObject());
     return cell;
 }
 
@@ -181,9 +179,9 @@ ui::TableViewCellEditingStyle BVMyGroupViewController::editingStyleForRow(ui::Ta
 void BVMyGroupViewController::commitEditingStyle(ui::TableView &, ui::TableViewCellEditingStyle style,
                                                  const ui::IndexPath &indexPath)
 {
-    if (style != ui::TableViewCellEditingStyle::Delete || indexPath.row < 0 || indexPath.row >= m_friendsItems.size())
+    if (style != ui::TableViewCellEditingStyle::Delete)
         return;
-    removeGroup(textOrEmpty(m_friendsItems.at(indexPath.row).toObject().value(QStringLiteral("id"))));
+    removeGroup(textOrEmpty(m_groups.at(indexPath.row).toObject().value(QStringLiteral("id"))));
 }
 
 void BVMyGroupViewController::removeGroup(const QString &groupId)
@@ -196,13 +194,10 @@ void BVMyGroupViewController::removeGroup(const QString &groupId)
             return;
         }
         // The list may have been reloaded meanwhile: the row is found by its group.
-        for (int i = 0; i < m_friendsItems.size(); ++i) {
-            if (textOrEmpty(m_friendsItems.at(i).toObject().value(QStringLiteral("id"))) == groupId) {
-                m_friendsItems.removeAt(i);
-                m_settingTable->deleteRows({ ui::IndexPath(0, i) }, ui::TableViewRowAnimation::Right);
-                break;
-            }
-        }
+        m_groups.removeAt(m_groups.indexOf([&groupId](const QJsonValue &group) {
+                              return textOrEmpty(group.toObject().value(QStringLiteral("id"))) == groupId;
+                          }),
+                          ui::TableViewRowAnimation::Right);
     });
 }
 
@@ -213,11 +208,9 @@ double BVMyGroupViewController::heightForRow(ui::TableView &, const ui::IndexPat
 
 void BVMyGroupViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
-    if (indexPath.row >= 0 && indexPath.row < m_friendsItems.size()) {
-        const QString groupId = textOrEmpty(m_friendsItems.at(indexPath.row).toObject().value(QStringLiteral("id")));
-        Navigator::open(ScreenRoute(QStringLiteral("BVConversionViewController"))
-                            .withParameters(ConversationScreen { groupId, int(platform::im::ConversationType::Group) }),
-                        this);
-    }
+    const QString groupId = textOrEmpty(m_groups.at(indexPath.row).toObject().value(QStringLiteral("id")));
+    Navigator::open(ScreenRoute(QStringLiteral("BVConversionViewController"))
+                        .withParameters(ConversationScreen { groupId, int(platform::im::ConversationType::Group) }),
+                    this);
     tableView.deselectRow(indexPath, true);
 }

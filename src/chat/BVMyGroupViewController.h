@@ -9,6 +9,7 @@
 #include "platform/HUD.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/TableRows.h"
 #include "platform/TableView.h"
 
 #include <QtCore/QJsonArray>
@@ -57,7 +58,7 @@ public:
     // "<client API base>/group/getdiscussgroup/<member token>".
     static QString listUrl();
 
-    const QJsonArray &friendsItems() const { return m_friendsItems; }
+    const QList<QJsonValue> &friendsItems() const { return m_groups.rows(); }
     ui::TableView *settingTable() const { return m_settingTable.data(); }
     ui::HUD *loadingHUD() const { return m_loadingHUD.data(); }
 
@@ -73,7 +74,8 @@ public:
 private:
     void removeGroup(const QString &groupId);
 
-    QJsonArray m_friendsItems;
+    // The member's groups, bound to the table.
+    ui::TableRows<QJsonValue> m_groups;
     QPointer<ui::TableView> m_settingTable;
     QPointer<ui::HUD> m_loadingHUD;
     std::unique_ptr<PagedLoader> m_loader;

@@ -19,7 +19,7 @@ FeedHeader FeedHeader::fromData(const QJsonObject &data)
     return header;
 }
 
-std::optional<int> FeedPosts::apply(const QJsonValue &data, bool nextPage)
+std::optional<int> applyPage(QList<helpData> &posts, const QJsonValue &data, bool nextPage)
 {
     if (!data.isObject())
         return std::nullopt;
@@ -29,10 +29,10 @@ std::optional<int> FeedPosts::apply(const QJsonValue &data, bool nextPage)
         return std::nullopt;
     QSet<QString> held;
     if (nextPage) {
-        for (const helpData &post : std::as_const(m_posts))
+        for (const helpData &post : std::as_const(posts))
             held.insert(post.sqTextId);
     } else {
-        m_posts.clear();
+        posts.clear();
     }
     const QJsonArray entries = content.toArray();
     for (const QJsonValue &entry : entries) {
@@ -46,34 +46,18 @@ std::optional<int> FeedPosts::apply(const QJsonValue &data, bool nextPage)
             continue;
         post.sqData = page;
         held.insert(post.sqTextId);
-        m_posts.append(std::move(post));
+        posts.append(std::move(post));
     }
     return int(entries.size());
 }
 
-int FeedPosts::indexOf(const QString &postId) const
+int indexOfPost(const QList<helpData> &posts, const QString &postId)
 {
-    for (qsizetype row = 0; row < m_posts.size(); ++row) {
-        if (m_posts.at(row).sqTextId == postId)
+    for (qsizetype row = 0; row < posts.size(); ++row) {
+        if (posts.at(row).sqTextId == postId)
             return int(row);
     }
     return -1;
-}
-
-helpData *FeedPosts::find(const QString &postId)
-{
-    const int row = indexOf(postId);
-    return row >= 0 ? &m_posts[row] : nullptr;
-}
-
-bool FeedPosts::removePost(const QString &postId)
-{
-    const auto found = std::find_if(m_posts.begin(), m_posts.end(),
-                                    [&](const helpData &post) { return post.sqTextId == postId; });
-    if (found == m_posts.end())
-        return false;
-    m_posts.erase(found);
-    return true;
 }
 
 QJsonArray sectionObjects(const QJsonValue &data)

@@ -30,28 +30,15 @@ struct FeedHeader {
     static FeedHeader fromData(const QJsonObject &data);
 };
 
-// The posts of one order, in server order, pages appended.
-class FeedPosts {
-public:
-    const QList<helpData> &posts() const { return m_posts; }
-    bool isEmpty() const { return m_posts.isEmpty(); }
-    qsizetype size() const { return m_posts.size(); }
-
-    // Applies a page's "data": a first page replaces the posts, a next page adds those whose id
-    // the list does not hold yet. Each post keeps a copy of the whole data object. Returns the
-    // number of entries of "content" (0 ends the paging when it is a next page), or nullopt when
-    // nothing could be applied: data that is not an object, or a next page without a "content"
-    // list. A first page without a "content" list empties the posts.
-    std::optional<int> apply(const QJsonValue &data, bool nextPage);
-    // Removes the first post with that id; false when none has it.
-    bool removePost(const QString &postId);
-    // The row of the first post with that id, or -1; and that post, to change in place.
-    int indexOf(const QString &postId) const;
-    helpData *find(const QString &postId);
-
-private:
-    QList<helpData> m_posts;
-};
+// The posts of one order, in server order, pages appended. Applies a page's "data" to them: a
+// first page replaces the posts, a next page adds those whose id they do not hold yet. Each post
+// keeps a copy of the whole data object. Returns the number of entries of "content" (0 ends the
+// paging when it is a next page), or nullopt when nothing could be applied: data that is not an
+// object, or a next page without a "content" list. A first page without a "content" list empties
+// the posts.
+std::optional<int> applyPage(QList<helpData> &posts, const QJsonValue &data, bool nextPage);
+// The row of the first post with that id, or -1.
+int indexOfPost(const QList<helpData> &posts, const QString &postId);
 
 // The object entries of a section-list reply's "data" (none when it is not a list), and the
 // sections they make, one per object entry.

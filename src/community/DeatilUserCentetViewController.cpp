@@ -35,6 +35,10 @@ DeatilUserCentetViewController::DeatilUserCentetViewController(const MemberListS
 {
     if (route.moduleId)
         setIdString(*route.moduleId);
+    if (isAboutMe())
+        m_list.setRows(&m_aboutMe);
+    else
+        m_list.setRows(&m_entries);
 }
 
 DeatilUserCentetViewController::~DeatilUserCentetViewController()
@@ -153,10 +157,8 @@ std::optional<int> DeatilUserCentetViewController::applyPage(const QJsonValue &d
     m_loaded = true;
     removeAllTipView();
     m_table->setHidden(false);
-    if (!adding) {
-        m_aboutMe.clear();
-        m_entries.clear();
-    }
+    QList<helpData> aboutMe;
+    QList<userCenterData> entries;
     int added = 0;
     // Within one reply an entry with the createTime of the one before leaves its date blank.
     QString lastTime;
@@ -168,7 +170,7 @@ std::optional<int> DeatilUserCentetViewController::applyPage(const QJsonValue &d
         if (isAboutMe()) {
             helpData entry;
             entry.readRelatedToMeEntry(object);
-            m_aboutMe.append(entry);
+            aboutMe.append(entry);
             continue;
         }
         userCenterData entry;
@@ -181,7 +183,14 @@ std::optional<int> DeatilUserCentetViewController::applyPage(const QJsonValue &d
             entry.ucMonthStr.clear();
             entry.ucDayStr.clear();
         }
-        m_entries.append(entry);
+        entries.append(entry);
+    }
+    if (adding) {
+        m_aboutMe.append(aboutMe);
+        m_entries.append(entries);
+    } else {
+        m_aboutMe.replace(aboutMe);
+        m_entries.replace(entries);
     }
     return added;
 }
@@ -229,9 +238,11 @@ void DeatilUserCentetViewController::clearAnswered(const ReplyEnvelope &reply, c
             showAlert(reply.msg, QString());
         return;
     }
+    // A page asked before the clear would bring the entries back.
+    m_list.loader().cancel();
+    m_list.finishPull(true);
+    m_list.finishPull(false);
     m_aboutMe.clear();
-    if (m_table)
-        m_table->reloadTableView();
     if (m_loadingHUD) {
         m_loadingHUD->setLabelText(QStringLiteral("成功清空数据"));
         m_loadingHUD->hide(true, kClearMessageSeconds);
@@ -258,8 +269,7 @@ ui::TableViewCell *DeatilUserCentetViewController::cellForRow(ui::TableView &tab
         if (!cell)
             cell = new aboutMeTableViewCell(ui::TableViewCellStyle::Subtitle, aboutMeTableViewCell::kReuseIdentifier);
         cell->setDelegate(this);
-        if (row >= 0 && row < m_aboutMe.size())
-            cell->loadDataWithModel(m_aboutMe.at(row), indexPath);
+        cell->loadDataWithModel(m_aboutMe.at(row), indexPath);
         return cell;
     }
     static const QHash<QString, QString> identifiers { { QStringLiteral("text"), QStringLiteral("dCell") },
@@ -269,8 +279,6 @@ ui::TableViewCell *DeatilUserCentetViewController::cellForRow(ui::TableView &tab
     auto *cell = qobject_cast<checkMoreTableViewCell *>(tableView.dequeueReusableCell(identifier));
     if (!cell)
         cell = new checkMoreTableViewCell(ui::TableViewCellStyle::Subtitle, identifier);
-    if (row < 0 || row >= m_entries.size())
-        return cell;
     const bool oneDay = m_type == QLatin1String("other");
     const auto [month, day] = oneDay ? monthAndDay(m_time) : std::pair<QString, QString>();
     cell->loadUserCenterCellDataWithModel(m_entries.at(row), month, day, cellType());
@@ -284,8 +292,6 @@ double DeatilUserCentetViewController::heightForRow(ui::TableView &, const ui::I
 {
     if (isAboutMe())
         return aboutMeTableViewCell::kRowHeight;
-    if (indexPath.row < 0 || indexPath.row >= m_entries.size())
-        return 0;
     return checkMoreTableViewCell::heightForUserCenterCellWithModel(m_entries.at(indexPath.row), cellType());
 }
 
@@ -307,8 +313,6 @@ ui::View *DeatilUserCentetViewController::viewForFooter(ui::TableView &, int)
 void DeatilUserCentetViewController::didSelectRow(ui::TableView &, const ui::IndexPath &indexPath)
 {
     const int row = indexPath.row;
-    if (row < 0 || row >= entryCount())
-        return;
     const QString postId = isAboutMe() ? m_aboutMe.at(row).sqTextId : m_entries.at(row).ucId;
     // A name that no screen bears (the user centre's) opens the community's post detail.
     const QString name = ScreenRegistry::shared().contains(m_detailClassString) ? m_detailClassString
@@ -318,9 +322,11 @@ void DeatilUserCentetViewController::didSelectRow(ui::TableView &, const ui::Ind
 
 void DeatilUserCentetViewController::aboutMeCellGotoUserCenter(const ui::IndexPath &indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= m_aboutMe.size())
+    // The cell's row may be of rows the table no longer shows.
+    const helpData *shown = m_aboutMe.value(indexPath.row);
+    if (!shown)
         return;
-    const helpData &entry = m_aboutMe.at(indexPath.row);
+    const helpData &entry = *shown;
     const MemberPageScreen page = MemberPageScreen()
                                       .setUserId(entry.sqUserIdString)
                                       .setIdString(idString())

@@ -14,6 +14,7 @@
 #include "core/net/RequestHandle.h"
 
 #include "platform/HUD.h"
+#include "platform/TableRows.h"
 #include "platform/TableView.h"
 
 #include <QtCore/QList>
@@ -48,8 +49,8 @@ public:
     QString detailClassString() const { return m_detailClassString; }
     // The title the kind shows.
     QString title() const;
-    const QList<helpData> &aboutMeEntries() const { return m_aboutMe; }
-    const QList<userCenterData> &entries() const { return m_entries; }
+    const QList<helpData> &aboutMeEntries() const { return m_aboutMe.rows(); }
+    const QList<userCenterData> &entries() const { return m_entries.rows(); }
     // Entries held: the start of the next page.
     int entryCount() const;
     KWCoveredTableView *tableView() const { return m_table.data(); }
@@ -86,8 +87,10 @@ private:
     QString m_requestType;
     QString m_detailClassString;
     bool m_loaded { false };
-    QList<helpData> m_aboutMe;
-    QList<userCenterData> m_entries;
+    // The entries the table shows, of one kind or the other by the list's type; the pages go
+    // into them.
+    ui::TableRows<helpData> m_aboutMe;
+    ui::TableRows<userCenterData> m_entries;
 
     PagedTable m_list;
     RequestHandle m_clearRequest;

@@ -61,6 +61,20 @@ ui::Button *barButton(const QRectF &frame, const QString &title, const QString &
     return button;
 }
 
+// The comments of a list of comment objects; entries that are not objects are left out.
+QList<commentModel> commentsIn(const QJsonArray &entries)
+{
+    QList<commentModel> comments;
+    for (const QJsonValue &entry : entries) {
+        if (!entry.isObject())
+            continue;
+        commentModel comment;
+        comment.modelWithDictionary(entry.toObject());
+        comments.append(comment);
+    }
+    return comments;
+}
+
 } // namespace
 
 HelpEachDetaileViewController::HelpEachDetaileViewController(const PostDetailScreen &parameters,
@@ -164,6 +178,7 @@ void HelpEachDetaileViewController::configureBottomBar()
 
 void HelpEachDetaileViewController::bindList()
 {
+    m_list.setRows(&m_comments);
     PagedLoader &loader = m_list.loader();
     // Every load asks the server: a post is never shown from a stored copy.
     loader.cache = PagedLoader::Cache::None;
@@ -187,7 +202,7 @@ PagedLoader::Request HelpEachDetaileViewController::pageRequest(int from) const
     // starts after the comments held, the merged ones included.
     const CommunityAddress::Result address = from == 0
         ? CommunityAddress::postDetail(m_textId, memberToken())
-        : CommunityAddress::postComments(m_textId, m_detailData.mdlCommentArray.size(), memberToken());
+        : CommunityAddress::postComments(m_textId, m_comments.size(), memberToken());
     request.address = address.url;
     return request;
 }
@@ -210,6 +225,7 @@ std::optional<int> HelpEachDetaileViewController::applyPost(const QJsonValue &da
     m_detailData.detailModelWithDictionary(post);
     m_zanCount = platform::json::integerValue(m_detailData.mdlJointNum);
     refreshZanView();
+    m_comments.replace(std::exchange(m_detailData.mdlCommentArray, {}));
     return 1;
 }
 
@@ -217,16 +233,9 @@ std::optional<int> HelpEachDetaileViewController::applyComments(const QJsonValue
 {
     if (!data.isArray())
         return std::nullopt;
-    int added = 0;
-    for (const QJsonValue &entry : data.toArray()) {
-        if (!entry.isObject())
-            continue;
-        commentModel comment;
-        comment.modelWithDictionary(entry.toObject());
-        m_detailData.mdlCommentArray.append(comment);
-        ++added;
-    }
-    return added;
+    const QList<commentModel> page = commentsIn(data.toArray());
+    m_comments.append(page);
+    return int(page.size());
 }
 
 void HelpEachDetaileViewController::presentLook(PagedTable::Look look)
@@ -334,7 +343,7 @@ void HelpEachDetaileViewController::refreshZanView()
 
 void HelpEachDetaileViewController::loadRequestDataForComment(const QJsonObject &comment)
 {
-    switch (detail::mergeComment(comment, m_textId, m_detailData.mdlCommentArray.size())) {
+    switch (detail::mergeComment(comment, m_textId, m_comments.size())) {
     case detail::CommentMerge::Ignore:
         return;
     case detail::CommentMerge::Refetch:
@@ -343,8 +352,7 @@ void HelpEachDetaileViewController::loadRequestDataForComment(const QJsonObject 
     case detail::CommentMerge::Append: {
         commentModel model;
         model.modelWithDictionary(comment);
-        m_detailData.mdlCommentArray.append(model);
-        reloadTable();
+        m_comments.append(model);
         return;
     }
     }
@@ -373,32 +381,27 @@ void HelpEachDetaileViewController::refetchComments()
             if (m_detailTableView)
                 m_detailTableView->setHidden(false);
             const QJsonValue comments = reply.data.toObject().value(QStringLiteral("comment"));
-            if (comments.isArray()) {
-                m_detailData.mdlCommentArray.clear();
-                for (const QJsonValue &entry : comments.toArray()) {
-                    if (!entry.isObject())
-                        continue;
-                    commentModel comment;
-                    comment.modelWithDictionary(entry.toObject());
-                    m_detailData.mdlCommentArray.append(comment);
-                }
+            if (!comments.isArray()) {
+                reloadTable();
+                return;
             }
-            reloadTable();
+            m_comments.replace(commentsIn(comments.toArray()));
         });
 }
 
 void HelpEachDetaileViewController::loadRequestDataForReplyComment(const QJsonObject &reply)
 {
     const QString pathKey = platform::UserDefaults::standard().stringForKey(QStringLiteral("pathKey"));
-    const std::optional<int> row = detail::replyRow(reply, m_textId, m_detailData.mdlCommentArray, pathKey);
+    const std::optional<int> row = detail::replyRow(reply, m_textId, m_comments.rows(), pathKey);
     if (!row)
         return;
-    commentModel &comment = m_detailData.mdlCommentArray[*row];
     replyCommentModel model;
     model.modelWithDictionary(reply);
-    comment.mdlReplyDataArray.append(model);
-    comment.mdlCommentNum = QString::number(platform::json::integerValue(comment.mdlCommentNum) + 1);
-    reloadTable();
+    m_comments.change([&](QList<commentModel> &comments) {
+        commentModel &comment = comments[*row];
+        comment.mdlReplyDataArray.append(model);
+        comment.mdlCommentNum = QString::number(platform::json::integerValue(comment.mdlCommentNum) + 1);
+    });
 }
 
 // The table
@@ -410,7 +413,7 @@ int HelpEachDetaileViewController::numberOfSections(ui::TableView &)
 
 int HelpEachDetaileViewController::numberOfRows(ui::TableView &, int section)
 {
-    return section == 2 ? int(m_detailData.mdlCommentArray.size()) : 1;
+    return section == kCommentsSection ? int(m_comments.size()) : 1;
 }
 
 ui::TableViewCell *HelpEachDetaileViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
@@ -449,7 +452,7 @@ ui::TableViewCell *HelpEachDetaileViewController::cellForRow(ui::TableView &tabl
         cell->setBackgroundColor(kBackground);
     }
     cell->setDelegate(this);
-    cell->loadDataForDetailCommentViewCellWithModel(m_detailData.mdlCommentArray.at(indexPath.row), indexPath);
+    cell->loadDataForDetailCommentViewCellWithModel(m_comments.at(indexPath.row), indexPath);
     return cell;
 }
 
@@ -459,7 +462,7 @@ double HelpEachDetaileViewController::heightForRow(ui::TableView &, const ui::In
         return DetailViewTabelViewCell::cellHeightForDetailCellWithModel(m_detailData);
     if (indexPath.section == 1)
         return ZanHeadViewListCell::cellHeightForDetailZanCellWithArray(m_detailData.mdlJointArray);
-    return DetailCommentTabelViewCell::cellHeightForDetailCommentCellWithModel(m_detailData.mdlCommentArray.at(indexPath.row));
+    return DetailCommentTabelViewCell::cellHeightForDetailCommentCellWithModel(m_comments.at(indexPath.row));
 }
 
 double HelpEachDetaileViewController::heightForHeader(ui::TableView &, int section)
@@ -508,9 +511,10 @@ void HelpEachDetaileViewController::openLikerPage(const QString &likeId)
 void HelpEachDetaileViewController::DetailCommentTabelViewCellUserNameBtnClick(const ui::IndexPath &indexPath,
                                                                               ui::Button *, bool isReplyUser)
 {
-    if (indexPath.row < 0 || indexPath.row >= m_detailData.mdlCommentArray.size())
+    const commentModel *shown = m_comments.value(indexPath.row);
+    if (!shown)
         return;
-    const QString commentId = m_detailData.mdlCommentArray.at(indexPath.row).mdlId;
+    const QString commentId = shown->mdlId;
     const int replyIndex = indexPath.section;
     if (m_gate.admit([this, commentId, replyIndex, isReplyUser] { openCommenterPage(commentId, replyIndex, isReplyUser); },
                      [this] { reloadTable(); }))
@@ -522,7 +526,7 @@ void HelpEachDetaileViewController::openCommenterPage(const QString &commentId, 
     const int row = rowOfComment(commentId);
     if (row < 0)
         return;
-    const commentModel &comment = m_detailData.mdlCommentArray.at(row);
+    const commentModel &comment = m_comments.at(row);
     MemberPageScreen page;
     if (!isReplyUser) {
         page.setUserId(comment.mdlMemberId).setOtherImage(comment.imageDic).setOtherName(comment.mdlMemberName);
@@ -543,21 +547,18 @@ void HelpEachDetaileViewController::openMemberPage(const MemberPageScreen &page)
 
 void HelpEachDetaileViewController::DetailCommentTabelViewCellCheckMoreReplyBtnClick(const ui::IndexPath &indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= m_detailData.mdlCommentArray.size())
+    const commentModel *shown = m_comments.value(indexPath.row);
+    if (!shown)
         return;
     Navigator::open(ScreenRoute(MoreReplyViewController::kScreenName)
                         .withModule(idString())
-                        .withParameters(MoreReplyScreen { m_detailData.mdlCommentArray.at(indexPath.row) }),
+                        .withParameters(MoreReplyScreen { *shown }),
                     this);
 }
 
 int HelpEachDetaileViewController::rowOfComment(const QString &commentId) const
 {
-    for (int row = 0; row < m_detailData.mdlCommentArray.size(); ++row) {
-        if (m_detailData.mdlCommentArray.at(row).mdlId == commentId)
-            return row;
-    }
-    return -1;
+    return int(m_comments.indexOf([&commentId](const commentModel &comment) { return comment.mdlId == commentId; }));
 }
 
 // Likes
@@ -586,9 +587,10 @@ void HelpEachDetaileViewController::likePost()
 
 void HelpEachDetaileViewController::DetailCommentTabelViewCellZanButtonClick(const ui::IndexPath &indexPath, ui::Button *)
 {
-    if (indexPath.row < 0 || indexPath.row >= m_detailData.mdlCommentArray.size())
+    const commentModel *shown = m_comments.value(indexPath.row);
+    if (!shown)
         return;
-    const QString commentId = m_detailData.mdlCommentArray.at(indexPath.row).mdlId;
+    const QString commentId = shown->mdlId;
     if (m_gate.admit([this, commentId] { likeComment(commentId); }))
         likeComment(commentId);
 }
@@ -600,18 +602,20 @@ void HelpEachDetaileViewController::likeComment(const QString &commentId)
     const int row = rowOfComment(commentId);
     if (row < 0)
         return;
-    commentModel &comment = m_detailData.mdlCommentArray[row];
+    const commentModel &comment = m_comments.at(row);
     const detail::CommentLikeTap tap = detail::tapCommentLike(platform::json::boolValue(comment.mdlIsJoint), comment.mdlJointNum);
-    comment.mdlJointNum = tap.count;
-    comment.mdlIsJoint = tap.selected ? QStringLiteral("1") : QStringLiteral("0");
+    m_comments.edit(row, [&tap](commentModel &liked) {
+        liked.mdlJointNum = tap.count;
+        liked.mdlIsJoint = tap.selected ? QStringLiteral("1") : QStringLiteral("0");
+    });
     if (m_detailTableView) {
         if (auto *cell = qobject_cast<DetailCommentTabelViewCell *>(
-                m_detailTableView->cellForRowAtIndexPath(ui::IndexPath(2, row)))) {
+                m_detailTableView->cellForRowAtIndexPath(ui::IndexPath(kCommentsSection, row)))) {
             cell->cUserZanButton()->setSelected(tap.selected);
             cell->cUserZanButton()->setTitle(tap.count);
         }
     }
-    m_likes.send({ tap.add, true, comment.mdlId });
+    m_likes.send({ tap.add, true, commentId });
 }
 
 void HelpEachDetaileViewController::likeAccepted(const LikeQueue::Like &request, const QJsonValue &data)
@@ -642,9 +646,10 @@ void HelpEachDetaileViewController::commentBtnClick(ui::Button *)
 
 void HelpEachDetaileViewController::DetailCommentTabelViewCellCommentBtnClick(const ui::IndexPath &indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= m_detailData.mdlCommentArray.size())
+    const commentModel *shown = m_comments.value(indexPath.row);
+    if (!shown)
         return;
-    const QString commentId = m_detailData.mdlCommentArray.at(indexPath.row).mdlId;
+    const QString commentId = shown->mdlId;
     if (m_gate.admit([this, commentId] { replyToComment(commentId); }))
         replyToComment(commentId);
 }
@@ -684,9 +689,10 @@ void HelpEachDetaileViewController::didTopRightButtonTouched(ui::Button *)
 void HelpEachDetaileViewController::DetailCommentTabelViewCellReportBtnClick(const ui::IndexPath &indexPath)
 {
     // The comment cell puts the comment's row in the section for this button.
-    if (indexPath.section < 0 || indexPath.section >= m_detailData.mdlCommentArray.size())
+    const commentModel *shown = m_comments.value(indexPath.section);
+    if (!shown)
         return;
-    m_reportCommentModel = m_detailData.mdlCommentArray.at(indexPath.section);
+    m_reportCommentModel = *shown;
     auto *list = new ListView(detail::commentMenuTitles());
     list->setDelegate(this);
     list->setTag(kCommentMenuTag);

@@ -23,6 +23,7 @@
 #include "platform/Button.h"
 #include "platform/HUD.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TableRows.h"
 #include "platform/TableView.h"
 
 #include <QtCore/QJsonObject>
@@ -37,7 +38,7 @@
 // a bottom bar with the like ("赞"/"已赞") and comment buttons and a menu in the top bar (share,
 // delete for the author or a manager, report). The post is the first page of the screen's paged
 // list and further comments its next pages; comments and replies written through the comment
-// sheet are merged in. Everything a signed-out member may not do goes through the sign-in gate.
+// sheet are merged in. The comments are the rows of the third section, kept with the table. Everything a signed-out member may not do goes through the sign-in gate.
 class HelpEachDetaileViewController : public QBCommonViewController,
                                       public ui::TableViewDataSource,
                                       public ui::TableViewDelegate,
@@ -50,6 +51,7 @@ class HelpEachDetaileViewController : public QBCommonViewController,
 public:
     static inline const QString kScreenName = QStringLiteral("HelpEachDetaileViewController");
     static inline const QString kDeleteSuccessNotification = QStringLiteral("deleteSuccess");
+    static constexpr int kCommentsSection = 2;
     static constexpr int kPostMenuTag = 8967;
     static constexpr int kCommentMenuTag = 8968;
     static constexpr double kBottomBarHeight = 40;
@@ -71,7 +73,9 @@ public:
 
     QString textId() const { return m_textId; }
     bool isCheckComment() const { return m_isCheckComment; }
+    // The post as its page brought it; its comments are comments().
     const helpDetailData &detailData() const { return m_detailData; }
+    const QList<commentModel> &comments() const { return m_comments.rows(); }
     KWCoveredTableView *detailTableView() const { return m_detailTableView.data(); }
     // The likes strip, made the first time its row shows.
     ZanHeadViewListCell *zanCell() const { return m_zanCell.data(); }
@@ -160,6 +164,7 @@ private:
     QString m_textId;
     bool m_isCheckComment { false };
     helpDetailData m_detailData;
+    ui::TableRows<commentModel> m_comments { kCommentsSection };
     QString m_textUserId;
     qint64 m_zanCount { 0 };
     bool m_isMe { false };

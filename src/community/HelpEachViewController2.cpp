@@ -95,6 +95,7 @@ std::unique_ptr<PagedTable> HelpEachViewController2::makeFeed(Order order)
             return address.isValid() ? address.url : QString();
         }),
         [this, order](const QJsonValue &data, PagedLoader::Source source) { return applyPage(order, data, source); });
+    feed->setRows(&m_posts[index(order)]);
     PagedLoader &loader = feed->loader();
     // Every first page comes from the server: the feed keeps no stored page.
     loader.cache = PagedLoader::Cache::None;
@@ -146,7 +147,8 @@ std::optional<int> HelpEachViewController2::applyPage(Order order, const QJsonVa
         return std::nullopt;
     if (order == Order::LastReply && !nextPage)
         fillHeader(FeedHeader::fromData(data.toObject()));
-    return m_posts[index(order)].apply(data, nextPage);
+    return m_posts[index(order)].change(
+        [&](QList<helpData> &posts) { return communityfeed::applyPage(posts, data, nextPage); });
 }
 
 void HelpEachViewController2::onFeedEnded(Order order, PagedLoader::Page page, PagedLoader::Outcome outcome)
@@ -226,14 +228,17 @@ void HelpEachViewController2::getModesData()
 void HelpEachViewController2::setModes(const QJsonArray &sections)
 {
     m_modeData = sections;
-    m_modeArray = communityfeed::sectionsFromData(m_modeData);
+    m_modes.replace(communityfeed::sectionsFromData(m_modeData));
 }
 
+// Both lists start again, and what either was still waiting for is dropped: it was asked for
+// what the lists held before.
 void HelpEachViewController2::clearPosts()
 {
-    m_posts[0].apply(QJsonObject(), false);
-    m_posts[1].apply(QJsonObject(), false);
-    reloadFeedTable();
+    for (ui::TableRows<helpData> &posts : m_posts)
+        posts.clear();
+    for (const std::unique_ptr<PagedTable> &list : m_feeds)
+        list->loader().cancel();
 }
 
 double HelpEachViewController2::bottomPadding() const
@@ -330,18 +335,19 @@ void HelpEachViewController2::reloadFeedTable()
 
 int HelpEachViewController2::numberOfRows(ui::TableView &tableView, int)
 {
-    if (&tableView == m_modeTableView)
-        return int(m_modeArray.size());
-    return int(postsOf(m_order).size());
+    if (const auto *sections = ui::TableRows<sectionModel>::shownOn(tableView))
+        return int(sections->size());
+    const auto *posts = ui::TableRows<helpData>::shownOn(tableView);
+    return posts ? int(posts->size()) : 0;
 }
 
 ui::TableViewCell *HelpEachViewController2::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
-    if (&tableView == m_modeTableView) {
+    if (const auto *sections = ui::TableRows<sectionModel>::shownOn(tableView)) {
         auto *cell = qobject_cast<modeTableViewCell *>(tableView.dequeueReusableCell(modeTableViewCell::kReuseIdentifier));
         if (!cell)
             cell = new modeTableViewCell(ui::TableViewCellStyle::Default, modeTableViewCell::kReuseIdentifier);
-        cell->loadSectionData(m_modeArray.at(indexPath.row));
+        cell->loadSectionData(sections->at(indexPath.row));
         return cell;
     }
     const QString reuse = reuseIdentifier(m_order);
@@ -354,27 +360,25 @@ ui::TableViewCell *HelpEachViewController2::cellForRow(ui::TableView &tableView,
         cell->setSelectedBackgroundView(touched);
     }
     cell->setDelegate(this);
-    cell->loadCellDataForCellWithModel(postsOf(m_order).at(indexPath.row), indexPath);
+    cell->loadCellDataForCellWithModel(ui::TableRows<helpData>::shownOn(tableView)->at(indexPath.row), indexPath);
     return cell;
 }
 
 double HelpEachViewController2::heightForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
-    if (&tableView == m_modeTableView)
+    if (ui::TableRows<sectionModel>::shownOn(tableView))
         return SectionsPanel::kRowHeight;
-    return SeekHelpTableViewCell::heightForCellWithModel(postsOf(m_order).at(indexPath.row));
+    return SeekHelpTableViewCell::heightForCellWithModel(ui::TableRows<helpData>::shownOn(tableView)->at(indexPath.row));
 }
 
 void HelpEachViewController2::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
-    if (&tableView != m_modeTableView) {
-        if (indexPath.row >= 0 && indexPath.row < postsOf(m_order).size())
-            openPost(postsOf(m_order).at(indexPath.row), false, rowTapCarriesModule());
+    if (const auto *sections = ui::TableRows<sectionModel>::shownOn(tableView)) {
+        didPickSection(sections->at(indexPath.row));
         return;
     }
-    if (indexPath.row < 0 || indexPath.row >= m_modeArray.size())
-        return;
-    didPickSection(m_modeArray.at(indexPath.row));
+    if (const auto *posts = ui::TableRows<helpData>::shownOn(tableView))
+        openPost(posts->at(indexPath.row), false, rowTapCarriesModule());
 }
 
 void HelpEachViewController2::didPickSection(const sectionModel &section)
@@ -656,12 +660,13 @@ void HelpEachViewController2::selectOrder(Order order)
     if (!table)
         return;
     PagedTable &current = feed(order);
-    // The other order's list lets the table go: its replies still fill that list, but its pulls,
-    // reloads and load-more end no longer touch the table.
-    feed(order == Order::LastReply ? Order::Newest : Order::LastReply).attach(static_cast<KWCoveredTableView *>(nullptr));
     // The load-more end follows the list shown: one order having no more leaves the other paging.
     table->setShowBottom(current.loader().hasMore());
+    // The table shows this order's rows from now on, reloaded at once.
     current.attach(table);
+    // The other order's list lets the table go: its replies still fill that list, but its pulls,
+    // rows and load-more end no longer touch the table.
+    feed(order == Order::LastReply ? Order::Newest : Order::LastReply).attach(static_cast<KWCoveredTableView *>(nullptr));
     // A pull of the other order's list ends here; its reply still fills that list.
     if (table->topReloading())
         current.finishPull(true);
@@ -724,6 +729,7 @@ void HelpEachViewController2::configureBlackModeView()
     m_blackModeView = overlay;
     m_modeBgView = panel;
     m_modeTableView = list;
+    m_modes.bind(list);
     sizeSectionsPanel();
 }
 
@@ -731,7 +737,7 @@ void HelpEachViewController2::sizeSectionsPanel()
 {
     if (!m_blackModeView || !m_modeBgView || !m_modeTableView)
         return;
-    const SectionsPanel sizes = SectionsPanel::forSections(m_modeArray.size(), m_blackModeView->size(), m_panelShown);
+    const SectionsPanel sizes = SectionsPanel::forSections(m_modes.size(), m_blackModeView->size(), m_panelShown);
     m_modeBgView->setFrame(sizes.panel);
     m_modeTableView->setFrame(sizes.list);
     m_modeTableView->setScrollEnabled(sizes.scrolls);
@@ -740,7 +746,7 @@ void HelpEachViewController2::sizeSectionsPanel()
 
 void HelpEachViewController2::showViewWithModes()
 {
-    if (m_modeArray.isEmpty() || !m_blackModeView) {
+    if (m_modes.isEmpty() || !m_blackModeView) {
         showAlert(kNoSectionsNotice, QString());
         return;
     }
@@ -842,23 +848,18 @@ void HelpEachViewController2::deleteText(const QString &textId)
 
 void HelpEachViewController2::deleteTextNotFromDetatilTextViewWithTextIdString(const QString &textId)
 {
-    // Both lists lose the post; the row goes only from the list shown.
-    const int row = m_posts[index(m_order)].indexOf(textId);
-    m_posts[0].removePost(textId);
-    m_posts[1].removePost(textId);
-    if (row >= 0 && m_hgTableView)
-        m_hgTableView->deleteRows({ ui::IndexPath(0, row) }, ui::TableViewRowAnimation::Fade);
+    // Both lists lose the post; the row fades out of the list shown.
+    for (ui::TableRows<helpData> &posts : m_posts)
+        posts.removeAt(communityfeed::indexOfPost(posts.rows(), textId), ui::TableViewRowAnimation::Fade);
     platform::Scheduler::instance().after(kDeleteReloadDelay, platform::guard(this, [this] { reloadFeedTable(); }));
 }
 
 // The post actions
 
-helpData *HelpEachViewController2::postAt(const ui::IndexPath &indexPath)
+const helpData *HelpEachViewController2::postAt(const ui::IndexPath &indexPath) const
 {
-    const QList<helpData> &posts = postsOf(m_order);
-    if (indexPath.row < 0 || indexPath.row >= posts.size())
-        return nullptr;
-    return m_posts[index(m_order)].find(posts.at(indexPath.row).sqTextId);
+    const auto *posts = m_hgTableView ? ui::TableRows<helpData>::shownOn(*m_hgTableView) : nullptr;
+    return posts ? posts->value(indexPath.row) : nullptr;
 }
 
 void HelpEachViewController2::openPost(const helpData &post, bool checkComment, bool withModule)
@@ -931,23 +932,23 @@ void HelpEachViewController2::seekHelpZanButtonClick(const ui::IndexPath &indexP
 // Likes are optimistic: the count and the button change at the tap, whatever the server says.
 void HelpEachViewController2::likePost(const QString &postId, ui::Button *button)
 {
-    helpData *post = m_posts[index(m_order)].find(postId);
-    if (!post)
+    const int row = communityfeed::indexOfPost(postsOf(m_order), postId);
+    if (row < 0)
         return;
-    const int row = m_posts[index(m_order)].indexOf(postId);
+    const helpData &post = postsOf(m_order).at(row);
     SeekHelpTableViewCell *cell = m_hgTableView
         ? qobject_cast<SeekHelpTableViewCell *>(m_hgTableView->cellForRowAtIndexPath(ui::IndexPath(0, row)))
         : nullptr;
     if (!button && cell)
         button = cell->zanBtn();
-    const bool liked = button ? button->isSelected() : platform::json::boolValue(post->sqIsJoint);
-    const community::detail::CommentLikeTap tap = community::detail::tapCommentLike(liked, post->sqTextZanCount);
-    post->sqTextZanCount = tap.count;
-    post->sqIsJoint = tap.selected ? QStringLiteral("1") : QStringLiteral("0");
-    // The other order's list holds its own copy of the post.
-    if (helpData *other = m_posts[1 - index(m_order)].find(postId)) {
-        other->sqTextZanCount = post->sqTextZanCount;
-        other->sqIsJoint = post->sqIsJoint;
+    const bool liked = button ? button->isSelected() : platform::json::boolValue(post.sqIsJoint);
+    const community::detail::CommentLikeTap tap = community::detail::tapCommentLike(liked, post.sqTextZanCount);
+    // Each order's list holds its own copy of the post.
+    for (ui::TableRows<helpData> &posts : m_posts) {
+        posts.edit(communityfeed::indexOfPost(posts.rows(), postId), [&tap](helpData &held) {
+            held.sqTextZanCount = tap.count;
+            held.sqIsJoint = tap.selected ? QStringLiteral("1") : QStringLiteral("0");
+        });
     }
     if (cell && cell->zanBtn())
         cell->zanBtn()->setTitle(tap.count);
@@ -969,7 +970,7 @@ void HelpEachViewController2::seekHelpCommentButtonClick(const ui::IndexPath &in
 
 void HelpEachViewController2::commentOnPost(const QString &postId)
 {
-    if (m_posts[index(m_order)].indexOf(postId) < 0)
+    if (communityfeed::indexOfPost(postsOf(m_order), postId) < 0)
         return;
     showCommentViewWithId(postId, QString(), CommunityAddress::commentCreate().url, QStringLiteral("评论"),
                           QStringLiteral("seekHelp2"), QStringLiteral("main"));
@@ -1000,9 +1001,10 @@ void HelpEachViewController2::seekHelpCommentUserButtonClick(const ui::IndexPath
 
 void HelpEachViewController2::openPostMember(const QString &postId, bool isPostTextUser, int commentIndex)
 {
-    const helpData *post = m_posts[index(m_order)].find(postId);
-    if (!post)
+    const int row = communityfeed::indexOfPost(postsOf(m_order), postId);
+    if (row < 0)
         return;
+    const helpData *post = &postsOf(m_order).at(row);
     if (isPostTextUser) {
         platform::Log::line(QStringLiteral("textUser"));
         openMemberPage(MemberPageScreen()

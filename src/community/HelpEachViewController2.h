@@ -23,6 +23,7 @@
 #include "platform/AlertView.h"
 #include "platform/HUD.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TableRows.h"
 #include "platform/TableView.h"
 
 #include <QtCore/QList>
@@ -47,7 +48,8 @@ class View;
 // transparent top bar holding the member, sections and compose buttons and the community name,
 // whose menu switches the order. The sections button slides up a panel of the community's
 // sections; a sealed community is covered. Each order keeps its own list and its own loader,
-// so switching back shows the list held without asking again.
+// so switching back shows the list held without asking again. The feed table shows the rows of
+// the order shown: attaching an order's loader binds its rows to the table, reloaded at once.
 class HelpEachViewController2 : public QBCommonViewController,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate,
@@ -118,9 +120,9 @@ public:
     // State.
     bool replySeleted() const { return m_order == Order::LastReply; }
     Order order() const { return m_order; }
-    const QList<helpData> &newReplyArray() const { return m_posts[0].posts(); }
-    const QList<helpData> &newTextArray() const { return m_posts[1].posts(); }
-    const QList<sectionModel> &modeArray() const { return m_modeArray; }
+    const QList<helpData> &newReplyArray() const { return m_posts[0].rows(); }
+    const QList<helpData> &newTextArray() const { return m_posts[1].rows(); }
+    const QList<sectionModel> &modeArray() const { return m_modes.rows(); }
     PagedTable &feed(Order order) { return *m_feeds[index(order)]; }
     const std::optional<PlistModuleListModel> &itemModel() const { return m_itemModel; }
 
@@ -213,8 +215,9 @@ private:
     void commentOnPost(const QString &postId);
     void openPostMember(const QString &postId, bool isPostTextUser, int commentIndex);
     void deleteAnswered(const community::DeleteOutcome &outcome);
-    // The post at a row of the current list, or nullptr.
-    helpData *postAt(const ui::IndexPath &indexPath);
+    // The post a cell's row names in the feed table, or nullptr when the table shows no such row
+    // any more.
+    const helpData *postAt(const ui::IndexPath &indexPath) const;
 
     static int index(Order order) { return order == Order::LastReply ? 0 : 1; }
     std::unique_ptr<PagedTable> makeFeed(Order order);
@@ -230,16 +233,16 @@ private:
     void showMemberPicture(bool plain);
     void applyLeftButton(bool plain);
     void reloadFeedTable();
-    const QList<helpData> &postsOf(Order order) const { return m_posts[index(order)].posts(); }
+    const QList<helpData> &postsOf(Order order) const { return m_posts[index(order)].rows(); }
 
     std::optional<PlistModuleListModel> m_itemModel;
     LeftButtonKind m_leftKind { LeftButtonKind::None };
     Order m_order { Order::LastReply };
-    std::array<communityfeed::FeedPosts, 2> m_posts;
+    std::array<ui::TableRows<helpData>, 2> m_posts;
     std::array<std::unique_ptr<PagedTable>, 2> m_feeds;
     // What the last refusal of a feed page said; its code 1 on a first page seals the community.
     std::optional<std::pair<qint64, QString>> m_refusal;
-    QList<sectionModel> m_modeArray;
+    ui::TableRows<sectionModel> m_modes;
     // The section list's entries as the server sent them, handed on to a section's feed.
     QJsonArray m_modeData;
     RequestHandle m_sectionsRequest;

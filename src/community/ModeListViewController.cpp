@@ -54,6 +54,7 @@ void ModeListViewController::fillHeaderPicture(const QJsonValue &background)
 void ModeListViewController::didPickSection(const sectionModel &section)
 {
     if (section.mdlSectionId != m_sectionId) {
+        // What the section left was still waiting for never reaches the new one's lists.
         clearPosts();
         m_sectionId = section.mdlSectionId;
         // The order menu's check marks stay as they are.

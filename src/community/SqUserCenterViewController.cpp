@@ -71,6 +71,7 @@ SqUserCenterViewController::SqUserCenterViewController(const MemberPageScreen &p
              [this](const QJsonValue &data, PagedLoader::Source source) { return applyPage(data, source); })
 {
     setIdString(route.moduleId ? *route.moduleId : parameters.idString);
+    m_list.setRows(&m_days);
 }
 
 SqUserCenterViewController::~SqUserCenterViewController()
@@ -85,7 +86,6 @@ void SqUserCenterViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     m_isMe = !m_userId.isEmpty() && m_userId == SignInFacts::current().memberId;
-    m_days.clear();
 
     configureTopViewWithOutNavContents();
     if (ui::View *bar = topView())
@@ -339,35 +339,36 @@ void SqUserCenterViewController::applyRelatedCount(const QJsonObject &data)
 
 void SqUserCenterViewController::pareseDataForUserCenterListViewWithArray(const QJsonValue &content, bool addData)
 {
-    if (!addData)
-        m_days.clear();
-    for (const QJsonValue &element : content.toArray()) {
-        if (!element.isObject())
-            continue;
-        const QJsonObject entry = element.toObject();
-        const QJsonObject date = entry.value(QStringLiteral("formatTime")).toObject();
-        const QString year = textOf(date.value(QStringLiteral("year")));
-        const QString month = textOf(date.value(QStringLiteral("month")));
-        const QString day = textOf(date.value(QStringLiteral("day")));
-        const QJsonValue groups = entry.value(QStringLiteral("data"));
-        // Only a day cut by the end of the page before continues; one date twice within a page
-        // makes two days.
-        if (addData && !m_days.isEmpty() && m_days.last().yearStr == year && m_days.last().monthStr == month
-            && m_days.last().dayStr == day) {
-            if (groups.isObject())
-                m_days.last().pareseDataWithDict(groups.toObject());
-            continue;
+    m_days.change([&](QList<userCenterDataModel> &days) {
+        if (!addData)
+            days.clear();
+        for (const QJsonValue &element : content.toArray()) {
+            if (!element.isObject())
+                continue;
+            const QJsonObject entry = element.toObject();
+            const QJsonObject date = entry.value(QStringLiteral("formatTime")).toObject();
+            const QString year = textOf(date.value(QStringLiteral("year")));
+            const QString month = textOf(date.value(QStringLiteral("month")));
+            const QString day = textOf(date.value(QStringLiteral("day")));
+            const QJsonValue groups = entry.value(QStringLiteral("data"));
+            // Only a day cut by the end of the page before continues; one date twice within a page
+            // makes two days.
+            if (addData && !days.isEmpty() && days.last().yearStr == year && days.last().monthStr == month
+                && days.last().dayStr == day) {
+                if (groups.isObject())
+                    days.last().pareseDataWithDict(groups.toObject());
+                continue;
+            }
+            if (!groups.isObject())
+                continue;
+            userCenterDataModel model;
+            model.yearStr = year;
+            model.monthStr = month;
+            model.dayStr = day;
+            model.pareseDataWithDict(groups.toObject());
+            days.append(model);
         }
-        if (!groups.isObject())
-            continue;
-        userCenterDataModel model;
-        model.yearStr = year;
-        model.monthStr = month;
-        model.dayStr = day;
-        model.pareseDataWithDict(groups.toObject());
-        m_days.append(model);
-    }
-    // The binding reloads the table after the page.
+    });
 }
 
 void SqUserCenterViewController::reloadLocalViewData()
@@ -405,8 +406,6 @@ int SqUserCenterViewController::numberOfSections(ui::TableView &)
 
 int SqUserCenterViewController::numberOfRows(ui::TableView &, int section)
 {
-    if (section < 0 || section >= m_days.size())
-        return 0;
     const userCenterDataModel &day = m_days.at(section);
     return int(day.seekArray.size() + day.commentArray.size() + day.zanArray.size());
 }
@@ -417,15 +416,12 @@ ui::TableViewCell *SqUserCenterViewController::cellForRow(ui::TableView &tableVi
     if (!cell)
         cell = new UserCenterTableViewCell(ui::TableViewCellStyle::Subtitle, UserCenterTableViewCell::kReuseIdentifier);
     cell->setDelegate(this);
-    if (indexPath.section >= 0 && indexPath.section < m_days.size())
-        cell->loadUserCenterCellDataWithModel(m_days.at(indexPath.section), indexPath);
+    cell->loadUserCenterCellDataWithModel(m_days.at(indexPath.section), indexPath);
     return cell;
 }
 
 double SqUserCenterViewController::heightForRow(ui::TableView &, const ui::IndexPath &indexPath)
 {
-    if (indexPath.section < 0 || indexPath.section >= m_days.size())
-        return 0;
     return UserCenterTableViewCell::heightForUserCenterCellWithModel(m_days.at(indexPath.section), indexPath);
 }
 
@@ -452,11 +448,7 @@ ui::View *SqUserCenterViewController::viewForFooter(ui::TableView &, int)
 
 void SqUserCenterViewController::didSelectRow(ui::TableView &, const ui::IndexPath &indexPath)
 {
-    if (indexPath.section < 0 || indexPath.section >= m_days.size())
-        return;
     const QList<const userCenterData *> entries = entriesOf(m_days.at(indexPath.section));
-    if (indexPath.row < 0 || indexPath.row >= entries.size())
-        return;
     // A name that no screen bears (the user centre's) opens the community's post detail.
     const QString name = ScreenRegistry::shared().contains(m_detailClassString) ? m_detailClassString
                                                                                 : HelpEachDetaileViewController::kScreenName;
@@ -467,9 +459,11 @@ void SqUserCenterViewController::didSelectRow(ui::TableView &, const ui::IndexPa
 void SqUserCenterViewController::UserCenterTableViewCellButtonClick(const ui::IndexPath &indexPath)
 {
     platform::Log::line(QStringLiteral("check more"));
-    if (indexPath.section < 0 || indexPath.section >= m_days.size())
+    // The cell's row may be of rows the table no longer shows.
+    const userCenterDataModel *shown = m_days.value(indexPath.section);
+    if (!shown)
         return;
-    const userCenterDataModel &day = m_days.at(indexPath.section);
+    const userCenterDataModel &day = *shown;
     const QList<const userCenterData *> entries = entriesOf(day);
     if (indexPath.row < 0 || indexPath.row >= entries.size())
         return;

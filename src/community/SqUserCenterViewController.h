@@ -16,6 +16,7 @@
 #include "core/net/RequestHandle.h"
 
 #include "platform/HUD.h"
+#include "platform/TableRows.h"
 #include "platform/TableView.h"
 #include "platform/vendor/ImagePickerController.h"
 
@@ -71,7 +72,7 @@ public:
     QString otherName() const { return m_otherName; }
     QString detailClassString() const { return m_detailClassString; }
     bool isMe() const { return m_isMe; }
-    const QList<userCenterDataModel> &ucDataArray() const { return m_days; }
+    const QList<userCenterDataModel> &ucDataArray() const { return m_days.rows(); }
     QJsonObject targetUser() const { return m_targetUser; }
     QString relaNum() const { return m_relaNum; }
     // The start of the next timeline page: the sum of the pages' "count".
@@ -147,7 +148,8 @@ private:
     bool m_isMe { false };
     bool m_loaded { false };
     bool m_blacklisted { false };
-    QList<userCenterDataModel> m_days;
+    // The days the table shows, one section each; the pages go into them.
+    ui::TableRows<userCenterDataModel> m_days;
     QJsonObject m_targetUser;
     QString m_relaNum;
 

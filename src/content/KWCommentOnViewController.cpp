@@ -52,6 +52,7 @@ KWCommentOnViewController::KWCommentOnViewController()
                  return int(records.size());
              })
 {
+    m_list.setRows(&m_comments);
     PagedLoader &loader = m_list.loader();
     loader.rule = ReplyRule::CodeRequired;
     loader.cache = PagedLoader::Cache::None;
@@ -112,7 +113,6 @@ void KWCommentOnViewController::viewDidLoad()
 
     const double width = root->width();
     const double height = root->height();
-    m_commentDataArray.clear();
     auto *table = new KWCoveredTableView(QRectF(0, 0, width, height - kBottomBarHeight));
     ui::View *top = topView();
     table->setTopCoverHeight(top ? top->frame().bottom() : 0);
@@ -200,7 +200,7 @@ void KWCommentOnViewController::showFirstPageEnd(bool transportFailed)
     if (m_commentTableView)
         m_commentTableView->reloadTableView();
     removeAllTipView();
-    if (m_commentDataArray.isEmpty())
+    if (m_comments.isEmpty())
         showTip(transportFailed ? TipKind::NoNetwork : TipKind::Empty);
     else
         showTip(TipKind::None);
@@ -208,13 +208,15 @@ void KWCommentOnViewController::showFirstPageEnd(bool transportFailed)
 
 void KWCommentOnViewController::commentOnParestJson(const QJsonArray &records, bool addData)
 {
-    if (!addData)
-        m_commentDataArray.clear();
-    for (const QJsonValue &record : records) {
-        auto comment = std::make_shared<CommentPerson>();
-        comment->loadModelWithDic(record);
-        m_commentDataArray.append(comment);
-    }
+    m_comments.change([&](QList<std::shared_ptr<CommentPerson>> &comments) {
+        if (!addData)
+            comments.clear();
+        for (const QJsonValue &record : records) {
+            auto comment = std::make_shared<CommentPerson>();
+            comment->loadModelWithDic(record);
+            comments.append(comment);
+        }
+    });
 }
 
 void KWCommentOnViewController::getArticleDate()
@@ -288,7 +290,7 @@ std::optional<QDateTime> KWCommentOnViewController::refreshTableHeaderDataSource
 
 int KWCommentOnViewController::numberOfRows(ui::TableView &, int)
 {
-    return int(m_commentDataArray.size());
+    return int(m_comments.size());
 }
 
 ui::TableViewCell *KWCommentOnViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
@@ -298,16 +300,13 @@ ui::TableViewCell *KWCommentOnViewController::cellForRow(ui::TableView &tableVie
         cell = new CellForCommentOn(ui::TableViewCellStyle::Subtitle, CellForCommentOn::kReuseIdentifier);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->setBackgroundColor(Qt::transparent);
-    if (indexPath.row >= 0 && indexPath.row < m_commentDataArray.size())
-        cell->loadCommentOnData(m_commentDataArray.at(indexPath.row).get());
+    cell->loadCommentOnData(m_comments.at(indexPath.row).get());
     return cell;
 }
 
 double KWCommentOnViewController::heightForRow(ui::TableView &, const ui::IndexPath &indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= m_commentDataArray.size())
-        return 0;
-    return CellForCommentOn::heightWithModel(m_commentDataArray.at(indexPath.row).get());
+    return CellForCommentOn::heightWithModel(m_comments.at(indexPath.row).get());
 }
 
 double KWCommentOnViewController::heightForHeader(ui::TableView &, int)
@@ -332,9 +331,7 @@ ui::View *KWCommentOnViewController::viewForFooter(ui::TableView &, int)
 
 void KWCommentOnViewController::didSelectRow(ui::TableView &, const ui::IndexPath &indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= m_commentDataArray.size())
-        return;
-    m_articleCommentDate = m_commentDataArray.at(indexPath.row);
+    m_articleCommentDate = m_comments.at(indexPath.row);
     auto *list = new ListView({ QStringLiteral("举报"), QStringLiteral("取消") });
     list->setDelegate(this);
     m_reportListView = list;

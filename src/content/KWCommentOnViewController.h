@@ -12,6 +12,7 @@
 #include "widgets/ListView.h"
 #include "widgets/PagedTable.h"
 
+#include "platform/TableRows.h"
 #include "platform/TableView.h"
 
 #include <QtCore/QJsonArray>
@@ -58,7 +59,7 @@ public:
     void commentOnParestJson(const QJsonArray &records, bool addData);
 
     KWCoveredTableView *commentTableView() const { return m_commentTableView.data(); }
-    const QList<std::shared_ptr<CommentPerson>> &commentDataArray() const { return m_commentDataArray; }
+    const QList<std::shared_ptr<CommentPerson>> &commentDataArray() const { return m_comments.rows(); }
     BVTipView *tipView() const { return m_tipView.data(); }
     ui::View *bottomBar() const { return m_bottomBar.data(); }
     ListView *reportListView() const { return m_reportListView.data(); }
@@ -107,7 +108,8 @@ private:
 
     QString m_idStr;
     QPointer<KWCoveredTableView> m_commentTableView;
-    QList<std::shared_ptr<CommentPerson>> m_commentDataArray;
+    // The comments the table shows; the pages go into them.
+    ui::TableRows<std::shared_ptr<CommentPerson>> m_comments;
     QPointer<ListView> m_reportListView;
     std::shared_ptr<CommentPerson> m_articleCommentDate;
     std::shared_ptr<ContextModel> m_articleDate;

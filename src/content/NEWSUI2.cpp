@@ -100,11 +100,7 @@ void NEWSUI2::showBtnClick(ui::Button *sender)
     if (!sender)
         return;
     if (sender->tag() == kBackTag) {
-        AppDelegate *app = AppDelegate::shared();
-        ui::NavigationController *navigation =
-            app && app->bvAppNavigation() ? app->bvAppNavigation() : Navigator::navigationFor(this);
-        if (navigation)
-            navigation->popViewController(true);
+        Navigator::pop(this);
         return;
     }
     if (sender->tag() == kMoreTag) {

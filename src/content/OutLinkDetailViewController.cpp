@@ -126,10 +126,7 @@ void OutLinkDetailViewController::configureTooleView()
     else
         close->setFrame(QRectF(44, 20, 40, 44));
     close->setHidden(true);
-    close->onTouchUpInside = platform::guard(this, [this] {
-        if (ui::NavigationController *navigation = Navigator::navigationFor(this))
-            navigation->popViewController(true);
-    });
+    close->onTouchUpInside = platform::guard(this, [this] { Navigator::pop(this); });
     if (back && back->superview())
         back->superview()->addSubview(close);
     else if (m_viewTop)
@@ -276,9 +273,9 @@ void OutLinkDetailViewController::didTopLeftButtonTouched(ui::Button *sender)
         m_progressView->setHidden(true);
     if (!m_outLinkWeb || !m_outLinkWeb->canGoBack()) {
         // Leaves the navigation it is on (the root one in the program).
-        ui::NavigationController *navigation = Navigator::navigationFor(this);
-        if (!isRootScreen() && navigation && navigation->topViewController() == this)
-            navigation->popViewController(true);
+        const QList<ui::ViewController *> stack = Navigator::stack(this);
+        if (!isRootScreen() && !stack.isEmpty() && stack.last() == this)
+            Navigator::pop(this);
         else
             QBCommonViewController::didTopLeftButtonTouched(sender);
         return;
@@ -459,12 +456,11 @@ void OutLinkDetailViewController::webViewDidFinishLoad(ui::WebView &webView)
     showDipUrlLabel();
     takePageTitle(webView);
     ui::Button *back = leftButton();
-    ui::NavigationController *navigation = Navigator::navigationFor(this);
     if (webView.canGoBack()) {
         setBackImages();
         if (back)
             back->setHidden(false);
-    } else if (navigation && navigation->viewControllers().size() == 1) {
+    } else if (Navigator::stack(this).size() == 1) {
         setNavButtonComponentWithId(idString());
     } else {
         setBackImages();

@@ -115,8 +115,8 @@ bool OutLinkViewController::webViewShouldStartLoad(ui::WebView &, const QString 
         return false;
     if (urlText.left(7) != QLatin1String("http://") || !m_hasFinishLoad)
         return true;
-    ui::NavigationController *navigation = Navigator::navigationFor(this);
-    if (navigation && qobject_cast<OutLinkDetailViewController *>(navigation->topViewController()))
+    const QList<ui::ViewController *> stack = Navigator::stack(this);
+    if (!stack.isEmpty() && qobject_cast<OutLinkDetailViewController *>(stack.last()))
         return false;
     if (ui::ViewController *screen = Navigator::navigateToControllerWithOutLink(urlText, QString(), QString(), QString()))
         Navigator::show(screen, this);

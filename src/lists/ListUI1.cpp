@@ -284,6 +284,15 @@ PagedTable *ListUI1::listShowing(const KWCoveredTableView *table) const
     return nullptr;
 }
 
+ColumnModel *ListUI1::columnShownOn(const ui::TableView &table) const
+{
+    for (const auto &[key, entry] : m_lists) {
+        if (entry.list->table() == &table)
+            return m_columns.column(entry.target);
+    }
+    return nullptr;
+}
+
 // A tab selection loads the stored page and asks the server only when it is stale; a refresh
 // always asks. The list shows the loading, no-network and failure tips of its state.
 void ListUI1::downloadFirstPage(const PageTarget &target, bool isSelect)
@@ -489,17 +498,17 @@ int ListUI1::numberOfSections(ui::TableView &)
 
 int ListUI1::numberOfRows(ui::TableView &tableView, int section)
 {
-    return m_rows.numberOfRows(currentColumnWithTableViewTag(tableView.tag()), section);
+    return m_rows.numberOfRows(columnShownOn(tableView), section);
 }
 
 ui::TableViewCell *ListUI1::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
-    return m_rows.cell(tableView, indexPath, currentColumnWithTableViewTag(tableView.tag()));
+    return m_rows.cell(tableView, indexPath, columnShownOn(tableView));
 }
 
 double ListUI1::heightForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
-    return m_rows.height(tableView, indexPath, currentColumnWithTableViewTag(tableView.tag()));
+    return m_rows.height(tableView, indexPath, columnShownOn(tableView));
 }
 
 double ListUI1::heightForHeader(ui::TableView &tableView, int section)
@@ -523,7 +532,7 @@ double ListUI1::heightForFooter(ui::TableView &tableView, int section)
 void ListUI1::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
     tableView.deselectRow(indexPath, true);
-    routeItem(m_rows.itemAt(currentColumnWithTableViewTag(tableView.tag()), indexPath));
+    routeItem(m_rows.itemAt(columnShownOn(tableView), indexPath));
 }
 
 void ListUI1::didSelectImage(qint64, const NewsListModelPtr &model)

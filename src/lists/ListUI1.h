@@ -35,7 +35,9 @@
 //
 // The screen keeps one PagedTable per column (or one for the single list), bound to the table
 // that shows it, with the base screen's tips as its looks; ListUI1Columns keeps the columns and
-// their tables, ListUI1Rows says what their rows show and measures them.
+// their tables, ListUI1Rows says what their rows show and measures them. A table reads the column
+// of the list bound to it: a columns reply that remakes the tables leaves a table it let go with
+// no rows, never with another column's.
 //
 // Create it by name ("ListUI1" in the ScreenRegistry, or Navigator::viewControllerWithModuleId)
 // or directly: `auto *screen = new ListUI1; screen->setIdString("1");`. Everything starts when
@@ -148,6 +150,8 @@ private:
     void bindTables();
     // The list bound to `table`, or nullptr.
     PagedTable *listShowing(const KWCoveredTableView *table) const;
+    // The column whose list is bound to `table`, or nullptr.
+    ColumnModel *columnShownOn(const ui::TableView &table) const;
     void downloadFirstPage(const PageTarget &target, bool isSelect);
     void downloadNextPage(const PageTarget &target);
     // What the screen adds when a request of a target's list has ended.

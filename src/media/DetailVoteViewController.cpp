@@ -110,6 +110,7 @@ void DetailVoteViewController::viewDidLoad()
     else
         root->addSubview(table);
     m_voteTableView = table;
+    m_options.bind(table);
 
     auto *footer = new ui::View(QRectF(0, 0, root->width(), kFooterHeight));
     auto *button = new ui::Button(QRectF(15, 15, root->width() - 30, 46));
@@ -172,8 +173,6 @@ void DetailVoteViewController::downloadRecords()
                 return;
             }
             parestJson(reply.data);
-            if (m_voteTableView)
-                m_voteTableView->reloadTableView();
             if (m_voteBtn) {
                 m_voteBtn->setHidden(!m_vote);
                 if (m_voteDidReturn)
@@ -200,16 +199,17 @@ void DetailVoteViewController::parestJson(const QJsonValue &data)
         for (const auto &option : m_vote->chooseArray())
             m_totalVoteNum += option->voteNum();
     }
+    m_options.replace(m_vote ? m_vote->chooseArray() : QList<std::shared_ptr<OptionsModel>>());
 }
 
 int DetailVoteViewController::optionCount() const
 {
-    return m_vote ? int(m_vote->chooseArray().size()) : 0;
+    return int(m_options.size());
 }
 
 QString DetailVoteViewController::rowText(int row) const
 {
-    return VoteRows::optionRowText(row, m_vote->chooseArray().at(row)->titleStr());
+    return VoteRows::optionRowText(row, m_options.at(row)->titleStr());
 }
 
 double DetailVoteViewController::cellHeight(const QString &text, double width)
@@ -237,7 +237,7 @@ ui::TableViewCell *DetailVoteViewController::cellForRow(ui::TableView &tableView
     inputs.viewWidth = view()->width();
     inputs.row = row;
     inputs.lastRow = last;
-    inputs.voteNum = m_vote->chooseArray().at(row)->voteNum();
+    inputs.voteNum = m_options.at(row)->voteNum();
     inputs.voteTotal = m_vote->totalVote();
     inputs.totalOfVotes = m_totalVoteNum;
     inputs.chosen = chosen;
@@ -252,8 +252,6 @@ ui::TableViewCell *DetailVoteViewController::cellForRow(ui::TableView &tableView
 double DetailVoteViewController::heightForRow(ui::TableView &, const ui::IndexPath &indexPath)
 {
     const int row = indexPath.row;
-    if (row < 0 || row >= optionCount())
-        return 0;
     return VoteRows::rowHeight(rowText(row), row == optionCount() - 1, m_voteDidReturn);
 }
 
@@ -338,9 +336,8 @@ void DetailVoteViewController::scrollViewDidScroll(ui::ScrollView &scrollView)
 void DetailVoteViewController::fillOptionArray()
 {
     for (const QString &entry : m_selectArray) {
-        const int row = entry.toInt();
-        if (row >= 0 && row < optionCount())
-            m_optionArray.append(m_vote->chooseArray().at(row)->idStr());
+        if (const std::shared_ptr<OptionsModel> *option = m_options.value(entry.toInt()))
+            m_optionArray.append((*option)->idStr());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Button.h"
 #include "platform/HUD.h"
 #include "platform/Scheduler.h"
+#include "platform/TableRows.h"
 #include "platform/TableView.h"
 
 #include <QtCore/QPointer>
@@ -16,6 +17,7 @@
 
 #include <memory>
 
+class OptionsModel;
 class VoteModel;
 
 // The detail screen of a vote: the question in a header that scrolls away with the rows, one
@@ -79,6 +81,8 @@ private:
     void pushLogin();
 
     std::shared_ptr<VoteModel> m_vote;
+    // The vote's options, bound to the table: replaced with each vote read.
+    ui::TableRows<std::shared_ptr<OptionsModel>> m_options;
     QStringList m_selectArray;
     QStringList m_optionArray;
     int m_totalVoteNum { 0 };

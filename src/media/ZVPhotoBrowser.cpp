@@ -15,6 +15,7 @@
 #include "platform/BarButtonItem.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/Navigator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,10 +37,11 @@ private:
     QPointer<ZVPhotoBrowser> m_browser;
 };
 
-// The navigation controller the browser is pushed on (not one an embedding host sits in).
+// The navigation controller the browser is pushed on (not one an embedding host sits in), whose
+// bar it colours while it shows.
 ui::NavigationController *stackOf(const ui::ViewController *browser)
 {
-    return qobject_cast<ui::NavigationController *>(browser->parentViewController());
+    return Navigator::isOnStack(browser) ? browser->navigationController() : nullptr;
 }
 
 int clampIndex(double value, unsigned count)
@@ -472,7 +474,7 @@ void ZVPhotoBrowser::enterNavigationStack()
     ui::NavigationController *stack = stackOf(this);
     if (!stack)
         return;
-    const bool first = stack->viewControllers().value(0) == this;
+    const bool first = Navigator::stack(this).value(0) == this;
     if (first && m_useDefaultNavigationBar && !navigationItem()->rightBarButtonItem()) {
         QPointer<ui::NavigationController> owner(stack);
         navigationItem()->setRightBarButtonItem(new ui::BarButtonItem(QStringLiteral("Done"), [owner] {
@@ -529,8 +531,7 @@ void ZVPhotoBrowser::viewWillDisappear(bool animated)
     ui::ViewController::viewWillDisappear(animated);
     // Covered by a screen pushed over it, or leaving with its whole stack, it keeps its state;
     // popped off the stack or taken out of its host, it gives the bar back.
-    ui::NavigationController *stack = stackOf(this);
-    const bool keeps = stack && stack->viewControllers().contains(this);
+    const bool keeps = Navigator::isOnStack(this);
     if (!keeps) {
         m_viewIsActive = false;
         leaveNavigationStack();

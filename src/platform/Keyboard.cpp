@@ -203,9 +203,6 @@ void Keyboard::didBecomeFirstResponder(View *view)
         previous->resignFirstResponder();
     s_firstResponder = view;
     watchInputMethod();
-    // A platform with an on-screen keyboard brings it up; elsewhere this does nothing.
-    if (s_watchedInputMethod)
-        s_watchedInputMethod->show();
     const QRectF end = frameFor(view);
     // Moving focus between inputs shows the keyboard again without hiding it in between.
     const QRectF begin = s_visible ? s_frame : hiddenFrame(end);
@@ -214,6 +211,10 @@ void Keyboard::didBecomeFirstResponder(View *view)
     post(WillShowNotification, begin, end);
     s_visible = true;
     postDidShow();
+    // A platform with an on-screen keyboard brings it up (and announces its frame); elsewhere
+    // this does nothing.
+    if (s_watchedInputMethod && s_firstResponder == view)
+        s_watchedInputMethod->show();
 }
 
 void Keyboard::didResignFirstResponder(View *view)

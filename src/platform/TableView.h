@@ -22,6 +22,7 @@
 namespace ui {
 
 class PanGestureRecognizer;
+class TableRowsBinding;
 class TableView;
 class TableViewIndexBar;
 
@@ -276,8 +277,9 @@ public:
     View *footerViewForSection(int section) const;
 
     // Reloading: everything is asked again from the data source and delegate; the
-    // selection is cleared.
-    void reloadData();
+    // selection is cleared. A table with more of its own to place after its rows (a load-more
+    // view under them) does it here, so every reload places it.
+    virtual void reloadData();
     void reloadRows(const QList<IndexPath> &indexPaths, TableViewRowAnimation animation);
     void insertRows(const QList<IndexPath> &indexPaths, TableViewRowAnimation animation);
     void deleteRows(const QList<IndexPath> &indexPaths, TableViewRowAnimation animation);
@@ -337,6 +339,7 @@ public:
 
 private:
     friend class TableViewIndexBar;
+    friend class TableRowsBinding;
     struct UpdateBatch {
         QList<IndexPath> deletedRows;
         QList<IndexPath> insertedRows;
@@ -418,6 +421,8 @@ private:
     IndexPath m_firstUnmeasured;
     bool m_inLayout { false };
     int m_cellRequests { 0 };
+    // The rows shown (TableRows.h); it clears this when it lets the table go.
+    TableRowsBinding *m_rowsBinding { nullptr };
 
     std::optional<IndexPath> m_touchedRow;
     QPointF m_touchStart;

@@ -279,7 +279,8 @@ QImage Window::renderToImage(qreal scale)
 void Window::renderInto(QImage &image)
 {
     layoutIfNeeded();
-    image.fill(Qt::black);
+    // Where no view lies (around screens shrunk behind a sheet), the window's own background.
+    image.fill(backgroundBrush().color());
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     m_scene->render(&painter, QRectF(QPointF(0, 0), image.size()), bounds(), Qt::IgnoreAspectRatio);

@@ -111,7 +111,7 @@ ui::View *CollectViewController::slideSwitchViewViewOfTab(SUNSlideSwitchView *, 
 
 void CollectViewController::readRecords()
 {
-    m_itemDataArray = DataManage::shareDataManage().getCollectDataByType(kTable, m_selectNum != 0 ? 1 : 0);
+    m_records.replace(DataManage::shareDataManage().getCollectDataByType(kTable, m_selectNum != 0 ? 1 : 0));
 }
 
 ui::ImageView *CollectViewController::emptyImage(KWCoveredTableView *table) const
@@ -151,31 +151,30 @@ void CollectViewController::slideSwitchViewDidselectTab(SUNSlideSwitchView *, un
         m_collectTableView->setEditing(false, true);
     if (ui::Button *toggle = rightButton())
         toggle->setSelected(false);
-    m_itemDataArray.clear();
     m_selectNum = int(index);
     m_collectTableView = m_tableViewArray.at(m_selectNum);
     m_collectTableView->setDataSource(this);
     m_collectTableView->setDelegate(this);
+    // The table left shows nothing from now on; this one the records of its tab.
+    m_records.clear();
+    m_records.bind(m_collectTableView);
     readRecords();
-    showEmptyImage(m_itemDataArray.isEmpty());
-    m_collectTableView->reloadData();
+    showEmptyImage(m_records.isEmpty());
 }
 
 void CollectViewController::viewWillAppear(bool animated)
 {
     QBCommonViewController::viewWillAppear(animated);
-    m_itemDataArray.clear();
-    if (m_selectNum == 0 || m_selectNum == 1) {
+    if (m_selectNum == 0 || m_selectNum == 1)
         readRecords();
-        if (m_collectTableView)
-            m_collectTableView->reloadData();
-    }
+    else
+        m_records.clear();
 }
 
 void CollectViewController::didTopRightButtonTouched(ui::Button *sender)
 {
     ui::Button *toggle = sender ? sender : rightButton();
-    if (m_itemDataArray.isEmpty()) {
+    if (m_records.isEmpty()) {
         showAlert(QStringLiteral("此栏目下无收藏数据"), QString());
         return;
     }
@@ -187,7 +186,8 @@ void CollectViewController::didTopRightButtonTouched(ui::Button *sender)
 
 int CollectViewController::numberOfRows(ui::TableView &tableView, int)
 {
-    return &tableView == m_collectTableView.data() ? int(m_itemDataArray.size()) : 0;
+    const auto *records = ui::TableRows<CollectModel>::shownOn(tableView);
+    return records ? int(records->size()) : 0;
 }
 
 double CollectViewController::heightForRow(ui::TableView &, const ui::IndexPath &)
@@ -235,7 +235,7 @@ void CollectViewController::loadImage(ui::TableView &tableView, ui::TableViewCel
 
 ui::TableViewCell *CollectViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
-    const CollectModel record = m_itemDataArray.value(indexPath.row);
+    const CollectModel &record = ui::TableRows<CollectModel>::shownOn(tableView)->at(indexPath.row);
     if (m_selectNum == 0) {
         auto *cell = qobject_cast<CellForNews *>(tableView.dequeueReusableCell(QStringLiteral("CellForCollect")));
         if (!cell) {
@@ -268,9 +268,7 @@ ui::TableViewCell *CollectViewController::cellForRow(ui::TableView &tableView, c
 void CollectViewController::didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
 {
     tableView.deselectRow(indexPath, false);
-    if (indexPath.row < 0 || indexPath.row >= m_itemDataArray.size())
-        return;
-    const CollectModel &record = m_itemDataArray.at(indexPath.row);
+    const CollectModel &record = ui::TableRows<CollectModel>::shownOn(tableView)->at(indexPath.row);
     ui::ViewController *screen =
         Navigator::navigateToControllerWithOutLink(QString(), record.model_ModuleId, record.model_DetailId, QString());
     Navigator::show(screen, this);
@@ -289,12 +287,12 @@ ui::TableViewCellEditingStyle CollectViewController::editingStyleForRow(ui::Tabl
 void CollectViewController::commitEditingStyle(ui::TableView &tableView, ui::TableViewCellEditingStyle style,
                                                const ui::IndexPath &indexPath)
 {
-    if (style != ui::TableViewCellEditingStyle::Delete || indexPath.row < 0 || indexPath.row >= m_itemDataArray.size())
+    if (style != ui::TableViewCellEditingStyle::Delete)
         return;
-    const CollectModel record = m_itemDataArray.takeAt(indexPath.row);
+    const CollectModel record = m_records.at(indexPath.row);
     DataManage::shareDataManage().deleteCollectData(kTable, record.model_ModuleId, record.model_DetailId);
-    tableView.deleteRows({ indexPath }, ui::TableViewRowAnimation::Fade);
-    if (m_itemDataArray.isEmpty()) {
+    m_records.removeAt(indexPath.row, ui::TableViewRowAnimation::Fade);
+    if (m_records.isEmpty()) {
         if (ui::Button *toggle = rightButton())
             toggle->setSelected(false);
         tableView.setEditing(false, true);

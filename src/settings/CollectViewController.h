@@ -6,6 +6,7 @@
 
 #include "widgets/SUNSlideSwitchView.h"
 
+#include "platform/TableRows.h"
 #include "platform/TableView.h"
 
 #include <QtCore/QList>
@@ -19,7 +20,8 @@ class ImageView;
 
 // "我的收藏" over the local favourites table COLLECT_DATABASE: an articles tab and an image-sets
 // tab, newest stored first, deletion by swipe or in the edit mode of the top bar's toggle, a tap
-// opens the item's detail screen.
+// opens the item's detail screen. The records are bound to the table of the tab shown: a tab
+// switch leaves the other table with no rows.
 class CollectViewController : public QBCommonViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
@@ -37,7 +39,7 @@ public:
     void didTopRightButtonTouched(ui::Button *sender) override;
 
     int selectNum() const { return m_selectNum; }
-    const QList<CollectModel> &itemDataArray() const { return m_itemDataArray; }
+    const QList<CollectModel> &itemDataArray() const { return m_records.rows(); }
     KWCoveredTableView *collectTableView() const { return m_collectTableView.data(); }
     QList<KWCoveredTableView *> tableViewArray() const;
     SUNSlideSwitchView *slideSwitchView() const { return m_slideSwitchView.data(); }
@@ -63,13 +65,14 @@ public:
 
 private:
     void createTableView();
+    // The records of the tab shown, from the store.
     void readRecords();
     void showEmptyImage(bool shown);
     void loadImage(ui::TableView &tableView, ui::TableViewCell *cell, const ui::IndexPath &indexPath,
                    ui::ImageView *target, const QString &url);
 
     int m_selectNum { -1 };
-    QList<CollectModel> m_itemDataArray;
+    ui::TableRows<CollectModel> m_records;
     QList<QPointer<KWCoveredTableView>> m_tableViewArray;
     QPointer<KWCoveredTableView> m_collectTableView;
     QPointer<SUNSlideSwitchView> m_slideSwitchView;

@@ -79,6 +79,7 @@ void FeedbackViewController::viewDidLoad()
     m_messageTableView->setRefreshCircleColor(navColor());
     m_messageTableView->setDataSource(this);
     m_messageTableView->setDelegate(this);
+    m_messages.bind(m_messageTableView);
     auto *tap = new ui::TapGestureRecognizer(this, [this](ui::GestureRecognizer &) { view()->endEditing(); });
     tap->setCancelsTouchesInView(false);
     m_messageTableView->addGestureRecognizer(tap);
@@ -170,21 +171,21 @@ void FeedbackViewController::requestMessageData()
         });
 }
 
-void FeedbackViewController::appendRow(const Message &message)
+MessageFrame FeedbackViewController::frameOf(const Message &message)
 {
     MessageFrame frame;
     frame.setMessage(message);
-    m_allMessagesFrame << frame;
+    return frame;
 }
 
 void FeedbackViewController::pareserData(const QJsonValue &data)
 {
     if (data.isArray()) {
-        m_allMessagesFrame.clear();
+        QList<MessageFrame> rows;
         Message greeting;
         greeting.type = Message::Theirs;
         greeting.content = kGreeting;
-        appendRow(greeting);
+        rows << frameOf(greeting);
         for (const QJsonValue &entry : data.toArray()) {
             if (!entry.isObject())
                 continue;
@@ -193,7 +194,7 @@ void FeedbackViewController::pareserData(const QJsonValue &data)
             mine.type = Message::Mine;
             mine.content = json::textOrEmpty(feedback.value(QStringLiteral("content")));
             mine.time = json::textOrEmpty(feedback.value(QStringLiteral("create_time")));
-            appendRow(mine);
+            rows << frameOf(mine);
             const QJsonValue replies = feedback.value(QStringLiteral("reply"));
             if (!replies.isArray())
                 continue;
@@ -206,11 +207,10 @@ void FeedbackViewController::pareserData(const QJsonValue &data)
                 theirs.content = json::textOrEmpty(reply.value(QStringLiteral("content")));
                 theirs.time = json::textOrEmpty(reply.value(QStringLiteral("replyTime")));
                 theirs.icon = QStringLiteral("Icon.png");
-                appendRow(theirs);
+                rows << frameOf(theirs);
             }
         }
-        if (m_messageTableView)
-            m_messageTableView->reloadTableView();
+        m_messages.replace(rows);
     } else {
         platform::log(QStringLiteral("fail"));
         settingskit::alertReplyFailure(*this, data.toObject());
@@ -245,9 +245,7 @@ void FeedbackViewController::addMessageWithContent(const QString &content, const
     message.content = content;
     message.time = time;
     message.icon = QStringLiteral("icon01.png");
-    appendRow(message);
-    if (m_messageTableView)
-        m_messageTableView->reloadTableView();
+    m_messages.append(frameOf(message));
 }
 
 void FeedbackViewController::feedBackClick()
@@ -301,13 +299,12 @@ bool FeedbackViewController::textFieldShouldReturn(ui::TextField &)
 
 int FeedbackViewController::numberOfRows(ui::TableView &, int)
 {
-    return int(m_allMessagesFrame.size());
+    return int(m_messages.size());
 }
 
 double FeedbackViewController::heightForRow(ui::TableView &, const ui::IndexPath &indexPath)
 {
-    return indexPath.row >= 0 && indexPath.row < m_allMessagesFrame.size() ? m_allMessagesFrame.at(indexPath.row).cellHeight()
-                                                                            : 0;
+    return m_messages.at(indexPath.row).cellHeight();
 }
 
 double FeedbackViewController::heightForHeader(ui::TableView &, int)
@@ -326,9 +323,7 @@ ui::TableViewCell *FeedbackViewController::cellForRow(ui::TableView &tableView, 
     auto *cell = qobject_cast<MessageCell *>(tableView.dequeueReusableCell(MessageCell::kIdentifier));
     if (!cell)
         cell = new MessageCell;
-    if (indexPath.row < 0 || indexPath.row >= m_allMessagesFrame.size())
-        return cell;
-    const MessageFrame &frame = m_allMessagesFrame.at(indexPath.row);
+    const MessageFrame &frame = m_messages.at(indexPath.row);
     cell->setMessageFrame(frame);
     ui::ImageView *picture = cell->iconView();
     if (frame.message().type == Message::Theirs) {

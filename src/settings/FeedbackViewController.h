@@ -9,6 +9,7 @@
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/KWRefreshTableHeaderView.h"
 
+#include "platform/TableRows.h"
 #include "platform/TableView.h"
 #include "platform/Button.h"
 #include "platform/TextField.h"
@@ -36,7 +37,7 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    const QList<MessageFrame> &allMessagesFrame() const { return m_allMessagesFrame; }
+    const QList<MessageFrame> &allMessagesFrame() const { return m_messages.rows(); }
     KWCoveredTableView *messageTableView() const { return m_messageTableView.data(); }
     ui::TextField *messageField() const { return m_messageField.data(); }
     ui::View *textBgLabel() const { return m_textBgLabel.data(); }
@@ -67,12 +68,13 @@ public:
     std::optional<QDateTime> refreshTableHeaderDataSourceLastUpdated(KWRefreshTableHeaderView *view) override;
 
 private:
-    void appendRow(const Message &message);
+    static MessageFrame frameOf(const Message &message);
     void endPull();
     void followKeyboard(const platform::Notification &notification, bool shown);
     QString appIdText() const;
 
-    QList<MessageFrame> m_allMessagesFrame;
+    // The conversation's rows, bound to the table.
+    ui::TableRows<MessageFrame> m_messages;
     QPointer<KWCoveredTableView> m_messageTableView;
     QPointer<ui::TextField> m_messageField;
     QPointer<ui::View> m_textBgLabel;

@@ -164,6 +164,11 @@ void SendWeiboViewController::keyboardshow()
         m_shareTextView->becomeFirstResponder();
 }
 
+bool SendWeiboViewController::pointInside(const QPointF &point) const
+{
+    return ui::View::pointInside(point) || (m_showView && m_showView->frame().contains(point));
+}
+
 void SendWeiboViewController::keyboardWillShow(const platform::Notification &notification)
 {
     if (!m_showView)

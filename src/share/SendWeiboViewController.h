@@ -54,6 +54,10 @@ public:
     ui::Label *numLabel() const { return m_counterLabel; }
     ui::HUD *viewNoticeHUD() const { return m_viewNoticeHUD; }
 
+    // The panel stands on the screen's bottom edge where no on-screen keyboard covers it, below
+    // the sheet's own frame (20 points shorter than the screen): taps there reach it too.
+    bool pointInside(const QPointF &point) const override;
+
 protected:
     ui::View *noticeHost() override { return this; }
     void didRemoveImage() override;

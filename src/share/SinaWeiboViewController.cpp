@@ -7,8 +7,8 @@
 #include "share/SinaWeibo.h"
 #include "share/SinaWeiboRequest.h"
 
-#include "shell/AppDelegate.h"
 #include "shell/KWNavigationController.h"
+#include "shell/Navigator.h"
 #include "shell/QBCommonViewController.h"
 
 #include "platform/ActivityIndicator.h"
@@ -119,9 +119,7 @@ void SinaWeiboViewController::didTopLeftButtonTouched()
         dismissViewController(true);
         return;
     }
-    AppDelegate *app = AppDelegate::shared();
-    if (auto *nav = app ? app->bvAppNavigation() : nullptr)
-        nav->popViewController(true);
+    Navigator::pop(this);
 }
 
 bool SinaWeiboViewController::webViewShouldStartLoad(ui::WebView &webView, const QString &urlText,

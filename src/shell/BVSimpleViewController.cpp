@@ -32,6 +32,6 @@ void BVSimpleViewController::didNavbarMenuClick(ui::View *menu)
 {
     if (!menu || menu->tag() != kBackMenuTag)
         return;
-    if (navigationController())
+    if (Navigator::isOnStack(this))
         Navigator::pop(this);
 }

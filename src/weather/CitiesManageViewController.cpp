@@ -40,12 +40,12 @@ void CitiesManageViewController::viewDidLoad()
         view()->addSubview(m_cityTableView);
     // Always editing: delete controls (where allowed) and reorder handles on every row.
     m_cityTableView->setEditing(true);
-    m_cityTableView->reloadData();
+    m_cities.bind(m_cityTableView);
 }
 
 int CitiesManageViewController::numberOfRows(ui::TableView &, int)
 {
-    return int(m_currentCityArray.size());
+    return int(m_cities.size());
 }
 
 double CitiesManageViewController::heightForRow(ui::TableView &, const ui::IndexPath &)
@@ -71,10 +71,9 @@ ui::TableViewCell *CitiesManageViewController::cellForRow(ui::TableView &tableVi
     if (label) {
         QRectF frame = label->frame();
         // A single city has no delete control: its name moves into the control's place.
-        frame.moveLeft(m_currentCityArray.size() == 1 ? -20 : 0);
+        frame.moveLeft(m_cities.size() == 1 ? -20 : 0);
         label->setFrame(frame);
-        if (indexPath.row >= 0 && indexPath.row < m_currentCityArray.size())
-            label->setText(m_currentCityArray.at(indexPath.row));
+        label->setText(m_cities.at(indexPath.row));
     }
     return cell;
 }
@@ -91,49 +90,41 @@ bool CitiesManageViewController::canMoveRow(ui::TableView &, const ui::IndexPath
 
 ui::TableViewCellEditingStyle CitiesManageViewController::editingStyleForRow(ui::TableView &, const ui::IndexPath &)
 {
-    return m_currentCityArray.size() > 1 ? ui::TableViewCellEditingStyle::Delete : ui::TableViewCellEditingStyle::None;
+    return m_cities.size() > 1 ? ui::TableViewCellEditingStyle::Delete : ui::TableViewCellEditingStyle::None;
 }
 
 void CitiesManageViewController::commitEditingStyle(ui::TableView &tableView, ui::TableViewCellEditingStyle style,
                                                     const ui::IndexPath &indexPath)
 {
     // The last city stays.
-    if (style != ui::TableViewCellEditingStyle::Delete || m_currentCityArray.size() <= 1 || indexPath.row < 0
-        || indexPath.row >= m_currentCityArray.size())
+    if (style != ui::TableViewCellEditingStyle::Delete || m_cities.size() <= 1)
         return;
-    m_currentCityArray.removeAt(indexPath.row);
-    tableView.deleteRows({ indexPath }, ui::TableViewRowAnimation::Automatic);
+    m_cities.removeAt(indexPath.row, ui::TableViewRowAnimation::Automatic);
+    // The rows left may have lost their delete controls (a single city has none).
     tableView.reloadData();
     tellDelegate();
 }
 
 void CitiesManageViewController::moveRow(ui::TableView &, const ui::IndexPath &from, const ui::IndexPath &to)
 {
-    if (from.row < 0 || from.row >= m_currentCityArray.size() || to.row < 0 || to.row >= m_currentCityArray.size())
-        return;
-    const QString city = m_currentCityArray.takeAt(from.row);
-    m_currentCityArray.insert(to.row, city);
+    m_cities.moved(from.row, to.row);
     tellDelegate();
 }
 
 void CitiesManageViewController::passCityName(const QString &name)
 {
-    for (const QString &city : m_currentCityArray) {
-        if (city == name) {
-            showAlert(QStringLiteral("提示"), QStringLiteral("当前城市已存在"));
-            return;
-        }
+    if (m_cities.rows().contains(name)) {
+        showAlert(QStringLiteral("提示"), QStringLiteral("当前城市已存在"));
+        return;
     }
-    m_currentCityArray << name;
-    if (m_cityTableView)
-        m_cityTableView->reloadData();
+    m_cities.append(name);
     tellDelegate();
 }
 
 void CitiesManageViewController::tellDelegate()
 {
     if (CitiesManageViewControllerDelegate *delegate = m_delegate)
-        delegate->getNewCityArry(m_currentCityArray);
+        delegate->getNewCityArry(m_cities.rows());
 }
 
 void CitiesManageViewController::didTopLeftButtonTouched(ui::Button *)

@@ -6,6 +6,7 @@
 #include "shell/QBCommonViewController.h"
 
 #include "platform/Label.h"
+#include "platform/TableRows.h"
 #include "platform/TableView.h"
 #include "platform/WeakSlot.h"
 
@@ -32,8 +33,8 @@ public:
     void didTopLeftButtonTouched(ui::Button *sender) override;
     void didTopRightButtonTouched(ui::Button *sender) override;
 
-    QStringList currentCityArray() const { return m_currentCityArray; }
-    void setCurrentCityArray(const QStringList &cities) { m_currentCityArray = cities; }
+    QStringList currentCityArray() const { return m_cities.rows(); }
+    void setCurrentCityArray(const QStringList &cities) { m_cities.replace(cities); }
     CitiesManageViewControllerDelegate *delegate() const { return m_delegate; }
     void setDelegate(CitiesManageViewControllerDelegate *delegate) { m_delegate = delegate; }
     ui::Label *firstLabel() const { return m_firstLabel.data(); }
@@ -57,7 +58,7 @@ public:
 private:
     void tellDelegate();
 
-    QStringList m_currentCityArray;
+    ui::TableRows<QString> m_cities;
     platform::WeakSlot<CitiesManageViewControllerDelegate> m_delegate;
     QPointer<ui::Label> m_firstLabel;
     QPointer<ui::TableView> m_cityTableView;

@@ -102,9 +102,8 @@ void SearchViewController::viewDidLoad()
     m_theTableView->setDelegate(this);
     m_theTableView->setDataSource(this);
     view()->addSubview(m_theTableView);
+    m_sections.bind(m_theTableView);
 
-    m_tableData.clear();
-    m_letters.clear();
     requestCityList(QString());
 }
 
@@ -168,18 +167,21 @@ void SearchViewController::parseCityList(const QJsonValue &reply)
     if (reply.isNull() || reply.isUndefined())
         return;
     if (reply.isArray()) {
+        QStringList names;
         for (const QJsonValue &element : reply.toArray()) {
             // Only elements naming a city in text take part.
             const QJsonValue name = element.toObject().value(QStringLiteral("name"));
             if (name.isString() && !name.toString().isEmpty())
-                m_tableData << name.toString();
+                names << name.toString();
         }
-        CitySections sorted = sortIntoSections(m_tableData);
-        m_tableData = std::move(sorted.names);
-        m_letters = std::move(sorted.letters);
-        m_sectionArray = std::move(sorted.sections);
-        if (m_theTableView)
-            m_theTableView->reloadData();
+        const CitySections sorted = sortIntoSections(names);
+        QList<CitySection> sections;
+        for (qsizetype i = 0; i < sorted.names.size(); ++i) {
+            if (sections.isEmpty() || sections.last().letter != sorted.letters.at(i))
+                sections.append({ sorted.letters.at(i), {} });
+            sections.last().names << sorted.names.at(i);
+        }
+        m_sections.replace(sections);
         return;
     }
     // An error of the weather service (or a reply of no expected shape).
@@ -194,27 +196,30 @@ void SearchViewController::parseCityList(const QJsonValue &reply)
     showNoticeWithTitle(title.isEmpty() ? QStringLiteral("数据有错误") : title, QString());
 }
 
-QStringList SearchViewController::namesInSection(int section) const
+QStringList SearchViewController::tableData() const
 {
     QStringList names;
-    if (section < 0 || section >= m_sectionArray.size())
-        return names;
-    const QString &letter = m_sectionArray.at(section);
-    for (qsizetype i = 0; i < m_tableData.size(); ++i) {
-        if (m_letters.value(i) == letter)
-            names << m_tableData.at(i);
-    }
+    for (const CitySection &section : m_sections)
+        names << section.names;
     return names;
+}
+
+QStringList SearchViewController::sectionArray() const
+{
+    QStringList letters;
+    for (const CitySection &section : m_sections)
+        letters << section.letter;
+    return letters;
 }
 
 int SearchViewController::numberOfSections(ui::TableView &)
 {
-    return int(m_sectionArray.size());
+    return int(m_sections.size());
 }
 
 int SearchViewController::numberOfRows(ui::TableView &, int section)
 {
-    return int(namesInSection(section).size());
+    return int(m_sections.at(section).names.size());
 }
 
 ui::TableViewCell *SearchViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
@@ -224,18 +229,21 @@ ui::TableViewCell *SearchViewController::cellForRow(ui::TableView &tableView, co
         cell = new ui::TableViewCell(ui::TableViewCellStyle::Default, kCellIdentifier);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
     }
-    cell->textLabel()->setText(namesInSection(indexPath.section).value(indexPath.row));
+    cell->textLabel()->setText(m_sections.at(indexPath.section).names.at(indexPath.row));
     return cell;
 }
 
 QString SearchViewController::titleForHeader(ui::TableView &, int section)
 {
-    return m_sectionArray.value(section);
+    return m_sections.at(section).letter;
 }
 
 QStringList SearchViewController::sectionIndexTitles(ui::TableView &)
 {
-    if (m_tableData.size() < kIndexBarMinimum)
+    qsizetype names = 0;
+    for (const CitySection &section : m_sections)
+        names += section.names.size();
+    if (names < kIndexBarMinimum)
         return {};
     QStringList letters;
     for (char letter = 'A'; letter <= 'Z'; ++letter)
@@ -245,7 +253,7 @@ QStringList SearchViewController::sectionIndexTitles(ui::TableView &)
 
 int SearchViewController::sectionForSectionIndexTitle(ui::TableView &, const QString &title, int)
 {
-    const qsizetype section = m_sectionArray.indexOf(title);
+    const qsizetype section = m_sections.indexOf([&title](const CitySection &shown) { return shown.letter == title; });
     return section < 0 ? 0 : int(section);
 }
 
@@ -256,10 +264,7 @@ double SearchViewController::heightForHeader(ui::TableView &, int)
 
 void SearchViewController::didSelectRow(ui::TableView &, const ui::IndexPath &indexPath)
 {
-    const QStringList names = namesInSection(indexPath.section);
-    if (indexPath.row < 0 || indexPath.row >= names.size())
-        return;
-    chooseCity(names.at(indexPath.row));
+    chooseCity(m_sections.at(indexPath.section).names.at(indexPath.row));
 }
 
 void SearchViewController::didLocationCityButtonClick()

@@ -10,6 +10,7 @@
 #include "platform/ActivityIndicator.h"
 #include "platform/Button.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TableRows.h"
 #include "platform/TableView.h"
 #include "platform/WeakSlot.h"
 
@@ -46,8 +47,14 @@ public:
     SearchCityViewControllerDelegate *SearchCityViewControllerdelegate() const { return m_delegate; }
     void setSearchCityViewControllerdelegate(SearchCityViewControllerDelegate *delegate) { m_delegate = delegate; }
 
-    QStringList tableData() const { return m_tableData; }
-    QStringList sectionArray() const { return m_sectionArray; }
+    // One section of the list: the names under one letter, in the order sorted.
+    struct CitySection {
+        QString letter;
+        QStringList names;
+    };
+    // Every name listed, section by section, and the sections' letters.
+    QStringList tableData() const;
+    QStringList sectionArray() const;
     ui::TableView *theTableView() const { return m_theTableView.data(); }
     ui::Button *locationCityButton() const { return m_locationCityButton.data(); }
     ui::ActivityIndicator *activityView() const { return m_activityView.data(); }
@@ -82,14 +89,10 @@ public:
     void didSelectRow(ui::TableView &tableView, const ui::IndexPath &indexPath) override;
 
 private:
-    // The names of a section, in tableData order.
-    QStringList namesInSection(int section) const;
     void locatingCompleted();
     void locatingFailed();
 
-    QStringList m_tableData;
-    QStringList m_letters; // the section letter of each name of m_tableData
-    QStringList m_sectionArray;
+    ui::TableRows<CitySection> m_sections;
     QPointer<ui::TableView> m_theTableView;
     platform::WeakSlot<SearchCityViewControllerDelegate> m_delegate;
     bool m_notFromWeather { false };

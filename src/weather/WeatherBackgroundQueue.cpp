@@ -10,20 +10,48 @@
 
 #include <QtCore/QBuffer>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 int s_running = 0;
 
+// Counts a picture asked for until its `done` has run or its download was cancelled.
+class Running {
+public:
+    Running() { ++s_running; }
+    ~Running() { end(); }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+    // False once the picture's `done` ran or its download was cancelled.
+    bool counted() const { return m_counted; }
+    void end()
+    {
+        if (std::exchange(m_counted, false))
+            --s_running;
+    }
+
+private:
+    bool m_counted { true };
+};
+
 } // namespace
 
-void WeatherBackgroundQueue::load(const QString &address, std::function<void(const QImage &)> done)
+RequestHandle WeatherBackgroundQueue::load(const QString &address, std::function<void(const QImage &)> done)
 {
     const QUrl url = UrlCoding::urlFromText(address);
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
-        platform::Scheduler::instance().post([done = std::move(done)] { done(QImage()); });
-        return;
+        auto running = std::make_shared<Running>();
+        platform::Scheduler::instance().post([running, done = std::move(done)] {
+            if (!running->counted())
+                return;
+            running->end();
+            done(QImage());
+        });
+        return RequestHandle([running] { running->end(); });
     }
-    ++s_running;
+    auto running = std::make_shared<Running>();
     ImageEngine::Fetch fetch;
     fetch.url = url;
     fetch.timeout = kTimeoutSeconds;
@@ -39,11 +67,15 @@ void WeatherBackgroundQueue::load(const QString &address, std::function<void(con
         return cache.saveDataWithLink(address, fetched.body)
             && cache.saveDataWithLink(address + WeatherView::kBlurSuffix, png);
     };
-    // Every picture's download is seen to its end: the screen's own guard drops what comes late.
-    ImageEngine::fetch(std::move(fetch), [done = std::move(done)](const ImageEngine::Fetched &fetched) {
-        --s_running;
-        done(fetched.isSuccessStatus() ? fetched.picture.image() : QImage());
-    }).release();
+    auto fetching = std::make_shared<RequestHandle>(
+        ImageEngine::fetch(std::move(fetch), [running, done = std::move(done)](const ImageEngine::Fetched &fetched) {
+            running->end();
+            done(fetched.isSuccessStatus() ? fetched.picture.image() : QImage());
+        }));
+    return RequestHandle([running, fetching] {
+        fetching->cancel();
+        running->end();
+    });
 }
 
 int WeatherBackgroundQueue::runningCount()

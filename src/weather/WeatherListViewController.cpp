@@ -378,7 +378,7 @@ void WeatherListViewController::doBlurBackGroundImage(const QString &address, in
         return;
     m_isProgress = true;
     const QSizeF size = view()->size();
-    WeatherBackgroundQueue::load(address, platform::guard(this, [this, index, size](const QImage &image) {
+    m_backgroundRequest = WeatherBackgroundQueue::load(address, [this, index, size](const QImage &image) {
         m_isProgress = false;
         WeatherView *page = visiblePage(index);
         if (!page)
@@ -389,7 +389,7 @@ void WeatherListViewController::doBlurBackGroundImage(const QString &address, in
         if (!shown.isNull())
             shown = UIImageExtend::rescaleImageToSize(shown, size);
         page->backgroundPhoto()->transitionToImage(pictureOf(shown), kDissolveSeconds);
-    }));
+    });
 }
 
 WeatherView *WeatherListViewController::visiblePage(int index) const

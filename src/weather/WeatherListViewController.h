@@ -115,6 +115,7 @@ private:
     QList<int> m_touchArray;
     // The latest forecast request of each city (a new one for a city drops the one before).
     std::map<QString, RequestHandle> m_forecastRequests;
+    RequestHandle m_backgroundRequest;
     QPointer<ui::HorizontalListView> m_weatherScrollView;
     QPointer<ui::PageControl> m_pageControl;
     QPointer<WeatherView> m_currentWeatherView;

@@ -27,6 +27,7 @@ BVTableView::BVTableView(const QRectF &frame, const QColor &themeColor)
     addSubview(m_tipView);
 
     m_header = ui::RefreshHeader::attach(this, [this] { onHeaderRefreshing(); });
+    m_items.bind(this);
 }
 
 // The table is its own data source and delegate, held weakly: both are forgotten before the
@@ -71,11 +72,9 @@ void BVTableView::enableLoadMore(bool enable)
 
 void BVTableView::appendData(const QVariantList &items, bool showTip)
 {
-    if (!m_dataItems)
-        m_dataItems = QVariantList();
-    m_dataItems->append(items);
+    m_paged = true;
     m_heights->invalidateAll();
-    reloadData();
+    m_items.append(items);
     enableLoadMore(static_cast<quint64>(items.size()) >= static_cast<quint64>(m_pageSize));
     if (showTip)
         showData();
@@ -83,18 +82,16 @@ void BVTableView::appendData(const QVariantList &items, bool showTip)
 
 void BVTableView::clearData()
 {
-    if (m_dataItems)
-        m_dataItems->clear();
     m_heights->invalidateAll();
-    reloadData();
+    m_items.clear();
     showData();
 }
 
 void BVTableView::resetData(const QVariantList &items, bool showTip)
 {
-    m_dataItems = items;
+    m_paged = true;
     m_heights->invalidateAll();
-    reloadData();
+    m_items.replace(items);
     enableLoadMore(static_cast<quint64>(items.size()) >= static_cast<quint64>(m_pageSize));
     if (showTip)
         showData();
@@ -102,19 +99,17 @@ void BVTableView::resetData(const QVariantList &items, bool showTip)
 
 void BVTableView::deleteRowsAtIndexPaths(const QList<ui::IndexPath> &indexPaths, ui::TableViewRowAnimation animation)
 {
-    if (m_dataItems) {
-        QList<int> rows;
-        for (const ui::IndexPath &path : indexPaths)
-            rows.append(path.row);
-        std::sort(rows.begin(), rows.end(), std::greater<int>());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-        for (int row : rows) {
-            if (row >= 0 && row < m_dataItems->size())
-                m_dataItems->removeAt(row);
-        }
-    }
+    QList<int> rows;
+    for (const ui::IndexPath &path : indexPaths)
+        rows.append(path.row);
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     m_heights->invalidateAll();
-    deleteRows(indexPaths, animation);
+    // One change of the table: the rows go from the last, each by its place before any went.
+    beginUpdates();
+    for (int row : rows)
+        m_items.removeAt(row, animation);
+    endUpdates();
 }
 
 void BVTableView::loadData()
@@ -124,14 +119,20 @@ void BVTableView::loadData()
 
 QVariant BVTableView::getItem(int index) const
 {
-    if (!m_dataItems || index < 0 || index >= m_dataItems->size())
-        return QVariant();
-    return m_dataItems->at(index);
+    const QVariant *item = m_items.value(index);
+    return item ? *item : QVariant();
 }
 
 int BVTableView::getItemsConut() const
 {
-    return m_dataItems ? static_cast<int>(m_dataItems->size()) : -1;
+    return m_paged ? static_cast<int>(m_items.size()) : -1;
+}
+
+std::optional<QVariantList> BVTableView::dataItems() const
+{
+    if (!m_paged)
+        return std::nullopt;
+    return m_items.rows();
 }
 
 void BVTableView::showFail()
@@ -184,7 +185,7 @@ QString BVTableView::reuseIdentifier(const ui::IndexPath &indexPath) const
 
 int BVTableView::numberOfRows(ui::TableView &, int)
 {
-    return m_dataItems ? static_cast<int>(m_dataItems->size()) : 0;
+    return static_cast<int>(m_items.size());
 }
 
 ui::TableViewCell *BVTableView::cellForRow(ui::TableView &, const ui::IndexPath &indexPath)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/TableRows.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "platform/WeakSlot.h"
@@ -41,9 +42,10 @@ public:
     }
 };
 
-// A table that is its own data source: it holds the row items, pages them through its data
-// delegate (a full page installs the load-more footer), and covers itself with a tip when
-// there is nothing to show or the load failed.
+// A table that is its own data source: it holds the row items (rows bound to itself, so every
+// change of them reloads it at once), pages them through its data delegate (a full page installs
+// the load-more footer), and covers itself with a tip when there is nothing to show or the load
+// failed.
 class BVTableView : public ui::TableView, public ui::TableViewDataSource, public ui::TableViewDelegate {
     Q_OBJECT
 public:
@@ -72,7 +74,7 @@ public:
     void showData();
     void showTipView(qint64 type);
 
-    std::optional<QVariantList> dataItems() const { return m_dataItems; }
+    std::optional<QVariantList> dataItems() const;
     ReusedIdProvider reusedIdProvider() const { return m_reusedIdProvider; }
     void setReusedIdProvider(ReusedIdProvider provider) { m_reusedIdProvider = std::move(provider); }
     ItemClickAction itemClickAction() const { return m_itemClickAction; }
@@ -107,7 +109,9 @@ private:
     BVTipView *m_tipView { nullptr };
     ui::RefreshHeader *m_header { nullptr };
     ui::RefreshFooter *m_footer { nullptr };
-    std::optional<QVariantList> m_dataItems;
+    ui::TableRows<QVariant> m_items;
+    // Whether a first page has come (the items count from then on).
+    bool m_paged { false };
     ReusedIdProvider m_reusedIdProvider;
     ItemClickAction m_itemClickAction;
     LoginAction m_loginAction;

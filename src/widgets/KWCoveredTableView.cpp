@@ -162,9 +162,9 @@ void KWCoveredTableView::setRefreshGapToCoverBottom(double gap)
         m_viewTopRefresh->setRefreshViewGapToBottom(gap);
 }
 
-void KWCoveredTableView::reloadTableView()
+void KWCoveredTableView::reloadData()
 {
-    reloadData();
+    ui::TableView::reloadData();
     setShowBottom(m_showBottom);
 }
 

@@ -55,8 +55,9 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
 
-    // Reloads the rows, then places the load-more view under the new content.
-    void reloadTableView();
+    // Reloads the rows, then places the load-more view under the new content (every reload does).
+    void reloadData() override;
+    void reloadTableView() { reloadData(); }
     void reloadTableViewRowsAtIndexPaths(const QList<ui::IndexPath> &indexPaths, ui::TableViewRowAnimation animation);
 
 private:

@@ -90,8 +90,13 @@ void PagedLoader::drop(bool report)
 
 void PagedLoader::load(bool evenWhenFresh)
 {
-    drop(true);
     const Request request = requestFor(0);
+    // A list shown again while its first page is on its way (a tab chosen back) waits for that
+    // page: asking again would restart the wait on every choice.
+    if (!evenWhenFresh && m_firstPage.isActive() && request.address == m_firstPageAsked.address
+        && request.method == m_firstPageAsked.method && request.parameters == m_firstPageAsked.parameters)
+        return;
+    drop(true);
     if (request.address.isEmpty()) {
         failFirstPage();
         end(Page::First, Outcome::NoAddress);
@@ -161,6 +166,7 @@ RequestHandle PagedLoader::send(const Request &request, bool first)
 
 void PagedLoader::requestFirstPage(const Request &request)
 {
+    m_firstPageAsked = request;
     m_firstPage = send(request, true);
 }
 

@@ -86,7 +86,8 @@ public:
 
     // The first page: a stored copy is applied at once; the server is asked unless that copy is
     // still fresh (younger than the reply cache's freshness) and `evenWhenFresh` is false.
-    // Nothing shown and no network: Offline, and nothing is asked.
+    // Nothing shown and no network: Offline, and nothing is asked. Without `evenWhenFresh`, a
+    // first page asked the same way already on its way is kept and nothing else is done.
     void load(bool evenWhenFresh = true);
     // The first page from the server, whatever is stored.
     void refresh();
@@ -163,5 +164,7 @@ private:
     int m_itemCount { 0 };
     bool m_hasMore { true };
     RequestHandle m_firstPage;
+    // What m_firstPage asked.
+    Request m_firstPageAsked;
     RequestHandle m_nextPage;
 };

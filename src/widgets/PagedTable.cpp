@@ -9,6 +9,7 @@
 #include "platform/ActivityIndicator.h"
 #include "platform/ImageView.h"
 #include "platform/Scheduler.h"
+#include "platform/TableRows.h"
 
 PagedTable::PagedTable(PagedLoader::Address address, PagedLoader::Apply apply)
     : m_loader(std::make_unique<PagedLoader>(std::move(address), std::move(apply)))
@@ -25,7 +26,10 @@ PagedTable::PagedTable(PagedLoader::RequestFor request, PagedLoader::Apply apply
 PagedTable::~PagedTable()
 {
     *m_alive = false;
-    detach();
+    // The rows may end before the binding (a screen's members end in reverse order), and the
+    // screen that is the table's data source is ending: nothing is told to the table.
+    m_rows = nullptr;
+    detach(Tell::Nothing);
     // The loader goes first, so no reply reaches the hooks below while the binding ends.
     m_loader.reset();
     clearOwnLook();
@@ -43,17 +47,21 @@ void PagedTable::bindLoader()
     loader.onPageApplied = [this](PagedLoader::Source source, int) {
         if (m_pagingTable)
             return; // the paging table shows its rows and tip as the page goes in
+        // Rows bound to the table reloaded it as the page went in.
+        if (!m_rows || m_rows->table() != m_table)
+            reloadTable();
         showLook(m_loader->hasContent() ? Look::None : Look::Empty);
-        reloadTable();
         if (onPageShown)
             onPageShown(source);
     };
     loader.onEnded = [this](PagedLoader::Page page, PagedLoader::Outcome outcome) {
         using Outcome = PagedLoader::Outcome;
         const bool first = page == PagedLoader::Page::First;
-        // A stored page that is still fresh asked nothing; a first page given up for a later one
-        // leaves its pull to that one.
-        if (outcome != Outcome::Fresh && !(first && outcome == Outcome::Cancelled))
+        // A stored page that is still fresh asked nothing, but ends a pull-down it cut short (a
+        // tab chosen again while its pull-down was on its way); a first page given up for a
+        // later one leaves its pull to that one.
+        const bool pulled = outcome != Outcome::Fresh || (first && m_table && m_table->topReloading());
+        if (pulled && !(first && outcome == Outcome::Cancelled))
             finishPull(first);
         if (onEnded)
             onEnded(page, outcome);
@@ -62,10 +70,17 @@ void PagedTable::bindLoader()
 
 // A table let go may still ask the binding (its refresh views hold it weakly until it ends), but
 // the binding answers only for the table it holds: what another table's views ask starts nothing.
-void PagedTable::detach()
+void PagedTable::detach(Tell tell)
 {
-    if (m_table)
-        m_table->removeObserver(this);
+    if (KWCoveredTableView *table = m_table) {
+        table->removeObserver(this);
+        // The table shows nothing of this list any more; rows another list has bound to the
+        // table since stay there.
+        if (m_rows && m_rows->table() == table)
+            m_rows->bind(nullptr);
+        else if (!m_rows && tell == Tell::Table)
+            table->reloadTableView();
+    }
     m_table.clear();
     m_pagingTable.clear();
 }
@@ -74,7 +89,7 @@ void PagedTable::attach(KWCoveredTableView *table)
 {
     if (table == m_table)
         return;
-    detach();
+    detach(Tell::Table);
     clearOwnLook();
     m_table = table;
     if (!table)
@@ -84,13 +99,17 @@ void PagedTable::attach(KWCoveredTableView *table)
         if (view)
             view->setDelegate(this);
     }
+    if (m_rows)
+        m_rows->bind(table);
+    else
+        table->reloadTableView();
 }
 
 void PagedTable::attach(BVTableView *table)
 {
     if (table == m_pagingTable)
         return;
-    detach();
+    detach(Tell::Table);
     clearOwnLook();
     m_pagingTable = table;
     if (table)

@@ -19,6 +19,7 @@ class QBCommonViewController;
 namespace ui {
 class ActivityIndicator;
 class ImageView;
+class TableRowsBinding;
 class TableViewDataSource;
 class TableViewDelegate;
 class View;
@@ -49,6 +50,10 @@ class View;
 // default the looks are the binding's own LoadStateView cards centred on the table, their button
 // refreshing; showLooksOn(screen) shows them as the base screen's tips instead, and a screen with
 // a look of its own sets showLook.
+//
+// A page and the rows it changes reach the table together: with rows (setRows) the page's Apply
+// reloads the table through them; without, the binding reloads it as soon as the page is applied,
+// before anything else (looks, reports) runs.
 class PagedTable : public KWRefreshTableHeaderDelegate, public BVTableViewDataDelegate, private ui::ScrollViewObserver {
 public:
     enum class Look { None, Loading, Empty, Failed, Offline };
@@ -65,8 +70,15 @@ public:
     PagedLoader &loader() { return *m_loader; }
     const PagedLoader &loader() const { return *m_loader; }
 
+    // The rows this list's pages go into (the screen's Apply changes them, which reloads the
+    // table it is bound to): they are bound to the table with the list, so attaching another
+    // list to a table shows that list's rows, reloaded at once. Set before attach.
+    void setRows(ui::TableRowsBinding *rows) { m_rows = rows; }
+    ui::TableRowsBinding *rows() const { return m_rows; }
+
     // Binds a covered table (its refresh views made: setShowTop/setShowBottom first); a table
-    // bound before is let go. nullptr lets go. The loader and what it holds stay.
+    // bound before is let go. nullptr lets go. The loader and what it holds stay. A table that
+    // this list comes to shows its rows at once (a reload).
     void attach(KWCoveredTableView *table);
     // Binds a paging table: the binding becomes its data delegate.
     void attach(BVTableView *table);
@@ -129,8 +141,11 @@ public:
     void bvTableViewDataLoad(BVTableView *tableView, bool isRefresh) override;
 
 private:
+    // Whether the table let go is told that it shows nothing of this list any more.
+    enum class Tell { Table, Nothing };
+
     void bindLoader();
-    void detach();
+    void detach(Tell tell);
     void switchFootOn(bool on);
     void reloadTable();
     void showOwnLook(Look look);
@@ -141,6 +156,7 @@ private:
     void scrollViewDraggingChanged(ui::ScrollView &scrollView) override;
 
     std::unique_ptr<PagedLoader> m_loader;
+    ui::TableRowsBinding *m_rows { nullptr };
     QPointer<KWCoveredTableView> m_table;
     QPointer<BVTableView> m_pagingTable;
     Look m_look { Look::None };

@@ -5,6 +5,7 @@
 #include "account/BVUserInfoViewController.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
 
 namespace accounttest {
 namespace {
@@ -62,6 +63,42 @@ TEST_F(FansTest, LoadMoreAsksFromTwentyFortyAndSixty)
     ui::test::tap(screen->dataTableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
     settleAnimations();
     EXPECT_TRUE(qobject_cast<BVUserInfoViewController *>(top()));
+}
+
+// The fans on a slow network: the next page held while the member scrolls, then it arrives; or
+// the screen is left meanwhile. The table's rows are the fans held, row for row.
+TEST_F(FansTest, SlowNextPage_ScrolledOrLeftWhileOnItsWay)
+{
+    for (const bool leave : { false, true }) {
+        SCOPED_TRACE(leave ? "left" : "scrolled");
+        holdReplies(listPath(), 0);
+        QPointer<BVMyFansViewController> screen = openFans();
+        ASSERT_TRUE(waitFor([&] { return screen->dataItems().size() == 20; }));
+        drain();
+        holdReplies(listPath(), 4);
+        KWCoveredTableView *table = screen->dataTableView();
+        screen->refreshTableHeaderDidTriggerRefresh(table->viewBottomRefresh());
+        drain();
+        ASSERT_EQ(heldReplies(), 1);
+        scrollThrough(table, 500, 200);
+        EXPECT_EQ(table->numberOfRows(0), 20);
+        if (leave) {
+            navigation()->popViewController(false);
+            advance(1);
+            drain();
+            EXPECT_TRUE(screen.isNull());
+        }
+        advance(4);
+        drain();
+        advance(1);
+        EXPECT_EQ(heldReplies(), 0);
+        if (!screen)
+            continue;
+        EXPECT_EQ(screen->dataItems().size(), 40);
+        EXPECT_EQ(table->numberOfRows(0), screen->dataItems().size());
+        navigation()->popViewController(false);
+        advance(1);
+    }
 }
 
 TEST_F(FansTest, MutualMarkTable)

@@ -102,6 +102,40 @@ TEST_F(FavouritesTest, PagesOfTenFollowTheGatheredItemsAndTheLastPageDropsOlderR
     EXPECT_FALSE(screen->dataTableView()->bottomReloading());
 }
 
+// The favourites on a slow network: a page held while the member scrolls and pulls again; the
+// table's rows are the stored rows shown, row for row, before and after it arrives.
+TEST_F(FavouritesTest, SlowPages_TheRowsAreTheStoredRowsShownWhateverArrivesWhen)
+{
+    seedServer(45);
+    for (int id = 101; id < 146; ++id)
+        DataManage::shareDataManage().saveFavouriteData(favourite(id));
+    BVMyFavouriteViewController *screen = openFavourites();
+    ASSERT_TRUE(waitForPages(screen, 1));
+    KWCoveredTableView *table = screen->dataTableView();
+    holdReplies(listPath(), 4);
+    pullUp(screen);
+    drain();
+    ASSERT_EQ(heldReplies(), 1);
+    scrollThrough(table, 600, 300);
+    EXPECT_EQ(table->numberOfRows(0), screen->dataItems().size());
+    // A pull-down drops the page on its way and shows the first twenty stored rows again.
+    table->dragTo(QPointF(0, -80));
+    table->releaseDrag();
+    advance(1);
+    // The page dropped is still held by the server; the new first page is held from its arrival.
+    ASSERT_TRUE(waitFor([&] { return heldReplies() == 2; }));
+    drain();
+    EXPECT_EQ(screen->dataItems().size(), 20);
+    EXPECT_EQ(table->numberOfRows(0), 20);
+    advance(5);
+    drain();
+    advance(1);
+    EXPECT_EQ(heldReplies(), 0);
+    EXPECT_EQ(table->numberOfRows(0), screen->dataItems().size());
+    EXPECT_FALSE(table->topReloading());
+    EXPECT_FALSE(table->bottomReloading());
+}
+
 TEST_F(FavouritesTest, ARefreshShowsTwentyStoredRowsThenWidensByTwentyAPage)
 {
     seedServer(45);

@@ -140,10 +140,7 @@ protected:
     void freshServer()
     {
         closeWindow();
-        m_server->stop();
-        m_server = std::make_unique<server::SampleServer>();
-        ASSERT_NE(m_server->start(0), 0);
-        makePackage(m_server->baseUrl());
+        startServer();
     }
 
     // Opens the road's screen and fills it in; answers the screen and its sending button.

@@ -124,10 +124,9 @@ TEST_F(LoginScreenTest, PasswordRoad)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        m_server->stop();
-        m_server = std::make_unique<server::SampleServer>();
-        ASSERT_NE(m_server->start(0), 0);
-        makePackage(m_server->baseUrl());
+        startServer();
+        if (HasFatalFailure())
+            return;
         if (c.arrange)
             c.arrange(*m_server);
         openLogin();

@@ -91,6 +91,22 @@ protected:
         return label && qobject_cast<ui::Button *>(label->superview()) && tap(label->superview());
     }
 
+    // A photo taken through the extension board's "拍照" tile; true once the picker has given it.
+    bool takePhoto(BVConversionViewController *screen)
+    {
+        if (!tap(screen->chatSessionInputBarControl()->additionalButton()))
+            return false;
+        advance(1);
+        if (!tapBoardItem(QStringLiteral("拍照")))
+            return false;
+        advance(1);
+        auto *picker = qobject_cast<ui::ImagePickerController *>(navigation()->presentedViewController());
+        if (!picker)
+            return false;
+        picker->pickCameraPicture();
+        return true;
+    }
+
     RCMessageCell *cellShowing(const QString &text) const
     {
         RCTextMessageCell *cell = findView<RCTextMessageCell>(
@@ -294,13 +310,7 @@ TEST_F(ChatConversationTest, APhotoIsUploadedAndSentAndACallSaysThereIsNoService
     m_partner->setReceiveMessageDelegate(&heard);
     BVConversionViewController *screen = openConversation(ConversationType::Private, QStringLiteral("1002"));
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(tap(screen->chatSessionInputBarControl()->additionalButton()));
-    advance(1);
-    ASSERT_TRUE(tapBoardItem(QStringLiteral("拍照")));
-    advance(1);
-    auto *picker = qobject_cast<ui::ImagePickerController *>(navigation()->presentedViewController());
-    ASSERT_TRUE(picker);
-    picker->pickCameraPicture();
+    ASSERT_TRUE(takePhoto(screen));
     ASSERT_TRUE(waitFor([&] {
         return heard.messages().size() == 1;
     }, 30000));
@@ -326,13 +336,7 @@ TEST_F(ChatConversationTest, AFailedUploadKeepsThePictureMarkedAsFailed)
     m_server->setFailureStatus(QStringLiteral("/chat/upload"), 500);
     BVConversionViewController *screen = openConversation(ConversationType::Private, QStringLiteral("1002"));
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(tap(screen->chatSessionInputBarControl()->additionalButton()));
-    advance(1);
-    ASSERT_TRUE(tapBoardItem(QStringLiteral("拍照")));
-    advance(1);
-    auto *picker = qobject_cast<ui::ImagePickerController *>(navigation()->presentedViewController());
-    ASSERT_TRUE(picker);
-    picker->pickCameraPicture();
+    ASSERT_TRUE(takePhoto(screen));
     ASSERT_TRUE(waitFor([&] {
         auto *cell = findView<platform::im::RCImageMessageCell>();
         return cell && !cell->statusLabel()->isHidden();
@@ -365,13 +369,7 @@ TEST_F(ChatConversationTest, AFailedMessageGoesAgainFromItsMarkOnce)
     advance(0.5);
     ASSERT_TRUE(connectClient(client, platform::UserDefaults::standard().stringForKey(QStringLiteral("im_token"))));
     m_server->setFailureStatus(QStringLiteral("/chat/upload"), 500);
-    ASSERT_TRUE(tap(screen->chatSessionInputBarControl()->additionalButton()));
-    advance(1);
-    ASSERT_TRUE(tapBoardItem(QStringLiteral("拍照")));
-    advance(1);
-    auto *picker = qobject_cast<ui::ImagePickerController *>(navigation()->presentedViewController());
-    ASSERT_TRUE(picker);
-    picker->pickCameraPicture();
+    ASSERT_TRUE(takePhoto(screen));
     const QList<RCMessage> failed = client.getLatestMessages(ConversationType::Private, QStringLiteral("1002"), 10);
     ASSERT_EQ(failed.size(), 2);
     ASSERT_TRUE(waitFor([&] {

@@ -372,6 +372,20 @@ protected:
         return list;
     }
 
+    // A swipe over the row, then its delete button.
+    void swipeAndDelete(BVMyGroupViewController *screen, int row)
+    {
+        ui::TableViewCell *cell = screen->settingTable()->cellForRowAtIndexPath(ui::IndexPath(0, row));
+        ASSERT_NE(cell, nullptr);
+        const QRectF inWindow = cell->convertRectTo(cell->bounds(), nullptr);
+        ui::test::drag(cell, QPointF(inWindow.right() - 20, inWindow.center().y()),
+                       QPointF(inWindow.right() - 200, inWindow.center().y()));
+        advance(1);
+        ASSERT_NE(cell->deleteConfirmationButton(), nullptr);
+        ASSERT_TRUE(tap(cell->deleteConfirmationButton()));
+        advance(0.2);
+    }
+
     void save(const QString &groupId, const QStringList &members)
     {
         // The server seeds its groups on the first group request.
@@ -479,21 +493,10 @@ TEST_F(MyGroupsTest, ASwipeDeleteRemovesTheGroupAndARefusalKeepsTheRow)
     ASSERT_TRUE(waitFor([&] { return names(screen).size() == 1; }));
     drain();
     advance(1);
-    auto swipeAndDelete = [&] {
-        ui::TableViewCell *cell = screen->settingTable()->cellForRowAtIndexPath(ui::IndexPath(0, 0));
-        ASSERT_NE(cell, nullptr);
-        const QRectF inWindow = cell->convertRectTo(cell->bounds(), nullptr);
-        ui::test::drag(cell, QPointF(inWindow.right() - 20, inWindow.center().y()),
-                       QPointF(inWindow.right() - 200, inWindow.center().y()));
-        advance(1);
-        ASSERT_NE(cell->deleteConfirmationButton(), nullptr);
-        ASSERT_TRUE(tap(cell->deleteConfirmationButton()));
-        advance(0.2);
-    };
 
     // Refused: the row stays and the message shows.
     m_server->setErrorReply(QStringLiteral("/group/savechattinggroup"), 5, QStringLiteral("操作太频繁"));
-    swipeAndDelete();
+    swipeAndDelete(screen, 0);
     ASSERT_TRUE(waitFor([&] {
         platform::Scheduler::instance().runPending();
         return findText(QStringLiteral("操作太频繁")) != nullptr;
@@ -502,7 +505,7 @@ TEST_F(MyGroupsTest, ASwipeDeleteRemovesTheGroupAndARefusalKeepsTheRow)
     advance(3);
 
     m_server->clearSwitches(QStringLiteral("/group/savechattinggroup"));
-    swipeAndDelete();
+    swipeAndDelete(screen, 0);
     ASSERT_TRUE(waitFor([&] {
         platform::Scheduler::instance().runPending();
         return names(screen).isEmpty();
@@ -510,6 +513,55 @@ TEST_F(MyGroupsTest, ASwipeDeleteRemovesTheGroupAndARefusalKeepsTheRow)
     advance(1);
     EXPECT_EQ(screen->settingTable()->numberOfRows(0), 0);
     EXPECT_TRUE(m_server->state().value(QStringLiteral("groups"), QStringLiteral("9101")).toObject().value(QStringLiteral("saved")).toArray().isEmpty());
+}
+
+// On a slow network: the list held while a group shown from the cache is deleted, and the
+// deletion's answer held until after the list came. The table shows the list row for row, and
+// the deleted group leaves the row the list gave it.
+TEST_F(MyGroupsTest, AListAndADeletionOnTheirWayLeaveTheTableRowForRow)
+{
+    const QString path = QStringLiteral("/group/getdiscussgroup/") + kToken1001;
+    const QString removal = QStringLiteral("/group/savechattinggroup");
+    BVMyGroupViewController *screen = openGroups();
+    ASSERT_TRUE(waitFor([&] { return names(screen).size() == 1; }));
+    drain();
+    navigation()->popViewController(false);
+    advance(1);
+
+    save(QStringLiteral("9002"), { QStringLiteral("1001") });
+    holdReplies(path, 2);
+    holdReplies(removal, 4);
+    screen = openGroups();
+    ASSERT_TRUE(waitFor([&] { return heldReplies() == 1; }));
+    drain();
+    EXPECT_EQ(names(screen), QStringList({ QStringLiteral("周末徒步群") }));
+    swipeAndDelete(screen, 0);
+    ASSERT_TRUE(waitFor([&] { return heldReplies() == 2; }));
+    drain();
+    EXPECT_EQ(screen->settingTable()->numberOfRows(0), 1);
+
+    advance(2);
+    ASSERT_TRUE(waitFor([&] {
+        platform::Scheduler::instance().runPending();
+        return names(screen).size() == 2;
+    }));
+    EXPECT_EQ(screen->settingTable()->numberOfRows(0), 2);
+    advance(2);
+    ASSERT_TRUE(waitFor([&] {
+        platform::Scheduler::instance().runPending();
+        return names(screen).size() == 1;
+    }));
+    drain();
+    advance(1);
+    EXPECT_EQ(heldReplies(), 0);
+    EXPECT_EQ(names(screen), QStringList({ QStringLiteral("新闻爆料群") }));
+    ui::TableView *table = screen->settingTable();
+    table->layoutIfNeeded();
+    ASSERT_EQ(table->numberOfRows(0), 1);
+    auto *cell = qobject_cast<BVMyGroupCell *>(table->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->nameLabel()->text(), QStringLiteral("新闻爆料群"));
+    EXPECT_EQ(table->visibleCells().size(), 1);
 }
 
 TEST_F(MyGroupsTest, TheBarButtonTogglesEditMode)

@@ -11,6 +11,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtGui/QImage>
 
@@ -449,6 +450,36 @@ TEST_F(ChatMessagingTest, MessagesToAMemberWhoNeverSignedInArriveAtTheirFirstSig
     EXPECT_EQ(newcomer->getUnreadCount(ConversationType::Group, QStringLiteral("9101")), 1);
     drain();
     EXPECT_EQ(heard.messages().size(), 2);
+}
+
+// A member who has just registered has a chat account at once: a text sent to them before they
+// ever open the chat waits on the chat server and arrives at their first sign-in.
+TEST_F(ChatMessagingTest, AMemberJustRegisteredGetsWhatWasSentBeforeTheirFirstSignIn)
+{
+    httplib::Client http("127.0.0.1", m_server->port());
+    const httplib::Result registered = http.Post("/member/register", httplib::Params { { "platformType", "z3q" },
+                                                                                     { "userName", "chat_newcomer" },
+                                                                                     { "password", "newcomer-2026" },
+                                                                                     { "identifier", "chat-test" } });
+    ASSERT_TRUE(registered);
+    const QJsonObject member = QJsonDocument::fromJson(QByteArray::fromStdString(registered->body)).object().value("data").toObject();
+    const QString memberId = QString::number(member.value("memberId").toInteger());
+    const QString accessToken = member.value("accessToken").toString();
+    ASSERT_FALSE(accessToken.isEmpty()) << registered->body;
+    tokenAudit().addSecret(accessToken);
+
+    const RCMessage sent = sendText(ConversationType::Private, memberId, QStringLiteral("欢迎加入"));
+    ASSERT_TRUE(waitFor([&] { return offlineCount(memberId) == 1; }));
+    drain();
+    EXPECT_EQ(app().getMessage(sent.messageId)->sentStatus, SentStatus::Sent);
+
+    std::unique_ptr<RCIMClient> newcomer = makePartner(testsupport::makeTempDir());
+    Listener heard;
+    newcomer->setReceiveMessageDelegate(&heard);
+    ASSERT_TRUE(connectClient(*newcomer, issueToken(memberId, accessToken)));
+    ASSERT_TRUE(waitFor([&] { return heard.messages().size() == 1; }));
+    EXPECT_EQ(heard.texts(), QStringList({ QStringLiteral("欢迎加入") }));
+    newcomer->setReceiveMessageDelegate(nullptr);
 }
 
 // The service's callbacks run inside the connection's own handling (a blacklist answer inside the

@@ -145,5 +145,36 @@ TEST_F(ChatSessionThreadTest, CallsFromOtherThreadsMeetTheThreadBeingJoined)
     EXPECT_EQ(onSessionThread, 0);
 }
 
+// A listener that connects again from the session thread each time a connection is made, as a
+// caller reconnecting from its callback would: a close from another thread still ends the
+// thread, and nothing connects once it has returned.
+TEST_F(ChatSessionThreadTest, ACloseEndsASessionThatReconnectsFromItsOwnCallbacks)
+{
+    const XmppAccount login = account();
+    class Reconnecting : public CountingListener {
+    public:
+        void sessionConnected() override
+        {
+            CountingListener::sessionConnected();
+            session->connect(account);
+        }
+        XmppSession *session { nullptr };
+        XmppAccount account;
+    } listener;
+    listener.account = login;
+    XmppSession session(listener);
+    listener.session = &session;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const int before = listener.connected;
+        session.connect(login);
+        ASSERT_TRUE(waitFor([&] { return listener.connected >= before + 2; }, 30000));
+        session.close();
+        const int afterClose = listener.connected;
+        drain();
+        EXPECT_EQ(listener.connected, afterClose);
+    }
+}
+
 } // namespace
 } // namespace chattest

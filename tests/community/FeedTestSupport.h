@@ -79,6 +79,25 @@ protected:
         return m_feed;
     }
 
+    // The feed of a section as the home feed opens it (over the screen shown, or as the first
+    // screen), with its first page in.
+    ModeListViewController *openSection(const QString &sectionId)
+    {
+        const SectionFeedScreen opened = SectionFeedScreen()
+                                             .setSectionId(sectionId)
+                                             .setSectionName(QStringLiteral("版块"))
+                                             .setModeInfoArray(store().sections());
+        auto *section = qobject_cast<ModeListViewController *>(open(
+            ScreenRoute(QStringLiteral("ModeListViewController")).withModule(QStringLiteral("3")).withParameters(opened)));
+        navigation()->setNavigationBarHidden(true);
+        m_feed = section;
+        if (!section)
+            return nullptr;
+        advance(HelpEachViewController2::kFirstLoadDelay);
+        idle();
+        return section;
+    }
+
     // Every request of the feed has ended and what its end posted has run.
     void idle()
     {

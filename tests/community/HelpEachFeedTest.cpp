@@ -217,10 +217,7 @@ TEST_F(FeedTest, FailedFirstPagesKeepTheRowsAndEndThePull)
         EXPECT_EQ(m_feed->blackTipView(), nullptr);
         EXPECT_TRUE(findViews([](ui::View *view) { return view->className() == QLatin1String("ActivityIndicator"); }).isEmpty());
         closeWindow();
-        m_server = std::make_unique<server::SampleServer>();
-        // A fresh server for the next case (its added routes gone), the package pointed at it.
-        ASSERT_GT(m_server->start(0), 0);
-        makePackage(m_server->baseUrl());
+        startServer();
     }
 }
 

@@ -50,6 +50,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
 
 namespace communitytest {
@@ -737,6 +738,70 @@ TEST_F(MemberPageTest, ALikeInTheDetailRelatesToTheAuthorWhoClearsTheList)
     EXPECT_EQ(lists->tableView()->numberOfSections(), 0);
     // The next page starts at 0 again.
     EXPECT_EQ(lists->entryCount(), 0);
+}
+
+// The related-to-me list on a slow network: its pull-down held while the member clears the list.
+// The page made before the clear never brings its entries back, and the table shows the entries
+// held, none.
+TEST_F(MemberPageTest, SlowRelatedList_APageMadeBeforeTheClearNeverBringsItsEntriesBack)
+{
+    Lists *lists = openLists(MemberListScreen().setType(QStringLiteral("aboutMe")));
+    ASSERT_NE(lists, nullptr);
+    ASSERT_FALSE(lists->aboutMeEntries().isEmpty());
+    holdReplies(kRelateMe, 4);
+    pull(lists->tableView(), true);
+    drain();
+    ASSERT_EQ(heldReplies(), 1);
+
+    lists->didTopRightButtonTouched(lists->rightButton());
+    waitFor([&] { return lists->aboutMeEntries().isEmpty(); });
+    advance(1);
+    EXPECT_EQ(lists->tableView()->numberOfSections(), 0);
+    EXPECT_FALSE(lists->tableView()->topReloading());
+
+    advance(4);
+    drain();
+    advance(1);
+    EXPECT_EQ(heldReplies(), 0);
+    EXPECT_TRUE(lists->aboutMeEntries().isEmpty());
+    EXPECT_EQ(lists->tableView()->numberOfSections(), 0);
+}
+
+// The member page on a slow network: its pull-down and next page held while the member scrolls,
+// then they arrive; or the page is left meanwhile. Each section shows its day's entries.
+TEST_F(MemberPageTest, SlowTimeline_ScrolledOrLeftWhileOnItsWay)
+{
+    for (const bool leave : { false, true }) {
+        SCOPED_TRACE(leave ? "left" : "scrolled");
+        m_server->resetSwitches();
+        QPointer<Page> page = openPage(QStringLiteral("1001"));
+        ASSERT_NE(page, nullptr);
+        ASSERT_FALSE(page->ucDataArray().isEmpty());
+        holdReplies(kTimeline, 4);
+        pull(page->tableView(), true);
+        drain();
+        ASSERT_EQ(heldReplies(), 1);
+        KWCoveredTableView *table = page->tableView();
+        scrollThrough(table, 500, 200);
+        if (leave) {
+            navigation()->popToRootViewController(false);
+            advance(1);
+            drain();
+            EXPECT_TRUE(page.isNull());
+        }
+        advance(4);
+        drain();
+        advance(1);
+        EXPECT_EQ(heldReplies(), 0);
+        if (!page)
+            continue;
+        table->layoutIfNeeded();
+        ASSERT_EQ(table->numberOfSections(), page->ucDataArray().size());
+        for (int s = 0; s < table->numberOfSections(); ++s)
+            EXPECT_EQ(table->numberOfRows(s), page->numberOfRows(*table, s)) << "day " << s;
+        navigation()->popToRootViewController(false);
+        advance(1);
+    }
 }
 
 TEST_F(MemberPageTest, TheUserCentreAndAProfileOpenTheMemberPageAndLists)

@@ -30,6 +30,7 @@
 #include "core/session/MemberSession.h"
 #include "shell/AppDelegate.h"
 #include "shell/KWNavigationController.h"
+#include "shell/Navigator.h"
 #include "shell/IncomingURLDispatcher.h"
 #include "shell/QBCommonViewController.h"
 #include "shell/ScreenInterfaces.h"
@@ -60,6 +61,7 @@
 #include "ServerState.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QPointer>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -530,7 +532,7 @@ TEST_F(PostDetailTest, ACommentWrittenJoinsOrRefetchesAndAReplyJoinsItsComment)
     tap(screen->commentButton());
     ASSERT_TRUE(writeInSheet(QStringLiteral("第十条评论")));
     EXPECT_EQ(table()->numberOfRows(2), 10);
-    EXPECT_EQ(screen->detailData().mdlCommentArray.last().mdlContent, QStringLiteral("第十条评论"));
+    EXPECT_EQ(screen->comments().last().mdlContent, QStringLiteral("第十条评论"));
     EXPECT_EQ(postRequests().size(), loads);
 
     // With ten held the first comments are asked again, with the token.
@@ -552,11 +554,11 @@ TEST_F(PostDetailTest, AReplyJoinsItsCommentOnlyOnItsOwnPost)
     ASSERT_TRUE(screen && screen->showsPost());
     DetailCommentTabelViewCell *cell = commentCell(3);
     ASSERT_NE(cell, nullptr);
-    const commentModel before = screen->detailData().mdlCommentArray.at(3);
+    const commentModel before = screen->comments().at(3);
     ASSERT_TRUE(tap(cell->cUserCommentButton()));
     ASSERT_TRUE(writeInSheet(QStringLiteral("谢谢分享")));
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey(QStringLiteral("pathKey")), QStringLiteral("3"));
-    const commentModel &after = screen->detailData().mdlCommentArray.at(3);
+    const commentModel &after = screen->comments().at(3);
     ASSERT_EQ(after.mdlReplyDataArray.size(), before.mdlReplyDataArray.size() + 1);
     EXPECT_EQ(after.mdlReplyDataArray.last().rcContent, QStringLiteral("谢谢分享"));
     EXPECT_EQ(after.mdlCommentNum.toInt(), before.mdlCommentNum.toInt() + 1);
@@ -564,7 +566,7 @@ TEST_F(PostDetailTest, AReplyJoinsItsCommentOnlyOnItsOwnPost)
     // Replies announced for another post, or for a row outside the list, change nothing.
     const auto replies = [&] {
         QList<qsizetype> counts;
-        for (const commentModel &comment : screen->detailData().mdlCommentArray)
+        for (const commentModel &comment : screen->comments())
             counts << comment.mdlReplyDataArray.size();
         return counts;
     };
@@ -580,7 +582,93 @@ TEST_F(PostDetailTest, AReplyJoinsItsCommentOnlyOnItsOwnPost)
     // One without "commentFid" goes to the row in "pathKey".
     platform::UserDefaults::standard().setString(QStringLiteral("pathKey"), QStringLiteral("1"));
     center.post(name, nullptr, QVariantMap { { "content", "y" } });
-    EXPECT_EQ(screen->detailData().mdlCommentArray.at(1).mdlReplyDataArray.size(), held.at(1) + 1);
+    EXPECT_EQ(screen->comments().at(1).mdlReplyDataArray.size(), held.at(1) + 1);
+}
+
+// The post on a slow network: more comments, or the post itself, held while the member pulls
+// again, scrolls or leaves. The table's comment rows are the screen's comments, row for row,
+// whatever arrives when.
+TEST_F(PostDetailTest, SlowPages_TheCommentRowsAreTheCommentsWhateverArrivesWhen)
+{
+    constexpr double kHold = 4;
+    enum class Meanwhile { PullDown, Scroll, Leave };
+    struct Case {
+        const char *name;
+        bool moreComments; // the pull-up's page held, else the post's
+        Meanwhile meanwhile;
+        int rowsAfter;
+    };
+    const QList<Case> cases {
+        { "more comments held, then a pull-down", true, Meanwhile::PullDown, 10 },
+        { "more comments held while scrolled", true, Meanwhile::Scroll, 12 },
+        { "the post held while scrolled", false, Meanwhile::Scroll, 10 },
+        { "the post held and the screen left", false, Meanwhile::Leave, 0 },
+    };
+    const auto expectRowsAreComments = [this] {
+        table()->layoutIfNeeded();
+        ASSERT_EQ(table()->numberOfRows(2), m_screen->comments().size());
+        for (ui::TableViewCell *cell : table()->visibleCells()) {
+            const std::optional<ui::IndexPath> path = table()->indexPathForCell(cell);
+            if (!path || path->section != 2)
+                continue;
+            DetailCommentTabelViewCell fresh(ui::TableViewCellStyle::Subtitle, DetailCommentTabelViewCell::kReuseIdentifier);
+            fresh.loadDataForDetailCommentViewCellWithModel(m_screen->comments().at(path->row), *path);
+            EXPECT_EQ(qobject_cast<DetailCommentTabelViewCell *>(cell)->cBriefLabel()->text(), fresh.cBriefLabel()->text())
+                << "row " << path->row;
+        }
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server->resetSwitches();
+        QPointer<Screen> screen = loadPost(QStringLiteral("603"));
+        ASSERT_TRUE(screen && screen->showsPost());
+        ASSERT_EQ(table()->numberOfRows(2), 10);
+        holdReplies(kCommentsRoute, kHold);
+        holdReplies(kPostRoute, kHold);
+        if (c.moreComments)
+            pullUp();
+        else
+            pullDown();
+        drain();
+        ASSERT_EQ(heldReplies(), 1);
+        expectRowsAreComments();
+
+        switch (c.meanwhile) {
+        case Meanwhile::PullDown:
+            advance(1);
+            pullDown();
+            // Its hold starts now, beside the more comments'.
+            ASSERT_TRUE(waitFor([&] { return heldReplies() == 2; }));
+            drain();
+            expectRowsAreComments();
+            break;
+        case Meanwhile::Scroll:
+            scrollThrough(table(), 600, 300);
+            expectRowsAreComments();
+            break;
+        case Meanwhile::Leave:
+            Navigator::pop(screen, false);
+            advance(1);
+            drain();
+            EXPECT_TRUE(screen.isNull());
+            break;
+        }
+
+        advance(kHold);
+        drain();
+        advance(1);
+        EXPECT_EQ(heldReplies(), 0);
+        if (!screen)
+            continue;
+        EXPECT_EQ(table()->numberOfRows(2), c.rowsAfter);
+        expectRowsAreComments();
+        table()->dragTo(QPointF(0, 800));
+        table()->releaseDrag();
+        advance(1);
+        expectRowsAreComments();
+        Navigator::pop(screen, false);
+        advance(1);
+    }
 }
 
 TEST_F(PostDetailTest, TheSecondOfThreePicturesOpensTheViewerOnPageTwo)
@@ -938,7 +1026,8 @@ TEST_F(PostDetailTest, ReportsNameTheAuthorAsTheReportedMember)
     advance(1);
     report = qobject_cast<BVReportViewController *>(topScreen());
     ASSERT_NE(report, nullptr);
-    const commentModel &comment = post.mdlCommentArray.at(2);
+    ASSERT_GT(screen->comments().size(), 2);
+    const commentModel comment = screen->comments().at(2);
     EXPECT_EQ(report->reportTypeEnum(), 1);
     EXPECT_EQ(report->relationId(), comment.mdlId);
     EXPECT_EQ(report->relationContent(), post.mdlContent);

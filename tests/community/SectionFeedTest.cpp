@@ -15,23 +15,6 @@ const QString kLastReplyPageRoute = QStringLiteral("/seekhelp/([^/]+)");
 
 class SectionFeedTest : public FeedTest {
 protected:
-    ModeListViewController *openSection(const QString &sectionId)
-    {
-        const SectionFeedScreen opened = SectionFeedScreen()
-                                             .setSectionId(sectionId)
-                                             .setSectionName(QStringLiteral("版块"))
-                                             .setModeInfoArray(store().sections());
-        auto *section = qobject_cast<ModeListViewController *>(open(
-            ScreenRoute(QStringLiteral("ModeListViewController")).withModule(QStringLiteral("3")).withParameters(opened)));
-        navigation()->setNavigationBarHidden(true);
-        m_feed = section;
-        if (!section)
-            return nullptr;
-        advance(HelpEachViewController2::kFirstLoadDelay);
-        idle();
-        return section;
-    }
-
     // The queries of the feed pages asked, by path.
     QStringList pageQueries(const QString &path) const
     {

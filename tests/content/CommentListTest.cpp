@@ -43,6 +43,8 @@ TEST_F(CommentListTest, ScreenShowsTheFirstPageUnderItsTopBarWithTheBottomBar)
         times << comment->publishTime;
     EXPECT_EQ(times.mid(6, 6), (QStringList { "10小时前", "23小时前", "1天前", "1天前", "2天前", "3天前" }));
     EXPECT_EQ(targets(commentsPath(kArticle)), QStringList { commentsPath(kArticle) });
+    // The article's own request may still be on its way once the comments show.
+    drain();
     EXPECT_EQ(m_server->requests(QStringLiteral("/content/101001")).size(), 1);
 }
 
@@ -159,6 +161,92 @@ TEST_F(CommentListTest, ANextPageThatFailsKeepsTheListAndShowsTheNotice)
     advance(1);
     EXPECT_EQ(screen->commentDataArray().size(), 20);
     EXPECT_FALSE(screen->commentTableView()->bottomReloading());
+}
+
+// The comments on a slow network: the next page, then the first page of a pull-down, held while
+// the person pulls again, scrolls or leaves. The table's rows are the screen's comments, row for
+// row, whatever arrives when.
+TEST_F(CommentListTest, SlowPages_TheRowsAreTheCommentsWhateverArrivesWhen)
+{
+    constexpr double kHold = 4;
+    enum class Meanwhile { PullDown, Scroll, Leave };
+    struct Case {
+        const char *name;
+        bool nextPage; // the pull-up's page held, else the pull-down's
+        Meanwhile meanwhile;
+        int rowsAfter;
+    };
+    const QList<Case> cases {
+        { "the next page held, then a pull-down", true, Meanwhile::PullDown, 20 },
+        { "the next page held while scrolled", true, Meanwhile::Scroll, 40 },
+        { "the first page held while scrolled", false, Meanwhile::Scroll, 20 },
+        { "the first page held and the screen left", false, Meanwhile::Leave, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server->resetSwitches();
+        KWCommentOnViewController *screen = openComments(kArticle);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(waitForLoaded(screen, 20));
+        advance(1);
+        KWCoveredTableView *table = screen->commentTableView();
+        const auto expectRowsAreComments = [&] {
+            table->layoutIfNeeded();
+            ASSERT_EQ(table->numberOfRows(0), screen->commentDataArray().size());
+            for (ui::TableViewCell *cell : table->visibleCells()) {
+                const std::optional<ui::IndexPath> path = table->indexPathForCell(cell);
+                ASSERT_TRUE(path);
+                CellForCommentOn fresh(ui::TableViewCellStyle::Subtitle, CellForCommentOn::kReuseIdentifier);
+                fresh.loadCommentOnData(screen->commentDataArray().at(path->row).get());
+                EXPECT_EQ(qobject_cast<CellForCommentOn *>(cell)->contentLab()->text(), fresh.contentLab()->text())
+                    << "row " << path->row;
+            }
+        };
+        holdReplies(commentsPath(kArticle), kHold);
+        if (c.nextPage)
+            pullUp(table);
+        else
+            pull(table, -KWRefreshTableHeaderView::Threshold - 1);
+        drain();
+        ASSERT_EQ(heldReplies(), 1);
+        expectRowsAreComments();
+
+        switch (c.meanwhile) {
+        case Meanwhile::PullDown:
+            advance(1);
+            pull(table, -KWRefreshTableHeaderView::Threshold - 1);
+            // Its hold starts now, beside the next page's.
+            ASSERT_TRUE(waitFor([&] { return heldReplies() == 2; }));
+            drain();
+            expectRowsAreComments();
+            break;
+        case Meanwhile::Scroll:
+            scrollThrough(table, 700, 400);
+            expectRowsAreComments();
+            break;
+        case Meanwhile::Leave:
+            navigation()->popViewController(false);
+            advance(1);
+            drain();
+            EXPECT_TRUE(m_list.isNull());
+            break;
+        }
+
+        advance(kHold);
+        drain();
+        advance(1);
+        EXPECT_EQ(heldReplies(), 0);
+        if (!m_list)
+            continue;
+        EXPECT_EQ(table->numberOfRows(0), c.rowsAfter);
+        expectRowsAreComments();
+        table->dragTo(QPointF(0, 900));
+        table->releaseDrag();
+        advance(1);
+        expectRowsAreComments();
+        navigation()->popViewController(false);
+        advance(1);
+    }
 }
 
 TEST_F(CommentListTest, ARowOpensTheActionListWhoseReportOpensTheFormForThatComment)

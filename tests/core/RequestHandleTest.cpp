@@ -42,7 +42,7 @@ TEST(RequestHandleTest, MoveAssignCancelsTheOldRequestAndKeepsTheNew)
     EXPECT_EQ(second, 1);
 }
 
-TEST(RequestHandleTest, DestroyCancelsOnce_ReleaseAndEmptyHandlesCancelNothing)
+TEST(RequestHandleTest, DestroyCancelsOnce_EmptyHandlesCancelNothing)
 {
     int cancels = 0;
     {
@@ -54,19 +54,16 @@ TEST(RequestHandleTest, DestroyCancelsOnce_ReleaseAndEmptyHandlesCancelNothing)
     EXPECT_EQ(cancels, 1);
 
     {
-        RequestHandle released([&] { ++cancels; });
-        released.release();
-        EXPECT_FALSE(released.isActive());
-        released.cancel();
+        RequestHandle dropped([&] { ++cancels; });
+        EXPECT_TRUE(dropped.isActive());
     }
-    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(cancels, 2);
 
     RequestHandle empty;
     EXPECT_FALSE(empty.isActive());
     empty.cancel();
-    empty.release();
     empty = RequestHandle();
-    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(cancels, 2);
 }
 
 // A transfer of the test's own: `deliver` completes it, unless it was cancelled.
@@ -302,7 +299,7 @@ TEST_F(HeldRequestTest, NoCallbackOnceTheHandleIsGone)
     EXPECT_EQ(latest->reply.msg, QStringLiteral("拒绝"));
 }
 
-TEST_F(HeldRequestTest, AnAnsweredRequestIsInactive_CancelThenDoesNothing_AReleasedRequestStillAnswers)
+TEST_F(HeldRequestTest, AnAnsweredRequestIsInactive_CancelThenDoesNothing_ASetKeepsEachRequestToItsEnd)
 {
     auto heard = std::make_shared<Heard>();
     RequestHandle held = KWRequest::sharedRequestInstance().request(answering(R"({"code":0})"), QStringLiteral("GET"), {},
@@ -316,16 +313,21 @@ TEST_F(HeldRequestTest, AnAnsweredRequestIsInactive_CancelThenDoesNothing_ARelea
     EXPECT_EQ(heard->calls, 1);
     EXPECT_TRUE(heard->reply.isSuccess());
 
-    auto released = std::make_shared<Heard>();
-    {
-        RequestHandle gone = KWRequest::sharedRequestInstance().request(url("/gated"), QStringLiteral("GET"), {},
-                                                                        ReplyRule::CodeOptional, recorder(released));
-        gone.release();
-    }
+    auto older = std::make_shared<Heard>();
+    auto newer = std::make_shared<Heard>();
+    RequestSet set;
+    set.add(KWRequest::sharedRequestInstance().request(url("/gated"), QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
+                                                       recorder(older)));
+    set.add(KWRequest::sharedRequestInstance().request(url("/gated"), QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
+                                                       recorder(newer)));
+    EXPECT_EQ(set.pending(), 2);
     openGate();
-    ASSERT_TRUE(waitFor([&] { return released->calls > 0; }));
+    ASSERT_TRUE(waitFor([&] { return older->calls > 0 && newer->calls > 0; }));
     drain();
-    EXPECT_EQ(released->calls, 1);
+    EXPECT_EQ(older->calls, 1);
+    EXPECT_EQ(newer->calls, 1);
+    EXPECT_TRUE(older->reply.isServerError());
+    EXPECT_EQ(set.pending(), 0);
 }
 
 // A handler may start the next request on the very handle that held it.

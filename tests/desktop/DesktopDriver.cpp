@@ -5,11 +5,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QEventLoop>
@@ -63,11 +65,11 @@ SampleServerProcess::~SampleServerProcess()
     stop();
 }
 
-bool SampleServerProcess::start(const QString &program, const QString &logFile, QString *error)
+bool SampleServerProcess::start(const QString &program, const QString &logFile, const QStringList &arguments, QString *error)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(logFile);
-    m_process.start(program, { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet") });
+    m_process.start(program, QStringList { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet") } + arguments);
     if (!m_process.waitForStarted(30000)) {
         *error = QStringLiteral("cannot start %1: %2").arg(program, m_process.errorString());
         return false;
@@ -154,7 +156,15 @@ bool DesktopDriver::start(const Launch &launch, QString *error)
     QStringList arguments { QStringLiteral("--package"), launch.package, QStringLiteral("--home"), launch.home,
                             QStringLiteral("--control-socket"), m_socketPath };
     arguments << launch.arguments;
-    m_process.start(launch.program, arguments);
+    if (qEnvironmentVariableIsSet("BV_DESKTOP_GDB")) {
+        // Under the debugger, whose backtrace of a crash goes to the program's log.
+        arguments = QStringList { QStringLiteral("-batch"), QStringLiteral("-ex"), QStringLiteral("run"), QStringLiteral("-ex"),
+                                  QStringLiteral("bt"), QStringLiteral("--args"), launch.program }
+            + arguments;
+        m_process.start(QStandardPaths::findExecutable(QStringLiteral("gdb")), arguments);
+    } else {
+        m_process.start(launch.program, arguments);
+    }
     if (!m_process.waitForStarted(30000)) {
         *error = QStringLiteral("cannot start %1: %2").arg(launch.program, m_process.errorString());
         return false;
@@ -177,7 +187,7 @@ bool DesktopDriver::start(const Launch &launch, QString *error)
     m_x.setWindow(id);
     QDeadlineTimer deadline(60000);
     while (!m_x.isViewable()) {
-        if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
+        if (deadline.hasExpired() || !isRunning()) {
             *error = QStringLiteral("the program's window never showed on %1").arg(launch.display);
             return false;
         }
@@ -189,7 +199,7 @@ bool DesktopDriver::start(const Launch &launch, QString *error)
 bool DesktopDriver::connectControl(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+    while (!deadline.hasExpired() && isRunning()) {
         delete m_control;
         m_control = new QLocalSocket;
         m_control->connectToServer(m_socketPath);
@@ -259,7 +269,7 @@ bool DesktopDriver::waitForTree(const std::function<bool(const ViewTree &)> &acc
         tree();
         if (!m_lastTree.isEmpty() && accept(m_lastTree))
             return true;
-        if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+        if (deadline.hasExpired() || !isRunning())
             return false;
         pause();
     }
@@ -273,6 +283,8 @@ QImage DesktopDriver::settle(const QImage &before, const QString &step, QString 
 QImage DesktopDriver::settle(const QImage &before, const QString &step, QString *failure, const Settle &rules)
 {
     QDeadlineTimer deadline(rules.timeoutMs);
+    QElapsedTimer waited;
+    waited.start();
     QElapsedTimer still;
     still.start();
     QImage window;
@@ -311,14 +323,16 @@ QImage DesktopDriver::settle(const QImage &before, const QString &step, QString 
                                               .arg(fromScene * 100, 0, 'f', 2);
             }
         }
-        if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+        if (deadline.hasExpired() || !isRunning())
             break;
         pause();
     }
-    if (m_process.state() != QProcess::Running)
-        reason = QStringLiteral("the program ended (see %1)").arg(m_launch.logFile);
     const QString prefix = m_launch.artifactPrefix + u'-' + QString::number(++m_shots) + u'-' + step;
+    if (!isRunning())
+        reason = howItEnded();
     if (!m_launch.artifactPrefix.isEmpty()) {
+        if (writeStacks(prefix + QStringLiteral("-stacks.txt")))
+            reason += QStringLiteral("; its threads' stacks: %1-stacks.txt").arg(prefix);
         window.save(prefix + QStringLiteral("-window.png"));
         (scene.isNull() ? scenePixels() : scene).save(prefix + QStringLiteral("-scene.png"));
         if (!before.isNull())
@@ -326,9 +340,39 @@ QImage DesktopDriver::settle(const QImage &before, const QString &step, QString 
     }
     *failure = QStringLiteral("%1: after %2 s %3 (pictures: %4-*.png)")
                    .arg(step)
-                   .arg(rules.timeoutMs / 1000)
+                   .arg(waited.elapsed() / 1000)
                    .arg(reason, prefix);
     return {};
+}
+
+bool DesktopDriver::isRunning()
+{
+    // Without an event loop QProcess learns of the program's end only when asked to wait for it.
+    if (m_process.state() == QProcess::Running)
+        m_process.waitForFinished(0);
+    return m_process.state() == QProcess::Running;
+}
+
+QString DesktopDriver::howItEnded() const
+{
+    if (qEnvironmentVariableIsSet("BV_DESKTOP_GDB"))
+        return QStringLiteral("the program under gdb ended (see %1)").arg(m_launch.logFile);
+    return m_process.exitStatus() == QProcess::CrashExit
+        ? QStringLiteral("the program crashed (see %1)").arg(m_launch.logFile)
+        : QStringLiteral("the program ended with exit code %1 (see %2)").arg(m_process.exitCode()).arg(m_launch.logFile);
+}
+
+bool DesktopDriver::writeStacks(const QString &file)
+{
+    const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+    if (gdb.isEmpty() || !isRunning() || qEnvironmentVariableIsSet("BV_DESKTOP_GDB"))
+        return false;
+    QProcess debugger;
+    debugger.setProcessChannelMode(QProcess::MergedChannels);
+    debugger.setStandardOutputFile(file);
+    debugger.start(gdb, { QStringLiteral("-p"), QString::number(m_process.processId()), QStringLiteral("-batch"),
+                          QStringLiteral("-ex"), QStringLiteral("thread apply all bt") });
+    return debugger.waitForFinished(120000) && QFileInfo(file).size() > 0;
 }
 
 bool DesktopDriver::waitForExit(int timeoutMs)

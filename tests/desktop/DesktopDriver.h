@@ -32,7 +32,7 @@ double differingShare(const QImage &a, const QImage &b, int channelTolerance = 4
 class SampleServerProcess {
 public:
     ~SampleServerProcess();
-    bool start(const QString &program, const QString &logFile, QString *error);
+    bool start(const QString &program, const QString &logFile, const QStringList &arguments, QString *error);
     void stop();
     QString baseUrl() const { return m_baseUrl; }
     // The paths of the requests the server has answered, in order (its /__control/requests).
@@ -76,7 +76,8 @@ public:
     // Starts the program on the xcb platform of `launch.display` with a control socket, and
     // waits until its window is on the screen. QT_QUICK_BACKEND and the web engine's GPU flags
     // of the test's environment do not reach it (BV_DESKTOP_QUICK_BACKEND sets the first, to
-    // show that the test catches a window that stops painting).
+    // show that the test catches a window that stops painting). With BV_DESKTOP_GDB set it runs
+    // under gdb, which writes the stack of a crash into its log.
     bool start(const Launch &launch, QString *error);
 
     // Input, in window coordinates.
@@ -109,9 +110,13 @@ public:
 
     // Asks the window to close as a window manager's close button does.
     void requestClose() { m_x.requestClose(); }
+    // Whether the program still runs (it may have crashed or quit since the last look).
+    bool isRunning();
     // Waits for the program to end; its exit code, or nullopt while it runs or when it crashed.
     bool waitForExit(int timeoutMs);
     bool exitedNormally() const;
+    // Once the program has ended: whether it crashed or its exit code, and where its log is.
+    QString howItEnded() const;
     int exitCode() const;
     // Ends a program that is still running (a failed test).
     void kill();
@@ -120,6 +125,9 @@ public:
 
 private:
     std::optional<QString> command(const QString &line);
+    // Every thread's stack of the running program, through gdb when there is one; false when
+    // none was written.
+    bool writeStacks(const QString &file);
     bool connectControl(int timeoutMs);
 
     Launch m_launch;

@@ -21,62 +21,7 @@ const QString kGreeting = QStringLiteral("我是产品经理，有什么建议�
 // Typed with real keys, so plain ASCII.
 const QString kMessage = QStringLiteral("Please add a rain radar to the weather page");
 
-// A top bar is this tall; the Sina Weibo page's sits under a status bar, a little lower.
-constexpr double kTopBarHeight = 64;
-constexpr double kLowTopBarBottom = 100;
 constexpr double kBottomBarHeight = 50;
-
-bool showsLoading(const ViewTree &tree)
-{
-    return tree.contains(QStringLiteral("ActivityIndicator"));
-}
-
-// Whether `node` or a shown view inside it has exactly that text.
-bool holdsText(const ViewNode &node, const QString &text)
-{
-    if (!node.shown)
-        return false;
-    if (node.text == text)
-        return true;
-    for (const ViewNode &child : node.children) {
-        if (holdsText(child, text))
-            return true;
-    }
-    return false;
-}
-
-// The shown views of a class that lie whole on the window.
-QList<const ViewNode *> wholeViews(const ViewTree &tree, const QString &className)
-{
-    return tree.find([&](const ViewNode &node) {
-        return node.className == className && !node.frame.isEmpty() && node.visibleFrame == node.frame;
-    });
-}
-
-const ViewNode *lastButton(const ViewTree &tree, const std::function<bool(const QRectF &)> &where)
-{
-    const QList<const ViewNode *> buttons = tree.find([&](const ViewNode &node) {
-        return node.className == QLatin1String("Button") && !node.frame.isEmpty() && where(node.frame);
-    });
-    return buttons.isEmpty() ? nullptr : buttons.last();
-}
-
-// The top bar's button at the window's right edge (the weather's add button, a list's settings).
-const ViewNode *topRightButton(const ViewTree &tree)
-{
-    const double width = tree.windowSize().width();
-    return lastButton(tree, [&](const QRectF &frame) {
-        return frame.right() >= width - 10 && frame.top() >= 0 && frame.bottom() <= kTopBarHeight;
-    });
-}
-
-// A top bar's back button at the window's left edge.
-const ViewNode *backButton(const ViewTree &tree)
-{
-    return lastButton(tree, [](const QRectF &frame) {
-        return frame.left() <= 1 && frame.top() >= 0 && frame.bottom() <= kLowTopBarBottom;
-    });
-}
 
 // The article's share button, at the right of its bottom bar.
 const ViewNode *articleShareButton(const ViewTree &tree)
@@ -105,49 +50,6 @@ double shareOfPixels(const QImage &window, const QRectF &rect, const std::functi
 
 class DesktopRoadsWalk : public DesktopTest {
 protected:
-    // Waits until the view tree shows what the action was meant to bring, then for the window
-    // to settle on it (see step()).
-    QImage expect(DesktopDriver &app, const QImage &before, const QString &name,
-                  const std::function<bool(const ViewTree &)> &accept)
-    {
-        if (!app.waitForTree(accept, 90000)) {
-            // What was there instead: the texts on the window and its picture.
-            QStringList texts;
-            for (const ViewNode *view : app.lastTree().find([](const ViewNode &node) { return !node.text.isEmpty(); }))
-                texts << QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
-                             .arg(view->className, view->text.left(40))
-                             .arg(view->frame.x())
-                             .arg(view->frame.y())
-                             .arg(view->frame.width())
-                             .arg(view->frame.height());
-            const QString picture = logDir() + QStringLiteral("/%1-%2-window.png").arg(testName(), name);
-            app.windowPixels().save(picture);
-            ADD_FAILURE() << name.toStdString() << ": the program's views never showed it (picture: " << picture.toStdString()
-                          << "); shown texts:\n"
-                          << texts.join(u'\n').toStdString();
-            return {};
-        }
-        return step(app, before, name);
-    }
-
-    bool tap(DesktopDriver &app, const ViewNode *view, const QString &what)
-    {
-        if (!view) {
-            ADD_FAILURE() << "no " << what.toStdString() << " on the window";
-            return false;
-        }
-        app.tap(view->frame.center());
-        return true;
-    }
-
-    bool tapText(DesktopDriver &app, const QString &text)
-    {
-        if (app.tapText(text))
-            return true;
-        ADD_FAILURE() << "no view showing \"" << text.toStdString() << "\" in full on the window";
-        return false;
-    }
-
     QImage openSharePanel(DesktopDriver &app, const QImage &before)
     {
         if (!tap(app, articleShareButton(app.tree()), QStringLiteral("share button")))

@@ -1,9 +1,12 @@
 #include "DesktopTest.h"
 
+#include "support/ChatServer.h"
 #include "support/PackageFiles.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/QDir>
+
+#include <cstdio>
 
 namespace desktop {
 namespace {
@@ -11,6 +14,8 @@ namespace {
 // The main screen's tab bar is this tall at the window's bottom; rows under it are not tapped.
 constexpr double kTabBarHeight = 50;
 constexpr double kTopBarHeight = 64;
+// The Sina Weibo page's top bar sits under a status bar, a little lower.
+constexpr double kLowTopBarBottom = 100;
 
 bool showsMainScreen(const ViewTree &tree)
 {
@@ -30,23 +35,92 @@ bool showsGuide(const ViewTree &tree)
                 .isEmpty();
 }
 
+bool showsLoading(const ViewTree &tree)
+{
+    return tree.contains(QStringLiteral("ActivityIndicator"));
+}
+
+bool holdsText(const ViewNode &node, const QString &text)
+{
+    if (!node.shown)
+        return false;
+    if (node.text == text)
+        return true;
+    for (const ViewNode &child : node.children) {
+        if (holdsText(child, text))
+            return true;
+    }
+    return false;
+}
+
+QList<const ViewNode *> wholeViews(const ViewTree &tree, const QString &className)
+{
+    return tree.find([&](const ViewNode &node) {
+        return node.className == className && !node.frame.isEmpty() && node.visibleFrame == node.frame;
+    });
+}
+
+const ViewNode *lastButton(const ViewTree &tree, const std::function<bool(const QRectF &)> &where)
+{
+    const QList<const ViewNode *> buttons = tree.find([&](const ViewNode &node) {
+        return node.className == QLatin1String("Button") && !node.frame.isEmpty() && where(node.frame);
+    });
+    return buttons.isEmpty() ? nullptr : buttons.last();
+}
+
+const ViewNode *topRightButton(const ViewTree &tree)
+{
+    const double width = tree.windowSize().width();
+    return lastButton(tree, [&](const QRectF &frame) {
+        return frame.right() >= width - 10 && frame.top() >= 0 && frame.bottom() <= kTopBarHeight;
+    });
+}
+
+const ViewNode *backButton(const ViewTree &tree)
+{
+    return lastButton(tree, [](const QRectF &frame) {
+        return qAbs(frame.left()) <= 1 && frame.top() >= 0 && frame.bottom() <= kLowTopBarBottom;
+    });
+}
+
 void DesktopTest::SetUp()
 {
     m_logDir = QStringLiteral(BV_DESKTOP_LOG_DIR);
     QDir().mkpath(m_logDir);
     ASSERT_TRUE(m_x.start()) << m_x.error().toStdString();
+    const Services wanted = services();
+    QStringList serverArguments;
+    if (wanted.chat) {
+        testsupport::ChatServer &chat = testsupport::ChatServer::shared();
+        ASSERT_TRUE(chat.start()) << chat.failure().toStdString();
+        serverArguments << QStringLiteral("--chat-api") << chat.apiBase() << QStringLiteral("--chat-domain") << chat.domain();
+    }
     QString error;
     ASSERT_TRUE(m_server.start(QStringLiteral(BV_SERVER_PATH), m_logDir + u'/' + testName() + QStringLiteral("-server.log"),
-                               &error))
+                               serverArguments, &error))
         << error.toStdString();
+    QString programsServer = m_server.baseUrl();
+    if (wanted.slowNetwork) {
+        m_proxy = std::make_unique<DelayingProxy>(DelayingProxy::seedFromEnvironment(), *wanted.slowNetwork);
+        ASSERT_TRUE(m_proxy->start(m_server.baseUrl(), &error)) << error.toStdString();
+        const QString seed = QString::number(m_proxy->seed());
+        std::printf("The slow network's seed: %s (BV_DESKTOP_SEED=%s replays its holds)\n", qPrintable(seed), qPrintable(seed));
+        std::fflush(stdout);
+        RecordProperty("seed", seed.toStdString());
+        programsServer = m_proxy->baseUrl();
+    }
     m_package = testsupport::makeTempDir();
-    ASSERT_TRUE(testsupport::copyPackage(QStringLiteral(BV_PACKAGE_DIR), m_package, m_server.baseUrl()));
+    ASSERT_TRUE(testsupport::copyPackage(QStringLiteral(BV_PACKAGE_DIR), m_package, programsServer));
     m_home = testsupport::makeTempDir();
 }
 
 void DesktopTest::TearDown()
 {
+    if (m_proxy)
+        m_proxy->stop();
     m_server.stop();
+    if (services().chat)
+        testsupport::ChatServer::shared().stop();
     m_x.stop();
 }
 
@@ -164,18 +238,59 @@ QImage DesktopTest::openRow(DesktopDriver &app, QImage before, const QString &ti
 QImage DesktopTest::goBack(DesktopDriver &app, const QImage &before)
 {
     // The back button: the top bar's button at its left edge.
-    // The nodes found point into the tree, which must outlive them.
-    ViewTree tree = app.tree();
-    const QList<const ViewNode *> buttons = tree.find([](const ViewNode &node) {
-        return node.className == QLatin1String("Button") && node.frame.left() < 1 && node.frame.top() >= 0
-            && node.frame.bottom() <= kTopBarHeight && node.frame.width() > 0 && node.frame.height() > 0;
+    // The node found points into the tree, which must outlive it.
+    const ViewTree tree = app.tree();
+    const ViewNode *button = lastButton(tree, [](const QRectF &frame) {
+        return frame.left() < 1 && frame.top() >= 0 && frame.bottom() <= kTopBarHeight;
     });
-    if (buttons.isEmpty()) {
-        ADD_FAILURE() << "no back button in the top bar";
+    if (!tap(app, button, QStringLiteral("back button in the top bar")))
+        return {};
+    return step(app, before, QStringLiteral("back"));
+}
+
+QImage DesktopTest::expect(DesktopDriver &app, const QImage &before, const QString &name,
+                           const std::function<bool(const ViewTree &)> &accept)
+{
+    if (!app.waitForTree(accept, 90000)) {
+        // What was there instead: the texts on the window and its picture.
+        QStringList texts;
+        for (const ViewNode *view : app.lastTree().find([](const ViewNode &node) { return !node.text.isEmpty(); }))
+            texts << QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+                         .arg(view->className, view->text.left(40))
+                         .arg(view->frame.x())
+                         .arg(view->frame.y())
+                         .arg(view->frame.width())
+                         .arg(view->frame.height());
+        const QString picture = logDir() + QStringLiteral("/%1-%2-window.png").arg(testName(), name);
+        app.windowPixels().save(picture);
+        if (!app.isRunning()) {
+            ADD_FAILURE() << name.toStdString() << ": " << app.howItEnded().toStdString();
+            return {};
+        }
+        ADD_FAILURE() << name.toStdString() << ": the program's views never showed it (picture: " << picture.toStdString()
+                      << "); shown texts:\n"
+                      << texts.join(u'\n').toStdString();
         return {};
     }
-    app.tap(buttons.last()->frame.center());
-    return step(app, before, QStringLiteral("back"));
+    return step(app, before, name);
+}
+
+bool DesktopTest::tap(DesktopDriver &app, const ViewNode *view, const QString &what)
+{
+    if (!view) {
+        ADD_FAILURE() << "no " << what.toStdString() << " on the window";
+        return false;
+    }
+    app.tap(view->frame.center());
+    return true;
+}
+
+bool DesktopTest::tapText(DesktopDriver &app, const QString &text)
+{
+    if (app.tapText(text))
+        return true;
+    ADD_FAILURE() << "no view showing \"" << text.toStdString() << "\" in full on the window";
+    return false;
 }
 
 } // namespace desktop

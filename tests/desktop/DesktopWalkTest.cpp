@@ -19,11 +19,6 @@ const QString kArticle = QStringLiteral("全国冬季旅游季启动 多地推�
 const QString kVideo = QStringLiteral("暖心！外卖小哥雪夜救助迷路老人");
 const QString kImageSet = QStringLiteral("西湖断桥迎来今冬第一场雪 游客清晨排队拍照");
 
-bool showsLoading(const ViewTree &tree)
-{
-    return tree.contains(QStringLiteral("ActivityIndicator"));
-}
-
 // Files whose name says a write was cut short or a crash was recorded.
 QStringList leftovers(const QString &home)
 {

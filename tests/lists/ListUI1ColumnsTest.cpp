@@ -2,8 +2,11 @@
 
 #include "ServerReply.h"
 
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/TableViewCell.h"
+
+#include <QtCore/QPointer>
 
 namespace listscreen {
 namespace {
@@ -190,6 +193,166 @@ TEST_F(ListColumnsTest, ShorterColumnListAfterARebuild_FallsBackToTheLastTab)
     // The first tab can still be chosen after the rebuild.
     selectTab(0);
     EXPECT_EQ(screen->selectNum(), 0);
+}
+
+// Column pages on a slow network: the first column's pull-down and the second column's first
+// page held while the person switches tabs, scrolls and leaves by a row. Each table shows its own
+// column's rows, row for row, before and after the pages arrive.
+enum class Meanwhile { SwitchBack, Scroll, Leave };
+struct HeldColumnCase {
+    const char *name;
+    Meanwhile meanwhile;
+};
+
+class ListColumnsHeldTest : public ListColumnsTest, public ::testing::WithParamInterface<HeldColumnCase> {
+protected:
+    // The table's main-list rows are its column's items, and each cell in view shows its item.
+    void expectShowsItsColumn(KWCoveredTableView *table, const ColumnModel *column)
+    {
+        ASSERT_NE(table, nullptr);
+        ASSERT_NE(column, nullptr);
+        table->layoutIfNeeded();
+        const int mainSection = int(m_screen->componentArray().size());
+        ASSERT_EQ(table->numberOfRows(mainSection), column->mdlNews.size());
+        for (ui::TableViewCell *cell : table->visibleCells()) {
+            const std::optional<ui::IndexPath> path = table->indexPathForCell(cell);
+            if (!path || path->section != mainSection)
+                continue;
+            const QString title = column->mdlNews.at(path->row)->titleStr;
+            bool shown = false;
+            QList<ui::View *> views { cell };
+            while (!views.isEmpty() && !shown) {
+                ui::View *view = views.takeFirst();
+                if (auto *label = qobject_cast<ui::Label *>(view))
+                    shown = label->text() == title;
+                views << view->subviews();
+            }
+            EXPECT_TRUE(shown) << "row " << path->row << " does not show " << title.toStdString();
+        }
+    }
+};
+
+TEST_P(ListColumnsHeldTest, EachTableShowsItsOwnColumnWhenItsPageArrives)
+{
+    constexpr double kHold = 4;
+    const HeldColumnCase c = GetParam();
+    ListUI1 *screen = open("1");
+    ASSERT_TRUE(waitForColumns(4));
+    KWCoveredTableView *first = screen->currentTableView();
+    ASSERT_TRUE(waitForRows(first, 20));
+    advance(1);
+    scrollThrough(first, 500, 300);
+
+    holdReplies(pagePath("1"), kHold);
+    pull(first, -80);
+    selectTab(1);
+    drain();
+    ASSERT_EQ(heldReplies(), 2);
+    const QList<KWCoveredTableView *> tables = screen->tableViewArray();
+    const auto columnOf = [screen](int index) { return screen->columnsArray().at(index).get(); };
+    expectShowsItsColumn(tables.at(0), columnOf(0));
+    expectShowsItsColumn(tables.at(1), columnOf(1));
+
+    switch (c.meanwhile) {
+    case Meanwhile::SwitchBack:
+        selectTab(0);
+        scrollThrough(tables.at(0), 500, 300);
+        selectTab(1);
+        break;
+    case Meanwhile::Scroll:
+        scrollThrough(tables.at(1), 500, 300);
+        selectTab(0);
+        scrollThrough(tables.at(0), 500, 300);
+        break;
+    case Meanwhile::Leave: {
+        selectTab(0);
+        // The pull holds table 0 at its top, over the carousel and the component's items: a drag
+        // brings the column's rows into view.
+        tables.at(0)->dragTo(QPointF(0, 300));
+        tables.at(0)->releaseDrag();
+        advance(1);
+        const int mainSection = int(screen->componentArray().size());
+        tables.at(0)->layoutIfNeeded();
+        ui::TableViewCell *row = nullptr;
+        for (ui::TableViewCell *cell : tables.at(0)->visibleCells()) {
+            const std::optional<ui::IndexPath> path = tables.at(0)->indexPathForCell(cell);
+            const QPointF top = cell->mapToScene(QPointF(0, 0));
+            if (path && path->section == mainSection && top.y() >= 120 && top.y() + cell->height() < 600)
+                row = cell;
+        }
+        ASSERT_NE(row, nullptr);
+        ui::test::tap(row);
+        advance(1);
+        ASSERT_NE(dynamic_cast<RecordedDetail *>(navigation()->topViewController()), nullptr);
+        break;
+    }
+    }
+    drain();
+    EXPECT_EQ(heldReplies(), 2) << "a tab chosen again waits for its page on its way";
+    expectShowsItsColumn(tables.at(0), columnOf(0));
+    expectShowsItsColumn(tables.at(1), columnOf(1));
+
+    advance(kHold);
+    drain();
+    advance(1);
+    EXPECT_EQ(heldReplies(), 0);
+    if (c.meanwhile == Meanwhile::Leave) {
+        navigation()->popViewController(false);
+        advance(1);
+    }
+    ASSERT_EQ(screen->tableViewArray(), tables);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ids(columnOf(i)).size(), 20);
+        EXPECT_FALSE(tables.at(i)->topReloading());
+        expectShowsItsColumn(tables.at(i), columnOf(i));
+        scrollThrough(tables.at(i), 500, 300);
+        expectShowsItsColumn(tables.at(i), columnOf(i));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldPages, ListColumnsHeldTest,
+                         ::testing::Values(HeldColumnCase { "SwitchedBack", Meanwhile::SwitchBack },
+                                           HeldColumnCase { "Scrolled", Meanwhile::Scroll },
+                                           HeldColumnCase { "Left", Meanwhile::Leave }),
+                         [](const ::testing::TestParamInfo<HeldColumnCase> &info) { return std::string(info.param.name); });
+
+// A columns reply that changes the columns while the person drags a table: the tables are made
+// anew, each showing its own column, and a table let go shows no rows of any column.
+TEST_F(ListColumnsTest, SlowColumnsReply_ChangesTheColumnsWhileATableIsDragged)
+{
+    cache(columnsUrl(), QJsonArray { QJsonObject { { "id", 101 }, { "name", "旧推荐" } },
+                                     QJsonObject { { "id", 109 }, { "name", "旧栏目" } } },
+          kStart - 60);
+    cache(firstPageUrl("1", QStringLiteral("101")), items(20, 500, "缓存"), kStart - 60);
+    holdReplies("/columns", 4);
+    ListUI1 *screen = open("1");
+    ASSERT_EQ(screen->tableViewArray().size(), 2);
+    QPointer<KWCoveredTableView> old = screen->tableViewArray().first();
+    EXPECT_EQ(mainRows(old), 20);
+    drain();
+    ASSERT_EQ(heldReplies(), 1);
+    old->dragTo(QPointF(0, 400));
+    advance(0.1);
+    old->dragTo(QPointF(0, 200));
+
+    advance(4);
+    ASSERT_TRUE(waitForColumns(4));
+    if (old) {
+        old->releaseDrag();
+        advance(0.5);
+    }
+    // A table let go may be gone by now; one still there shows no rows.
+    if (old)
+        EXPECT_EQ(old->numberOfRows(int(screen->componentArray().size())), 0);
+    drain();
+    advance(1);
+    EXPECT_EQ(titles(screen), (QStringList { "推荐", "要闻", "本地", "科技" }));
+    ASSERT_TRUE(waitForRows(screen->currentTableView(), 20));
+    for (int i = 0; i < 4; ++i) {
+        KWCoveredTableView *table = screen->tableViewArray().at(i);
+        EXPECT_EQ(mainRows(table), screen->columnsArray().at(i)->mdlNews.size());
+    }
 }
 
 TEST_F(ListColumnsTest, TappingARow_PushesTheRoutedScreen)

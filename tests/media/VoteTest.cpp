@@ -360,6 +360,40 @@ TEST_F(VoteScreenTest, ASingleChoiceVoteIsCastAndItsResultsShow)
     EXPECT_EQ(screen->selectArray(), QStringList { "2" }) << "results take no choice";
 }
 
+// On a slow network: the vote and then the results read again held on their way while the
+// person drags the table; the options show as they were until the results come, row for row.
+TEST_F(VoteScreenTest, AVoteAndItsResultsHeldOnTheirWayShowRowForRow)
+{
+    constexpr double kHold = 3;
+    DetailVoteViewController *screen = openVote(QStringLiteral("9001"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitFor([&] { return loaded(); }));
+    drain();
+    holdReplies(QStringLiteral("/vote/9001"), kHold);
+    ASSERT_TRUE(tapRow(2));
+    ASSERT_TRUE(tap(screen->voteBtn()));
+    ui::TableView *table = screen->voteTableView();
+    for (const char *held : { "the vote", "the results" }) {
+        SCOPED_TRACE(held);
+        ASSERT_TRUE(waitFor([&] { return heldReplies() == 1; }));
+        drain();
+        scrollThrough(table, 120, 0);
+        EXPECT_EQ(table->numberOfRows(0), 3);
+        EXPECT_TRUE(percentages().isEmpty());
+        advance(kHold);
+    }
+    holdReplies(QStringLiteral("/vote/9001"), 0);
+    ASSERT_TRUE(waitFor([&] {
+        platform::Scheduler::instance().runPending();
+        return screen->voteDidReturn() && !percentages().isEmpty();
+    }));
+    drain();
+    EXPECT_EQ(heldReplies(), 0);
+    EXPECT_EQ(table->numberOfRows(0), 3);
+    EXPECT_EQ(percentages(), (QStringList { "20.00%", "20.00%", "60.00%" }));
+    EXPECT_EQ(posts("9001").size(), 1);
+}
+
 TEST_F(VoteScreenTest, ASecondVoteFromTheSameDeviceIsRefusedAndShowsResultsWithoutMarkers)
 {
     openVote(QStringLiteral("9001"));

@@ -419,6 +419,38 @@ TEST_F(ImagePickerTest, AlbumListThenAlbumAndEveryTapIsAPickWhileThePickerStaysO
     EXPECT_EQ(root->presentedViewController(), picker);
 }
 
+// A picker opened the way the screens open it shows the person's Pictures folder: its own
+// pictures first, under the folder's name, then each sub-folder that holds pictures; a tap
+// picks the file from there.
+TEST_F(ImagePickerTest, APickerShowsThePicturesFolderAndPicksFromIt)
+{
+    const QString pictures = testsupport::makeTempDir() + "/Pictures";
+    writePicture(pictures + "/桌面.png", QSize(64, 48), Qt::red);
+    writePicture(pictures + "/假期/海边.jpg", QSize(80, 60), Qt::green);
+    writeFile(pictures + "/文档/notes.txt", QByteArray("no pictures here"));
+    PicturesFolder person(pictures);
+
+    auto *picker = new ImagePickerController();
+    picker->setDelegate(&delegate);
+    root->presentViewController(picker, false);
+    advance(0.5);
+    auto *albums = qobject_cast<ui::TableView *>(picker->topViewController()->view());
+    ASSERT_NE(albums, nullptr);
+    ASSERT_EQ(albums->numberOfRows(0), 2);
+    EXPECT_EQ(albums->cellForRowAtIndexPath(ui::IndexPath(0, 0))->textLabel()->text(), QStringLiteral("Pictures"));
+    ui::TableViewCell *holiday = albums->cellForRowAtIndexPath(ui::IndexPath(0, 1));
+    ASSERT_NE(holiday, nullptr);
+    EXPECT_EQ(holiday->textLabel()->text(), QStringLiteral("假期"));
+    ui::test::tap(holiday);
+    advance(0.5);
+    tapTile(picker, 0);
+    ASSERT_TRUE(waitForPicks(1));
+    EXPECT_EQ(delegate.picks[0].originalImage.image().size(), QSize(80, 60));
+    const std::optional<PhotoAsset> picked = picker->library().assetForURL(delegate.picks[0].referenceURL);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->filePath, pictures + "/假期/海边.jpg");
+}
+
 TEST_F(ImagePickerTest, AMovieComesWithItsFile)
 {
     auto *picker = new ImagePickerController();

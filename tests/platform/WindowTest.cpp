@@ -78,6 +78,19 @@ TEST(Window, RendersAPngWithoutADisplay)
     EXPECT_FALSE(QImage(path).isNull());
 }
 
+TEST(Window, RendersItsBackgroundWhereNoViewLies)
+{
+    Window window(QSizeF(375, 667));
+    window.setBackgroundBrush(Qt::white);
+    auto *root = new View();
+    root->setBackgroundColor(Qt::red);
+    window.setRootView(root);
+    root->setTransform(QTransform::fromScale(0.5, 0.5));
+    const QImage image = window.renderToImage(1);
+    EXPECT_EQ(QColor(image.pixel(100, 200)), QColor(Qt::red));
+    EXPECT_EQ(QColor(image.pixel(372, 664)), QColor(Qt::white));
+}
+
 TEST(Window, OverlaysSitAboveTheRootAndPassTouchesThrough)
 {
     Window window(QSizeF(375, 667));

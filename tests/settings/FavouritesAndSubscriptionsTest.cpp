@@ -129,6 +129,36 @@ TEST_F(FavouritesTest, DeletingRemovesEveryStoredPairAndTheLastRowLeavesEditing)
     EXPECT_NE(list->emptyImage(list->collectTableView()), nullptr);
 }
 
+// A tab switch while the table of the tab left still moves: that table shows no rows from then
+// on, never the other tab's records, and shows its own again when its tab comes back.
+TEST_F(FavouritesTest, TheTableOfTheTabLeftShowsNoRecordsOfTheOtherTab)
+{
+    for (int i = 0; i < 12; ++i)
+        store(0, QStringLiteral("news"), QString::number(i), QStringLiteral("文章%1").arg(i));
+    store(1, QStringLiteral("tuji"), QStringLiteral("50"), QStringLiteral("图集一"), 2);
+    CollectViewController *list = openList();
+    KWCoveredTableView *articles = list->collectTableView();
+    ASSERT_EQ(articles->numberOfRows(0), 12);
+    // A flick: the table moves on while the other tab is chosen.
+    articles->dragTo(QPointF(0, 200));
+    advance(0.02);
+    articles->dragTo(QPointF(0, 400));
+    articles->releaseDrag();
+    ASSERT_TRUE(selectTab(list, 1));
+    KWCoveredTableView *sets = list->collectTableView();
+    ASSERT_NE(sets, articles);
+    EXPECT_EQ(sets->numberOfRows(0), 1);
+    EXPECT_EQ(articles->numberOfRows(0), 0);
+    articles->setContentOffset(QPointF(0, 100));
+    articles->layoutIfNeeded();
+    EXPECT_TRUE(articles->visibleCells().isEmpty());
+
+    ASSERT_TRUE(selectTab(list, 0));
+    EXPECT_EQ(articles->numberOfRows(0), 12);
+    EXPECT_EQ(sets->numberOfRows(0), 0);
+    EXPECT_EQ(list->itemDataArray().first().model_Title, QStringLiteral("文章11"));
+}
+
 TEST_F(FavouritesTest, ReselectingTheTabKeepsTheEditMode)
 {
     store(0, QStringLiteral("news"), QStringLiteral("1"), QStringLiteral("一条"));

@@ -18,6 +18,7 @@
 #include "platform/TextField.h"
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -227,6 +228,54 @@ TEST_F(FeedbackTest, AConversationThatCannotBeReadKeepsTheRowsAndSaysWhy)
         ASSERT_TRUE(waitFor([&] { return hudText() == c.notice; })) << hudText().toStdString();
         EXPECT_EQ(rows(screen).size(), 1);
         advance(3);
+    }
+}
+
+// The conversation on a slow network: pulled while a feedback and its reply are new, the list
+// held on its way while the person drags the table (then it shows the new rows, row for row), or
+// the screen left before it comes (then it goes nowhere).
+TEST_F(FeedbackTest, AConversationHeldOnItsWayFillsTheTableOrGoesNowhere)
+{
+    constexpr double kHold = 4;
+    const QJsonObject feedback { { "content", "字太小了" },
+                                 { "create_time", "2026-03-01 10:00:00" },
+                                 { "reply", QJsonArray { QJsonObject { { "content", "已记录" }, { "replyTime", "2026-03-01" } } } } };
+    for (const bool leave : { false, true }) {
+        SCOPED_TRACE(leave ? "left" : "stayed");
+        QPointer<FeedbackViewController> screen = openFeedback();
+        ASSERT_NE(screen, nullptr);
+        const qsizetype before = rows(screen).size();
+        m_server->state().setValue(QStringLiteral("feedback"), DeviceRegistration::perInstallIdentifier(),
+                                   QJsonArray { feedback });
+        holdReplies(kListPath, kHold);
+        QPointer<KWCoveredTableView> table = screen->messageTableView();
+        table->dragTo(QPointF(0, -80));
+        table->releaseDrag();
+        ASSERT_TRUE(waitFor([&] { return heldReplies() == 1; }));
+        drain();
+        if (leave) {
+            navigation()->popViewController(false);
+            advance(1);
+            drain();
+            EXPECT_TRUE(screen.isNull());
+        } else {
+            scrollThrough(table, 120, 0);
+            EXPECT_EQ(table->numberOfRows(0), before);
+        }
+
+        advance(kHold);
+        drain();
+        advance(1);
+        EXPECT_EQ(heldReplies(), 0);
+        holdReplies(kListPath, 0);
+        if (leave)
+            continue;
+        ASSERT_TRUE(waitFor([&] { return rows(screen).size() == 3; }));
+        table->layoutIfNeeded();
+        EXPECT_EQ(table->numberOfRows(0), 3);
+        EXPECT_EQ(table->visibleCells().size(), 3);
+        navigation()->popViewController(false);
+        advance(1);
     }
 }
 

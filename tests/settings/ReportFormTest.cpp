@@ -247,6 +247,19 @@ TEST_F(ReportFormTest, ADroppedConnectionShowsCode111)
     EXPECT_EQ(form->Radiotext(), QStringLiteral("敏感信息"));
 }
 
+// Without an on-screen keyboard there is nothing for the report button to meet: the form stays
+// where it is (no band above it); one the input method reports lifts it as far as it covers.
+TEST_F(ReportFormTest, TheFormMovesOnlyForAnOnScreenKeyboard)
+{
+    BVReportViewController *form = openForm(post());
+    ASSERT_TRUE(form->textView()->becomeFirstResponder());
+    advance(0.5);
+    EXPECT_EQ(form->view()->frame().y(), 0);
+    ui::Keyboard::setInputMethodFrameForTesting(QRectF(0, 667 - 258, 375, 258));
+    advance(0.5);
+    EXPECT_EQ(form->view()->frame().y(), 198 - 258);
+}
+
 TEST_F(ReportFormTest, ReturnPutsTheKeyboardAwayAndTheViewBack)
 {
     BVReportViewController *form = openForm(post());

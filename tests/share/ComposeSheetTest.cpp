@@ -16,6 +16,7 @@
 #include "platform/Button.h"
 #include "platform/HUD.h"
 #include "platform/ImageView.h"
+#include "platform/Keyboard.h"
 #include "platform/Label.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
@@ -117,8 +118,19 @@ protected:
     QPointer<SendWeiboViewController> m_sheet;
 };
 
+TEST_F(ComposeSheetTest, WithoutAnOnScreenKeyboardTheSheetStandsOnTheBottomEdge)
+{
+    openSheet(QStringLiteral("简介"));
+    EXPECT_DOUBLE_EQ(m_sheet->showView()->frame().y(), 667 - 155);
+    ui::Keyboard::setInputMethodFrameForTesting(QRectF(0, 667 - 260, 375, 260));
+    advance(0.4);
+    EXPECT_DOUBLE_EQ(m_sheet->showView()->frame().y(), 667 - 260 - 155);
+    m_sheet->didCloseButtonClick();
+}
+
 TEST_F(ComposeSheetTest, TheSheetRisesAboveTheKeyboardWithItsTitleAndShrinksTheScreenBehind)
 {
+    ui::Keyboard::setInputMethodFrameForTesting(QRectF(0, 667 - 216, 375, 216));
     openSheet(QStringLiteral("简介"), picture(400, 200));
     EXPECT_EQ(m_sheet->titleLabel()->text(), QStringLiteral("分享到 新浪微博"));
     EXPECT_DOUBLE_EQ(m_sheet->showView()->frame().y(), 667 - 216 - 155);
@@ -397,6 +409,23 @@ TEST_F(FullScreenSheetTest, WithTheKeyboardDownTheRowsSitWhereA216PointKeyboardP
     EXPECT_DOUBLE_EQ(sheet->shareLocationView()->frame().y(), usable - 38);
     EXPECT_DOUBLE_EQ(sheet->shareLabel()->frame().y(), usable - 38 + 7);
     EXPECT_DOUBLE_EQ(sheet->shareImage()->frame().y(), usable - 10 - 28 - 18 - 50);
+}
+
+// Typing without an on-screen keyboard, the bottom row stands on the screen's bottom edge; one
+// the input method reports lifts the rows above it.
+TEST_F(FullScreenSheetTest, WhileTypingTheRowsSitOnWhatTheInputMethodReports)
+{
+    SendFullScreenWeiboViewController *sheet = present(QStringLiteral("简介"), picture(260, 200));
+    ASSERT_TRUE(sheet->shareTextView()->isFirstResponder());
+    for (const double keyboard : { 0.0, 260.0, 0.0 }) {
+        SCOPED_TRACE(keyboard);
+        ui::Keyboard::setInputMethodFrameForTesting(keyboard > 0 ? std::optional(QRectF(0, 667 - keyboard, 375, keyboard))
+                                                                 : std::nullopt);
+        advance(0.4);
+        const double usable = 667 - keyboard - 20 - 44;
+        EXPECT_DOUBLE_EQ(sheet->shareLocationView()->frame().y(), usable - 38);
+        EXPECT_DOUBLE_EQ(sheet->shareImage()->frame().y(), usable - 10 - 28 - 18 - 50);
+    }
 }
 
 TEST_F(FullScreenSheetTest, APlaceWiderThan222PointsGetsA250PointRow)

@@ -42,26 +42,44 @@ bool accepts(int port)
     return socket.waitForConnected(200);
 }
 
-// Runs a program to its end with its output in `logPath`; true when it exited with 0. posix_spawn
-// for the reason start() gives.
-bool runTool(QList<QByteArray> arguments, const QString &folder, const QString &logPath)
+// Starts `arguments` (the program first, found on the PATH) in `folder`, with no input and its
+// output in `logPath`, and `environment` or this process's. posix_spawn for the reason
+// ChatServer::start() gives. The child's id, or the spawn's error number as a negative value.
+pid_t spawnLogged(QList<QByteArray> arguments, const QString &folder, const QString &logPath, int logFlags,
+                  const QStringList *environment = nullptr)
 {
     std::vector<char *> argv;
     for (QByteArray &argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    QList<QByteArray> variables;
+    std::vector<char *> envp;
+    if (environment) {
+        for (const QString &entry : *environment)
+            variables.append(entry.toLocal8Bit());
+        for (QByteArray &variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+    }
     const QByteArray folderPath = folder.toLocal8Bit();
     const QByteArray logFile = logPath.toLocal8Bit();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.constData(), O_WRONLY | O_CREAT | logFlags, 0600);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addchdir_np(&actions, folderPath.constData());
     pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environment ? envp.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    return spawned == 0 ? pid : -spawned;
+}
+
+// Runs a program to its end with its output appended to `logPath`; true when it exited with 0.
+bool runTool(QList<QByteArray> arguments, const QString &folder, const QString &logPath)
+{
+    const pid_t pid = spawnLogged(std::move(arguments), folder, logPath, O_APPEND);
+    if (pid < 0)
         return false;
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -235,30 +253,10 @@ bool ChatServer::start()
     environment.insert(QStringLiteral("EJABBERD_LOG_PATH"), folder + QStringLiteral("/ejabberd.log"));
     environment.insert(QStringLiteral("ERL_CRASH_DUMP"), folder + QStringLiteral("/erl_crash.dump"));
     environment.insert(QStringLiteral("HOME"), folder);
-    QList<QByteArray> variables;
-    for (const QString &entry : environment.toStringList())
-        variables.append(entry.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<char *> envp;
-    for (QByteArray &variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    const QByteArray folderPath = folder.toLocal8Bit();
-    const QByteArray logFile = logPath.toLocal8Bit();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addchdir_np(&actions, folderPath.constData());
-    pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, "setpriv", &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        m_failure = QStringLiteral("erl did not start: %1").arg(QString::fromLocal8Bit(::strerror(spawned)));
+    const QStringList variables = environment.toStringList();
+    const pid_t pid = spawnLogged(std::move(arguments), folder, logPath, O_TRUNC, &variables);
+    if (pid < 0) {
+        m_failure = QStringLiteral("erl did not start: %1").arg(QString::fromLocal8Bit(::strerror(-pid)));
         return false;
     }
     m_pid = pid;

@@ -32,6 +32,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 
@@ -402,6 +403,120 @@ TEST_F(CitiesScreensTest, Manager_AddThroughThePicker_ADuplicateIsRefused_Draggi
     EXPECT_EQ(savedCities(), (QStringList { "北京", "杭州", "上海" }));
     answer();
     EXPECT_EQ(app.appWeatherCity(), QStringLiteral("北京"));
+}
+
+// Forecasts on a slow network: held while the person swipes on, deletes a city whose forecast is
+// on its way, comes back and leaves during a pull. Each page shows its own city, and a forecast
+// of a city no longer listed goes nowhere.
+TEST_F(CitiesScreensTest, SlowForecasts_SwipedDeletedAndLeftWhileOnTheirWay)
+{
+    constexpr double kHold = 10;
+    start({ "杭州", "上海", "北京" });
+    QPointer<WeatherListViewController> weather = openWeather();
+    ASSERT_NE(weather, nullptr);
+    holdReplies(kForecastPath, kHold);
+    const double w = weather->view()->width();
+    for (int page = 1; page <= 2; ++page) {
+        ui::test::drag(weather->view(), QPointF(w - 60, 200), QPointF(60, 200));
+        advance(1);
+        // The page's forecast is held from now on.
+        ASSERT_TRUE(waitFor([&] { return heldReplies() == page; }));
+        drain();
+    }
+    EXPECT_EQ(weather->pageControl()->currentPage(), 2);
+
+    auto *manager = qobject_cast<CitiesManageViewController *>(tapAdd());
+    ASSERT_NE(manager, nullptr);
+    m_server->clearLog();
+    deleteRow(manager, 1);
+    EXPECT_EQ(manager->currentCityArray(), (QStringList { "杭州", "北京" }));
+    EXPECT_EQ(shownNames(manager), (QStringList { "杭州", "北京" }));
+    // The changed cities ask the forecast of the page shown, 北京's, again: held too, while the
+    // request it replaced stays held on the server.
+    ASSERT_TRUE(waitFor([&] { return heldReplies() == 3; }));
+    drain();
+    EXPECT_EQ(askedCities(), QStringList { "北京" });
+    ASSERT_TRUE(tap(manager->leftButton()));
+    advance(1);
+    ASSERT_EQ(topScreen(), weather);
+
+    advance(kHold);
+    drain();
+    advance(WeatherListViewController::kReloadSeconds + 0.1);
+    EXPECT_EQ(heldReplies(), 0);
+    ASSERT_EQ(weather->columnArray().size(), 2);
+    EXPECT_EQ(weather->columnArray().at(0).mdlName, QStringLiteral("杭州"));
+    EXPECT_EQ(weather->columnArray().at(1).mdlName, QStringLiteral("北京"));
+    EXPECT_FALSE(weather->columnArray().at(1).mdlNews.isEmpty()) << "北京's held forecast reached 北京";
+    for (int page = 0; page < 2; ++page) {
+        if (WeatherView *shown = weather->visiblePage(page)) {
+            EXPECT_EQ(shown->cityName(), weather->columnArray().at(page).mdlName);
+            EXPECT_EQ(shown->weatherTbList()->numberOfRows(0), weather->columnArray().at(page).mdlNews.isEmpty() ? 0 : 4);
+        }
+    }
+
+    // A pull on the page shown, and the screen left while its forecast is on its way.
+    const int current = weather->pageControl()->currentPage();
+    WeatherView *shown = weather->visiblePage(current);
+    ASSERT_NE(shown, nullptr);
+    shown->weatherTbList()->dragTo(QPointF(0, -90));
+    shown->weatherTbList()->releaseDrag();
+    advance(0.5);
+    ASSERT_TRUE(waitFor([&] { return heldReplies() == 1; }));
+    drain();
+    navigation()->popViewController(false);
+    advance(1);
+    drain();
+    EXPECT_TRUE(weather.isNull());
+    advance(kHold);
+    drain();
+    advance(1);
+    EXPECT_EQ(heldReplies(), 0);
+}
+
+// The picker's city list on a slow network: a drag over the empty list while it is on its way,
+// then either it arrives, every section showing its names, or the person has left.
+TEST_F(CitiesScreensTest, SlowCityList_DraggedOverAndLeftWhileOnItsWay)
+{
+    constexpr double kHold = 4;
+    start({ "上海" });
+    holdReplies(kCitiesPath, kHold);
+    for (const bool leave : { false, true }) {
+        SCOPED_TRACE(leave ? "left" : "stayed");
+        QPointer<SearchViewController> picker = new SearchViewController;
+        navigation()->pushViewController(picker, false);
+        advance(0.5);
+        drain();
+        EXPECT_EQ(heldReplies(), 1);
+        ui::TableView *table = picker->theTableView();
+        table->dragTo(QPointF(0, 120));
+        table->releaseDrag();
+        advance(1);
+        EXPECT_EQ(table->numberOfSections(), 0);
+        if (leave) {
+            navigation()->popViewController(false);
+            advance(1);
+            drain();
+            EXPECT_TRUE(picker.isNull());
+        }
+        advance(kHold);
+        drain();
+        advance(0.5);
+        EXPECT_EQ(heldReplies(), 0);
+        if (leave)
+            continue;
+        ASSERT_FALSE(picker->tableData().isEmpty());
+        const QStringList letters = picker->sectionArray();
+        ASSERT_EQ(table->numberOfSections(), letters.size());
+        int rows = 0;
+        for (int s = 0; s < letters.size(); ++s) {
+            EXPECT_EQ(picker->titleForHeader(*table, s), letters.at(s));
+            rows += table->numberOfRows(s);
+        }
+        EXPECT_EQ(rows, picker->tableData().size());
+        navigation()->popViewController(false);
+        advance(1);
+    }
 }
 
 TEST_F(CitiesScreensTest, Picker_SectionsIndexBarAndLetters)

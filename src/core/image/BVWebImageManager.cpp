@@ -140,7 +140,8 @@ void BVWebImageManager::download(const std::shared_ptr<BVWebImageOperation> &ope
     };
     QPointer<BVWebImageManager> self(this);
     operation->m_transfer = ImageEngine::fetch(std::move(fetch), [self, operation, key, url, completion](const ImageEngine::Fetched &fetched) {
-        operation->m_transfer.release();
+        // Delivered: the operation no longer holds a transfer (cancelling it now does nothing).
+        operation->m_transfer.cancel();
         HttpError error = fetched.error;
         if (!error.isError() && !fetched.isSuccessStatus())
             error = failure(HttpError::httpDomain(), fetched.statusCode,

@@ -81,7 +81,9 @@ RequestHandle ImageEngine::fetch(Fetch fetch, Done done)
         };
     }
     job->transfer = HttpTransfer::shared().start(std::move(call), [job](const HttpResponse &response, const HttpError &error) {
-        job->transfer.release();
+        // The transfer has ended: its handle goes here, on the main thread, rather than with the
+        // job on whichever thread lets the job go last (cancelling it now does nothing).
+        job->transfer.cancel();
         if (job->cancelled.load())
             return;
         Fetched fetched;

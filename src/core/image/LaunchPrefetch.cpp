@@ -116,7 +116,7 @@ LaunchPrefetch::~LaunchPrefetch()
 
 LaunchPrefetch *LaunchPrefetch::current()
 {
-    return s_current;
+    return platform::Scheduler::isMainThread() ? s_current : nullptr;
 }
 
 QStringList LaunchPrefetch::start(const QString &firstImage)
@@ -167,14 +167,14 @@ QStringList LaunchPrefetch::start(const QString &firstImage)
 void LaunchPrefetch::noteImage(const QString &fileName)
 {
     const QString entry = kImagesFolder + fileName;
-    if (m_finished || !platform::Scheduler::isMainThread() || m_noted.size() >= kMostEntries || m_noted.contains(entry))
+    if (m_finished || m_noted.size() >= kMostEntries || m_noted.contains(entry))
         return;
     m_noted.append(entry);
 }
 
 void LaunchPrefetch::notePicture(const QString &link)
 {
-    if (m_finished || !platform::Scheduler::isMainThread() || m_noted.size() >= kMostEntries || m_noted.contains(link))
+    if (m_finished || m_noted.size() >= kMostEntries || m_noted.contains(link))
         return;
     // The list is a plain file: a link that carries a secret (a token in its query) stays out.
     if (!isPictureLink(link) || platform::Log::redact(link) != link)
@@ -184,7 +184,7 @@ void LaunchPrefetch::notePicture(const QString &link)
 
 QImage LaunchPrefetch::takeImage(const QString &fileName)
 {
-    if (m_finished || !platform::Scheduler::isMainThread() || !isImageName(fileName))
+    if (m_finished || !isImageName(fileName))
         return {};
     const QString path = platform::Paths::packageFile(kImagesFolder + fileName);
     Shared::Image taken;
@@ -202,7 +202,7 @@ QImage LaunchPrefetch::takeImage(const QString &fileName)
 
 QImage LaunchPrefetch::takePicture(const QString &link)
 {
-    if (m_finished || !platform::Scheduler::isMainThread())
+    if (m_finished)
         return {};
     std::lock_guard lock(m_shared->mutex);
     return m_shared->pictures.take(link);

@@ -29,7 +29,8 @@ public:
     LaunchPrefetch(const LaunchPrefetch &) = delete;
     LaunchPrefetch &operator=(const LaunchPrefetch &) = delete;
 
-    // The launch's prefetch while it lives, else nullptr.
+    // The launch's prefetch while it lives, to the main thread; nullptr elsewhere. The rest is
+    // the main thread's.
     static LaunchPrefetch *current();
 
     // Decodes the package image `firstImage` (a file name under Images/, empty for none) alone,
@@ -38,13 +39,12 @@ public:
     // is skipped.
     QStringList start(const QString &firstImage);
 
-    // Main thread; each is noted once, until finish().
+    // Each is noted once, until finish().
     void noteImage(const QString &fileName);
     void notePicture(const QString &link);
 
-    // Main thread: the package image (by its file name under Images/, decoded from the file
-    // that is there now) or the cached picture decoded ahead, once; a null image when none is
-    // ready.
+    // The package image (by its file name under Images/, decoded from the file that is there
+    // now) or the cached picture decoded ahead, once; a null image when none is ready.
     QImage takeImage(const QString &fileName);
     QImage takePicture(const QString &link);
 

@@ -173,11 +173,6 @@ QStringList HttpTransfer::jsonMediaTypes()
              QStringLiteral("text/javascript") };
 }
 
-void HttpTransfer::send(HttpCall call, Completion completion)
-{
-    start(std::move(call), std::move(completion)).release();
-}
-
 RequestHandle HttpTransfer::start(HttpCall call, Completion completion)
 {
     auto pending = std::make_shared<PendingTransfer>();

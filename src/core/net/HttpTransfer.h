@@ -80,10 +80,9 @@ public:
 
     static HttpTransfer &shared();
 
-    void send(HttpCall call, Completion completion);
-    // The same, with a handle that aborts the transfer when cancelled or destroyed; the
-    // completion of a cancelled transfer never runs.
-    RequestHandle start(HttpCall call, Completion completion);
+    // Starts the transfer, held by the returned handle: cancelling or destroying it aborts the
+    // transfer, and the completion of a cancelled transfer never runs.
+    [[nodiscard]] RequestHandle start(HttpCall call, Completion completion);
 
     // 60 seconds unless changed (tests shorten it).
     static double timeout();

@@ -11,7 +11,7 @@
 class RequestHandle {
 public:
     RequestHandle() = default;
-    // A request that `cancel` aborts; it reads active until cancelled or let go.
+    // A request that `cancel` aborts; it reads active until cancelled.
     explicit RequestHandle(std::function<void()> cancel)
     {
         if (cancel)
@@ -60,11 +60,8 @@ public:
                 cancel();
         }
     }
-    // Lets the request run on to its end without the handle: nothing is cancelled. Requests that
-    // must each reach their end are held in a RequestSet instead.
-    void release() { m_state.reset(); }
     // True while the request is on its way: false once its reply was delivered, once it was
-    // cancelled, and for an empty or let-go handle.
+    // cancelled, and for an empty handle.
     bool isActive() const { return m_state && !m_state->delivered; }
 
 private:

@@ -75,6 +75,9 @@ const QString &originalHome()
     return home;
 }
 
+// The running test's server, for the static drain() and the holds' ends.
+server::SampleServer *s_server = nullptr;
+
 } // namespace
 
 void addReset(const QString &name, std::function<void()> reset)
@@ -133,14 +136,33 @@ void ScreenTest::SetUp()
     platform::Scheduler::instance().setTimeZone(QTimeZone::utc());
     platform::Scheduler::instance().setNow(kStart);
 
-    m_server = std::make_unique<server::SampleServer>();
-    ASSERT_NE(m_server->start(0), 0);
-    makePackage(m_server->baseUrl());
+    startServer();
     if (HasFatalFailure())
         return;
 
     registerScreens();
     platform::Log::setSink([this](const QString &line) { m_lines << line; });
+}
+
+void ScreenTest::startServer()
+{
+    s_server = nullptr;
+    if (m_server)
+        m_server->stop();
+    m_server = std::make_unique<server::SampleServer>();
+    // A held request is answered once the virtual clock has moved its hold past the turn on which
+    // the server had it.
+    m_server->setHoldListener([](quint64 number, double seconds) {
+        platform::Scheduler::instance().postFromAnyThread([number, seconds] {
+            platform::Scheduler::instance().after(seconds, [number] {
+                if (s_server)
+                    s_server->letGo(number);
+            });
+        });
+    });
+    ASSERT_NE(m_server->start(0), 0);
+    s_server = m_server.get();
+    makePackage(m_server->baseUrl());
 }
 
 void ScreenTest::makePackage(const QString &apiBase)
@@ -194,6 +216,7 @@ void ScreenTest::TearDown()
         m_app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    s_server = nullptr;
     if (m_server)
         m_server->stop();
     resetProcessServices();
@@ -259,7 +282,14 @@ void ScreenTest::signIn(const QString &memberId, const QString &token)
 
 void ScreenTest::drain(const std::function<bool()> &busy)
 {
-    testsupport::drain(busy);
+    testsupport::drain(busy, 10000, [] { return s_server ? s_server->heldPaths() : QStringList(); });
+}
+
+void ScreenTest::holdReplies(const QString &path, double seconds)
+{
+    server::RouteSwitches set = m_server->switches(path);
+    set.holdSeconds = seconds;
+    m_server->setSwitches(path, set);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "shell/ScreenRoute.h"
 
 #include "platform/HUD.h"
+#include "platform/ScrollView.h"
 #include "platform/TableViewCell.h"
 #include "platform/Window.h"
 
@@ -80,6 +81,9 @@ protected:
     void closeWindow();
     // A fresh copy of the sample package whose client API base is `apiBase`, made the package.
     void makePackage(const QString &apiBase);
+    // A fresh sample server (the one before stopped, its added routes gone), holding replies as
+    // holdReplies() says, and the package pointed at it.
+    void startServer();
 
     // Launches the application delegate as the program starts (its window, main screen, splash
     // and start-up services); from then on the views, texts and taps are those of its window.
@@ -91,6 +95,16 @@ protected:
 
     // Moves the virtual clock and runs the deletions asked for meanwhile.
     static void advance(double seconds);
+    // A person's scroll through `view`: a drag to the offset `far`, back to `near`, the release,
+    // and the second it takes to settle.
+    static void scrollThrough(ui::ScrollView *view, double far, double near)
+    {
+        view->dragTo(QPointF(0, far));
+        advance(0.1);
+        view->dragTo(QPointF(0, near));
+        view->releaseDrag();
+        advance(1);
+    }
     // Spins the real event loop (network replies) until the predicate holds, running what the
     // replies post on the virtual clock.
     static bool waitFor(const std::function<bool()> &predicate, int ms = 10000);
@@ -176,6 +190,15 @@ protected:
 
     qsizetype sent(const QString &path) const { return m_server->requests(path).size(); }
     server::ServerRequest lastSent(const QString &path) const { return m_server->requests(path).last(); }
+
+    // Holds the replies of a path (or a route's pattern) on the virtual clock, as a slow network
+    // would: each request of it is answered only once the clock has moved `seconds` past the
+    // moment the server had it, and its reply comes with the next drain() or waitFor() after
+    // that. Meanwhile the person switches, scrolls and leaves; drain() does not wait for a held
+    // reply. 0 holds no more requests (those held keep their time).
+    void holdReplies(const QString &path, double seconds);
+    // The requests the server holds now.
+    int heldReplies() const { return int(m_server->heldPaths().size()); }
 
     // Replaces a route's answer with a fixed reply (a later call for the same route replaces the
     // earlier reply).

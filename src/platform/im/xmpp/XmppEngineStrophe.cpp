@@ -133,6 +133,8 @@ struct Session {
     // A thread was started and not yet joined.
     bool running { false };
     bool stopRequested { false };
+    // Another thread waits for the session thread to end: nothing revives it.
+    bool joining { false };
     int wakeFd { -1 };
 
     // Everything below belongs to the session thread.
@@ -300,10 +302,13 @@ void StropheEngine::setBlocked(const QString &userId, bool blocked, std::functio
 
 void Session::start(std::function<void()> command)
 {
-    // A connect made from a callback keeps the thread it runs on.
+    // A connect made from a callback keeps the thread it runs on, unless a close from another
+    // thread is waiting for it to end: the close wins.
     if (onSessionThread()) {
         {
             std::lock_guard lock(mutex);
+            if (joining)
+                return;
             stopRequested = false;
             commands.push_back(std::move(command));
         }
@@ -318,12 +323,14 @@ void Session::start(std::function<void()> command)
             wake();
             return;
         }
+        joining = true;
     }
     // A thread that was told to stop ends by itself before the next one starts.
     if (thread.joinable())
         thread.join();
     {
         std::lock_guard lock(mutex);
+        joining = false;
         running = true;
         stopRequested = false;
         commands.clear();
@@ -360,12 +367,14 @@ void Session::stop()
         if (!running)
             return;
         stopRequested = true;
+        joining = true;
     }
     wake();
     if (thread.joinable())
         thread.join();
     std::lock_guard lock(mutex);
     running = false;
+    joining = false;
 }
 
 void Session::wake()
