@@ -88,19 +88,19 @@ bool postPasswordForm(QBCommonViewController *screen, const PasswordForm &form, 
     const QString nameText = textOf(name);
     const QString passwordText = textOf(password);
     if (nameText.isEmpty()) {
-        screen->showAlert(QString(), form.nameMissing);
+        screen->notice().show(QString(), form.nameMissing);
         return false;
     }
     if (passwordText.size() < kMinPasswordLength) {
-        screen->showAlert(QString(), form.passwordShort);
+        screen->notice().show(QString(), form.passwordShort);
         return false;
     }
     const auto answered = [screen, ended, signedIn = std::move(signedIn)](const ReplyEnvelope &reply) {
         ended();
         if (reply.isServerError())
-            screen->showAlert(QString(), reply.msg);
+            screen->notice().show(QString(), reply.msg);
         else if (!MemberRequest::memberRecord(reply))
-            screen->showAlert(QString(), MemberRequest::kNoVerdictText);
+            screen->notice().show(QString(), MemberRequest::kNoVerdictText);
         else
             signedIn();
     };
@@ -108,21 +108,21 @@ bool postPasswordForm(QBCommonViewController *screen, const PasswordForm &form, 
                                          signingIn(platform::guard(screen, answered)),
                                          platform::guard(screen, [screen, ended = std::move(ended)](const HttpError &) {
                                              ended();
-                                             screen->showNetworkErrorAlert();
+                                             screen->notice().showNetworkError();
                                          }));
 }
 
 MemberRequest::Done editAnswered(QBCommonViewController *screen, std::function<void()> accepted)
 {
     return [screen, accepted = std::move(accepted)](const ReplyEnvelope &reply) {
-        screen->removeLoadingLogoView();
+        screen->loadState().hideLoading();
         if (!reply.hasVerdict())
             return;
         if (!reply.isSuccess()) {
-            screen->showAlert(reply.msg, QString());
+            screen->notice().show(reply.msg, QString());
             return;
         }
-        screen->showAlert(QString(), QStringLiteral("修改成功"));
+        screen->notice().show(QString(), QStringLiteral("修改成功"));
         accepted();
     };
 }
@@ -130,28 +130,28 @@ MemberRequest::Done editAnswered(QBCommonViewController *screen, std::function<v
 void memberTop(QBCommonViewController &screen, const QColor &background, const QString &title)
 {
     screen.view()->setBackgroundColor(background);
-    screen.configureTopView();
-    screen.setNavBarBackgroundColorWithId(QString());
-    screen.setHeaderTitle(title);
+    screen.configureTopBar();
+    screen.topBar().paint(ModuleChrome::forModule(QString()));
+    screen.topBar().setTitle(title);
 }
 
 void olderMemberTop(QBCommonViewController &screen, const QString &title, const QString &subtitle)
 {
-    if (screen.topView())
+    if (screen.topBar().view())
         return;
-    screen.configureTopView();
-    screen.setNavBarBackgroundColorWithId(QString());
-    if (ui::Button *right = screen.rightButton())
+    screen.configureTopBar();
+    screen.topBar().paint(ModuleChrome::forModule(QString()));
+    if (ui::Button *right = screen.topBar().rightButton())
         right->removeFromSuperview();
-    screen.setHeaderTitle(title);
-    screen.setHeaderSubtitle(subtitle);
+    screen.topBar().setTitle(title);
+    screen.topBar().setSubtitle(subtitle);
 }
 
 ui::TableView *makeTableBelowBar(QBCommonViewController &screen, ui::TableViewDataSource *dataSource,
                                  ui::TableViewDelegate *delegate, double bottomPadding)
 {
     const QSizeF size = platform::Device::current().screenSize();
-    ui::View *bar = screen.topView();
+    ui::View *bar = screen.topBar().view();
     const double top = bar ? bar->frame().bottom() : 64;
     auto *table = new ui::TableView(QRectF(0, top, size.width(), std::max(0.0, size.height() - top - bottomPadding)));
     table->setBackgroundColor(Qt::transparent);

@@ -87,16 +87,16 @@ void BVAccountInputViewController::initView()
 {
     ui::View *root = view();
     const double width = platform::Device::current().screenSize().width();
-    const double top = topView() ? topView()->frame().bottom() : 64;
+    const double top = topBar().view() ? topBar().view()->frame().bottom() : 64;
     const accountkit::InputBox box = accountkit::makeInputBox(root, QPointF(10, top + 10), width - 20,
                                                               QStringLiteral("bv_login_icon_name"), tip(m_type), 15);
     m_tfAccount = box.field;
     m_commitButton = accountkit::makeActionButton(
-        root, QRectF(10, box.box->frame().bottom() + 10, width - 20, accountkit::kButtonHeight), navColor(),
+        root, QRectF(10, box.box->frame().bottom() + 10, width - 20, accountkit::kButtonHeight), topBar().navColor(),
         titleBtnCommit(m_type));
     m_commitButton->setClickAction([this](BVButton *) {
         if (accountkit::textOf(m_tfAccount).isEmpty()) {
-            showAlert(QString(), QStringLiteral("请输入账户"));
+            notice().show(QString(), QStringLiteral("请输入账户"));
             return;
         }
         accountCheck();
@@ -134,7 +134,7 @@ bool BVAccountInputViewController::send(const QString &operation, const QJsonObj
     };
     std::function<void()> failedHere = [this] {
         requestEnded();
-        showNetworkErrorAlert();
+        notice().showNetworkError();
     };
     if (forSession) {
         answered = platform::guard(this, std::move(answered));
@@ -175,11 +175,11 @@ void BVAccountInputViewController::sendCode(const QString &account)
 {
     send(QStringLiteral("sendsms"), MemberForms::sendSms(action(m_type), account), [this, account](const ReplyEnvelope &reply) {
         if (!reply.hasVerdict()) {
-            showAlert(QString(), MemberRequest::kNoVerdictText);
+            notice().show(QString(), MemberRequest::kNoVerdictText);
             return;
         }
         if (!reply.isSuccess()) {
-            showAlert(QString(), reply.msg);
+            notice().show(QString(), reply.msg);
             return;
         }
         const int codeType = m_type == ResetByPhone ? BVPhoneCodeViewController::ResetPassword
@@ -192,10 +192,10 @@ void BVAccountInputViewController::sendEmail(const QString &account)
 {
     send(QStringLiteral("sendmail"), MemberForms::sendMail(account), [this](const ReplyEnvelope &reply) {
         if (!reply.hasVerdict()) {
-            showAlert(QString(), MemberRequest::kNoVerdictText);
+            notice().show(QString(), MemberRequest::kNoVerdictText);
             return;
         }
-        showAlert(QString(), reply.msg);
+        notice().show(QString(), reply.msg);
         platform::Scheduler::instance().after(kMailPopDelay, platform::guard(this, [this] {
             const QList<ui::ViewController *> stack = Navigator::stack(this);
             if (!stack.isEmpty() && stack.last() == this)
@@ -211,10 +211,10 @@ void BVAccountInputViewController::bindEmail(const QString &account)
         QStringLiteral("bind"), MemberForms::bindEmail(token, account),
         [this](const ReplyEnvelope &reply) {
             if (!reply.hasVerdict()) {
-                showAlert(QString(), MemberRequest::kNoVerdictText);
+                notice().show(QString(), MemberRequest::kNoVerdictText);
                 return;
             }
-            showAlert(QString(), reply.msg);
+            notice().show(QString(), reply.msg);
             if (reply.isSuccess())
                 accountkit::popToUserCentre(this, false);
         },

@@ -20,7 +20,7 @@ BVMemberRowCell::BVMemberRowCell() : BVBaseTableViewCell(getId({}))
     m_ivAvatar = new ui::ImageView(QRectF(10, 10, side, side));
     m_ivAvatar->setCornerRadius(side / 2);
     m_ivAvatar->setClipsToBounds(true);
-    m_ivAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
+    m_ivAvatar->setImage(TopBar::packagedImage(QStringLiteral("sqHead")));
     contentView()->addSubview(m_ivAvatar);
     m_laNickName = new ui::Label(QRectF(60, 0, 0, 0));
     m_laNickName->setBackgroundColor(Qt::transparent);
@@ -57,5 +57,5 @@ void BVMemberRowCell::showMember(const QJsonObject &member, const QString &nameK
     const QSizeF name = m_laNickName->sizeThatFits(QSizeF(platform::Device::current().screenSize().width() - 120, 60));
     m_laNickName->setFrame(QRectF(60, (60 - name.height()) / 2, name.width(), name.height()));
     m_laRelation->setHidden(!showsMutual(member));
-    m_ivAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
+    m_ivAvatar->setImage(TopBar::packagedImage(QStringLiteral("sqHead")));
 }

@@ -20,7 +20,7 @@ void BVModifyPasswordViewController::initView()
 {
     ui::View *root = view();
     const double width = platform::Device::current().screenSize().width();
-    double y = (topView() ? topView()->frame().bottom() : 64) + 10;
+    double y = (topBar().view() ? topBar().view()->frame().bottom() : 64) + 10;
     const struct {
         QPointer<ui::TextField> *field;
         const char16_t *placeholder;
@@ -31,7 +31,7 @@ void BVModifyPasswordViewController::initView()
         *box.field = input.field;
         y = input.box->frame().bottom() + 10;
     }
-    m_button = accountkit::makeActionButton(root, QRectF(10, y, width - 20, accountkit::kButtonHeight), navColor(),
+    m_button = accountkit::makeActionButton(root, QRectF(10, y, width - 20, accountkit::kButtonHeight), topBar().navColor(),
                                             QStringLiteral("修改"));
     m_button->setClickAction([this](BVButton *) { submit(); });
     auto *tap = new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { hiddenKeyBord(); });
@@ -68,7 +68,7 @@ void BVModifyPasswordViewController::submit()
     const QString password = accountkit::textOf(m_tfPassword);
     const QString message = problem(oldPassword, password, accountkit::textOf(m_tfPassword2));
     if (!message.isEmpty()) {
-        showAlert(QString(), message);
+        notice().show(QString(), message);
         return;
     }
     updateUserInfo(QJsonObject { { QStringLiteral("oldPassword"), oldPassword }, { QStringLiteral("password"), password } });
@@ -79,9 +79,9 @@ void BVModifyPasswordViewController::updateUserInfo(const QJsonObject &fields, c
     m_editRequest = MemberRequest::postEdit(
         fields, fileParams, accountkit::editAnswered(this, [this] { Navigator::pop(this); }),
         [this](const HttpError &) {
-            showAlert(QString(), QStringLiteral("更新失败"));
-            removeLoadingLogoView();
+            notice().show(QString(), QStringLiteral("更新失败"));
+            loadState().hideLoading();
         });
     if (m_editRequest.isActive())
-        addLoadingLogo_OnView(view());
+        loadState().showLoading(view());
 }

@@ -50,7 +50,7 @@ BVMyBlackCell::BVMyBlackCell(const QString &reuseIdentifier)
     m_ivAvatar = new ui::ImageView;
     m_ivAvatar->setCornerRadius(25);
     m_ivAvatar->setClipsToBounds(true);
-    m_ivAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
+    m_ivAvatar->setImage(TopBar::packagedImage(QStringLiteral("sqHead")));
     content->addSubview(m_ivAvatar);
     m_laNickName = new ui::Label;
     content->addSubview(m_laNickName);
@@ -80,7 +80,7 @@ void BVMyBlackCell::setData(const QVariant &value, const ui::IndexPath &)
 {
     const QJsonObject item = value.toJsonObject();
     m_laNickName->setText(platform::json::textOrEmpty(item.value(QStringLiteral("nickName"))));
-    m_ivAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
+    m_ivAvatar->setImage(TopBar::packagedImage(QStringLiteral("sqHead")));
     const QJsonValue avatar = item.value(QStringLiteral("avatar"));
     if (avatar.isObject())
         BVImageLoader::loadImageView(m_ivAvatar, CommonFun::setImageUrl(avatar, QSizeF(80, 80)), QStringLiteral("Images/sqHead"));
@@ -156,19 +156,15 @@ void BVMyBlackViewController::showFailure(const QString &text)
         m_dataTableView->showFail();
 }
 
-void BVMyBlackViewController::initNavigationBar()
-{
-    BVSimpleViewController::initNavigationBar();
-    navigationBar()->setTitle(QStringLiteral("黑名单"));
-}
-
 void BVMyBlackViewController::viewDidLoad()
 {
-    BVSimpleViewController::viewDidLoad();
+    QBCommonViewController::viewDidLoad();
+    accountkit::memberTop(*this, Qt::white, QStringLiteral("黑名单"));
     const QSizeF screen = platform::Device::current().screenSize();
     const QColor theme = BVConfig::shareInstance().getThemeUIColor().value_or(QColor(Qt::white));
     m_dataTableView = new BVTableView(QRectF(QPointF(0, 0), screen), theme);
-    const double barBottom = navigationBar() ? navigationBar()->frame().bottom() : 64;
+    ui::View *bar = topBar().view();
+    const double barBottom = bar ? bar->frame().bottom() : 64;
     m_dataTableView->setContentInset(ui::EdgeInsets { barBottom, 0, 0, 0 });
     m_dataTableView->registerClass([] { return new BVMyBlackCell; });
     m_list.attach(m_dataTableView.data());
@@ -177,15 +173,15 @@ void BVMyBlackViewController::viewDidLoad()
                             .withParameters(MemberProfileScreen { item.toJsonObject() }),
                         this);
     }));
-    if (navigationBar())
-        view()->insertSubviewBelow(m_dataTableView, navigationBar());
+    if (bar)
+        view()->insertSubviewBelow(m_dataTableView, bar);
     else
         view()->addSubview(m_dataTableView);
 }
 
 void BVMyBlackViewController::viewDidAppear(bool animated)
 {
-    BVSimpleViewController::viewDidAppear(animated);
+    QBCommonViewController::viewDidAppear(animated);
     if (m_dataTableView)
         m_dataTableView->loadData();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/BVSimpleViewController.h"
+#include "shell/QBCommonViewController.h"
 #include "widgets/BVTableView.h"
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/PagedTable.h"
@@ -32,7 +32,7 @@ private:
 // time the screen shows. A row opens that member's profile, where the member can be taken off.
 // The list is a PagedTable on the paging table: the member's last first page shows at once, a
 // failure is a toast over the rows kept.
-class BVMyBlackViewController : public BVSimpleViewController, public BVTableViewDataDelegate {
+class BVMyBlackViewController : public QBCommonViewController, public BVTableViewDataDelegate {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 20;
@@ -41,7 +41,6 @@ public:
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
-    void initNavigationBar() override;
 
     // The paging table's load, forwarded to the list.
     void bvTableViewDataLoad(BVTableView *tableView, bool isRefresh) override;

@@ -53,28 +53,28 @@ BVMyFansViewController::BVMyFansViewController()
     loader.cache = PagedLoader::Cache::WriteOnly;
     // The server marks no end: a pull-up always asks from the rows shown.
     loader.endsOnEmptyPage = false;
-    loader.onServerError = [this](qint64, const QString &msg) { showAlert(QString(), msg); };
-    loader.onTransportError = [this](const HttpError &) { showAlert(QString(), QStringLiteral("网络异常")); };
+    loader.onServerError = [this](qint64, const QString &msg) { notice().show(QString(), msg); };
+    loader.onTransportError = [this](const HttpError &) { notice().show(QString(), QStringLiteral("网络异常")); };
     // The screen's looks are its loading logo over the view and its alerts, nothing else.
     m_list.presentLook = [](PagedTable::Look) {};
     m_list.onPull = [this](bool head) {
         if (head)
-            addLoadingLogo_OnView(view());
+            loadState().showLoading(view());
     };
     m_list.onEnded = [this](PagedLoader::Page, PagedLoader::Outcome outcome) {
         using Outcome = PagedLoader::Outcome;
         switch (outcome) {
         case Outcome::Applied:
         case Outcome::ServerError:
-            removeLoadingLogoView();
+            loadState().hideLoading();
             break;
         case Outcome::NoReply:
         case Outcome::NotAPage:
-            removeLoadingLogoView();
-            showAlert(QString(), MemberRequest::kNoVerdictText);
+            loadState().hideLoading();
+            notice().show(QString(), MemberRequest::kNoVerdictText);
             break;
         case Outcome::Offline:
-            showAlert(QString(), QStringLiteral("网络异常"));
+            notice().show(QString(), QStringLiteral("网络异常"));
             break;
         default:
             break;
@@ -133,7 +133,7 @@ void BVMyFansViewController::loadData(bool isRefresh)
         m_list.loadNext();
         return;
     }
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
     m_list.load();
 }
 

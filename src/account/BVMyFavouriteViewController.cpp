@@ -43,7 +43,7 @@ using platform::json::textOrEmpty;
 
 ui::Image placeholder()
 {
-    return QBCommonViewController::packagedImage(QStringLiteral("100x100"));
+    return TopBar::packagedImage(QStringLiteral("100x100"));
 }
 
 // One line of the 18-point system font.
@@ -242,8 +242,8 @@ BVMyFavouriteViewController::BVMyFavouriteViewController()
     // page after everything gathered since the refresh.
     loader.endsOnEmptyPage = false;
     loader.showsContent = [] { return true; };
-    loader.onServerError = [this](qint64, const QString &msg) { showAlert(QString(), msg); };
-    loader.onTransportError = [this](const HttpError &) { showAlert(QString(), QStringLiteral("网络异常")); };
+    loader.onServerError = [this](qint64, const QString &msg) { notice().show(QString(), msg); };
+    loader.onTransportError = [this](const HttpError &) { notice().show(QString(), QStringLiteral("网络异常")); };
     m_list.presentLook = [](PagedTable::Look) {};
     m_list.onPull = [this](bool head) {
         if (head)
@@ -254,7 +254,7 @@ BVMyFavouriteViewController::BVMyFavouriteViewController()
         if (outcome == Outcome::Cancelled)
             return;
         if (outcome == Outcome::NoReply || outcome == Outcome::NotAPage)
-            showAlert(QString(), MemberRequest::kNoVerdictText);
+            notice().show(QString(), MemberRequest::kNoVerdictText);
         // The binding ends the pull after this reload.
         showData(false, page == PagedLoader::Page::First);
     };
@@ -341,22 +341,22 @@ void BVMyFavouriteViewController::showData(bool finish, bool isRefresh)
 void BVMyFavouriteViewController::updateNavButton()
 {
     const bool editing = m_navBarButtonType == navBarButtonEditing;
-    if (ui::Button *right = rightButton()) {
+    if (ui::Button *right = topBar().rightButton()) {
         right->setFont(ui::Font::systemFont(14));
         right->setImage(ui::Image(), ui::ControlStateNormal);
         right->setImage(ui::Image(), ui::ControlStateHighlighted);
         right->setTitle(editing ? QStringLiteral("删除") : QStringLiteral("编辑"));
         right->setHidden(false);
     }
-    if (ui::Button *left = leftButton()) {
+    if (ui::Button *left = topBar().leftButton()) {
         left->setFont(ui::Font::systemFont(14));
         if (editing) {
             left->setImage(ui::Image(), ui::ControlStateNormal);
             left->setImage(ui::Image(), ui::ControlStateHighlighted);
             left->setTitle(QStringLiteral("取消"));
         } else {
-            left->setImage(packagedImage(QStringLiteral("bv_nav_back_nor")), ui::ControlStateNormal);
-            left->setImage(packagedImage(QStringLiteral("bv_nav_back_pre")), ui::ControlStateHighlighted);
+            left->setImage(TopBar::packagedImage(QStringLiteral("bv_nav_back_nor")), ui::ControlStateNormal);
+            left->setImage(TopBar::packagedImage(QStringLiteral("bv_nav_back_pre")), ui::ControlStateHighlighted);
             left->setTitle(QString());
         }
     }
@@ -396,7 +396,7 @@ void BVMyFavouriteViewController::didTopLeftButtonTouched(ui::Button *sender)
 void BVMyFavouriteViewController::submitDeleteFavourite()
 {
     if (m_selectedItems.isEmpty()) {
-        showAlert(QString(), QStringLiteral("请选择删除项"));
+        notice().show(QString(), QStringLiteral("请选择删除项"));
         return;
     }
     const QStringList ids = m_selectedItems.keys();
@@ -410,11 +410,11 @@ void BVMyFavouriteViewController::submitDeleteFavourite()
             if (m_loadingHUD)
                 m_loadingHUD->hide(true);
             if (error.isError()) {
-                showAlert(QString(), QStringLiteral("网络异常"));
+                notice().show(QString(), QStringLiteral("网络异常"));
                 return;
             }
             if (!read.isSuccess()) {
-                showAlert(QString(), read.hasVerdict() ? read.msg : MemberRequest::kNoVerdictText);
+                notice().show(QString(), read.hasVerdict() ? read.msg : MemberRequest::kNoVerdictText);
                 return;
             }
             for (const QString &id : ids)
@@ -437,14 +437,14 @@ ui::TableViewCell *BVMyFavouriteViewController::cellForRow(ui::TableView &tableV
     if (type == QLatin1String("tuji")) {
         auto *cell = dynamic_cast<BVFavouritePhotosCell *>(tableView.dequeueReusableCell(QStringLiteral("tuji")));
         if (!cell)
-            cell = new BVFavouritePhotosCell(navColor());
+            cell = new BVFavouritePhotosCell(topBar().navColor());
         cell->setData(item);
         return cell;
     }
     if (knownType(type)) {
         auto *cell = dynamic_cast<BVFavouriteMixTextCell *>(tableView.dequeueReusableCell(BVFavouriteMixTextCell::getId({})));
         if (!cell)
-            cell = new BVFavouriteMixTextCell(navColor());
+            cell = new BVFavouriteMixTextCell(topBar().navColor());
         cell->setData(item);
         return cell;
     }

@@ -114,7 +114,7 @@ BVChatGroupCell::BVChatGroupCell() : BVBaseTableViewCell(getId({}))
     m_ivAvatar = new ui::ImageView(QRectF(10, 10, 40, 40));
     m_ivAvatar->setCornerRadius(4);
     m_ivAvatar->setClipsToBounds(true);
-    m_ivAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
+    m_ivAvatar->setImage(TopBar::packagedImage(QStringLiteral("sqHead")));
     contentView()->addSubview(m_ivAvatar);
     m_laNickName = new ui::Label(QRectF(60, 0, width - 70, 60));
     m_laNickName->setBackgroundColor(Qt::transparent);
@@ -129,7 +129,7 @@ void BVChatGroupCell::setData(const QVariant &value)
     const QJsonObject group = value.toJsonObject();
     const QString name = textOrEmpty(group.value(QStringLiteral("groupName")));
     m_laNickName->setText(name);
-    m_ivAvatar->setImage(QBCommonViewController::packagedImage(
+    m_ivAvatar->setImage(TopBar::packagedImage(
         name == QLatin1String("我的群组") ? QStringLiteral("bv_chat_my_group_2x") : QStringLiteral("bv_chat_group_def_2x")));
     m_ivAvatar->setProperty("bvPictureUrl", QString());
     const QJsonValue picture = group.value(QStringLiteral("indexpic"));
@@ -187,12 +187,12 @@ void BVMyFriendsViewController::viewDidLoad()
     m_loadingHUD = screenkit::makeWindowHUD(view());
     m_friendsItems.clear();
     m_selectMode = m_delegate != nullptr;
-    if (ui::Button *right = rightButton()) {
+    if (ui::Button *right = topBar().rightButton()) {
         if (m_selectMode || !CommonFun::hasChatModule()) {
             right->setHidden(true);
         } else {
-            right->setImage(packagedImage(QStringLiteral("bv_detail_more")), ui::ControlStateNormal);
-            right->setImage(packagedImage(QStringLiteral("bv_detail_more")), ui::ControlStateHighlighted);
+            right->setImage(TopBar::packagedImage(QStringLiteral("bv_detail_more")), ui::ControlStateNormal);
+            right->setImage(TopBar::packagedImage(QStringLiteral("bv_detail_more")), ui::ControlStateHighlighted);
             right->setHidden(false);
         }
     }
@@ -202,7 +202,7 @@ void BVMyFriendsViewController::viewDidLoad()
 void BVMyFriendsViewController::viewDidAppear(bool animated)
 {
     QBCommonViewController::viewDidAppear(animated);
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
     const QString token = stored(QStringLiteral("userTokenKey"));
     platform::Log::addSecretValue(token);
     // The cache key carries the member's stand-in: the address alone would be the same for all.
@@ -213,11 +213,11 @@ void BVMyFriendsViewController::viewDidAppear(bool animated)
         listUrl(), QStringLiteral("POST"),
         QJsonObject { { QStringLiteral("accessToken"), token }, { QStringLiteral("needChatGroup"), QStringLiteral("1") } },
         ReplyRule::CodeRequired, [this, key](const ReplyEnvelope &reply, const HttpError &error) {
-            removeLoadingLogoView();
+            loadState().hideLoading();
             if (error.isError())
                 return;
             if (!reply.isSuccess()) {
-                showAlert(QString(), reply.hasVerdict() ? reply.msg : MemberRequest::kNoVerdictText);
+                notice().show(QString(), reply.hasVerdict() ? reply.msg : MemberRequest::kNoVerdictText);
                 return;
             }
             DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, key, reply.data);
@@ -231,7 +231,7 @@ void BVMyFriendsViewController::parseAndShowList(const QJsonValue &value)
     const QJsonValue followed = data.value(QStringLiteral("followed"));
     QList<QJsonObject> members;
     if (followed.isNull() || followed.isUndefined()) {
-        showAlert(QString(), QStringLiteral("您还没有好友"));
+        notice().show(QString(), QStringLiteral("您还没有好友"));
     } else {
         for (const QJsonValue &entry : followed.toArray()) {
             if (!entry.isObject())
@@ -267,7 +267,7 @@ void BVMyFriendsViewController::parseAndShowList(const QJsonValue &value)
     if (m_selectMode) {
         m_settingTable->setEditing(true, false);
         m_selectedItems.clear();
-        if (ui::Button *right = rightButton()) {
+        if (ui::Button *right = topBar().rightButton()) {
             right->setFont(ui::Font::systemFont(14));
             right->setImage(ui::Image(), ui::ControlStateNormal);
             right->setImage(ui::Image(), ui::ControlStateHighlighted);
@@ -411,11 +411,11 @@ void BVMyFriendsViewController::openGroup(const QJsonObject &group)
         ReplyRule::CodeRequired, [this, groupId](const ReplyEnvelope &reply, const HttpError &error) {
             m_loadingHUD->hide(true);
             if (error.isError())
-                showAlert(QString(), QStringLiteral("网络异常"));
+                notice().show(QString(), QStringLiteral("网络异常"));
             else if (reply.isSuccess())
                 toConversationGroup(groupId);
             else
-                showAlert(QString(), QStringLiteral("操作失败"));
+                notice().show(QString(), QStringLiteral("操作失败"));
         });
 }
 
@@ -423,7 +423,7 @@ void BVMyFriendsViewController::didTopRightButtonTouched(ui::Button *)
 {
     if (m_selectMode) {
         if (m_selectedItems.isEmpty()) {
-            showAlert(QString(), QStringLiteral("请选择用户"));
+            notice().show(QString(), QStringLiteral("请选择用户"));
             return;
         }
         QJsonArray picks;
@@ -463,7 +463,7 @@ void BVMyFriendsViewController::onSelectedFriends(const QJsonArray &friends)
         if (m_loadingHUD)
             m_loadingHUD->hide(true);
         if (code != 0) {
-            showAlert(QString(), msg);
+            notice().show(QString(), msg);
             return;
         }
         toConversationGroup(textOrEmpty(data.toObject().value(QStringLiteral("id"))));

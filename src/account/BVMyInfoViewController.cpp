@@ -81,7 +81,7 @@ void BVMyInfoViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     accountkit::memberTop(*this, theme::groupedBackground(), QStringLiteral("我的资料"));
-    if (ui::Button *user = rightButton())
+    if (ui::Button *user = topBar().rightButton())
         user->setHidden(true);
     m_settingTable = accountkit::makeTableBelowBar(*this, this, this);
 }
@@ -89,7 +89,7 @@ void BVMyInfoViewController::viewDidLoad()
 void BVMyInfoViewController::viewWillAppear(bool animated)
 {
     QBCommonViewController::viewWillAppear(animated);
-    if (ui::Button *user = rightButton())
+    if (ui::Button *user = topBar().rightButton())
         user->setHidden(true);
     initUserInfo();
 }
@@ -229,7 +229,7 @@ void BVMyInfoViewController::signature()
 {
     auto *edit = BVUserInfoEditViewController::initWithData(QStringLiteral("signature"), stored(QStringLiteral("signature")));
     edit->view();
-    edit->setHeaderTitle(QStringLiteral("修改签名"));
+    edit->topBar().setTitle(QStringLiteral("修改签名"));
     Navigator::show(edit, this);
 }
 
@@ -237,7 +237,7 @@ void BVMyInfoViewController::interest()
 {
     auto *edit = BVUserInfoEditViewController::initWithData(QStringLiteral("interest"), getExtensionValue(QStringLiteral("interest")));
     edit->view();
-    edit->setHeaderTitle(QStringLiteral("兴趣爱好"));
+    edit->topBar().setTitle(QStringLiteral("兴趣爱好"));
     Navigator::show(edit, this);
 }
 
@@ -416,9 +416,9 @@ void BVMyInfoViewController::updateUserInfo(const QJsonObject &fields, const QVa
             screen(reply);
         },
         platform::guard(this, [this](const HttpError &) {
-            showAlert(QString(), QStringLiteral("更新失败"));
-            removeLoadingLogoView();
+            notice().show(QString(), QStringLiteral("更新失败"));
+            loadState().hideLoading();
         }));
     if (sent)
-        addLoadingLogo_OnView(view());
+        loadState().showLoading(view());
 }

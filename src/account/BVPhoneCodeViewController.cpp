@@ -83,7 +83,7 @@ void BVPhoneCodeViewController::initView()
 {
     ui::View *root = view();
     const double width = platform::Device::current().screenSize().width();
-    const double top = topView() ? topView()->frame().bottom() : 64;
+    const double top = topBar().view() ? topBar().view()->frame().bottom() : 64;
 
     auto *label = new ui::Label();
     const QString text = QStringLiteral("已向手机 %1 发送验证码").arg(m_telephne);
@@ -135,7 +135,7 @@ void BVPhoneCodeViewController::initView()
         bottom = confirm.box->frame().bottom();
     }
     m_submitButton = accountkit::makeActionButton(root, QRectF(10, std::floor(bottom + 10), width - 20, accountkit::kButtonHeight),
-                                                  navColor(), QStringLiteral("提交"));
+                                                  topBar().navColor(), QStringLiteral("提交"));
     m_submitButton->setClickAction([this](BVButton *) { submit(); });
 
     m_loadingHUD = screenkit::makeWindowHUD(root);
@@ -208,15 +208,15 @@ void BVPhoneCodeViewController::reSendCode()
         [this, ended](const ReplyEnvelope &reply) {
             ended();
             if (!reply.hasVerdict())
-                showAlert(QString(), MemberRequest::kNoVerdictText);
+                notice().show(QString(), MemberRequest::kNoVerdictText);
             else if (!reply.isSuccess())
-                showAlert(QString(), reply.msg);
+                notice().show(QString(), reply.msg);
             else
                 startCountdown();
         },
         [this, ended](const HttpError &) {
             ended();
-            showNetworkErrorAlert();
+            notice().showNetworkError();
         });
     if (!m_resendRequest.isActive())
         return;
@@ -230,20 +230,20 @@ void BVPhoneCodeViewController::submit()
     const QString password = accountkit::textOf(m_tfPassword);
     const QString repeated = accountkit::textOf(m_tfPassword2);
     if (code.isEmpty()) {
-        showAlert(QString(), QStringLiteral("请输入验证码"));
+        notice().show(QString(), QStringLiteral("请输入验证码"));
         return;
     }
     if (m_type != BindPhone) {
         if (password.isEmpty() || repeated.isEmpty()) {
-            showAlert(QString(), QStringLiteral("请输入密码"));
+            notice().show(QString(), QStringLiteral("请输入密码"));
             return;
         }
         if (password.size() < accountkit::kMinPasswordLength) {
-            showAlert(QString(), QStringLiteral("密码至少六位"));
+            notice().show(QString(), QStringLiteral("密码至少六位"));
             return;
         }
         if (password != repeated) {
-            showAlert(QString(), QStringLiteral("两次密码不一样"));
+            notice().show(QString(), QStringLiteral("两次密码不一样"));
             return;
         }
     }
@@ -280,34 +280,34 @@ void BVPhoneCodeViewController::submit()
             screen(reply);
         },
         platform::guard(this, [this](const HttpError &) {
-            removeLoadingLogoView();
+            loadState().hideLoading();
             if (m_submitButton)
                 m_submitButton->setEnabled(true);
-            showNetworkErrorAlert();
+            notice().showNetworkError();
         }));
     if (!sent)
         return;
     m_submitButton->setEnabled(false);
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
 }
 
 void BVPhoneCodeViewController::handleSubmitReply(const ReplyEnvelope &reply)
 {
-    removeLoadingLogoView();
+    loadState().hideLoading();
     if (m_submitButton)
         m_submitButton->setEnabled(true);
     if (reply.isServerError()) {
-        showAlert(QString(), reply.msg);
+        notice().show(QString(), reply.msg);
         return;
     }
     if (!reply.isSuccess() || (m_type != BindPhone && !MemberRequest::memberRecord(reply))) {
-        showAlert(QString(), MemberRequest::kNoVerdictText);
+        notice().show(QString(), MemberRequest::kNoVerdictText);
         return;
     }
     if (!Navigator::isOnStack(this))
         return;
     if (m_type == BindPhone) {
-        showAlert(QString(), QStringLiteral("绑定成功"));
+        notice().show(QString(), QStringLiteral("绑定成功"));
         accountkit::popToUserCentre(this, true);
         return;
     }

@@ -36,7 +36,7 @@ void BVSignUpViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     accountkit::memberTop(*this, Qt::white, QStringLiteral("注册"));
-    if (ui::Button *right = rightButton()) {
+    if (ui::Button *right = topBar().rightButton()) {
         right->removeFromSuperview();
         right->deleteLater();
     }
@@ -47,8 +47,8 @@ void BVSignUpViewController::viewDidLoad()
 
     const QSizeF screen = platform::Device::current().screenSize();
     auto *switchView = new SUNSlideSwitchView(QRectF(QPointF(0, 0), screen));
-    if (topView())
-        view()->insertSubviewBelow(switchView, topView());
+    if (topBar().view())
+        view()->insertSubviewBelow(switchView, topBar().view());
     else
         view()->addSubview(switchView);
     m_switchView = switchView;
@@ -56,8 +56,8 @@ void BVSignUpViewController::viewDidLoad()
     switchView->setBackgroundColor(Qt::transparent);
     switchView->topScrollView()->setBackgroundColor(view()->backgroundColor());
     switchView->tabItemNormalColor = theme::columnTitle();
-    switchView->tabItemSelectedColor = navColor();
-    switchView->shadowImageColor = navColor();
+    switchView->tabItemSelectedColor = topBar().navColor();
+    switchView->shadowImageColor = topBar().navColor();
     switchView->shadowImageHeight = 2;
     switchView->shadowImagePosition = SUNSlideSwitchView::Underline;
     switchView->itemTextSize = 14;
@@ -77,7 +77,7 @@ void BVSignUpViewController::initMobileView()
                                                                 kFieldFont);
     m_tfPhone = phone.field;
     m_phoneRegister = accountkit::makeActionButton(
-        page, QRectF(10, phone.box->frame().bottom() + 20, width - 20, accountkit::kButtonHeight), navColor(),
+        page, QRectF(10, phone.box->frame().bottom() + 20, width - 20, accountkit::kButtonHeight), topBar().navColor(),
         QStringLiteral("注册"));
     m_phoneRegister->setClickAction([this](BVButton *) { checkPhone(); });
     m_phoneForget = addForgetButton(page, m_phoneRegister->frame().bottom() + 10, BVAccountInputViewController::ResetByPhone);
@@ -99,7 +99,7 @@ void BVSignUpViewController::initEmailView()
     m_tfEmail = email.field;
     m_tfPassword = password.field;
     m_emailRegister = accountkit::makeActionButton(
-        page, QRectF(10, password.box->frame().bottom() + 20, width - 20, accountkit::kButtonHeight), navColor(),
+        page, QRectF(10, password.box->frame().bottom() + 20, width - 20, accountkit::kButtonHeight), topBar().navColor(),
         QStringLiteral("注册"));
     m_emailRegister->setClickAction([this](BVButton *) { signUpByEamil(); });
     m_emailForget = addForgetButton(page, m_emailRegister->frame().bottom() + 10, BVAccountInputViewController::ResetByEmail);
@@ -153,7 +153,7 @@ void BVSignUpViewController::hiddenKeyBord()
 
 void BVSignUpViewController::requestEnded(BVButton *button)
 {
-    removeLoadingLogoView();
+    loadState().hideLoading();
     if (button)
         button->setEnabled(true);
 }
@@ -162,7 +162,7 @@ void BVSignUpViewController::checkPhone()
 {
     const QString phone = accountkit::textOf(m_tfPhone);
     if (phone.isEmpty()) {
-        showAlert(QString(), QStringLiteral("请输入手机号"));
+        notice().show(QString(), QStringLiteral("请输入手机号"));
         return;
     }
     m_smsRequest = MemberRequest::post(
@@ -170,21 +170,21 @@ void BVSignUpViewController::checkPhone()
         [this, phone](const ReplyEnvelope &reply) {
             requestEnded(m_phoneRegister);
             if (!reply.hasVerdict()) {
-                showAlert(QString(), MemberRequest::kNoVerdictText);
+                notice().show(QString(), MemberRequest::kNoVerdictText);
             } else if (!reply.isSuccess()) {
-                showAlert(QString(), reply.msg);
+                notice().show(QString(), reply.msg);
             } else {
                 Navigator::show(BVPhoneCodeViewController::create(BVPhoneCodeViewController::Register, phone), this);
             }
         },
         [this](const HttpError &) {
             requestEnded(m_phoneRegister);
-            showNetworkErrorAlert();
+            notice().showNetworkError();
         });
     if (!m_smsRequest.isActive())
         return;
     m_phoneRegister->setEnabled(false);
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
 }
 
 void BVSignUpViewController::signUpByEamil()
@@ -199,5 +199,5 @@ void BVSignUpViewController::signUpByEamil()
     if (!sent)
         return;
     m_emailRegister->setEnabled(false);
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
 }

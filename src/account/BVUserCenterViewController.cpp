@@ -54,7 +54,7 @@ double screenWidth()
 
 BVUserInfoView::BVUserInfoView(const QRectF &frame) : ui::ImageView(frame)
 {
-    setImage(QBCommonViewController::packagedImage(QStringLiteral("bv_userinfo_bg")));
+    setImage(TopBar::packagedImage(QStringLiteral("bv_userinfo_bg")));
     setContentMode(ui::ContentMode::ScaleAspectFill);
     setClipsToBounds(true);
     setUserInteractionEnabled(true);
@@ -75,7 +75,7 @@ BVUserInfoView::BVUserInfoView(const QRectF &frame) : ui::ImageView(frame)
 
 void BVUserInfoView::updateUserInfo()
 {
-    const ui::Image placeholder = QBCommonViewController::packagedImage(QStringLiteral("avatar_164"));
+    const ui::Image placeholder = TopBar::packagedImage(QStringLiteral("avatar_164"));
     if (!signedIn()) {
         m_avatarUrl.clear();
         m_userAvatar->setImage(placeholder);
@@ -93,7 +93,7 @@ void BVUserInfoView::updateUserInfo()
     screenkit::imageDownloader().downloadImage(url, platform::guard(this, [this, url](const QImage &image, HttpError *, bool) {
         if (m_avatarUrl != url)
             return;
-        m_userAvatar->setImage(image.isNull() ? QBCommonViewController::packagedImage(QStringLiteral("avatar_164"))
+        m_userAvatar->setImage(image.isNull() ? TopBar::packagedImage(QStringLiteral("avatar_164"))
                                               : ui::Image(image));
     }));
 }
@@ -216,14 +216,14 @@ void BVUserCenterViewController::viewDidLoad()
     QBCommonViewController::viewDidLoad();
     m_headerHeight = kHeaderBase;
     m_detailClass = postDetailClass();
-    configureTopViewWithDefaultView();
+    configureTopBar(TopBar::Kind::PlainView);
     view()->setBackgroundColor(theme::groupedBackground());
-    ui::View *bar = topView();
+    ui::View *bar = topBar().view();
     const double barBottom = bar ? bar->frame().bottom() : 64;
     if (bar)
         bar->setBackgroundColor(Qt::transparent);
     m_headerHeight += barBottom;
-    if (ui::Button *user = rightButton())
+    if (ui::Button *user = topBar().rightButton())
         user->removeFromSuperview();
 
     const QSizeF screen = platform::Device::current().screenSize();
@@ -265,7 +265,7 @@ void BVUserCenterViewController::viewDidLoad()
 void BVUserCenterViewController::viewWillAppear(bool animated)
 {
     QBCommonViewController::viewWillAppear(animated);
-    if (ui::Button *user = rightButton())
+    if (ui::Button *user = topBar().rightButton())
         user->setHidden(true);
     m_userInfoView->updateUserInfo();
     m_settingTable->reloadData();
@@ -316,7 +316,7 @@ void BVUserCenterViewController::loadMessage()
 void BVUserCenterViewController::applyCounters(const ReplyEnvelope &reply)
 {
     if (reply.kind == ReplyEnvelope::Kind::Absent || (reply.isObject() && reply.reply.toObject().isEmpty())) {
-        showAlert(QString(), QStringLiteral("操作失败"));
+        notice().show(QString(), QStringLiteral("操作失败"));
         return;
     }
     if (!reply.isSuccess())
@@ -414,7 +414,7 @@ bool BVUserCenterViewController::checkSignedIn()
 {
     if (signedIn())
         return true;
-    showAlert(QStringLiteral("请登录"), QString());
+    notice().show(QStringLiteral("请登录"), QString());
     return false;
 }
 

@@ -16,10 +16,10 @@ void BVUserInfoEditViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     view()->setBackgroundColor(theme::groupedBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(QString()));
     const double width = platform::Device::current().screenSize().width();
-    const double top = topView() ? topView()->frame().bottom() : 64;
+    const double top = topBar().view() ? topBar().view()->frame().bottom() : 64;
     m_editText = new ui::TextView(QRectF(10, top + 10, width - 20, 60));
     m_editText->setFont(ui::Font::systemFont(14));
     m_editText->setText(m_defaultValue);
@@ -29,14 +29,14 @@ void BVUserInfoEditViewController::viewDidLoad()
 void BVUserInfoEditViewController::viewWillAppear(bool animated)
 {
     QBCommonViewController::viewWillAppear(animated);
-    resetTopRightButton(ui::Image(), ui::Image());
-    if (ui::Button *right = rightButton()) {
+    topBar().resetButton(TopBar::Side::Right, ui::Image(), ui::Image());
+    if (ui::Button *right = topBar().rightButton()) {
         right->setHidden(false);
         right->setTitle(QStringLiteral("修改"));
         right->setTitleColor(Qt::white);
         right->setFont(ui::Font::systemFont(12));
     }
-    if (ui::Button *back = leftButton())
+    if (ui::Button *back = topBar().leftButton())
         back->setHidden(false);
 }
 
@@ -44,7 +44,7 @@ void BVUserInfoEditViewController::didTopRightButtonTouched(ui::Button *)
 {
     const QString text = m_editText ? m_editText->text() : QString();
     if (text.isEmpty()) {
-        showAlert(QStringLiteral("请输入内容"), QString());
+        notice().show(QStringLiteral("请输入内容"), QString());
         return;
     }
     updateUserInfo(QJsonObject { { m_key, text } });
@@ -60,9 +60,9 @@ void BVUserInfoEditViewController::updateUserInfo(const QJsonObject &fields, con
             MemberRequest::storeEditedRecord(reply);
         },
         platform::guard(this, [this](const HttpError &) {
-            showAlert(QStringLiteral("更新失败"), QString());
-            removeLoadingLogoView();
+            notice().show(QStringLiteral("更新失败"), QString());
+            loadState().hideLoading();
         }));
     if (sent)
-        addLoadingLogo_OnView(view());
+        loadState().showLoading(view());
 }

@@ -67,7 +67,7 @@ BVUserInfoHeaderView::BVUserInfoHeaderView(const QString &reuseIdentifier) : BVB
     m_avatar = new ui::Button(QRectF(10, 10, 60, 60));
     m_avatar->setCornerRadius(30);
     m_avatar->setClipsToBounds(true);
-    m_avatar->setBackgroundImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
+    m_avatar->setBackgroundImage(TopBar::packagedImage(QStringLiteral("sqHead")));
     contentView()->addSubview(m_avatar);
     m_name1 = new ui::Label(QRectF(80, 10, width - 90, 20));
     m_name1->setFont(ui::Font::systemFont(16));
@@ -93,7 +93,7 @@ void BVUserInfoHeaderView::setData(const QVariant &item)
         m_name2->setText(QString());
     }
     m_name2->setFrame(QRectF(80, m_name1->frame().bottom() + 10, m_name2->width(), m_name2->height()));
-    m_avatar->setBackgroundImage(QBCommonViewController::packagedImage(QStringLiteral("sqHead")));
+    m_avatar->setBackgroundImage(TopBar::packagedImage(QStringLiteral("sqHead")));
     const QJsonValue avatar = user.value(QStringLiteral("avatar"));
     if (avatar.isObject()) {
         const QString url = CommonFun::setImageUrl(avatar, QSizeF(100, 100));
@@ -209,23 +209,23 @@ void BVUserInfoViewController::viewDidLoad()
     const QString me = platform::UserDefaults::standard().stringForKey(QStringLiteral("memberId"));
     m_isMe = !me.isEmpty() && me == m_userId;
     if (!m_isMe) {
-        const ui::Image more = QBCommonViewController::packagedImage(QStringLiteral("bv_detail_more"));
-        resetTopRightButtonWithOutEdge(more, more);
-    } else if (ui::Button *right = rightButton()) {
+        const ui::Image more = TopBar::packagedImage(QStringLiteral("bv_detail_more"));
+        topBar().resetButtonFilled(TopBar::Side::Right, more, more);
+    } else if (ui::Button *right = topBar().rightButton()) {
         right->setHidden(true);
     }
     m_settingItems = { nullptr };
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
     const QSizeF screen = platform::Device::current().screenSize();
-    const double top = topView() ? topView()->frame().y() + topView()->frame().height() : 64;
+    const double top = topBar().view() ? topBar().view()->frame().y() + topBar().view()->frame().height() : 64;
     m_settingTable = new ui::TableView(QRectF(0, top, screen.width(), screen.height() - top));
     m_settingTable->setBackgroundColor(Qt::transparent);
     m_settingTable->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_settingTable->setDataSource(this);
     m_settingTable->setDelegate(this);
     view()->addSubview(m_settingTable);
-    if (topView())
-        view()->bringSubviewToFront(topView());
+    if (topBar().view())
+        view()->bringSubviewToFront(topBar().view());
     loadDetail();
 }
 
@@ -239,11 +239,11 @@ void BVUserInfoViewController::loadDetail()
     m_detailRequest = MemberRequest::post(
         QStringLiteral("detail"), form, [this](const ReplyEnvelope &reply) {
             if (!reply.hasVerdict()) {
-                showAlert(QString(), MemberRequest::kNoVerdictText);
+                notice().show(QString(), MemberRequest::kNoVerdictText);
                 return;
             }
             if (!reply.isSuccess()) {
-                showAlert(QString(), reply.msg);
+                notice().show(QString(), reply.msg);
                 return;
             }
             const QJsonObject data = reply.data.toObject();
@@ -262,11 +262,11 @@ void BVUserInfoViewController::loadDetail()
                 row->value = stringOrWholeNumber(entry.value(QStringLiteral("value")));
                 m_settingItems.append(row);
             }
-            removeLoadingLogoView();
+            loadState().hideLoading();
             m_settingTable->reloadData();
         },
         [this](const HttpError &) {
-            removeLoadingLogoView();
+            loadState().hideLoading();
             m_settingTable->reloadData();
         });
 }
@@ -368,22 +368,22 @@ void BVUserInfoViewController::relation(const QString &operation, const QString 
         operation, form, [=](const ReplyEnvelope &reply) {
             m_loadingHUD->hide(true);
             if (!reply.hasVerdict()) {
-                showAlert(QString(), MemberRequest::kNoVerdictText);
+                notice().show(QString(), MemberRequest::kNoVerdictText);
                 return;
             }
             if (!reply.isSuccess()) {
-                showAlert(QString(), reply.msg);
+                notice().show(QString(), reply.msg);
                 return;
             }
             setFriendship(flag, value);
             m_settingTable->reloadData();
-            showAlert(QString(), successText);
+            notice().show(QString(), successText);
         },
         [this, failureNotice](const HttpError &) {
             m_loadingHUD->hide(true);
             m_settingTable->reloadData();
             if (failureNotice)
-                showAlert(QString(), QStringLiteral("网络异常"));
+                notice().show(QString(), QStringLiteral("网络异常"));
         },
         rule);
     if (m_relationRequest.isActive())
@@ -429,7 +429,7 @@ void BVUserInfoViewController::actionRemark()
 void BVUserInfoViewController::sendRemark(const QString &remark)
 {
     if (remark.size() > kRemarkLimit) {
-        showAlert(QString(), QStringLiteral("备注长度请小于20个字符"));
+        notice().show(QString(), QStringLiteral("备注长度请小于20个字符"));
         return;
     }
     const QJsonObject form {
@@ -441,16 +441,16 @@ void BVUserInfoViewController::sendRemark(const QString &remark)
         QStringLiteral("setfriendRemark"), form, [this, remark](const ReplyEnvelope &reply) {
             m_loadingHUD->hide(true);
             if (!reply.hasVerdict()) {
-                showAlert(QString(), MemberRequest::kNoVerdictText);
+                notice().show(QString(), MemberRequest::kNoVerdictText);
                 return;
             }
             if (!reply.isSuccess()) {
-                showAlert(QString(), reply.msg);
+                notice().show(QString(), reply.msg);
                 return;
             }
             setFriendship(QStringLiteral("remark"), remark);
             m_settingTable->reloadData();
-            showAlert(QString(), QStringLiteral("备注修改成功"));
+            notice().show(QString(), QStringLiteral("备注修改成功"));
         },
         [this](const HttpError &) {
             m_loadingHUD->hide(true);

@@ -54,11 +54,11 @@ void CommonRigisterViewController::commonLoginView()
     const double V = view()->width();
     m_scroll = new ui::ScrollView(QRectF(QPointF(0, 0), view()->frame().size()));
     m_scroll->addGestureRecognizer(new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { hiddenKeyBord(); }));
-    if (ui::View *bar = topView())
+    if (ui::View *bar = topBar().view())
         view()->insertSubviewBelow(m_scroll, bar);
     else
         view()->addSubview(m_scroll);
-    double y = (topView() ? topView()->frame().bottom() : 64) + 20;
+    double y = (topBar().view() ? topBar().view()->frame().bottom() : 64) + 20;
     const struct {
         QPointer<ui::TextField> *field;
         const char16_t *placeholder;
@@ -116,15 +116,15 @@ void CommonRigisterViewController::commonRegistUserRequest()
     const QString name = m_name->text();
     const QString password = m_password->text();
     if (name.isEmpty()) {
-        showAlert(QStringLiteral("请输入用户名"), QString());
+        notice().show(QStringLiteral("请输入用户名"), QString());
         return;
     }
     if (password.isEmpty()) {
-        showAlert(QStringLiteral("请输入密码"), QString());
+        notice().show(QStringLiteral("请输入密码"), QString());
         return;
     }
     if (password != m_password2->text()) {
-        showAlert(QStringLiteral("两次输入密码不一致"), QString());
+        notice().show(QStringLiteral("两次输入密码不一致"), QString());
         return;
     }
     m_loadingHUD->setMode(ui::HUD::Mode::Indeterminate);
@@ -143,7 +143,7 @@ void CommonRigisterViewController::commonRegistUserRequest()
         [this](const ReplyEnvelope &reply, const HttpError &error) {
             if (error.isError()) {
                 m_loadingHUD->hide(true);
-                showNetworkErrorAlert();
+                notice().showNetworkError();
                 return;
             }
             pareseRegistUserJsonData(reply);
@@ -154,13 +154,13 @@ void CommonRigisterViewController::pareseRegistUserJsonData(const ReplyEnvelope 
 {
     if (reply.kind == ReplyEnvelope::Kind::Absent) {
         m_loadingHUD->hide(true);
-        showNoticeWithTitle(QStringLiteral("注册失败"), QString());
+        notice().show(QStringLiteral("注册失败"), QString());
         return;
     }
     // A reply that is no object, or without a whole-number code, says nothing a member could act on.
     if (!reply.isObject() || !reply.hasVerdict()) {
         m_loadingHUD->hide(true);
-        showNoticeWithTitle(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
+        notice().show(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
         return;
     }
     if (!reply.isSuccess()) {

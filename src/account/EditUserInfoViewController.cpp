@@ -59,7 +59,7 @@ void EditUserInfoViewController::viewDidLoad()
     m_table->setBackgroundColor(Qt::transparent);
     m_table->setDataSource(this);
     m_table->setDelegate(this);
-    if (ui::View *bar = topView()) {
+    if (ui::View *bar = topBar().view()) {
         view()->insertSubviewBelow(m_table, bar);
         bar->addGestureRecognizer(new ui::TapGestureRecognizer([this](ui::GestureRecognizer &) { hiddenKeyBord(); }));
     } else {
@@ -70,16 +70,16 @@ void EditUserInfoViewController::viewDidLoad()
 
 void EditUserInfoViewController::configureNavView()
 {
-    if (topView())
+    if (topBar().view())
         return;
-    configureTopView();
-    resetTopRightButton(QBCommonViewController::packagedImage(QStringLiteral("bv_sh_submit_ok_nor.png")),
-                        QBCommonViewController::packagedImage(QStringLiteral("bv_sh_submit_ok_pre.png")));
-    if (ui::Button *right = rightButton())
+    configureTopBar();
+    topBar().resetButton(TopBar::Side::Right, TopBar::packagedImage(QStringLiteral("bv_sh_submit_ok_nor.png")),
+                        TopBar::packagedImage(QStringLiteral("bv_sh_submit_ok_pre.png")));
+    if (ui::Button *right = topBar().rightButton())
         right->onTouchUpInside = [this] { SureEditButtonClick(); };
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("修改资料"));
-    setHeaderSubtitle(QStringLiteral("EDIT USER INFO"));
+    topBar().paint(ModuleChrome::forModule(QString()));
+    topBar().setTitle(QStringLiteral("修改资料"));
+    topBar().setSubtitle(QStringLiteral("EDIT USER INFO"));
 }
 
 bool EditUserInfoViewController::boundToMobile() const
@@ -104,7 +104,7 @@ double EditUserInfoViewController::heightForRow(ui::TableView &, const ui::Index
 
 double EditUserInfoViewController::heightForHeader(ui::TableView &, int section)
 {
-    const double bar = topView() ? topView()->frame().height() : 64;
+    const double bar = topBar().view() ? topBar().view()->frame().height() : 64;
     return section == 0 ? bar + 15 : 14;
 }
 
@@ -141,7 +141,7 @@ ui::TableViewCell *EditUserInfoViewController::cellForRow(ui::TableView &tableVi
         bar->addSubview(m_headImage);
         caption(QRectF(84, 21, 100, 18), 16, theme::bodyText(), QStringLiteral("修改头像"), bar);
         auto *arrow = new ui::ImageView(QRectF(260, 25, 12, 12));
-        arrow->setImage(QBCommonViewController::packagedImage(QStringLiteral("user-icon-info-arrow.png")));
+        arrow->setImage(TopBar::packagedImage(QStringLiteral("user-icon-info-arrow.png")));
         bar->addSubview(arrow);
         line->setFrame(QRectF(0, 60, width - 30, 1));
         line->setBackgroundColor(kFieldRule);
@@ -186,7 +186,7 @@ ui::ImageView *EditUserInfoViewController::makeHeadImage()
         headImage->setImage(ui::Image(QImage::fromData(m_uploadHeadImageData, "PNG")));
         headImage->setAlpha(0.5);
     } else {
-        headImage->setImage(QBCommonViewController::packagedImage(QStringLiteral("avatar_80.png")));
+        headImage->setImage(TopBar::packagedImage(QStringLiteral("avatar_80.png")));
         const QString url = defaults().stringForKey(QStringLiteral("header_url"));
         if (!url.isEmpty()) {
             QPointer<ui::ImageView> head(headImage);
@@ -257,7 +257,7 @@ void EditUserInfoViewController::SureEditButtonClick()
     if (changePassword) {
         const QString problem = BVModifyPasswordViewController::problem(oldPassword, password, password2);
         if (!problem.isEmpty()) {
-            showAlert(QString(), problem);
+            notice().show(QString(), problem);
             return;
         }
     }
@@ -270,7 +270,7 @@ void EditUserInfoViewController::SureEditButtonClick()
     if (changePassword)
         sendPasswordRequest(oldPassword, password);
     if (m_requestNumber > 0) {
-        if (ui::HUD *hud = viewNoticeHUD()) {
+        if (ui::HUD *hud = notice().hud()) {
             hud->setMode(ui::HUD::Mode::Indeterminate);
             hud->setLabelText(QStringLiteral("正在提交"));
             hud->setDetailsLabelText(QString());
@@ -294,7 +294,7 @@ void EditUserInfoViewController::sendHeadImageRequestPost(const QByteArray &png)
             if (reply.hasVerdict()) {
                 m_uploadHeadImageData.clear();
                 if (!reply.isSuccess()) {
-                    showNoticeWithTitle(reply.msg, QString());
+                    notice().show(reply.msg, QString());
                     failed = true;
                 } else if (const QJsonValue avatar = reply.data.toObject().value(QStringLiteral("avatar")); avatar.isObject()) {
                     const QJsonObject parts = avatar.toObject();
@@ -310,13 +310,13 @@ void EditUserInfoViewController::sendHeadImageRequestPost(const QByteArray &png)
                 }
             } else {
                 failed = true;
-                showNoticeWithTitle(QStringLiteral("设置头像失败"), QString());
+                notice().show(QStringLiteral("设置头像失败"), QString());
             }
             checkAllRequestFinish(failed);
         },
         [this](const HttpError &) {
             platform::Log::line(QStringLiteral("设置头像失败"));
-            showNoticeWithTitle(QStringLiteral("设置头像失败"), QString());
+            notice().show(QStringLiteral("设置头像失败"), QString());
             checkAllRequestFinish(true);
         });
     if (m_avatarRequest.isActive())
@@ -332,10 +332,10 @@ void EditUserInfoViewController::setNickNameRequest()
             bool failed = false;
             if (!reply.hasVerdict()) {
                 failed = true;
-                showNoticeWithTitle(QStringLiteral("设置昵称失败"), QString());
+                notice().show(QStringLiteral("设置昵称失败"), QString());
             } else if (!reply.isSuccess()) {
                 failed = true;
-                showNoticeWithTitle(reply.msg, QString());
+                notice().show(reply.msg, QString());
             } else {
                 const QString name = stringOrWholeNumber(reply.data.toObject().value(QStringLiteral("nickName")));
                 if (m_model)
@@ -346,7 +346,7 @@ void EditUserInfoViewController::setNickNameRequest()
         },
         [this](const HttpError &) {
             platform::Log::line(QStringLiteral("设置昵称失败"));
-            showNoticeWithTitle(QStringLiteral("设置昵称失败"), QString());
+            notice().show(QStringLiteral("设置昵称失败"), QString());
             checkAllRequestFinish(true);
         });
     if (m_nickNameRequest.isActive())
@@ -360,11 +360,11 @@ void EditUserInfoViewController::sendPasswordRequest(const QString &oldPassword,
         [this](const ReplyEnvelope &reply) {
             const bool failed = !reply.isSuccess();
             if (reply.isServerError())
-                showAlert(reply.msg, QString());
+                notice().show(reply.msg, QString());
             checkAllRequestFinish(failed);
         },
         [this](const HttpError &) {
-            showAlert(QString(), QStringLiteral("更新失败"));
+            notice().show(QString(), QStringLiteral("更新失败"));
             checkAllRequestFinish(true);
         });
     if (m_passwordRequest.isActive())
@@ -377,7 +377,7 @@ void EditUserInfoViewController::checkAllRequestFinish(bool failed)
     m_requestNumber = std::max(0, m_requestNumber - 1);
     if (m_requestNumber > 0)
         return;
-    ui::HUD *hud = viewNoticeHUD();
+    ui::HUD *hud = notice().hud();
     if (hud && hud->labelText() == QStringLiteral("正在提交") && hud->mode() == ui::HUD::Mode::Indeterminate)
         hud->hide(true, 0.8);
     if (m_headImage)

@@ -393,7 +393,7 @@ void LoginViewController::sendRequestGetUserInfoFromSina(SinaWeibo &client)
     m_sinaUserRequest = startHeldTransfer(
         std::move(call), [this](const HttpResponse &response, const HttpError &error) {
             if (error.isError()) {
-                showNetworkErrorAlert();
+                notice().showNetworkError();
                 hudMessage(QStringLiteral("获取授权信息失败"));
                 return;
             }
@@ -438,7 +438,7 @@ void LoginViewController::sendRequestLogin(const LoginModel &model)
         },
         platform::guard(this, [this](const HttpError &) {
             hudMessage(QStringLiteral("登录失败"));
-            showNetworkErrorAlert();
+            notice().showNetworkError();
         }));
     if (sent && !showsLoadingFromServerPhase())
         showLoading();
@@ -453,7 +453,7 @@ void LoginViewController::parseLogin(const ReplyEnvelope &reply)
             else
                 m_loadingHUD->hide(true, 0.8);
         }
-        showAlert(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
+        notice().show(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
         return;
     }
     if (m_loadingHUD)
@@ -465,7 +465,7 @@ void LoginViewController::parseLogin(const ReplyEnvelope &reply)
     }
     const std::optional<QJsonObject> record = MemberRequest::memberRecord(reply);
     if (!record) {
-        showAlert(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
+        notice().show(QStringLiteral("服务器返回错误"), QStringLiteral("请稍后重试"));
         return;
     }
     MemberSession::shared().clearAllUserInfo();

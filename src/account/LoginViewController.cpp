@@ -51,7 +51,7 @@ void LoginViewController::initView()
     ui::View *root = view();
     const QSizeF screen = platform::Device::current().screenSize();
     const double width = screen.width();
-    const double top = topView() ? topView()->frame().bottom() : 64;
+    const double top = topBar().view() ? topBar().view()->frame().bottom() : 64;
 
     const accountkit::InputBox name = accountkit::makeInputBox(
         root, QPointF(10, top + 10), width - 20, QStringLiteral("bv_login_icon_name"), QStringLiteral("用户名/手机号/邮箱"), 15);
@@ -77,7 +77,7 @@ void LoginViewController::initView()
 
     m_signInButton = accountkit::makeActionButton(root, QRectF(10, password.box->frame().bottom() + 10, width - 20,
                                                                accountkit::kButtonHeight),
-                                                  navColor(), QStringLiteral("登录"));
+                                                  topBar().navColor(), QStringLiteral("登录"));
     m_signInButton->setClickAction([this](BVButton *) { signIn(); });
     initThridPartLogin(m_signInButton->frame().bottom() + 30);
 

@@ -56,7 +56,7 @@ VipCenterCell::VipCenterCell(const QString &reuseIdentifier)
     m_phone = label(QRectF(165, 15, 100, 15), 14, theme::secondaryText(), bar);
     m_phone->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 14));
     auto *arrow = new ui::ImageView(QRectF(width - 60, 16.5, 12, 12));
-    arrow->setImage(QBCommonViewController::packagedImage(QStringLiteral("user-icon-info-arrow.png")));
+    arrow->setImage(TopBar::packagedImage(QStringLiteral("user-icon-info-arrow.png")));
     bar->addSubview(arrow);
     auto *line = new ui::View(QRectF(0, 44.5, width - 30, 0.5));
     line->setBackgroundColor(kRowRule);
@@ -71,7 +71,7 @@ VipCenterInfoCell::VipCenterInfoCell(const QString &reuseIdentifier)
     bar->setBackgroundColor(Qt::white);
     contentView()->addSubview(bar);
     m_head = new ui::ImageView(QRectF(25, 0, 60, 60));
-    m_head->setImage(QBCommonViewController::packagedImage(QStringLiteral("info-user-avatar.png")));
+    m_head->setImage(TopBar::packagedImage(QStringLiteral("info-user-avatar.png")));
     contentView()->addSubview(m_head);
     m_name = label(QRectF(100, 5, 180, 20), 18, theme::bodyText(), contentView());
     m_platform = new ui::ImageView(QRectF(width - 35, 5, 16, 16));
@@ -124,7 +124,7 @@ void VipCenterViewController::viewDidLoad()
     m_table->setBackgroundColor(Qt::transparent);
     m_table->setDataSource(this);
     m_table->setDelegate(this);
-    if (ui::View *bar = topView())
+    if (ui::View *bar = topBar().view())
         view()->insertSubviewBelow(m_table, bar);
     else
         view()->addSubview(m_table);
@@ -161,7 +161,7 @@ double VipCenterViewController::heightForRow(ui::TableView &, const ui::IndexPat
 
 double VipCenterViewController::heightForHeader(ui::TableView &, int section)
 {
-    const double bar = topView() ? topView()->frame().height() : 64;
+    const double bar = topBar().view() ? topBar().view()->frame().height() : 64;
     return section == 0 ? bar + 15 : 15;
 }
 
@@ -180,7 +180,7 @@ ui::TableViewCell *VipCenterViewController::cellForRow(ui::TableView &tableView,
             cell = new VipCenterInfoCell;
         cell->setBackgroundColor(Qt::transparent);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        cell->headImageView()->setImage(QBCommonViewController::packagedImage(QStringLiteral("avatar_80.png")));
+        cell->headImageView()->setImage(TopBar::packagedImage(QStringLiteral("avatar_80.png")));
         const QString url = stored(QStringLiteral("header_url"));
         if (!url.isEmpty()) {
             QPointer<VipCenterInfoCell> shown(cell);
@@ -201,7 +201,7 @@ ui::TableViewCell *VipCenterViewController::cellForRow(ui::TableView &tableView,
         cell->userNameLabel()->setText(stored(QStringLiteral("name")));
         cell->userMemberLabel()->setText(QStringLiteral("( ID:%1 )").arg(m_userInfoModel->mdlAcount_MemberName));
         const QString logo = VipCenterInfoCell::platformLogo(m_userInfoModel->mdlType);
-        cell->platFormLogoImageView()->setImage(logo.isEmpty() ? ui::Image() : QBCommonViewController::packagedImage(logo));
+        cell->platFormLogoImageView()->setImage(logo.isEmpty() ? ui::Image() : TopBar::packagedImage(logo));
         cell->userEmailLabel()->setText(VipCenterInfoCell::platformText(m_userInfoModel->mdlType));
         return cell;
     }
@@ -216,13 +216,13 @@ ui::TableViewCell *VipCenterViewController::cellForRow(ui::TableView &tableView,
             delete child;
     }
     if (indexPath.section == 0) {
-        cell->logoImageView()->setImage(QBCommonViewController::packagedImage(QStringLiteral("user_icon_info_modify.png")));
+        cell->logoImageView()->setImage(TopBar::packagedImage(QStringLiteral("user_icon_info_modify.png")));
         cell->titleLabel()->setText(QStringLiteral("修改资料"));
         return cell;
     }
     auto *button = new ui::Button(QRectF(15, 0, view()->width() - 30, 46));
     button->setProperty("bvLogOut", true);
-    button->setBackgroundImage(QBCommonViewController::packagedImage(QStringLiteral("user-bg-button-red.png")));
+    button->setBackgroundImage(TopBar::packagedImage(QStringLiteral("user-bg-button-red.png")));
     auto *title = new ui::Label(QRectF(0, 0, button->width(), 46));
     title->setText(QStringLiteral("退出登录"));
     title->setTextColor(Qt::white);

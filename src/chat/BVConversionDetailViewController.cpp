@@ -101,10 +101,10 @@ void BVConversionDetailViewController::viewDidLoad()
 void BVConversionDetailViewController::initView()
 {
     view()->setBackgroundColor(theme::groupedBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(idString());
-    setHeaderTitle(QStringLiteral("会话详情"));
-    if (ui::Button *right = rightButton()) {
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(idString()));
+    topBar().setTitle(QStringLiteral("会话详情"));
+    if (ui::Button *right = topBar().rightButton()) {
         right->setImage(ui::Image(), ui::ControlStateNormal);
         right->setImage(ui::Image(), ui::ControlStateHighlighted);
         right->setTitle(QStringLiteral("取消"), ui::ControlStateNormal);
@@ -294,7 +294,7 @@ void BVConversionDetailViewController::btnRemove(BVConversionMemberItemCell *, c
 {
     platform::Log::line(QStringLiteral("avatar btnRemove %1").arg(Cell::userIdOf(entry)));
     m_isEditing = true;
-    if (ui::Button *right = rightButton())
+    if (ui::Button *right = topBar().rightButton())
         right->setHidden(false);
     reloadGrid();
 }
@@ -308,7 +308,7 @@ void BVConversionDetailViewController::removeClick(BVConversionMemberItemCell *,
         m_targetId, userId, [this, userId](int code, const QString &message, const QJsonValue &) {
             hideProgress();
             if (code != 0) {
-                showAlert(QString(), message);
+                notice().show(QString(), message);
                 return;
             }
             for (int i = 0; i < m_memberItems.size(); ++i) {
@@ -343,13 +343,13 @@ void BVConversionDetailViewController::onSelectedFriends(const QJsonArray &frien
             members, [this](int code, const QString &message, const QJsonValue &data) {
                 hideProgress();
                 if (code != 0) {
-                    showAlert(QString(), message);
+                    notice().show(QString(), message);
                     return;
                 }
                 const QString groupId = platform::json::stringOrWholeNumber(data.toObject().value(QStringLiteral("id")));
                 // A reply without the new group's id has made no group this screen could open.
                 if (groupId.isEmpty()) {
-                    showAlert(QString(), QStringLiteral("数据异常"));
+                    notice().show(QString(), QStringLiteral("数据异常"));
                     return;
                 }
                 m_conversionType = int(ConversationType::Group);
@@ -367,7 +367,7 @@ void BVConversionDetailViewController::onSelectedFriends(const QJsonArray &frien
         m_targetId, friends, [this, friends](int code, const QString &message, const QJsonValue &) {
             hideProgress();
             if (code != 0) {
-                showAlert(QString(), message);
+                notice().show(QString(), message);
                 return;
             }
             BVConversionChangedDelegate *delegate = m_delegate.get();
@@ -414,9 +414,9 @@ void BVConversionDetailViewController::groupName(const ui::IndexPath &indexPath)
 void BVConversionDetailViewController::renameGroup(const QString &name)
 {
     if (name.isEmpty())
-        showAlert(QString(), QStringLiteral("群名称不能为空"));
+        notice().show(QString(), QStringLiteral("群名称不能为空"));
     else if (name.size() > kMaxGroupName)
-        showAlert(QString(), QStringLiteral("群名称过长"));
+        notice().show(QString(), QStringLiteral("群名称过长"));
     else
         updateGroupInfo(QJsonObject { { QStringLiteral("groupName"), name } }, {});
 }
@@ -452,17 +452,17 @@ void BVConversionDetailViewController::updateGroupInfo(const QJsonObject &parame
         [this](const ReplyEnvelope &reply, const HttpError &error) {
             hideProgress();
             if (error.isError()) {
-                showAlert(QString(), QStringLiteral("更新失败"));
+                notice().show(QString(), QStringLiteral("更新失败"));
                 return;
             }
             platform::Log::line(QStringLiteral("res %1").arg(QString::fromUtf8(QJsonDocument::fromVariant(reply.reply.toVariant()).toJson(QJsonDocument::Compact))));
             if (!reply.hasVerdict())
                 return;
             if (reply.isServerError()) {
-                showAlert(reply.msg, QString());
+                notice().show(reply.msg, QString());
                 return;
             }
-            showAlert(QString(), QStringLiteral("修改成功"));
+            notice().show(QString(), QStringLiteral("修改成功"));
             if (!m_tempIndexPath)
                 return;
             const QJsonObject data = reply.data.toObject();
@@ -494,9 +494,9 @@ void BVConversionDetailViewController::nickname(const ui::IndexPath &indexPath)
 void BVConversionDetailViewController::renameSelf(const QString &nickname)
 {
     if (nickname.isEmpty())
-        showAlert(QString(), QStringLiteral("群昵称不能为空"));
+        notice().show(QString(), QStringLiteral("群昵称不能为空"));
     else if (nickname.size() > kMaxNickname)
-        showAlert(QString(), QStringLiteral("群昵称过长"));
+        notice().show(QString(), QStringLiteral("群昵称过长"));
     else
         updateGroupNickname(nickname);
 }
@@ -542,7 +542,7 @@ void BVConversionDetailViewController::saveToContact(const ui::IndexPath &)
     auto result = [this, saved](int code, const QString &message, const QJsonValue &) {
         hideProgress();
         if (code != 0) {
-            showAlert(QString(), message);
+            notice().show(QString(), message);
             return;
         }
         m_saveToContactModel->switchOn = !saved;
@@ -586,7 +586,7 @@ void BVConversionDetailViewController::clearAndExit(const ui::IndexPath &)
             m_targetId, [this](int code, const QString &message, const QJsonValue &) {
                 hideProgress();
                 if (code != 0) {
-                    showAlert(QString(), message);
+                    notice().show(QString(), message);
                     return;
                 }
                 RCIMClient::sharedRCIMClient().removeConversation(ConversationType(m_conversionType), m_targetId);

@@ -51,7 +51,7 @@ BVConversionMemberItemCell::BVConversionMemberItemCell() : BVBaseTableViewCell(g
         tile.badge = new ui::Button(QRectF(s - 10, 0, 20, 20));
         tile.badge->setCornerRadius(10);
         tile.badge->setClipsToBounds(true);
-        tile.badge->setBackgroundImage(QBCommonViewController::packagedImage(QStringLiteral("bv_chat_group_member_delete")),
+        tile.badge->setBackgroundImage(TopBar::packagedImage(QStringLiteral("bv_chat_group_member_delete")),
                                        ui::ControlStateNormal);
         tile.badge->setHidden(true);
         tile.badge->onTouchUpInside = [this, i] { conversionDetailRemove(i); };
@@ -81,7 +81,7 @@ void BVConversionMemberItemCell::setData(const QJsonArray &models, bool isEditin
             tile.container->setTag(add ? -1 : -2);
             tile.container->setHidden(isEditing);
             tile.avatar->setBackgroundImage(
-                QBCommonViewController::packagedImage(add ? QStringLiteral("bv_chat_menu_add") : QStringLiteral("bv_chat_menu_remove")),
+                TopBar::packagedImage(add ? QStringLiteral("bv_chat_menu_add") : QStringLiteral("bv_chat_menu_remove")),
                 ui::ControlStateNormal);
             continue;
         }

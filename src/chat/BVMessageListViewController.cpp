@@ -74,7 +74,7 @@ BVMessageItemCell::BVMessageItemCell() : BVBaseTableViewCell(getId({}))
     m_title->setBackgroundColor(Qt::transparent);
     contentView()->addSubview(m_title);
     m_muted = new ui::ImageView;
-    m_muted->setImage(QBCommonViewController::packagedImage(QStringLiteral("bv_chat_msg_notip")));
+    m_muted->setImage(TopBar::packagedImage(QStringLiteral("bv_chat_msg_notip")));
     m_muted->setHidden(true);
     contentView()->addSubview(m_muted);
     m_subtitle = new ui::Label;
@@ -195,15 +195,15 @@ void BVMessageListViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     view()->setBackgroundColor(theme::groupedBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(idString());
-    setNavButtonComponentWithId(idString());
-    setViewBackgroundColorWithId(idString());
-    setHeaderTitle(QStringLiteral("消息列表"));
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(idString()));
+    applyChromeButtons(ModuleChrome::forModule(idString()));
+    TopBar::paintBackground(view(), ModuleChrome::forModule(idString()).viewBackground);
+    topBar().setTitle(QStringLiteral("消息列表"));
     setRightButton();
 
     const QSizeF screen = platform::Device::current().screenSize();
-    ui::View *bar = topView();
+    ui::View *bar = topBar().view();
     const double top = bar ? bar->frame().bottom() : 64;
     double paddingBottom = 0;
     if (const std::optional<PlistModuleListModel> module = Json_Decoder::get_moduleWithId(idString()))
@@ -232,7 +232,7 @@ void BVMessageListViewController::viewDidLoad()
 
 void BVMessageListViewController::setRightButton()
 {
-    ui::Button *right = rightButton();
+    ui::Button *right = topBar().rightButton();
     if (!right)
         return;
     right->setImage(ui::Image(), ui::ControlStateNormal);
@@ -257,15 +257,15 @@ void BVMessageListViewController::viewWillAppear(bool animated)
             m_bvTipView = nullptr;
         }
         m_dataTable->setHidden(false);
-        addLoadingLogo_OnView(view());
+        loadState().showLoading(view());
         QPointer<BVMessageListViewController> self(this);
         BVChatHelper::loginIMServer([self](int code, const QString &message) {
             platform::Scheduler::instance().postFromAnyThread([self, code, message] {
                 if (!self)
                     return;
-                self->removeLoadingLogoView();
+                self->loadState().hideLoading();
                 if (code != 0)
-                    self->showAlert(QString(), message);
+                    self->notice().show(QString(), message);
                 else
                     self->reloadList();
             });
@@ -278,9 +278,9 @@ void BVMessageListViewController::viewWillAppear(bool animated)
 void BVMessageListViewController::showLoginPrompt()
 {
     if (!m_bvTipView) {
-        m_bvTipView = new BVTipView(view()->bounds(), BVTipView::LoginNeeded, navColor(),
+        m_bvTipView = new BVTipView(view()->bounds(), BVTipView::LoginNeeded, topBar().navColor(),
                                     platform::guard(this, [this](BVTipView *, qint64) { pushLogin(); }));
-        if (ui::View *bar = topView())
+        if (ui::View *bar = topBar().view())
             view()->insertSubviewBelow(m_bvTipView, bar);
         else
             view()->addSubview(m_bvTipView);

@@ -39,7 +39,7 @@ BVMyGroupCell::BVMyGroupCell() : BVBaseTableViewCell(getId({}))
     m_avatar = new ui::ImageView;
     m_avatar->setCornerRadius(4);
     m_avatar->setClipsToBounds(true);
-    m_avatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("bv_chat_msg_list_group_2x")));
+    m_avatar->setImage(TopBar::packagedImage(QStringLiteral("bv_chat_msg_list_group_2x")));
     contentView()->addSubview(m_avatar);
     m_name = new ui::Label;
     m_name->setBackgroundColor(Qt::transparent);
@@ -93,7 +93,7 @@ void BVMyGroupViewController::viewDidLoad()
     QBCommonViewController::viewDidLoad();
     accountkit::memberTop(*this, theme::groupedBackground(), QStringLiteral("我的群组"));
     m_loadingHUD = screenkit::makeWindowHUD(view());
-    if (ui::Button *right = rightButton()) {
+    if (ui::Button *right = topBar().rightButton()) {
         right->setImage(ui::Image(), ui::ControlStateNormal);
         right->setImage(ui::Image(), ui::ControlStateHighlighted);
         right->setTitle(QStringLiteral("删除"), ui::ControlStateNormal);
@@ -114,11 +114,11 @@ void BVMyGroupViewController::viewDidLoad()
             return int(m_groups.size());
         });
     m_loader->rule = ReplyRule::CodeRequired;
-    m_loader->onServerError = platform::guard(this, [this](qint64, const QString &msg) { showAlert(QString(), msg); });
+    m_loader->onServerError = platform::guard(this, [this](qint64, const QString &msg) { notice().show(QString(), msg); });
     m_loader->onEnded = platform::guard(this, [this](PagedLoader::Page, PagedLoader::Outcome outcome) {
-        removeLoadingLogoView();
+        loadState().hideLoading();
         if (outcome == PagedLoader::Outcome::NoReply || outcome == PagedLoader::Outcome::NotAPage)
-            showAlert(QString(), QStringLiteral("操作失败"));
+            notice().show(QString(), QStringLiteral("操作失败"));
     });
 }
 
@@ -131,7 +131,7 @@ void BVMyGroupViewController::viewDidAppear(bool animated)
 void BVMyGroupViewController::loadData()
 {
     platform::Log::addSecretValue(platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")));
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
     m_loader->load();
 }
 
@@ -139,7 +139,7 @@ void BVMyGroupViewController::parseAndShowList(const QJsonArray &list, bool isLo
 {
     m_groups.replace(QList<QJsonValue>(list.begin(), list.end()));
     if (m_groups.isEmpty() && !isLocalData)
-        showAlert(QString(), QStringLiteral("您还没有群组"));
+        notice().show(QString(), QStringLiteral("您还没有群组"));
 }
 
 void BVMyGroupViewController::didTopRightButtonTouched(ui::Button *sender)
@@ -190,7 +190,7 @@ void BVMyGroupViewController::removeGroup(const QString &groupId)
     m_removeRequest = BVChatHelper::removeGroupFromContact(groupId, [this, groupId](int code, const QString &message, const QJsonValue &) {
         m_loadingHUD->hide(true);
         if (code != 0) {
-            showAlert(QString(), message);
+            notice().show(QString(), message);
             return;
         }
         // The list may have been reloaded meanwhile: the row is found by its group.

@@ -166,7 +166,7 @@ QString pictureAddress(const ImageModel &picture, const QSizeF &size)
 
 ui::Image packaged(const QString &name)
 {
-    return QBCommonViewController::packagedImage(name);
+    return TopBar::packagedImage(name);
 }
 
 void CellPictures::request(ui::View *view, const QString &address, Apply apply)

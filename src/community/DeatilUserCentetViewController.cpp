@@ -92,19 +92,19 @@ QString DeatilUserCentetViewController::memberToken() const
 void DeatilUserCentetViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    configureTopView();
-    setHeaderTitle(title());
-    setNavBarBackgroundColorWithId(idString());
+    configureTopBar();
+    topBar().setTitle(title());
+    topBar().paint(ModuleChrome::forModule(idString()));
     view()->setBackgroundColor(Qt::white);
 
     KWCoveredTableView *table =
-        PagedTable::makeTable(*this, QRectF(0, 0, view()->width(), view()->height()), headerViewHeight(), this, this);
+        PagedTable::makeTable(*this, QRectF(0, 0, view()->width(), view()->height()), topBar().height(), this, this);
     PagedTable::placeUnderTopBar(*this, table);
     table->setHidden(true);
     m_table = table;
 
-    if (ui::Button *clear = rightButton(); clear && isAboutMe()) {
-        resetTopRightButton(ui::Image(), ui::Image());
+    if (ui::Button *clear = topBar().rightButton(); clear && isAboutMe()) {
+        topBar().resetButton(TopBar::Side::Right, ui::Image(), ui::Image());
         clear->setTitle(QStringLiteral("清空"));
         clear->setTitle(QStringLiteral("清空"), ui::ControlStateHighlighted);
         clear->setFont(ui::Font::systemFont(12));
@@ -116,7 +116,7 @@ void DeatilUserCentetViewController::viewDidLoad()
                      isAboutMe() ? QStringLiteral("返回了空数据") : QStringLiteral("返回空数据"));
     m_list.onNoMore = [this] {
         if (m_loaded && m_list.loader().isLoadingFirstPage() == false)
-            showAlert(QStringLiteral("没有更多内容了"), QString());
+            notice().show(QStringLiteral("没有更多内容了"), QString());
     };
     m_list.attach(table);
     m_list.refresh();
@@ -155,7 +155,7 @@ std::optional<int> DeatilUserCentetViewController::applyPage(const QJsonValue &d
         return std::nullopt;
     const bool adding = source == PagedLoader::Source::NextPage;
     m_loaded = true;
-    removeAllTipView();
+    loadState().clear();
     m_table->setHidden(false);
     QList<helpData> aboutMe;
     QList<userCenterData> entries;
@@ -197,7 +197,7 @@ std::optional<int> DeatilUserCentetViewController::applyPage(const QJsonValue &d
 
 void DeatilUserCentetViewController::reloadLocalViewData()
 {
-    removeAllTipView();
+    loadState().clear();
     m_list.refresh();
 }
 
@@ -226,7 +226,7 @@ void DeatilUserCentetViewController::clearAnswered(const ReplyEnvelope &reply, c
         platform::Log::line(QStringLiteral("请求失败"));
         if (m_loadingHUD)
             m_loadingHUD->hide(true);
-        showAlert(QStringLiteral("清空消息失败"), QString());
+        notice().show(QStringLiteral("清空消息失败"), QString());
         return;
     }
     if (reply.kind == ReplyEnvelope::Kind::Absent)
@@ -235,7 +235,7 @@ void DeatilUserCentetViewController::clearAnswered(const ReplyEnvelope &reply, c
         if (m_loadingHUD)
             m_loadingHUD->hide(true);
         if (reply.isServerError())
-            showAlert(reply.msg, QString());
+            notice().show(reply.msg, QString());
         return;
     }
     // A page asked before the clear would bring the entries back.

@@ -108,13 +108,13 @@ void HelpEachDetaileViewController::viewDidLoad()
                                              loadRequestDataForReplyComment(QJsonObject::fromVariantMap(n.userInfo));
                                          });
 
-    configureTopView();
-    setNavBarBackgroundColorWithId(idString());
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(idString()));
     view()->setBackgroundColor(kBackground);
     configureDetailView();
-    if (ui::Button *more = rightButton()) {
+    if (ui::Button *more = topBar().rightButton()) {
         const ui::Image image = cells::packaged(QStringLiteral("sqMore.png"));
-        resetTopRightButton(image, image);
+        topBar().resetButton(TopBar::Side::Right, image, image);
         more->setHidden(false);
     }
     m_loadingHUD = screenkit::makeWindowHUD(view());
@@ -128,8 +128,8 @@ void HelpEachDetaileViewController::configureDetailView()
     m_detailData = helpDetailData();
     configureBottomBar();
 
-    KWCoveredTableView *table = PagedTable::makeTable(*this, view()->bounds(), headerViewHeight(), this, this);
-    ui::View *top = topView();
+    KWCoveredTableView *table = PagedTable::makeTable(*this, view()->bounds(), topBar().height(), this, this);
+    ui::View *top = topBar().view();
     if (top)
         view()->insertSubviewBelow(table, top);
     else
@@ -183,15 +183,15 @@ void HelpEachDetaileViewController::bindList()
     // Every load asks the server: a post is never shown from a stored copy.
     loader.cache = PagedLoader::Cache::None;
     loader.showsContent = [this] { return m_showsPost; };
-    loader.onServerError = [this](qint64, const QString &msg) { showAlert(msg, QString()); };
+    loader.onServerError = [this](qint64, const QString &msg) { notice().show(msg, QString()); };
     m_list.presentLook = [this](PagedTable::Look look) { presentLook(look); };
     m_list.onPull = [this](bool head) {
         if (!head && !m_list.loader().hasMore())
-            showAlert(QStringLiteral("没有更多数据了"), QString());
+            notice().show(QStringLiteral("没有更多数据了"), QString());
     };
     m_list.onEnded = [this](PagedLoader::Page page, PagedLoader::Outcome outcome) { pageEnded(page, outcome); };
     m_list.onNoMore = [this] { noMoreComments(); };
-    m_list.themeColor = navColor();
+    m_list.themeColor = topBar().navColor();
     m_list.attach(m_detailTableView);
 }
 
@@ -220,7 +220,7 @@ std::optional<int> HelpEachDetaileViewController::applyPost(const QJsonValue &da
     m_showsPost = true;
     if (m_detailTableView)
         m_detailTableView->setHidden(false);
-    setHeaderTitle(platform::json::textOrEmpty(post.value(QStringLiteral("sectionName"))));
+    topBar().setTitle(platform::json::textOrEmpty(post.value(QStringLiteral("sectionName"))));
     m_textUserId = platform::json::textOrEmpty(post.value(QStringLiteral("memberId")));
     m_detailData.detailModelWithDictionary(post);
     m_zanCount = platform::json::integerValue(m_detailData.mdlJointNum);
@@ -242,18 +242,18 @@ void HelpEachDetaileViewController::presentLook(PagedTable::Look look)
 {
     switch (look) {
     case PagedTable::Look::Loading:
-        addLoadingLogo_OnView(view());
+        loadState().showLoading(view());
         break;
     case PagedTable::Look::Offline:
-        addNoNetOnView(view());
+        loadState().showOffline(view());
         break;
     case PagedTable::Look::Failed:
         // The failure tip is for a transfer that failed (pageEnded); a refusal shows its notice.
-        removeLoadingLogoView();
+        loadState().hideLoading();
         break;
     case PagedTable::Look::None:
     case PagedTable::Look::Empty:
-        removeAllTipView();
+        loadState().clear();
         break;
     }
 }
@@ -278,9 +278,9 @@ void HelpEachDetaileViewController::pageEnded(PagedLoader::Page page, PagedLoade
         // offers its tip, a page of comments says why.
         platform::Log::line(QStringLiteral("请求数据失败"));
         if (!first || !m_showsPost)
-            showNetworkErrorAlert();
+            notice().showNetworkError();
         if (first && !m_showsPost)
-            addFailLogoOnView(view());
+            loadState().showFailed(view());
         break;
     default:
         break;
@@ -297,7 +297,7 @@ void HelpEachDetaileViewController::scrollToLikes()
 // still says so.
 void HelpEachDetaileViewController::noMoreComments()
 {
-    showAlert(QStringLiteral("没有更多数据了"), QString());
+    notice().show(QStringLiteral("没有更多数据了"), QString());
     KWCoveredTableView *table = m_detailTableView;
     if (!table)
         return;
@@ -308,7 +308,7 @@ void HelpEachDetaileViewController::noMoreComments()
 
 void HelpEachDetaileViewController::reloadLocalViewData()
 {
-    removeAllTipView();
+    loadState().clear();
     m_list.refresh();
 }
 
@@ -365,14 +365,14 @@ void HelpEachDetaileViewController::refetchComments()
     const CommunityAddress::Result address = CommunityAddress::postDetail(m_textId, memberToken());
     if (!address.isValid())
         return;
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
     m_commentsAgain = KWRequest::sharedRequestInstance().request(
         address.url, QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
         [this](const ReplyEnvelope &reply, const HttpError &error) {
-            removeLoadingLogoView();
+            loadState().hideLoading();
             if (!LikeQueue::accepted(
                     reply, error, [] { platform::Log::line(QStringLiteral("请求数据失败")); },
-                    [this](const QString &message) { showAlert(message, QString()); }))
+                    [this](const QString &message) { notice().show(message, QString()); }))
                 return;
             if (!reply.data.isObject()) {
                 platform::Log::line(QStringLiteral("返回赞数据格式错误"));
@@ -467,7 +467,7 @@ double HelpEachDetaileViewController::heightForRow(ui::TableView &, const ui::In
 
 double HelpEachDetaileViewController::heightForHeader(ui::TableView &, int section)
 {
-    return section == 0 ? headerViewHeight() : 0;
+    return section == 0 ? topBar().height() : 0;
 }
 
 double HelpEachDetaileViewController::heightForFooter(ui::TableView &, int section)
@@ -480,7 +480,7 @@ double HelpEachDetaileViewController::heightForFooter(ui::TableView &, int secti
 void HelpEachDetaileViewController::showFullImage(int index)
 {
     if (const auto &show = ShellServices::shared().showFullImage)
-        show(view(), detail::pictureAddresses(m_detailData), index, navColor());
+        show(view(), detail::pictureAddresses(m_detailData), index, topBar().navColor());
 }
 
 void HelpEachDetaileViewController::UserImageViewClickGotoUserCenter(ui::Button *button)
@@ -637,7 +637,7 @@ void HelpEachDetaileViewController::likeAccepted(const LikeQueue::Like &request,
 void HelpEachDetaileViewController::commentBtnClick(ui::Button *)
 {
     const auto comment = [this] {
-        showCommentViewWithId(m_textId, QString(), CommunityAddress::commentCreate().url, QStringLiteral("评论"),
+        commenting().open(m_textId, QString(), CommunityAddress::commentCreate().url, QStringLiteral("评论"),
                               QStringLiteral("seekHelp2"), QStringLiteral("main"));
     };
     if (m_gate.admit(comment))
@@ -659,7 +659,7 @@ void HelpEachDetaileViewController::replyToComment(const QString &commentId)
     const int row = rowOfComment(commentId);
     if (row < 0)
         return;
-    showCommentViewWithId(m_textId, commentId, CommunityAddress::commentCreate().url, QStringLiteral("评论"),
+    commenting().open(m_textId, commentId, CommunityAddress::commentCreate().url, QStringLiteral("评论"),
                           QStringLiteral("seekHelp2"), QStringLiteral("vice"));
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
     defaults.removeObjectForKey(QStringLiteral("pathKey"));
@@ -731,7 +731,7 @@ void HelpEachDetaileViewController::sharePost()
 {
     if (m_detailData.mdlContent.isNull())
         return;
-    showShareViewWithShareInfo(PostText::joinedText(m_detailData.mdlContent), detail::shareBrief(),
+    sharing().show(PostText::joinedText(m_detailData.mdlContent), detail::shareBrief(),
                                platform::json::textOrEmpty(Json_Decoder::get_systemAppShareUrl()), QVariant());
 }
 

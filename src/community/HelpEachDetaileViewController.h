@@ -174,7 +174,7 @@ private:
     PagedTable m_list;
     SignInGate m_gate { this };
     RequestHandle m_commentsAgain;
-    LikeQueue m_likes { { [this] { showNetworkErrorAlert(); }, [this](const QString &message) { showAlert(message, QString()); },
+    LikeQueue m_likes { { [this] { notice().showNetworkError(); }, [this](const QString &message) { notice().show(message, QString()); },
                           [this](const LikeQueue::Like &like, const QJsonValue &data) { likeAccepted(like, data); } } };
     RequestHandle m_deleteRequest;
 

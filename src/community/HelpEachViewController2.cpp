@@ -101,19 +101,19 @@ std::unique_ptr<PagedTable> HelpEachViewController2::makeFeed(Order order)
     loader.cache = PagedLoader::Cache::None;
     loader.showsContent = [this, order] { return !postsOf(order).isEmpty(); };
     loader.onServerError = [this](qint64 code, const QString &msg) { m_refusal = std::pair { code, msg }; };
-    loader.onTransportError = [this](const HttpError &) { showNetworkErrorAlert(); };
+    loader.onTransportError = [this](const HttpError &) { notice().showNetworkError(); };
     loader.onMalformed = [](const QString &) { platform::Log::line(QStringLiteral("返回数据格式错误")); };
     // The feed shows the loading logo itself and no empty or failed cards: its failures are notices.
     feed->presentLook = [](PagedTable::Look) {};
     feed->onEnded = [this, order](PagedLoader::Page page, PagedLoader::Outcome outcome) {
         onFeedEnded(order, page, outcome);
     };
-    feed->onNoMore = [this] { showAlert(kNoMoreNotice, QString()); };
+    feed->onNoMore = [this] { notice().show(kNoMoreNotice, QString()); };
     // A pull-down is a whole refresh: the loading logo and the sections with the first page.
     feed->onPull = [this](bool head) {
         if (!head)
             return;
-        addLoadingLogo_OnView(view());
+        loadState().showLoading(view());
         getModesData();
     };
     return feed;
@@ -121,7 +121,7 @@ std::unique_ptr<PagedTable> HelpEachViewController2::makeFeed(Order order)
 
 void HelpEachViewController2::loadLocalData()
 {
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
     feed(m_order).refresh();
     getModesData();
 }
@@ -160,7 +160,7 @@ void HelpEachViewController2::onFeedEnded(Order order, PagedLoader::Page page, P
     if (firstPage && outcome == Outcome::Cancelled)
         return;
     if (firstPage)
-        removeLoadingLogoView();
+        loadState().hideLoading();
     switch (outcome) {
     case Outcome::NoReply:
         platform::Log::line(QStringLiteral("返回空数据"));
@@ -171,11 +171,11 @@ void HelpEachViewController2::onFeedEnded(Order order, PagedLoader::Page page, P
         if (firstPage)
             firstPageRefused(refusal.first, refusal.second);
         else
-            showAlert(refusal.second, QString());
+            notice().show(refusal.second, QString());
         break;
     }
     case Outcome::Offline:
-        showNetworkErrorAlert();
+        notice().showNetworkError();
         break;
     case Outcome::Applied:
         // The community is open again.
@@ -192,7 +192,7 @@ void HelpEachViewController2::firstPageRefused(qint64 code, const QString &msg)
     if (code == 1)
         showBlackTipView();
     else
-        showAlert(msg, QString());
+        notice().show(msg, QString());
 }
 
 void HelpEachViewController2::getModesData()
@@ -216,7 +216,7 @@ void HelpEachViewController2::getModesData()
                 return;
             }
             if (reply.isServerError()) {
-                showAlert(reply.msg, QString());
+                notice().show(reply.msg, QString());
             } else {
                 configureBlackModeView();
                 setModes(communityfeed::sectionObjects(reply.data));
@@ -254,7 +254,7 @@ void HelpEachViewController2::createTableView()
         return;
     setNavContentWithShadow();
     configureBlackModeView();
-    ui::View *bar = topView();
+    ui::View *bar = topBar().view();
     if (bar)
         bar->setAlpha(0);
 
@@ -400,7 +400,7 @@ void HelpEachViewController2::scrollViewDidScroll(ui::ScrollView &scrollView)
     if (m_headerView)
         m_headerView->layoutHeaderViewForScrollViewOffset(offset);
     const BarLook look = BarLook::forOffset(offset.y());
-    if (ui::View *bar = topView())
+    if (ui::View *bar = topBar().view())
         bar->setAlpha(look.alpha);
     applyBarStyle(look.plain ? BarStyle::Plain : BarStyle::Shadow);
     if (!look.plain) {
@@ -430,9 +430,9 @@ void HelpEachViewController2::viewDidLoad()
         deleteText(notification.userInfo.value(QStringLiteral("textId")).toString());
     });
 
-    configureTopViewWithOutNavContents();
+    configureTopBar(TopBar::Kind::NavigationBar, TopBar::ButtonPlace::InHost);
     configureNavContents();
-    setNavBarBackgroundColorWithId(idString());
+    topBar().paint(ModuleChrome::forModule(idString()));
     view()->setBackgroundColor(theme::groupedBackground());
     platform::Scheduler::instance().after(kFirstLoadDelay, platform::guard(this, [this] { loadLocalData(); }));
     m_loadingHUD = screenkit::makeWindowHUD(view());
@@ -451,10 +451,10 @@ void HelpEachViewController2::userDidLogin()
 
 void HelpEachViewController2::configureNavContents()
 {
-    ui::View *bar = topView();
+    ui::View *bar = topBar().view();
     if (!bar)
         return;
-    if (ui::Button *right = rightButton()) {
+    if (ui::Button *right = topBar().rightButton()) {
         right->removeFromSuperview();
         right->deleteLater();
     }
@@ -462,7 +462,7 @@ void HelpEachViewController2::configureNavContents()
     const double H = bar->height();
 
     const auto topButton = [this](double x, const QString &image, std::function<void()> action) {
-        auto *button = new ui::Button(QRectF(x, topView()->height() - kTopButtonSide, kTopButtonSide, kTopButtonSide));
+        auto *button = new ui::Button(QRectF(x, topBar().view()->height() - kTopButtonSide, kTopButtonSide, kTopButtonSide));
         if (!image.isEmpty())
             button->setImage(packaged(image));
         button->onTouchUpInside = std::move(action);
@@ -574,29 +574,29 @@ void HelpEachViewController2::showMemberPicture(bool plain)
 
 void HelpEachViewController2::applyLeftButton(bool plain)
 {
-    ui::Button *left = leftButton();
+    ui::Button *left = topBar().leftButton();
     if (!left)
         return;
     switch (m_leftKind) {
     case LeftButtonKind::None:
-        resetTopLeftButton(ui::Image(), ui::Image());
+        topBar().resetButton(TopBar::Side::Left, ui::Image(), ui::Image());
         // A module without a left button keeps none: an empty one would take the title's taps.
         left->setHidden(true);
         break;
     case LeftButtonKind::Weather:
         // The weather widget lies on the button.
-        resetTopLeftButton(ui::Image(), ui::Image());
+        topBar().resetButton(TopBar::Side::Left, ui::Image(), ui::Image());
         break;
     case LeftButtonKind::Menu:
-        resetTopLeftButton(packaged(plain ? QStringLiteral("bv_nav_menu_nor.png") : QStringLiteral("bv_nav_menu_nor_shadow.png")),
+        topBar().resetButton(TopBar::Side::Left, packaged(plain ? QStringLiteral("bv_nav_menu_nor.png") : QStringLiteral("bv_nav_menu_nor_shadow.png")),
                            ui::Image());
         break;
     case LeftButtonKind::Back:
         if (plain)
-            resetTopLeftButton(TopBar::buttonImage(QStringLiteral("bv_nav_back_nor")),
+            topBar().resetButton(TopBar::Side::Left, TopBar::buttonImage(QStringLiteral("bv_nav_back_nor")),
                                TopBar::buttonImage(QStringLiteral("bv_nav_back_pre")));
         else
-            resetTopLeftButton(TopBar::buttonImage(QStringLiteral("bv_nav_back_shadow")),
+            topBar().resetButton(TopBar::Side::Left, TopBar::buttonImage(QStringLiteral("bv_nav_back_shadow")),
                                TopBar::buttonImage(QStringLiteral("bv_nav_back_shadow")));
         break;
     case LeftButtonKind::Other:
@@ -606,7 +606,7 @@ void HelpEachViewController2::applyLeftButton(bool plain)
 
 void HelpEachViewController2::setSqNameAndRefreshOrderViewFrame(const QString &name)
 {
-    ui::View *bar = topView();
+    ui::View *bar = topBar().view();
     if (!bar || !m_selectOrderButton || !m_nameTitleLabel)
         return;
     m_nameTitleLabel->setText(name);
@@ -747,7 +747,7 @@ void HelpEachViewController2::sizeSectionsPanel()
 void HelpEachViewController2::showViewWithModes()
 {
     if (m_modes.isEmpty() || !m_blackModeView) {
-        showAlert(kNoSectionsNotice, QString());
+        notice().show(kNoSectionsNotice, QString());
         return;
     }
     showModeInfoView(true);
@@ -820,7 +820,7 @@ void HelpEachViewController2::showBlackTipView()
     view()->bringSubviewToFront(m_blackTipView);
     // The bar and its buttons stay usable over the cover (the member, sections and compose
     // buttons lie on the view, beside the bar).
-    for (ui::View *above : { topView(), static_cast<ui::View *>(leftButton()), static_cast<ui::View *>(m_headerAvatarImageView.data()),
+    for (ui::View *above : { topBar().view(), static_cast<ui::View *>(topBar().leftButton()), static_cast<ui::View *>(m_headerAvatarImageView.data()),
                              static_cast<ui::View *>(m_userButton.data()), static_cast<ui::View *>(m_banKuaiButton.data()),
                              static_cast<ui::View *>(m_postButton.data()), m_orderView.data() }) {
         if (above && above->superview() == view())
@@ -972,7 +972,7 @@ void HelpEachViewController2::commentOnPost(const QString &postId)
 {
     if (communityfeed::indexOfPost(postsOf(m_order), postId) < 0)
         return;
-    showCommentViewWithId(postId, QString(), CommunityAddress::commentCreate().url, QStringLiteral("评论"),
+    commenting().open(postId, QString(), CommunityAddress::commentCreate().url, QStringLiteral("评论"),
                           QStringLiteral("seekHelp2"), QStringLiteral("main"));
 }
 
@@ -982,7 +982,7 @@ void HelpEachViewController2::seekHelpShareButtonClick(const ui::IndexPath &inde
     const helpData *post = postAt(indexPath);
     if (!post)
         return;
-    showShareViewWithShareInfo(PostText::joinedText(post->sqUserPostBrief), community::detail::shareBrief(),
+    sharing().show(PostText::joinedText(post->sqUserPostBrief), community::detail::shareBrief(),
                                platform::json::textOrEmpty(Json_Decoder::get_systemAppShareUrl()), QVariant());
 }
 

@@ -246,8 +246,8 @@ private:
     // The section list's entries as the server sent them, handed on to a section's feed.
     QJsonArray m_modeData;
     RequestHandle m_sectionsRequest;
-    LikeQueue m_likes { { [this] { showNetworkErrorAlert(); },
-                          [this](const QString &message) { showAlert(message, QString()); }, {} } };
+    LikeQueue m_likes { { [this] { notice().showNetworkError(); },
+                          [this](const QString &message) { notice().show(message, QString()); }, {} } };
     RequestHandle m_deleteRequest;
     QString m_deletaTextIdString;
     QPointer<ui::HUD> m_loadingHUD;

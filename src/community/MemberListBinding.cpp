@@ -14,12 +14,12 @@ void bind(PagedTable &list, QBCommonViewController &screen, std::function<bool()
     PagedLoader &loader = list.loader();
     loader.rule = ReplyRule::CodeRequired;
     loader.showsContent = loaded;
-    loader.onServerError = [&screen](qint64, const QString &msg) { screen.showAlert(msg, QString()); };
+    loader.onServerError = [&screen](qint64, const QString &msg) { screen.notice().show(msg, QString()); };
     list.presentLook = [&screen](PagedTable::Look look) {
         if (look == PagedTable::Look::Loading)
-            screen.addLoadingLogo_OnView(screen.view());
+            screen.loadState().showLoading(screen.view());
         else
-            screen.removeLoadingLogoView();
+            screen.loadState().hideLoading();
     };
     list.onEnded = [&screen, loaded, firstEmptyLog](PagedLoader::Page page, PagedLoader::Outcome outcome) {
         using Outcome = PagedLoader::Outcome;
@@ -32,16 +32,16 @@ void bind(PagedTable &list, QBCommonViewController &screen, std::function<bool()
             platform::Log::line(QStringLiteral("返回数据格式错误"));
             break;
         case Outcome::TransportError:
-            screen.showAlert(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
+            screen.notice().show(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
             break;
         default:
             break;
         }
         // A first page that could not be had, with nothing shown, offers to load again.
         if (first && !loaded() && outcome != Outcome::Applied && outcome != Outcome::Cancelled)
-            screen.addFailLogoOnView(screen.view());
+            screen.loadState().showFailed(screen.view());
     };
-    list.themeColor = screen.navColor();
+    list.themeColor = screen.topBar().navColor();
 }
 
 } // namespace memberlist

@@ -18,7 +18,7 @@ void ModeListViewController::viewDidLoad()
 
 void ModeListViewController::loadLocalData()
 {
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
     feed(order()).refresh();
 }
 
@@ -37,7 +37,7 @@ void ModeListViewController::refreshMoreData()
 // A section has no sealed cover: every refusal is a notice.
 void ModeListViewController::firstPageRefused(qint64, const QString &msg)
 {
-    showAlert(msg, QString());
+    notice().show(msg, QString());
 }
 
 // Without a "background" the packaged picture shows; with one, the header keeps what it shows

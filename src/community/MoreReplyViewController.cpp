@@ -9,15 +9,15 @@ MoreReplyViewController::MoreReplyViewController(const MoreReplyScreen &screen) 
 void MoreReplyViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    configureTopView();
-    setNavBarBackgroundColorWithId(idString());
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(idString()));
     view()->setBackgroundColor(Qt::white);
-    setHeaderTitle(QStringLiteral("回复"));
+    topBar().setTitle(QStringLiteral("回复"));
     if (m_replyTableView)
         return;
     auto *table = new KWCoveredTableView(view()->bounds());
-    ui::View *top = topView();
-    table->setTopCoverHeight(top ? top->frame().bottom() : headerViewHeight());
+    ui::View *top = topBar().view();
+    table->setTopCoverHeight(top ? top->frame().bottom() : topBar().height());
     table->setBottomCoverHeight(0);
     table->setBottomCoverColor(view()->backgroundColor());
     table->setDataSource(this);
@@ -54,5 +54,5 @@ double MoreReplyViewController::heightForRow(ui::TableView &, const ui::IndexPat
 
 double MoreReplyViewController::heightForHeader(ui::TableView &, int)
 {
-    return headerViewHeight();
+    return topBar().height();
 }

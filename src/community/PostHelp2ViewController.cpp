@@ -110,15 +110,15 @@ void PostHelp2ViewController::viewDidLoad()
     root->setBackgroundColor(Qt::white);
     m_coordinate = WXExplosiveModel::kNoCoordinate;
 
-    configureTopView();
-    setHeaderTitle(QStringLiteral("发表话题"));
-    setNavBarBackgroundColorWithId(m_moduleId);
-    if (ui::Button *left = leftButton())
+    configureTopBar();
+    topBar().setTitle(QStringLiteral("发表话题"));
+    topBar().paint(ModuleChrome::forModule(m_moduleId));
+    if (ui::Button *left = topBar().leftButton())
         left->setHidden(false);
 
     const double width = root->width();
     const double height = root->height();
-    const double top = topView() ? topView()->height() : 64;
+    const double top = topBar().view() ? topBar().view()->height() : 64;
 
     m_tipLabel = new ui::Label(QRectF(10, top + 24, 200, 20));
     m_tipLabel->setBackgroundColor(Qt::transparent);
@@ -155,8 +155,8 @@ void PostHelp2ViewController::viewDidLoad()
 void PostHelp2ViewController::viewWillAppear(bool animated)
 {
     QBCommonViewController::viewWillAppear(animated);
-    resetTopRightButton(ui::Image(), ui::Image());
-    if (ui::Button *right = rightButton()) {
+    topBar().resetButton(TopBar::Side::Right, ui::Image(), ui::Image());
+    if (ui::Button *right = topBar().rightButton()) {
         right->setTitle(QStringLiteral("发表"));
         right->setTitleColor(Qt::white);
         right->setFont(ui::Font::systemFont(12));
@@ -199,7 +199,7 @@ void PostHelp2ViewController::buildAccessoryBar()
     const double width = view()->width();
     const double height = view()->height();
     auto *bar = new ui::View(QRectF(0, height - kBarHeight, width, kBarHeight));
-    bar->setBackgroundColor(UIColorExtend::hexChangeFloat(navColorString(), 0.05));
+    bar->setBackgroundColor(UIColorExtend::hexChangeFloat(topBar().navColorString(), 0.05));
     m_accessoryBar = bar;
 
     auto *strip = new ui::View(QRectF(0, 0, width, 30));
@@ -379,19 +379,19 @@ void PostHelp2ViewController::scrollViewDidScroll(ui::ScrollView &scrollView)
 void PostHelp2ViewController::voiceButtonTouched()
 {
     view()->endEditing();
-    showAlert(kNotOpen, QString());
+    notice().show(kNotOpen, QString());
 }
 
 void PostHelp2ViewController::videoButtonTouched()
 {
     view()->endEditing();
-    showAlert(kNotOpen, QString());
+    notice().show(kNotOpen, QString());
 }
 
 void PostHelp2ViewController::emojiButtonTouched()
 {
     view()->endEditing();
-    showAlert(kNotOpen, QString());
+    notice().show(kNotOpen, QString());
 }
 
 void PostHelp2ViewController::showMoreActionButtonTouched()
@@ -561,7 +561,7 @@ void PostHelp2ViewController::didTopRightButtonTouched(ui::Button *sender)
     m_sectionId = postcompose::sectionIdForPost(m_sectionArray, m_sectionId);
     const QString text = m_richTextView->text();
     if (text.size() <= 1) {
-        showAlert(QStringLiteral("请输入内容"), QString());
+        notice().show(QStringLiteral("请输入内容"), QString());
         return;
     }
     QList<ui::TextAttachment> pictures = m_richTextView->attachments();
@@ -587,9 +587,9 @@ void PostHelp2ViewController::didTopRightButtonTouched(ui::Button *sender)
     else
         platform::Log::line(QStringLiteral("没有上传的地方: 帖子未发送"));
 
-    showAlert(QStringLiteral("提交中..."), QString(""));
+    notice().show(QStringLiteral("提交中..."), QString(""));
     m_submitting = true;
-    QPointer<ui::Button> button = sender ? sender : rightButton();
+    QPointer<ui::Button> button = sender ? sender : topBar().rightButton();
     if (button)
         button->setUserInteractionEnabled(false);
     platform::Scheduler::instance().after(kCloseDelay, platform::guard(this, [this, button] {

@@ -16,7 +16,7 @@ bool SignInGate::admit(std::function<void()> retry, std::function<void()> before
     QBCommonViewController *screen = m_screen;
     if (!screen)
         return false;
-    screen->showAlert(QStringLiteral("请先登录"), QString());
+    screen->notice().show(QStringLiteral("请先登录"), QString());
     auto again = [screen, retry = std::move(retry), beforeWait = std::move(beforeWait)] {
         if (beforeWait)
             beforeWait();

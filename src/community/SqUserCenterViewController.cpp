@@ -87,18 +87,18 @@ void SqUserCenterViewController::viewDidLoad()
     QBCommonViewController::viewDidLoad();
     m_isMe = !m_userId.isEmpty() && m_userId == SignInFacts::current().memberId;
 
-    configureTopViewWithOutNavContents();
-    if (ui::View *bar = topView())
+    configureTopBar(TopBar::Kind::NavigationBar, TopBar::ButtonPlace::InHost);
+    if (ui::View *bar = topBar().view())
         bar->setAlpha(0);
-    setNavButtonComponentWithId(idString());
-    setNavBarBackgroundColorWithId(idString());
+    applyChromeButtons(ModuleChrome::forModule(idString()));
+    topBar().paint(ModuleChrome::forModule(idString()));
     view()->setBackgroundColor(kBackground);
     const ui::Image back = TopBar::buttonImage(QStringLiteral("bv_nav_back_shadow"));
-    resetTopLeftButton(back, back);
+    topBar().resetButton(TopBar::Side::Left, back, back);
     m_loadingHUD = screenkit::makeWindowHUD(view());
     configureBottomBar();
     createTableView();
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
     platform::Scheduler::instance().after(kFirstLoadDelay, platform::guard(this, [this] { m_list.refresh(); }));
 }
 
@@ -106,8 +106,8 @@ void SqUserCenterViewController::viewWillAppear(bool animated)
 {
     QBCommonViewController::viewWillAppear(animated);
     const ui::Image more = cells::packaged(QStringLiteral("Smore.png"));
-    resetTopRightButtonWithOutEdge(more, more);
-    if (ui::Button *right = rightButton())
+    topBar().resetButtonFilled(TopBar::Side::Right, more, more);
+    if (ui::Button *right = topBar().rightButton())
         right->setHidden(false);
     // The page is a signed-in member's: after a sign-out it leaves.
     if (!SignInFacts::current().signedIn) {
@@ -152,7 +152,7 @@ void SqUserCenterViewController::createTableView()
     if (m_table)
         return;
     KWCoveredTableView *table =
-        PagedTable::makeTable(*this, QRectF(0, 0, view()->width(), view()->height()), headerViewHeight(), this, this);
+        PagedTable::makeTable(*this, QRectF(0, 0, view()->width(), view()->height()), topBar().height(), this, this);
     table->setBackgroundColor(Qt::white);
     PagedTable::placeUnderTopBar(*this, table);
     table->setHidden(true);
@@ -239,7 +239,7 @@ void SqUserCenterViewController::showBigHeadImageView()
         m_bigHeadView->removeFromSuperview();
         m_bigHeadView->deleteLater();
     }
-    m_bigHeadView = show(view(), { address }, 0, navColor());
+    m_bigHeadView = show(view(), { address }, 0, topBar().navColor());
 }
 
 void SqUserCenterViewController::hideBigHeadImageView()
@@ -294,7 +294,7 @@ std::optional<int> SqUserCenterViewController::applyPage(const QJsonValue &data,
 void SqUserCenterViewController::applyFirstPage(const QJsonObject &data)
 {
     m_loaded = true;
-    removeAllTipView();
+    loadState().clear();
     m_table->setHidden(false);
     applyBarLook(m_table->contentOffset().y());
     m_targetUser = data;
@@ -373,8 +373,8 @@ void SqUserCenterViewController::pareseDataForUserCenterListViewWithArray(const 
 
 void SqUserCenterViewController::reloadLocalViewData()
 {
-    removeAllTipView();
-    addLoadingLogo_OnView(view());
+    loadState().clear();
+    loadState().showLoading(view());
     m_list.refresh();
 }
 
@@ -492,11 +492,11 @@ void SqUserCenterViewController::applyBarLook(double y)
 {
     const QPointF offset(0, y);
     const bool shown = offset.y() >= kBarFadeDistance;
-    if (ui::View *bar = topView())
+    if (ui::View *bar = topBar().view())
         bar->setAlpha(shown ? 1.0 : std::max(0.0, offset.y() / kBarFadeDistance));
-    setHeaderTitle(shown && m_headerView ? m_headerView->sqNameLabel()->text() : QString());
+    topBar().setTitle(shown && m_headerView ? m_headerView->sqNameLabel()->text() : QString());
     const ui::Image more = cells::packaged(shown ? QStringLiteral("more.png") : QStringLiteral("Smore.png"));
-    resetTopRightButtonWithOutEdge(more, more);
+    topBar().resetButtonFilled(TopBar::Side::Right, more, more);
 }
 
 // The bottom bar: follow and the member's profile
@@ -567,22 +567,22 @@ void SqUserCenterViewController::careAnswered(bool follow, const ReplyEnvelope &
         m_loadingHUD->hide(true);
     if (error.isError()) {
         // Either way a transfer that failed says so.
-        showAlert(QString(), QStringLiteral("网络异常"));
+        notice().show(QString(), QStringLiteral("网络异常"));
         return;
     }
     if (!reply.isObject()) {
-        showAlert(QString(), QStringLiteral("操作失败"));
+        notice().show(QString(), QStringLiteral("操作失败"));
         return;
     }
     if (!reply.isSuccess()) {
-        showAlert(QString(), reply.msg);
+        notice().show(QString(), reply.msg);
         return;
     }
     QJsonObject friendship = m_targetUser.value(QStringLiteral("friendship")).toObject();
     friendship.insert(QStringLiteral("isFollowed"), follow ? 1 : 0);
     m_targetUser.insert(QStringLiteral("friendship"), friendship);
     updateFooterView();
-    showAlert(QString(), follow ? QStringLiteral("关注成功") : QStringLiteral("已取消关注"));
+    notice().show(QString(), follow ? QStringLiteral("关注成功") : QStringLiteral("已取消关注"));
 }
 
 void SqUserCenterViewController::goToBrimvaleVipCenter()
@@ -591,7 +591,7 @@ void SqUserCenterViewController::goToBrimvaleVipCenter()
         if (SignInFacts::current().signedIn)
             Navigator::open(ScreenRoute(QStringLiteral("BVMyInfoViewController")), this);
         else
-            showAlert(QStringLiteral("请登录"), QString());
+            notice().show(QStringLiteral("请登录"), QString());
         return;
     }
     Navigator::open(ScreenRoute(QStringLiteral("BVUserInfoViewController")).withItem(m_userId), this);

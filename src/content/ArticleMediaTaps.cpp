@@ -29,7 +29,7 @@ void showPictures(QBCommonViewController &screen, int type, const QVariantMap &i
     const bool album = type == 2;
     const QStringList urls = info.value(album ? MediaAlbumArrayKey : MediaImageArrayKey).toStringList();
     const int index = album ? 0 : int(platform::json::integerValue(info.value(MediaImageIndexKey).toString()));
-    show(screen.view(), urls, index, screen.navColor());
+    show(screen.view(), urls, index, screen.topBar().navColor());
 }
 
 void playVideo(const QVariantMap &info)

@@ -12,21 +12,21 @@ void ArticleStandInScreen::viewDidLoad()
 {
     DetailCommonViewController::viewDidLoad();
     ui::View *root = view();
-    configureTopView();
-    setNavBarBackgroundColorWithId(moduleId());
-    setHeaderTitle(getNavBarTitle(moduleId()));
-    setNavButtonComponentWithId(moduleId());
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(moduleId()));
+    topBar().setTitle(TopBar::moduleTitle(moduleId()));
+    applyChromeButtons(ModuleChrome::forModule(moduleId()));
     const qreal top = 64;
     auto *textView = new KWTextView(QRectF(0, top, root->width(), root->height() - top));
     textView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     textView->setMoudelId(moduleId());
-    QString colour = navColorString().isEmpty() ? theme::defaultPageColourText() : navColorString();
+    QString colour = topBar().navColorString().isEmpty() ? theme::defaultPageColourText() : topBar().navColorString();
     if (!colour.startsWith(QLatin1Char('#')))
         colour.prepend(QLatin1Char('#'));
     textView->setDetailGloabColor(colour);
     textView->setKwTextViewDelegate(this);
     // Below the top bar, so the tips the screen places under the top bar show over the page.
-    if (ui::View *top = topView(); top && top->superview() == root)
+    if (ui::View *top = topBar().view(); top && top->superview() == root)
         root->insertSubviewBelow(textView, top);
     else
         root->addSubview(textView);
@@ -43,15 +43,15 @@ void ArticleStandInScreen::requestArticle()
 {
     if (detailIdStr().isEmpty())
         return;
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
     m_request = KWRequest::sharedRequestInstance().request(
         BVHttp::getHttpDetailUrl() + detailIdStr(), QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
         [this](const ReplyEnvelope &reply, const HttpError &error) {
             if (replyFailedInTransport(error))
                 return;
             if (!reply.isSuccess() || !reply.data.isObject()) {
-                showAlert(reply.msg, QString());
-                addFailLogoOnView(view());
+                notice().show(reply.msg, QString());
+                loadState().showFailed(view());
                 return;
             }
             m_article->modelWithDict(reply.data);

@@ -552,7 +552,7 @@ void BVWebView::share(const QJsonObject &message, const Callback &callback)
     const QString picurl = textArgument(p.value(QStringLiteral("picurl"))).value_or(QString());
     // Only a web picture is fetched for the share.
     const QVariant image = H5Authorization::isScriptablePage(QUrl(picurl)) ? QVariant(picurl) : QVariant();
-    controller->showShareViewWithShareInfo(textArgument(p.value(QStringLiteral("title"))).value_or(QString()),
+    controller->sharing().show(textArgument(p.value(QStringLiteral("title"))).value_or(QString()),
                                            textArgument(p.value(QStringLiteral("content"))).value_or(QString()),
                                            textArgument(p.value(QStringLiteral("url"))).value_or(QString()), image);
 }

@@ -51,7 +51,7 @@ CellForCommentOn::CellForCommentOn(ui::TableViewCellStyle style, const QString &
     const CommentRowLayout layout = CommentRowLayout::forComment(CommentPerson(), width);
 
     m_headImg = new ui::ImageView(layout.headImg);
-    m_headImg->setImage(QBCommonViewController::packagedImage(kPlaceholderImage));
+    m_headImg->setImage(TopBar::packagedImage(kPlaceholderImage));
     contentView()->addSubview(m_headImg);
 
     m_nameLab = new ui::Label(layout.nameLab);
@@ -88,13 +88,13 @@ void CellForCommentOn::loadCommentOnData(const CommentPerson *comment)
     // comment it showed before is dropped.
     const QString address = comment->avatarAddress();
     m_avatarAddress = address;
-    m_headImg->setImage(QBCommonViewController::packagedImage(kPlaceholderImage));
+    m_headImg->setImage(TopBar::packagedImage(kPlaceholderImage));
     AppDelegate *app = AppDelegate::shared();
     if (app && app->imageDownloader()) {
         app->imageDownloader()->downloadImage(address, platform::guard(this, [this, address](const QImage &image, HttpError *, bool) {
             if (m_avatarAddress != address)
                 return;
-            m_headImg->setImage(image.isNull() ? QBCommonViewController::packagedImage(kPlaceholderImage) : ui::Image(image));
+            m_headImg->setImage(image.isNull() ? TopBar::packagedImage(kPlaceholderImage) : ui::Image(image));
         }));
     }
 

@@ -27,7 +27,7 @@ namespace {
 
 ui::Image packaged(const QString &name)
 {
-    return QBCommonViewController::packagedImage(name);
+    return TopBar::packagedImage(name);
 }
 
 QString counterText(qsizetype remaining)

@@ -56,8 +56,8 @@ KWCommentOnViewController::KWCommentOnViewController()
     PagedLoader &loader = m_list.loader();
     loader.rule = ReplyRule::CodeRequired;
     loader.cache = PagedLoader::Cache::None;
-    loader.onServerError = [this](qint64, const QString &msg) { showNoticeWithTitle(msg, QString()); };
-    loader.onMalformed = [this](const QString &) { showNoticeWithTitle(QStringLiteral("数据有错误"), QString()); };
+    loader.onServerError = [this](qint64, const QString &msg) { notice().show(msg, QString()); };
+    loader.onMalformed = [this](const QString &) { notice().show(QStringLiteral("数据有错误"), QString()); };
     // The screen's looks are its loading logo, its tip and its notices.
     m_list.presentLook = [](PagedTable::Look) {};
     m_list.onPull = [this](bool head) {
@@ -65,7 +65,7 @@ KWCommentOnViewController::KWCommentOnViewController()
             showFirstPageLoading();
     };
     // A next page without comments: the binding has taken the table's foot away.
-    m_list.onNoMore = [this] { showAlert(QStringLiteral("没有更多评论了"), QString()); };
+    m_list.onNoMore = [this] { notice().show(QStringLiteral("没有更多评论了"), QString()); };
     m_list.onEnded = [this](PagedLoader::Page page, PagedLoader::Outcome outcome) {
         using Outcome = PagedLoader::Outcome;
         if (outcome == Outcome::Cancelled)
@@ -73,11 +73,11 @@ KWCommentOnViewController::KWCommentOnViewController()
         const bool transportFailed = outcome == Outcome::TransportError || outcome == Outcome::Offline;
         if (page == PagedLoader::Page::Next) {
             if (transportFailed)
-                showNoticeWithTitle(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
+                notice().show(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
             return;
         }
         if (transportFailed)
-            showAlert(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
+            notice().show(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
         showFirstPageEnd(transportFailed);
     };
 }
@@ -85,7 +85,7 @@ KWCommentOnViewController::KWCommentOnViewController()
 KWCommentOnViewController::~KWCommentOnViewController()
 {
     // The sheet lives in the window, not in this screen's view.
-    if (CommentSheet *sheet = kwCommentOnView())
+    if (CommentSheet *sheet = commenting().sheet())
         sheet->deleteLater();
     // Off screen the tip belongs to no view.
     if (m_tipView && !m_tipView->superview())
@@ -105,16 +105,16 @@ void KWCommentOnViewController::viewDidLoad()
     QBCommonViewController::viewDidLoad();
     ui::View *root = view();
     root->setBackgroundColor(theme::pageBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(idString());
-    setHeaderTitle(QStringLiteral("查看评论"));
-    if (ui::Button *right = rightButton())
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(idString()));
+    topBar().setTitle(QStringLiteral("查看评论"));
+    if (ui::Button *right = topBar().rightButton())
         right->removeFromSuperview();
 
     const double width = root->width();
     const double height = root->height();
     auto *table = new KWCoveredTableView(QRectF(0, 0, width, height - kBottomBarHeight));
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     table->setTopCoverHeight(top ? top->frame().bottom() : 0);
     table->setTopCoverColor(root->backgroundColor());
     table->setShowTop(true);
@@ -124,7 +124,7 @@ void KWCommentOnViewController::viewDidLoad()
     table->setBackgroundColor(Qt::transparent);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     table->setScrollsToTop(true);
-    table->setRefreshCircleColor(navColor());
+    table->setRefreshCircleColor(topBar().navColor());
     table->registerClass([] { return new CellForCommentOn(ui::TableViewCellStyle::Subtitle, CellForCommentOn::kReuseIdentifier); },
                          CellForCommentOn::kReuseIdentifier);
     if (top && top->superview() == root)
@@ -152,8 +152,8 @@ void KWCommentOnViewController::viewDidLoad()
     bar->setAlpha(0.95);
     const double screenWidth = appWindowOrKey() ? appWindowOrKey()->screenSize().width() : width;
     auto *button = new ui::Button(QRectF(10, 10, screenWidth - 20, 30));
-    button->setBackgroundImage(packagedImage(QStringLiteral("bv_dip_detail_nor.png")));
-    button->setBackgroundImage(packagedImage(QStringLiteral("bv_dip_detail_pre.png")), ui::ControlStateHighlighted);
+    button->setBackgroundImage(TopBar::packagedImage(QStringLiteral("bv_dip_detail_nor.png")));
+    button->setBackgroundImage(TopBar::packagedImage(QStringLiteral("bv_dip_detail_pre.png")), ui::ControlStateHighlighted);
     button->onTouchUpInside = platform::guard(this, [this] { didcommentSend(); });
     auto *label = new ui::Label(QRectF(10, 0, button->width() - 10, button->height()));
     label->setTextAlignment(ui::TextAlignment::Left);
@@ -191,7 +191,7 @@ void KWCommentOnViewController::addData()
 
 void KWCommentOnViewController::showFirstPageLoading()
 {
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
     showTip(TipKind::None);
 }
 
@@ -199,7 +199,7 @@ void KWCommentOnViewController::showFirstPageEnd(bool transportFailed)
 {
     if (m_commentTableView)
         m_commentTableView->reloadTableView();
-    removeAllTipView();
+    loadState().clear();
     if (m_comments.isEmpty())
         showTip(transportFailed ? TipKind::NoNetwork : TipKind::Empty);
     else
@@ -221,7 +221,7 @@ void KWCommentOnViewController::commentOnParestJson(const QJsonArray &records, b
 
 void KWCommentOnViewController::getArticleDate()
 {
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
     m_articleRequest = KWRequest::sharedRequestInstance().request(
         BVHttp::getHttpDetailUrl() + segment(m_idStr), QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeRequired,
         [this](const ReplyEnvelope &envelope, const HttpError &error) {
@@ -229,12 +229,12 @@ void KWCommentOnViewController::getArticleDate()
             if (error.isError())
                 return;
             if (envelope.kind == ReplyEnvelope::Kind::Absent) {
-                addFailLogoOnView(view());
+                loadState().showFailed(view());
                 return;
             }
             if (!envelope.isSuccess())
                 return;
-            removeAllTipView();
+            loadState().clear();
             auto article = std::make_shared<ContextModel>();
             article->modelWithDict(envelope.data);
             m_articleDate = article;
@@ -367,12 +367,12 @@ void KWCommentOnViewController::openReportForm()
 void KWCommentOnViewController::didcommentSend()
 {
     // No comment type: the sheet posts an article comment on this content item.
-    showCommentViewWithId(m_idStr, QString(), QString());
+    commenting().open(m_idStr, QString(), QString());
 }
 
 void KWCommentOnViewController::commentOnViewShowMessage(const QVariant &title, const QString &message)
 {
-    showAlert(title, message);
+    QBCommonViewController::commentOnViewShowMessage(title, message);
     if (title.typeId() == QMetaType::QString && title.toString() == QStringLiteral("评论成功")) {
         if (m_commentTableView)
             m_commentTableView->setContentOffset(QPointF(0, 0), true);
@@ -388,8 +388,8 @@ void KWCommentOnViewController::commentOnViewInitData()
 void KWCommentOnViewController::didTopLeftButtonTouched(ui::Button *sender)
 {
     QBCommonViewController::didTopLeftButtonTouched(sender);
-    if (auto *sheet = qobject_cast<KWCommentOnView *>(kwCommentOnView()))
+    if (auto *sheet = qobject_cast<KWCommentOnView *>(commenting().sheet()))
         sheet->removeFromWindow();
-    else if (CommentSheet *other = kwCommentOnView())
+    else if (CommentSheet *other = commenting().sheet())
         other->removeFromSuperview();
 }

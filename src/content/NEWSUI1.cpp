@@ -58,7 +58,7 @@ KWTextView *NEWSUI1::makeTextView(double marginTop, double marginBottom)
     auto *textView = new KWTextView(QRectF(0, 0, root->width(), root->height()));
     textView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     textView->setKwTextViewDelegate(this);
-    textView->setDetailGloabColor(ArticleMediaTaps::pageColour(navColorString()));
+    textView->setDetailGloabColor(ArticleMediaTaps::pageColour(topBar().navColorString()));
     textView->setMoudelId(moduleId());
     textView->setMarginTop(marginTop);
     textView->setMarginBottom(marginBottom);
@@ -70,7 +70,7 @@ void NEWSUI1::viewDidLoad()
 {
     DetailCommonViewController::viewDidLoad();
     configureDetailTop();
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     makeTextView(top ? top->frame().bottom() : 64, kPageMarginBottom);
     showNewDipView();
     requestNewsContent();
@@ -92,24 +92,24 @@ void NEWSUI1::reloadLocalViewData()
 void NEWSUI1::requestNewsContent()
 {
     m_tplId = templateIdForModule(moduleId());
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
     m_contentRequest = KWRequest::sharedRequestInstance().request(
         articleAddress(detailIdStr(), m_tplId), QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
         [this](const ReplyEnvelope &reply, const HttpError &error) {
             if (replyFailedInTransport(error))
                 return;
             if (!reply.isObject()) {
-                addFailLogoOnView(view());
+                loadState().showFailed(view());
                 return;
             }
             if (reply.isServerError()) {
-                showAlert(reply.msg, QString());
+                notice().show(reply.msg, QString());
                 return;
             }
             if (!m_contextModel)
                 m_contextModel = std::make_shared<ContextModel>();
             if (m_textView && !m_textView->superview()) {
-                ui::View *top = topView();
+                ui::View *top = topBar().view();
                 if (top && top->superview() == view())
                     view()->insertSubviewBelow(m_textView, top);
                 else
@@ -123,7 +123,7 @@ void NEWSUI1::requestNewsContent()
                 if (m_textView)
                     m_textView->loadTextData(m_contextModel);
             } else {
-                addNoDataOnView(view());
+                loadState().showEmpty(view());
             }
         });
 }
@@ -145,7 +145,7 @@ void NEWSUI1::openCommentList()
 {
     // One list per article: the page's link, the box's bar and the count button all open the
     // comments of the detail id.
-    pushCommentViewControllerWithId(detailIdStr(), moduleId());
+    commenting().pushList(detailIdStr(), moduleId());
 }
 
 void NEWSUI1::dipButttonClick(ui::Button *sender)
@@ -157,7 +157,7 @@ void NEWSUI1::dipButttonClick(ui::Button *sender)
 void NEWSUI1::commentClick()
 {
     if (!commentsOpen()) {
-        showAlert(QStringLiteral("评论已关闭"), QString());
+        notice().show(QStringLiteral("评论已关闭"), QString());
         return;
     }
     openCommentList();
@@ -173,11 +173,11 @@ void NEWSUI1::collectClick(ui::Button *sender)
     if (!m_contextModel)
         return;
     if (!MemberSession::shared().hasLogined()) {
-        showAlert(QString(), QStringLiteral("请登录"));
+        notice().show(QString(), QStringLiteral("请登录"));
         return;
     }
     toggleFavourite(sender && sender->isSelected(), [this](int status, const QString &message) {
-        showAlert(message, QString());
+        notice().show(message, QString());
         if (status == CommonFun::Succeeded)
             refreshCollectButtonState();
     });
@@ -210,7 +210,7 @@ void NEWSUI1::shareClick()
         return;
     const ContextModel &article = *m_contextModel;
     const QString image = article.listHost + article.listDir + article.listFilepath + article.listFilename;
-    showShareViewWithShareInfo(article.title, shareBrief(article.title), article.contentUrl,
+    sharing().show(article.title, shareBrief(article.title), article.contentUrl,
                                image.isEmpty() ? QVariant() : QVariant(image));
 }
 
@@ -296,8 +296,8 @@ void NEWSUI1::toggleFavouriteFromSheet()
     if (!m_contextModel)
         return;
     if (!MemberSession::shared().hasLogined()) {
-        showAlert(QString(), QStringLiteral("请登录"));
+        notice().show(QString(), QStringLiteral("请登录"));
         return;
     }
-    toggleFavourite(isFavourite(), [this](int, const QString &message) { showAlert(message, QString()); });
+    toggleFavourite(isFavourite(), [this](int, const QString &message) { notice().show(message, QString()); });
 }

@@ -25,7 +25,7 @@ ui::Button *pill(const QRectF &frame, const QString &icon, int tag)
     button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(kPillFill)));
     button->setBackgroundImage(ui::Image(UIImageExtend::createImageWithColor(kPillPressed)),
                                ui::ControlStateHighlighted);
-    button->setImage(QBCommonViewController::packagedImage(icon));
+    button->setImage(TopBar::packagedImage(icon));
     button->setTag(tag);
     return button;
 }
@@ -42,7 +42,7 @@ void NEWSUI2::viewDidLoad()
     DetailCommonViewController::viewDidLoad();
     view()->setBackgroundColor(theme::pageBackground());
     buildTopView();
-    setNavBarBackgroundColorWithId(moduleId());
+    topBar().paint(ModuleChrome::forModule(moduleId()));
     makeTextView(0, 0);
     requestNewsContent();
 }

@@ -33,7 +33,7 @@ void NEWSUI3::viewDidLoad()
     // No top bar and no bottom bar: the page is on screen at once, under the floating buttons.
     DetailCommonViewController::viewDidLoad();
     view()->setBackgroundColor(theme::pageBackground());
-    setNavBarBackgroundColorWithId(moduleId());
+    topBar().paint(ModuleChrome::forModule(moduleId()));
     view()->addSubview(makeTextView(0, 0));
     configDetailTextViewUI();
     requestNewsContent();
@@ -44,8 +44,8 @@ void NEWSUI3::configDetailTextViewUI()
     ui::View *root = view();
     auto *back = new ui::Button(QRectF(10, 27, 30, 30));
     giveBackgrounds(back);
-    back->setImage(packagedImage(QStringLiteral("bv_detail_back.png")));
-    back->setImage(packagedImage(QStringLiteral("bv_detail_back.png")), ui::ControlStateHighlighted);
+    back->setImage(TopBar::packagedImage(QStringLiteral("bv_detail_back.png")));
+    back->setImage(TopBar::packagedImage(QStringLiteral("bv_detail_back.png")), ui::ControlStateHighlighted);
     back->setClipsToBounds(true);
     back->setCornerRadius(15);
     back->setBorderWidth(1);
@@ -59,8 +59,8 @@ void NEWSUI3::configDetailTextViewUI()
     for (int i = 0; i < 3; ++i) {
         auto *button = new ui::Button(QRectF(w - (3 - i) * 40 - 10, 27, 40, 30));
         giveBackgrounds(button);
-        button->setImage(packagedImage(QLatin1String(icons[i])));
-        button->setImage(packagedImage(QLatin1String(icons[i])), ui::ControlStateHighlighted);
+        button->setImage(TopBar::packagedImage(QLatin1String(icons[i])));
+        button->setImage(TopBar::packagedImage(QLatin1String(icons[i])), ui::ControlStateHighlighted);
         button->setClipsToBounds(true);
         button->setBorderWidth(0.25);
         button->setBorderColor(kOutline);
@@ -69,7 +69,7 @@ void NEWSUI3::configDetailTextViewUI()
         button->onTouchUpInside = [this, button] { buttonClick(button); };
         if (i == 1) {
             button->setUserInteractionEnabled(Json_Decoder::isSystemHasCollect());
-            button->setImage(packagedImage(QStringLiteral("bv_detail_collected.png")), ui::ControlStateSelected);
+            button->setImage(TopBar::packagedImage(QStringLiteral("bv_detail_collected.png")), ui::ControlStateSelected);
         }
         root->addSubview(button);
     }

@@ -16,11 +16,11 @@ void NEWSUI4::viewDidLoad()
     // No bottom bar: the page runs to the screen's bottom edge.
     if (KWTextView *page = textView())
         page->setMarginBottom(0);
-    if (ui::Button *right = rightButton()) {
+    if (ui::Button *right = topBar().rightButton()) {
         right->setImage(ui::Image(UIImageExtend::imageWithImage(
-            packagedImage(QStringLiteral("bv_nav_setting_nor.png")).image(), QSizeF(44, 44))));
+            TopBar::packagedImage(QStringLiteral("bv_nav_setting_nor.png")).image(), QSizeF(44, 44))));
         right->setImage(ui::Image(UIImageExtend::imageWithImage(
-                            packagedImage(QStringLiteral("bv_nav_setting_pre.png")).image(), QSizeF(44, 44))),
+                            TopBar::packagedImage(QStringLiteral("bv_nav_setting_pre.png")).image(), QSizeF(44, 44))),
                         ui::ControlStateHighlighted);
         right->setObjectName(QStringLiteral("bv_nav_setting"));
         right->setHidden(false);

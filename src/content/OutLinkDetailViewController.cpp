@@ -48,7 +48,7 @@ QString defaultsText(const QString &key)
 // The back images fill the 44 x 44 button.
 ui::Image backImage(const QString &name)
 {
-    return QBCommonViewController::packagedImage(name);
+    return TopBar::packagedImage(name);
 }
 
 // The address without its fragment, for comparing documents.
@@ -71,15 +71,15 @@ OutLinkDetailViewController::~OutLinkDetailViewController() = default;
 void OutLinkDetailViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    configureTopView();
+    configureTopBar();
     view()->setBackgroundColor(kPageColour);
-    m_viewTop = topView();
-    setHeaderTitleMaxWidth(view()->bounds().width() - 190);
-    setNavButtonComponentWithId(QString());
+    m_viewTop = topBar().view();
+    topBar().setTitleMaxWidth(view()->bounds().width() - 190);
+    applyChromeButtons(ModuleChrome::forModule(QString()));
     if (!idString().isNull())
-        setNavBarBackgroundColorWithId(idString());
+        topBar().paint(ModuleChrome::forModule(idString()));
     else
-        setHeaderViewBgColor(kBarColour, true);
+        topBar().setBackground(kBarColour, true);
     configureWebView();
     configureTooleView();
 }
@@ -98,7 +98,7 @@ ui::View *OutLinkDetailViewController::getMenuItem(const QString &image, std::fu
     button->setBackgroundColor(Qt::white);
     button->setCornerRadius(5);
     button->setClipsToBounds(true);
-    button->setImage(packagedImage(image));
+    button->setImage(TopBar::packagedImage(image));
     button->onTouchUpInside = std::move(action);
     item->addSubview(button);
     auto *text = new ui::Label;
@@ -114,10 +114,10 @@ ui::View *OutLinkDetailViewController::getMenuItem(const QString &image, std::fu
 
 void OutLinkDetailViewController::configureTooleView()
 {
-    resetTopRightButton(packagedImage(QStringLiteral("bv_nav_setting_nor.png")),
-                        packagedImage(QStringLiteral("bv_nav_setting_pre.png")));
+    topBar().resetButton(TopBar::Side::Right, TopBar::packagedImage(QStringLiteral("bv_nav_setting_nor.png")),
+                        TopBar::packagedImage(QStringLiteral("bv_nav_setting_pre.png")));
 
-    ui::Button *back = leftButton();
+    ui::Button *back = topBar().leftButton();
     auto *close = new ui::Button;
     close->setTitle(QStringLiteral("关闭"));
     close->setTitleColor(Qt::white);
@@ -447,7 +447,7 @@ void OutLinkDetailViewController::showDipUrlLabel()
 
 void OutLinkDetailViewController::setBackImages()
 {
-    resetTopLeftButton(backImage(QStringLiteral("bv_nav_back_nor.png")), backImage(QStringLiteral("bv_nav_back_pre.png")));
+    topBar().resetButton(TopBar::Side::Left, backImage(QStringLiteral("bv_nav_back_nor.png")), backImage(QStringLiteral("bv_nav_back_pre.png")));
 }
 
 void OutLinkDetailViewController::webViewDidFinishLoad(ui::WebView &webView)
@@ -455,13 +455,13 @@ void OutLinkDetailViewController::webViewDidFinishLoad(ui::WebView &webView)
     m_urlHost = webView.url();
     showDipUrlLabel();
     takePageTitle(webView);
-    ui::Button *back = leftButton();
+    ui::Button *back = topBar().leftButton();
     if (webView.canGoBack()) {
         setBackImages();
         if (back)
             back->setHidden(false);
     } else if (Navigator::stack(this).size() == 1) {
-        setNavButtonComponentWithId(idString());
+        applyChromeButtons(ModuleChrome::forModule(idString()));
     } else {
         setBackImages();
     }
@@ -472,7 +472,7 @@ void OutLinkDetailViewController::webViewDidFailLoad(ui::WebView &, const QStrin
     Log::line(error);
     m_loadReports.append(platform::Scheduler::instance().after(kFailureDelay, platform::guard(this, [this] {
         if (m_progressView && m_progressView->isHidden())
-            setHeaderTitle(QStringLiteral("加载失败"));
+            topBar().setTitle(QStringLiteral("加载失败"));
     })));
 }
 
@@ -480,7 +480,7 @@ void OutLinkDetailViewController::setNavTitle(const QJsonObject &message)
 {
     const QJsonValue title = message.value(QStringLiteral("params")).toObject().value(QStringLiteral("title"));
     if (title.isString())
-        setHeaderTitle(title.toString());
+        topBar().setTitle(title.toString());
 }
 
 void OutLinkDetailViewController::enableNavMenu(const QJsonObject &message)
@@ -495,7 +495,7 @@ void OutLinkDetailViewController::enableNavMenu(const QJsonObject &message)
         return platform::json::hasValue(value) ? platform::json::boolValue(value) : current;
     };
     if (platform::json::hasValue(params.value(QStringLiteral("enable")))) {
-        if (ui::Button *right = rightButton())
+        if (ui::Button *right = topBar().rightButton())
             right->setHidden(!platform::json::boolValue(params.value(QStringLiteral("enable"))));
     }
     const bool refreshShown = flag("refresh", m_menuRefresh && !m_menuRefresh->isHidden());

@@ -35,22 +35,22 @@ OutLinkViewController::~OutLinkViewController() = default;
 void OutLinkViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    configureTopView();
+    configureTopBar();
     view()->setBackgroundColor(theme::pageBackground());
-    m_viewTop = topView();
+    m_viewTop = topBar().view();
     const QString moduleId = idString();
     if (!moduleId.isNull()) {
         if (m_isModuleView) {
             m_itemModel = Json_Decoder::get_moduleWithId(moduleId);
-            setHeaderTitle(getNavBarTitle(moduleId));
-            setNavButtonComponentWithId(moduleId);
+            topBar().setTitle(TopBar::moduleTitle(moduleId));
+            applyChromeButtons(ModuleChrome::forModule(moduleId));
         } else {
-            setNavButtonComponentWithId(QString());
+            applyChromeButtons(ModuleChrome::forModule(QString()));
         }
-        setNavBarBackgroundColorWithId(moduleId);
+        topBar().paint(ModuleChrome::forModule(moduleId));
     } else {
-        setNavBarBackgroundColorWithId(QString());
-        setNavButtonComponentWithId(QString());
+        topBar().paint(ModuleChrome::forModule(QString()));
+        applyChromeButtons(ModuleChrome::forModule(QString()));
     }
     platform::Scheduler::instance().after(kBuildDelay, platform::guard(this, [this] { configureWebView(); }));
     m_isLogin = true;
@@ -84,7 +84,7 @@ void OutLinkViewController::configureWebView()
     auto *refresh = new KWRefreshTableHeaderView(QRectF(0, -h, web->scrollView()->frame().width(), h), 0,
                                                  QStringLiteral("PictureRefresh"));
     refresh->setIsHorizontalTable(true);
-    refresh->setCircleColor(navColor());
+    refresh->setCircleColor(topBar().navColor());
     refresh->setBackgroundColor(Qt::transparent);
     refresh->setDelegate(this);
     refresh->setTag(kRefreshViewTag);
@@ -147,7 +147,7 @@ void OutLinkViewController::webViewDidFailLoad(ui::WebView &, const QString &err
         m_activityIndicator->stopAnimating();
     m_loadReports.append(platform::Scheduler::instance().after(kFailureDelay, platform::guard(this, [this] {
         if (m_hasFinishLoad)
-            setHeaderTitle(QStringLiteral("加载失败"));
+            topBar().setTitle(QStringLiteral("加载失败"));
     })));
 }
 
@@ -227,7 +227,7 @@ void OutLinkViewController::setNavTitle(const QJsonObject &message)
     const QJsonValue title = message.value(QStringLiteral("params")).toObject().value(QStringLiteral("title"));
     const QString text = title.isString() ? title.toString() : QString();
     Log::line(QStringLiteral("title:%1").arg(text));
-    setHeaderTitle(text);
+    topBar().setTitle(text);
 }
 
 void OutLinkViewController::enableNavMenu(const QJsonObject &)

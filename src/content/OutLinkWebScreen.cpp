@@ -97,7 +97,7 @@ void OutLinkWebScreen::loadPage()
 void OutLinkWebScreen::beginPageLoad()
 {
     cancelLoadReports();
-    setHeaderTitle(QStringLiteral("加载中..."));
+    topBar().setTitle(QStringLiteral("加载中..."));
     if (m_scrZoom && m_scrZoom->zoomScale() > 1)
         m_scrZoom->setZoomScale(1, true);
 }
@@ -107,7 +107,7 @@ bool OutLinkWebScreen::noticeWhenOffline()
     const platform::Reachability &reach = platform::Reachability::shared();
     if (reach.isReachable() || reach.status() == platform::Reachability::Status::Unknown)
         return false;
-    showNoticeWithTitle(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
+    notice().show(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
     return true;
 }
 
@@ -115,7 +115,7 @@ void OutLinkWebScreen::takePageTitle(ui::WebView &webView)
 {
     webView.evaluateJavaScript(OutLinkPage::kTitleScript, platform::guard(this, [this](std::optional<QVariant> title) {
         if (title && title->canConvert<QString>())
-            setHeaderTitle(title->toString());
+            topBar().setTitle(title->toString());
     }));
 }
 

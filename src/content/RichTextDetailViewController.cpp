@@ -20,14 +20,14 @@ void RichTextDetailViewController::viewDidLoad()
     DetailCommonViewController::viewDidLoad();
     ui::View *root = view();
     root->setBackgroundColor(theme::pageBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(moduleId());
-    ui::View *top = topView();
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(moduleId()));
+    ui::View *top = topBar().view();
 
     auto *textView = new KWTextView(QRectF(0, 0, root->width(), root->height()));
     textView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     textView->setKwTextViewDelegate(this);
-    textView->setDetailGloabColor(ArticleMediaTaps::pageColour(navColorString()));
+    textView->setDetailGloabColor(ArticleMediaTaps::pageColour(topBar().navColorString()));
     textView->setIsRichText(true);
     textView->setMarginTop(top ? top->frame().bottom() : 64);
     textView->setMarginBottom(70);

@@ -153,7 +153,7 @@ void ShowView::buildLayers()
     for (int i = 0; i < 5; ++i) {
         const QRectF frame(33 + (i % 3) * 70, 64 + (i / 3) * 92, 45, 45);
         auto *button = new ui::Button(frame);
-        button->setImage(QBCommonViewController::packagedImage(QLatin1String(kButtons[i].icon)));
+        button->setImage(TopBar::packagedImage(QLatin1String(kButtons[i].icon)));
         button->setTag(i + 1);
         button->setObjectName(QLatin1String(kButtons[i].icon));
         button->onTouchUpInside = [this, button] { btnClick(button); };
@@ -206,9 +206,9 @@ void ShowView::showView(const QVariantMap &info)
     }
 
     ui::Button *favourite = button(1);
-    const ui::Image collect = QBCommonViewController::packagedImage(QStringLiteral("bv_detail_collect"));
+    const ui::Image collect = TopBar::packagedImage(QStringLiteral("bv_detail_collect"));
     favourite->setImage(integer(info, "HasCollect") == 1
-                            ? QBCommonViewController::packagedImage(QStringLiteral("bv_detail_collected"))
+                            ? TopBar::packagedImage(QStringLiteral("bv_detail_collected"))
                             : collect);
     favourite->setObjectName(integer(info, "HasCollect") == 1 ? QStringLiteral("bv_detail_collected")
                                                               : QStringLiteral("bv_detail_collect"));

@@ -57,7 +57,7 @@ void ListUI1::viewWillDisappear(bool animated)
 void ListUI1::localDataLoading()
 {
     // No table exists yet: this only clears the tips.
-    removeAllTipView();
+    loadState().clear();
     const ListUI1Address::Result address = ListUI1Address::columns(idString());
     if (address.isValid()) {
         const QJsonValue cached = DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, address.url);
@@ -84,7 +84,7 @@ void ListUI1::rebuildTables()
 void ListUI1::createTableViewNoColumn()
 {
     layOutTables({ QString() }, 0);
-    ListUI1Columns::styleSingleListStrip(*m_slideSwitchView, navColor());
+    ListUI1Columns::styleSingleListStrip(*m_slideSwitchView, topBar().navColor());
     m_slideSwitchView->setSlideSwitchViewDelegate(this);
     m_slideSwitchView->buildUI();
 }
@@ -103,7 +103,7 @@ void ListUI1::createTableView()
 
 void ListUI1::layOutTables(const QStringList &titles, double stripHeight)
 {
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     const double topCover = m_rows.listStyle().listPaddingTop + stripHeight
         + (top ? top->frame().bottom() : 0);
     const double w = view()->width();
@@ -141,7 +141,7 @@ KWCoveredTableView *ListUI1::makeTable(const QRectF &frame, double topCoverHeigh
     table->setScrollsToTop(false);
     table->setTitle(title);
     table->setTag(tag);
-    table->setRefreshCircleColor(navColor());
+    table->setRefreshCircleColor(topBar().navColor());
     ListUI1Rows::registerCells(*table);
     return table;
 }
@@ -160,7 +160,7 @@ void ListUI1::downloadColumnData()
         url, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
         [this, url](const ReplyEnvelope &envelope, const HttpError &error) {
             if (error.isError()) {
-                showNetworkErrorAlert();
+                notice().showNetworkError();
                 if (!columnsArray().isEmpty())
                     rebuildTables();
                 finishLoading(currentTableView(), LoadEnd::Top);
@@ -171,7 +171,7 @@ void ListUI1::downloadColumnData()
                 return;
             }
             if (envelope.isServerError()) {
-                showAlert(envelope.msg, QString());
+                notice().show(envelope.msg, QString());
             } else {
                 const QJsonValue data = envelope.data;
                 const auto columns = ListUI1Page::columnsFromData(data);
@@ -240,8 +240,8 @@ PagedTable &ListUI1::listFor(const PageTarget &target)
     PagedTable *list = entry.list.get();
     PagedLoader &loader = list->loader();
     loader.showsContent = [this, target] { return ListUI1Columns::hasContent(m_columns.column(target)); };
-    loader.onServerError = [this](qint64, const QString &msg) { showAlert(msg, QString()); };
-    loader.onTransportError = [this](const HttpError &) { showNetworkErrorAlert(); };
+    loader.onServerError = [this](qint64, const QString &msg) { notice().show(msg, QString()); };
+    loader.onTransportError = [this](const HttpError &) { notice().showNetworkError(); };
     loader.onMalformed = [](const QString &url) {
         platform::Log::line(QStringLiteral("列表数据格式不对，未使用：%1").arg(url));
     };
@@ -257,7 +257,7 @@ PagedTable &ListUI1::listFor(const PageTarget &target)
         if (onPageShown && list->table())
             onPageShown(list->table(), source);
     };
-    list->onNoMore = [this] { showAlert(QStringLiteral("没有更多内容了"), QString()); };
+    list->onNoMore = [this] { notice().show(QStringLiteral("没有更多内容了"), QString()); };
     list->onEnded = [this, target](PagedLoader::Page page, PagedLoader::Outcome outcome) {
         onPageEnded(target, page, outcome);
     };
@@ -317,7 +317,7 @@ void ListUI1::onPageEnded(const PageTarget &target, PagedLoader::Page page, Page
     case Outcome::NoReply:
         // An empty next page only ends the loading.
         if (first && !target.singleList)
-            showNetworkErrorAlert();
+            notice().showNetworkError();
         break;
     case Outcome::NotAPage:
         listFor(target).showLook(PagedTable::Look::Failed);
@@ -366,16 +366,16 @@ void ListUI1::showTip(Tip tip, KWCoveredTableView *table)
         return;
     switch (tip) {
     case Tip::NoNet:
-        addNoNetOnView(table);
+        loadState().showOffline(table);
         break;
     case Tip::Loading:
-        addLoadingLogo_OnView(table);
+        loadState().showLoading(table);
         break;
     case Tip::Fail:
-        addFailLogoOnView(table);
+        loadState().showFailed(table);
         break;
     case Tip::NoData:
-        addNoDataOnView(table);
+        loadState().showEmpty(table);
         break;
     }
 }
@@ -406,11 +406,12 @@ void ListUI1::removeTipsOn(KWCoveredTableView *table)
     if (!table)
         return;
     if (table == m_newTableView) {
-        removeAllTipView();
+        loadState().clear();
         return;
     }
-    for (ui::View *tip : { static_cast<ui::View *>(failLoadDataView()), nodataView(), noNetView(),
-                           static_cast<ui::View *>(imgvLogo()) }) {
+    const LoadState &state = loadState();
+    const std::initializer_list<ui::View *> tips { state.failedTip(), state.emptyTip(), state.offlineTip(), state.logo() };
+    for (ui::View *tip : tips) {
         if (tip && tip->superview() == table)
             tip->removeFromSuperview();
     }
@@ -486,7 +487,7 @@ void ListUI1::slideSwitchViewDidselectTab(SUNSlideSwitchView *, unsigned index)
     else
         downloadNewsData(true);
     if (ListUI1Columns::hasContent(currentColumnWithTableViewTag(selected)))
-        removeFailLogoView();
+        loadState().hideFailed();
 }
 
 // Sections, cells and heights

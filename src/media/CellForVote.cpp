@@ -18,7 +18,7 @@ CellForVote::CellForVote(ui::TableViewCellStyle style, const QString &reuseIdent
     const double width = platform::Device::current().screenSize().width();
     m_headImageView = new ui::ImageView(QRectF(15, 10, 80, 60));
     m_headImageView->setBackgroundColor(Qt::transparent);
-    m_headImageView->setImage(QBCommonViewController::packagedImage(QStringLiteral("160x120.png")));
+    m_headImageView->setImage(TopBar::packagedImage(QStringLiteral("160x120.png")));
     contentView()->addSubview(m_headImageView);
     m_titleLab = new ui::Label(QRectF(106, 10, width - 121, 60));
     m_titleLab->setBackgroundColor(Qt::transparent);

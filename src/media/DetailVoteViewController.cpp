@@ -76,10 +76,10 @@ void DetailVoteViewController::viewDidLoad()
 
     ui::View *root = view();
     root->setBackgroundColor(theme::pageBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(moduleId());
-    setHeaderTitle(QStringLiteral("投票"));
-    if (ui::Button *right = rightButton())
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(moduleId()));
+    topBar().setTitle(QStringLiteral("投票"));
+    if (ui::Button *right = topBar().rightButton())
         right->removeFromSuperview();
 
     if (!m_isFromHomePage) {
@@ -87,7 +87,7 @@ void DetailVoteViewController::viewDidLoad()
         downloadRecords();
     }
 
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     const double topBottom = top ? top->frame().bottom() : 64;
     auto *table = new KWCoveredTableView(QRectF(0, topBottom, root->width(), root->height() - topBottom));
     table->setTopCoverHeight(topBottom);
@@ -115,7 +115,7 @@ void DetailVoteViewController::viewDidLoad()
     auto *footer = new ui::View(QRectF(0, 0, root->width(), kFooterHeight));
     auto *button = new ui::Button(QRectF(15, 15, root->width() - 30, 46));
     button->setTag(kVoteButtonTag);
-    button->setBackgroundColor(navColor());
+    button->setBackgroundColor(topBar().navColor());
     button->setTitle(QStringLiteral("投票"));
     button->setTitleColor(kWhiteTextColour);
     button->titleLabel()->setFont(ui::Font::fontWithName(QStringLiteral("Arial"), 18));
@@ -135,7 +135,7 @@ void DetailVoteViewController::viewDidLoad()
     m_mbProgressView = hud;
 
     if (top)
-        addLoadingLogoOnBelowerView(top);
+        loadState().showLoadingBelow(top);
 }
 
 void DetailVoteViewController::reloadLocalViewData()
@@ -150,10 +150,10 @@ void DetailVoteViewController::downloadRecords()
         address, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
         [this](const ReplyEnvelope &reply, const HttpError &error) {
             if (error.isError()) {
-                showNetworkErrorAlert();
+                notice().showNetworkError();
                 if (!m_vote) {
-                    removeAllTipView();
-                    addFailLogoOnView(view());
+                    loadState().clear();
+                    loadState().showFailed(view());
                 }
                 return;
             }
@@ -161,15 +161,15 @@ void DetailVoteViewController::downloadRecords()
                 // Nothing usable came back: with no vote on the screen the failure tip offers
                 // to load again, instead of a loading logo that never ends.
                 if (!m_vote) {
-                    removeAllTipView();
-                    addFailLogoOnView(view());
+                    loadState().clear();
+                    loadState().showFailed(view());
                 }
                 return;
             }
             if (reply.isServerError()) {
-                showAlert(reply.msg, QString());
+                notice().show(reply.msg, QString());
                 if (!m_vote)
-                    removeLoadingLogoView();
+                    loadState().hideLoading();
                 return;
             }
             parestJson(reply.data);
@@ -178,7 +178,7 @@ void DetailVoteViewController::downloadRecords()
                 if (m_voteDidReturn)
                     m_voteBtn->setHidden(true);
             }
-            removeAllTipView();
+            loadState().clear();
         });
 }
 
@@ -285,7 +285,7 @@ ui::View *DetailVoteViewController::viewForHeader(ui::TableView &, int section)
 
     auto *type = headerLabel(QRectF(15, title->frame().bottom() + 15, 32, 17), kWhiteTextColour);
     type->setTextAlignment(ui::TextAlignment::Center);
-    type->setBackgroundColor(navColor());
+    type->setBackgroundColor(topBar().navColor());
     type->setText(m_vote->isSingleChoice() ? QStringLiteral("单选") : QStringLiteral("多选"));
     header->addSubview(type);
 
@@ -347,7 +347,7 @@ void DetailVoteViewController::didvoteBtntouched()
         return;
     m_optionArray.clear();
     if (m_selectArray.isEmpty()) {
-        showNoticeWithTitle(QStringLiteral("请选择投票"), QString());
+        notice().show(QStringLiteral("请选择投票"), QString());
         return;
     }
     if (!m_vote->needsMember()) {
@@ -363,7 +363,7 @@ void DetailVoteViewController::didvoteBtntouched()
         voteTheQuestion();
         return;
     }
-    showAlert(QStringLiteral("需要登录后投票"), QString());
+    notice().show(QStringLiteral("需要登录后投票"), QString());
     m_loginPush.cancel();
     m_loginPush = platform::Scheduler::instance().after(0.4, platform::guard(this, [this] { pushLogin(); }));
 }
@@ -390,19 +390,19 @@ void DetailVoteViewController::voteTheQuestion()
             if (error.isError()) {
                 if (m_mbProgressView)
                     m_mbProgressView->hide(true);
-                showNetworkErrorAlert();
+                notice().showNetworkError();
                 return;
             }
             if (!reply.isObject()) {
                 if (m_mbProgressView)
                     m_mbProgressView->hide(true);
-                showAlert(QStringLiteral("数据有错误"), QString());
+                notice().show(QStringLiteral("数据有错误"), QString());
                 return;
             }
             if (reply.isServerError()) {
                 if (m_mbProgressView)
                     m_mbProgressView->hide(true);
-                showAlert(reply.msg, QString());
+                notice().show(reply.msg, QString());
                 m_showVoteResults = true;
                 m_voteDidReturn = true;
             } else {

@@ -120,7 +120,7 @@ EasyAlbumBgView::EasyAlbumBgView(const QRectF &frame) : ui::View(frame)
     setUserInteractionEnabled(false);
     m_bgImageView = new ui::ImageView(QRectF(0, 0, frame.width(), frame.height()));
     m_bgImageView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    m_bgImageView->setImage(QBCommonViewController::packagedImage(QStringLiteral("photo-description-bgmasker.png"))
+    m_bgImageView->setImage(TopBar::packagedImage(QStringLiteral("photo-description-bgmasker.png"))
                                 .resizableImage(ui::EdgeInsets { 0, 2, 0, 2 }));
     m_bgImageView->setBackgroundColor(Qt::transparent);
     m_bgImageView->setUserInteractionEnabled(false);
@@ -147,12 +147,12 @@ void DetailsImageViewController::viewDidLoad()
 {
     DetailCommonViewController::viewDidLoad();
     setIdString(moduleId());
-    configureTopViewWithDefaultView();
+    configureTopBar(TopBar::Kind::PlainView);
     ui::View *root = view();
     root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     if (top)
-        top->setBackgroundPattern(packagedImage(QStringLiteral("photo_navbar_masker1.png")));
+        top->setBackgroundPattern(TopBar::packagedImage(QStringLiteral("photo_navbar_masker1.png")));
     addTopButtons();
 
     root->setBackgroundColor(kPageColour);
@@ -164,7 +164,7 @@ void DetailsImageViewController::viewDidLoad()
     m_easyAlbumBgView = new EasyAlbumBgView(QRectF(0, h - kBackdropHeight, w, kBackdropHeight));
     m_footBriefViewBg = new ui::View(QRectF(0, h - kCaptionBackgroundHeight, w, kCaptionBackgroundHeight));
     m_footBriefViewBg->setUserInteractionEnabled(true);
-    m_footBriefViewBg->setBackgroundPattern(packagedImage(QStringLiteral("photo-description-bgmasker.png")));
+    m_footBriefViewBg->setBackgroundPattern(TopBar::packagedImage(QStringLiteral("photo-description-bgmasker.png")));
     m_footBriefView = new FootBriefView(QRectF(0, 0, w, kCaptionHeight));
     m_footBriefView->setHidden(true);
     m_footBriefViewBg->addSubview(m_footBriefView);
@@ -189,16 +189,16 @@ void DetailsImageViewController::viewDidLoad()
     if (top)
         root->bringSubviewToFront(top);
 
-    addLoadingLogoOnBelowerView(m_browser->view());
+    loadState().showLoadingBelow(m_browser->view());
     requestImageSet();
 }
 
 void DetailsImageViewController::addTopButtons()
 {
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     if (!top)
         return;
-    if (ui::Button *right = rightButton())
+    if (ui::Button *right = topBar().rightButton())
         right->removeFromSuperview();
     struct Spec {
         double offset;
@@ -218,13 +218,13 @@ void DetailsImageViewController::addTopButtons()
     for (const Spec &spec : specs) {
         auto *button = new ui::Button(QRectF(w - spec.offset, top->height() - 44, 44, 44));
         button->setImageEdgeInsets(ui::EdgeInsets { 11, 11, 11, 11 });
-        button->setImage(packagedImage(QLatin1String(spec.normal)));
-        button->setImage(packagedImage(QLatin1String(spec.highlighted)), ui::ControlStateHighlighted);
+        button->setImage(TopBar::packagedImage(QLatin1String(spec.normal)));
+        button->setImage(TopBar::packagedImage(QLatin1String(spec.highlighted)), ui::ControlStateHighlighted);
         button->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
         button->setObjectName(QLatin1String(spec.normal));
         if (spec.offset == 181) {
             button->setTag(kFavouriteTag);
-            button->setImage(packagedImage(QStringLiteral("bv_nav_favor_selected.png")), ui::ControlStateSelected);
+            button->setImage(TopBar::packagedImage(QStringLiteral("bv_nav_favor_selected.png")), ui::ControlStateSelected);
             m_favouriteButton = button;
         }
         auto action = spec.action;
@@ -285,23 +285,23 @@ void DetailsImageViewController::requestImageSet()
     m_request = KWRequest::sharedRequestInstance().request(
         address, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
         [this](const ReplyEnvelope &reply, const HttpError &error) {
-            removeFailLogoView();
+            loadState().hideFailed();
             if (error.isError()) {
-                showNetworkErrorAlert();
-                addFailLogoOnView(view());
+                notice().showNetworkError();
+                loadState().showFailed(view());
                 return;
             }
             if (reply.kind == ReplyEnvelope::Kind::Absent)
                 return;
             if (!reply.isSuccess()) {
-                showNoticeWithTitle(reply.msgOr(QStringLiteral("网络连接错误")), QString());
+                notice().show(reply.msgOr(QStringLiteral("网络连接错误")), QString());
                 if (!reply.isObject())
-                    addFailLogoOnView(view());
+                    loadState().showFailed(view());
                 return;
             }
             if (!reply.data.isObject()) {
-                showNoticeWithTitle(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
-                addFailLogoOnView(view());
+                notice().show(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
+                loadState().showFailed(view());
                 return;
             }
             auto model = std::make_shared<DetailsImageModel>();
@@ -330,7 +330,7 @@ void DetailsImageViewController::showImage()
         m_browser->viewWillAppear(false);
         m_footBriefView->setHidden(true);
     }
-    removeAllTipView();
+    loadState().clear();
 }
 
 void DetailsImageViewController::layoutCaption(const QRectF &frame)
@@ -355,7 +355,7 @@ void DetailsImageViewController::deviceOrientationDidChange()
     const double w = root->width();
     const double h = root->height();
     ui::View *browserView = m_browser->view();
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     // A layer turned a quarter: its bounds are the strip's long side by its depth, its centre
     // where the strip lies on the screen.
     auto place = [](ui::View *layer, const QSizeF &turnedSize, const QPointF &centre, double degrees) {
@@ -431,7 +431,7 @@ void DetailsImageViewController::photoBrowserDidChangedToPageAtIndex(ZVPhotoBrow
 void DetailsImageViewController::didsingleTapRecognizerTouched()
 {
     const qreal alpha = m_isShow ? 0 : 1;
-    QList<QPointer<ui::View>> layers { m_footBriefView, m_easyAlbumBgView, m_footBriefViewBg, topView() };
+    QList<QPointer<ui::View>> layers { m_footBriefView, m_easyAlbumBgView, m_footBriefViewBg, topBar().view() };
     ui::animate(kCaptionFade, [layers, alpha] {
         for (const QPointer<ui::View> &layer : layers) {
             if (layer)
@@ -454,14 +454,14 @@ QString DetailsImageViewController::currentFullSizeUrl() const
 void DetailsImageViewController::downLoadImageClick()
 {
     if (platform::Reachability::shared().status() == platform::Reachability::Status::NotReachable) {
-        showNetworkErrorAlert();
+        notice().showNetworkError();
         return;
     }
     if (m_touchTimer.isPending())
         return;
     m_touchTimer = platform::Scheduler::instance().after(kSaveGuard, [] {});
     if (!m_detailsModel || m_detailsModel->dataArray.isEmpty()) {
-        showNoticeWithTitle(QStringLiteral("没有可保存数据"), QString());
+        notice().show(QStringLiteral("没有可保存数据"), QString());
         return;
     }
     if (!m_hud)
@@ -476,13 +476,13 @@ void DetailsImageViewController::downLoadImageClick()
         if (image.isNull()) {
             if (m_hud)
                 m_hud->hide(true);
-            showNetworkErrorAlert();
+            notice().showNetworkError();
             return;
         }
         platform::vendor::PhotoLibrary::current().saveImage(image, platform::guard(this, [this](std::optional<QString> error) {
             if (m_hud)
                 m_hud->hide(true);
-            showNoticeWithTitle(error ? QStringLiteral("图片保存失败,请打开隐私设置") : QStringLiteral("图片已保存到相册"),
+            notice().show(error ? QStringLiteral("图片保存失败,请打开隐私设置") : QStringLiteral("图片已保存到相册"),
                                 QString());
         }));
     }));
@@ -515,16 +515,16 @@ void DetailsImageViewController::shareClick()
     const QString title = m_detailsModel->nameString;
     const QString brief = QStringLiteral("%1 分享自 %2 客户端").arg(title, platform::AppInfo::current().displayName());
     const std::optional<QString> image = changeImageUrl(currentFullSizeUrl(), QStringLiteral("%1x").arg(640));
-    showShareViewWithShareInfo(title, brief, m_detailsModel->contentUrl, image ? QVariant(*image) : QVariant());
+    sharing().show(title, brief, m_detailsModel->contentUrl, image ? QVariant(*image) : QVariant());
 }
 
 void DetailsImageViewController::commentClick()
 {
     if (!m_detailsModel || m_detailsModel->iscomment.toInt() == 0) {
-        showNoticeWithTitle(QStringLiteral("评论已关闭"), QString());
+        notice().show(QStringLiteral("评论已关闭"), QString());
         return;
     }
-    pushCommentViewControllerWithId(m_detailsModel->rid, idString());
+    commenting().pushList(m_detailsModel->rid, idString());
 }
 
 void DetailsImageViewController::collectClick(ui::Button *sender)
@@ -532,7 +532,7 @@ void DetailsImageViewController::collectClick(ui::Button *sender)
     if (!m_detailsModel || !sender)
         return;
     auto result = [this](int status, const QString &message) {
-        showNoticeWithTitle(message, QString());
+        notice().show(message, QString());
         if (status == CommonFun::Succeeded)
             refreshFavouriteButton();
     };

@@ -82,8 +82,8 @@ void DetailsVodViewController::viewDidLoad()
     DetailCommonViewController::viewDidLoad();
     configureDetailTop();
     showNewDipView();
-    if (ui::View *top = topView())
-        addLoadingLogoOnBelowerView(top);
+    if (ui::View *top = topBar().view())
+        loadState().showLoadingBelow(top);
     requestNewsContent();
 }
 
@@ -116,23 +116,23 @@ void DetailsVodViewController::reloadLocalViewData()
 
 void DetailsVodViewController::requestNewsContent()
 {
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
     m_contentRequest = KWRequest::sharedRequestInstance().request(
         videoAddress(detailIdStr()), QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
         [this](const ReplyEnvelope &reply, const HttpError &error) {
-            removeAllTipView();
+            loadState().clear();
             // A reply object this screen cannot read is the same as a broken transport.
             if (error.isError() || reply.kind == ReplyEnvelope::Kind::NotObject) {
-                showNetworkErrorAlert();
-                addFailLogoOnView(view());
+                notice().showNetworkError();
+                loadState().showFailed(view());
                 return;
             }
             if (reply.kind == ReplyEnvelope::Kind::Absent) {
-                addNoDataOnView(view());
+                loadState().showEmpty(view());
                 return;
             }
             if (reply.isServerError()) {
-                showAlert(reply.msg, QString());
+                notice().show(reply.msg, QString());
                 return;
             }
             if (!m_detailMdl)
@@ -173,7 +173,7 @@ void DetailsVodViewController::configureInfoView()
         return;
     const DetailsVodModel &model = *m_detailMdl;
     ui::View *root = view();
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
 
     // A reload builds a new page and a new player.
     if (m_mediaPlayerController) {
@@ -219,7 +219,7 @@ void DetailsVodViewController::addPoster(ui::ScrollView &page, const QRectF &pla
     poster->setBackgroundColor(Qt::transparent);
     poster->setContentMode(ui::ContentMode::ScaleAspectFill);
     poster->setClipsToBounds(true);
-    poster->setImage(packagedImage(placeholderName(w)));
+    poster->setImage(TopBar::packagedImage(placeholderName(w)));
     poster->setUserInteractionEnabled(true);
     page.addSubview(poster);
     m_indexPic = poster;
@@ -244,7 +244,7 @@ void DetailsVodViewController::addPoster(ui::ScrollView &page, const QRectF &pla
         }));
 
     auto *play = new ui::Button(QRectF(0, 0, w, kPlayerHeight));
-    play->setImage(packagedImage(QStringLiteral("bv_item_playicon.png")));
+    play->setImage(TopBar::packagedImage(QStringLiteral("bv_item_playicon.png")));
     play->setImageEdgeInsets(ui::EdgeInsets(60, 123, 61, 123));
     play->setObjectName(QStringLiteral("play"));
     play->onTouchUpInside = [this] { playVideo(); };
@@ -345,10 +345,10 @@ void DetailsVodViewController::commentClick()
     if (!m_detailMdl)
         return;
     if (!commentsOpen()) {
-        showAlert(QStringLiteral("评论已关闭"), QString());
+        notice().show(QStringLiteral("评论已关闭"), QString());
         return;
     }
-    pushCommentViewControllerWithId(m_detailMdl->mdlRid, moduleId());
+    commenting().pushList(m_detailMdl->mdlRid, moduleId());
 }
 
 void DetailsVodViewController::shareClick()
@@ -357,7 +357,7 @@ void DetailsVodViewController::shareClick()
         return;
     const QString brief =
         QStringLiteral("%1 分享自 %2 客户端").arg(m_detailMdl->mdlTitle, platform::AppInfo::current().displayName());
-    showShareViewWithShareInfo(m_detailMdl->mdlTitle, brief, m_detailMdl->mdlContentUrl, QVariant());
+    sharing().show(m_detailMdl->mdlTitle, brief, m_detailMdl->mdlContentUrl, QVariant());
 }
 
 void DetailsVodViewController::collectClick(ui::Button *sender)
@@ -365,11 +365,11 @@ void DetailsVodViewController::collectClick(ui::Button *sender)
     if (!m_detailMdl)
         return;
     if (!MemberSession::shared().hasLogined()) {
-        showAlert(QString(), QStringLiteral("请登录"));
+        notice().show(QString(), QStringLiteral("请登录"));
         return;
     }
     auto result = [this](int status, const QString &message) {
-        showAlert(message, QString());
+        notice().show(message, QString());
         if (status == CommonFun::Succeeded)
             refreshCollectButtonState();
     };

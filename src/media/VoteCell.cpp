@@ -29,6 +29,6 @@ void VoteCell::fill(const QString &text, bool lastRow, bool chosen)
     m_optionLB->setText(text);
     m_optionLB->setFrame(row.label);
     m_selectImgView->setFrame(row.marker);
-    m_selectImgView->setImage(QBCommonViewController::packagedImage(row.markerImage));
+    m_selectImgView->setImage(TopBar::packagedImage(row.markerImage));
     m_selectImgView->setObjectName(row.markerImage);
 }

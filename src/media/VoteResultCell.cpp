@@ -40,7 +40,7 @@ void VoteResultCell::fill(const QString &text, const VoteRows::ResultRow &row)
     m_selectImgView->setFrame(row.marker);
     m_selectImgView->setHidden(row.markerImage.isEmpty());
     m_selectImgView->setImage(row.markerImage.isEmpty() ? ui::Image()
-                                                        : QBCommonViewController::packagedImage(row.markerImage));
+                                                        : TopBar::packagedImage(row.markerImage));
     m_selectImgView->setObjectName(row.markerImage);
     m_colorImgView->setBackgroundColor(row.barColour);
     ui::performWithoutAnimation([&] { m_colorImgView->setFrame(row.barStart); });

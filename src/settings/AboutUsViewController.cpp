@@ -28,20 +28,20 @@ void AboutUsViewController::viewDidLoad()
 
 void AboutUsViewController::configureView()
 {
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    ui::View *top = topView();
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(QString()));
+    ui::View *top = topBar().view();
     const double topHeight = top ? top->frame().height() : 0;
     QRectF frame(0, topHeight, view()->width(), view()->height() - topHeight);
     if (!idString().isNull()) {
         m_itemModel = Json_Decoder::get_moduleWithId(idString());
-        setNavBarBackgroundColorWithId(idString());
-        setNavButtonComponentWithId(idString());
-        setHeaderTitle(getNavBarTitle(idString()));
+        topBar().paint(ModuleChrome::forModule(idString()));
+        applyChromeButtons(ModuleChrome::forModule(idString()));
+        topBar().setTitle(TopBar::moduleTitle(idString()));
         frame.setHeight(frame.height() - (m_itemModel ? m_itemModel->viewPaddingBottom() : 0));
     } else {
-        setHeaderTitle(QStringLiteral("关于我们"));
-        if (ui::Button *right = rightButton())
+        topBar().setTitle(QStringLiteral("关于我们"));
+        if (ui::Button *right = topBar().rightButton())
             right->removeFromSuperview();
     }
     m_webView = new ui::WebView(frame);
@@ -64,11 +64,11 @@ void AboutUsViewController::requestPage()
             if (error.isError())
                 return;
             if (reply.isServerError()) {
-                showAlert(reply.msg, QString());
+                notice().show(reply.msg, QString());
                 return;
             }
             if (!reply.isSuccess() || !reply.data.isString()) {
-                showAlert(QStringLiteral("数据有错误"), QString());
+                notice().show(QStringLiteral("数据有错误"), QString());
                 return;
             }
             if (m_webView) {

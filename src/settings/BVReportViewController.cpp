@@ -129,9 +129,9 @@ void BVReportViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     m_radiotext = QStringLiteral("");
-    configureTopView();
-    setNavBarBackgroundColorWithId(idString());
-    setHeaderTitle(QStringLiteral("举报"));
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(idString()));
+    topBar().setTitle(QStringLiteral("举报"));
     m_keyboardObserver = {};
     m_keyboardObserver = platform::NotificationCenter::defaultCenter().addObserver(
         ui::Keyboard::WillShowNotification,
@@ -140,9 +140,9 @@ void BVReportViewController::viewDidLoad()
 
     const double W = view()->width();
     view()->setBackgroundColor(theme::groupedBackground());
-    if (ui::Button *right = rightButton())
+    if (ui::Button *right = topBar().rightButton())
         right->removeFromSuperview();
-    if (ui::Button *left = leftButton())
+    if (ui::Button *left = topBar().leftButton())
         left->setHidden(false);
 
     auto *header = new ui::View(QRectF(0, 64, W, 85));
@@ -354,7 +354,7 @@ void BVReportViewController::buttonAction()
     m_sending = true;
     if (m_reportButton)
         m_reportButton->setEnabled(false);
-    addLoadingLogo_OnView(view());
+    loadState().showLoading(view());
     m_request = KWRequest::sharedRequestInstance().request(
         BVHttp::getHttpAppkUrl() + QStringLiteral("report"), QStringLiteral("POST"), parameters,
         ReplyRule::WholeNumberCode, [this](const ReplyEnvelope &reply, const HttpError &error) {
@@ -362,7 +362,7 @@ void BVReportViewController::buttonAction()
                 platform::log(QStringLiteral("%1").arg(
                     reply.isObject() ? QString::fromUtf8(QJsonDocument(reply.reply.toObject()).toJson(QJsonDocument::Compact))
                                      : QStringLiteral("(not an object)")));
-            removeAllTipView();
+            loadState().clear();
             finishReport(reply.isSuccess(), error.isError());
         });
 }

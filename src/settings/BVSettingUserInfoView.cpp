@@ -17,7 +17,7 @@
 
 BVSettingUserInfoView::BVSettingUserInfoView(const QRectF &frame) : ui::ImageView(frame)
 {
-    setImage(QBCommonViewController::packagedImage(QStringLiteral("bv_userinfo_bg")));
+    setImage(TopBar::packagedImage(QStringLiteral("bv_userinfo_bg")));
     setContentMode(ui::ContentMode::ScaleAspectFill);
     setClipsToBounds(true);
     setUserInteractionEnabled(true);
@@ -35,7 +35,7 @@ BVSettingUserInfoView::~BVSettingUserInfoView() = default;
 void BVSettingUserInfoView::updateUserInfo()
 {
     if (!MemberSession::shared().hasLogined()) {
-        m_userAvatar->setImage(QBCommonViewController::packagedImage(QStringLiteral("avatar_164")));
+        m_userAvatar->setImage(TopBar::packagedImage(QStringLiteral("avatar_164")));
         return;
     }
     const QString avatar = platform::UserDefaults::standard().stringForKey(QStringLiteral("header_url"));

@@ -77,10 +77,10 @@ void BVSettingViewController::viewDidLoad()
     QBCommonViewController::viewDidLoad();
     m_headerHeight = 150;
     view()->setBackgroundColor(theme::groupedBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("设置"));
-    ui::View *top = topView();
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(QString()));
+    topBar().setTitle(QStringLiteral("设置"));
+    ui::View *top = topBar().view();
     if (top) {
         top->setBackgroundColor(Qt::transparent);
         if (m_type == 1) {
@@ -91,7 +91,7 @@ void BVSettingViewController::viewDidLoad()
         }
         m_headerHeight += top->frame().y() + top->frame().height();
     }
-    if (ui::Button *right = rightButton())
+    if (ui::Button *right = topBar().rightButton())
         right->removeFromSuperview();
 
     const double B = top ? top->frame().bottom() : 0;
@@ -354,7 +354,7 @@ void BVSettingViewController::sendJuBaoToService()
 {
     const QString content = m_box.text ? m_box.text->text() : QString();
     if (content.isEmpty()) {
-        showAlert(QStringLiteral("请输入内容"), QString());
+        notice().show(QStringLiteral("请输入内容"), QString());
         return;
     }
     dropReport();
@@ -372,7 +372,7 @@ void BVSettingViewController::sendJuBaoToService()
                 return;
             if (reply.isSuccess()) {
                 platform::log(QStringLiteral("举报成功"));
-                showAlert(QStringLiteral(""), QStringLiteral("举报成功~"));
+                notice().show(QStringLiteral(""), QStringLiteral("举报成功~"));
             } else {
                 platform::log(QStringLiteral("举报失败 %1").arg(reply.msg));
             }

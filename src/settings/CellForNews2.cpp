@@ -20,13 +20,13 @@ CellForNews2::CellForNews2(const QString &reuseIdentifier)
 {
     const double W = platform::Device::current().screenSize().width();
     m_bgPic = new ui::ImageView(QRectF(14, 10, W - 28, 175));
-    m_bgPic->setImage(QBCommonViewController::packagedImage(QStringLiteral("card_bg.png")));
+    m_bgPic->setImage(TopBar::packagedImage(QStringLiteral("card_bg.png")));
     contentView()->addSubview(m_bgPic);
     m_headPic = new ui::ImageView(QRectF(1, 0, W - 30, 140));
     m_headPic->setBackgroundColor(Qt::transparent);
     m_bgPic->addSubview(m_headPic);
     m_headPlayPic = new ui::ImageView(QRectF((W - 30) / 2 - 22, 70 - 22, 44, 44));
-    m_headPlayPic->setImage(QBCommonViewController::packagedImage(QStringLiteral("bv_item_playicon.png")));
+    m_headPlayPic->setImage(TopBar::packagedImage(QStringLiteral("bv_item_playicon.png")));
     m_headPlayPic->setHidden(true);
     m_headPic->addSubview(m_headPlayPic);
     m_titleLab = new ui::Label(QRectF(0.5, 140, W - 29, 35));

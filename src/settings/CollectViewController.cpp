@@ -43,14 +43,14 @@ void CollectViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     view()->setBackgroundColor(theme::pageBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("我的收藏"));
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(QString()));
+    topBar().setTitle(QStringLiteral("我的收藏"));
     m_selectNum = -1;
-    if (ui::Button *toggle = rightButton()) {
+    if (ui::Button *toggle = topBar().rightButton()) {
         const QSizeF size = toggle->frame().size();
         const auto sized = [size](const QString &name) {
-            const ui::Image image = packagedImage(name);
+            const ui::Image image = TopBar::packagedImage(name);
             return image.isNull() ? image : ui::Image(UIImageExtend::rescaleImageToSize(image.image(), size * 2), 2);
         };
         toggle->setImage(sized(QStringLiteral("bv_sh_submit_close_nor.png")), ui::ControlStateNormal);
@@ -64,7 +64,7 @@ void CollectViewController::viewDidLoad()
 void CollectViewController::createTableView()
 {
     const double W = view()->width();
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     const double coverHeight = (top ? top->frame().bottom() : 0) + 44;
     const QStringList titles { QStringLiteral("文章收藏"), QStringLiteral("图集收藏") };
     for (int i = 0; i < 2; ++i) {
@@ -84,8 +84,8 @@ void CollectViewController::createTableView()
     m_slideSwitchView->setBackgroundColor(Qt::transparent);
     m_slideSwitchView->topScrollView()->setBackgroundColor(view()->backgroundColor());
     m_slideSwitchView->tabItemNormalColor = theme::columnTitle();
-    m_slideSwitchView->tabItemSelectedColor = navColor();
-    m_slideSwitchView->shadowImageColor = navColor();
+    m_slideSwitchView->tabItemSelectedColor = topBar().navColor();
+    m_slideSwitchView->shadowImageColor = topBar().navColor();
     m_slideSwitchView->shadowImageHeight = 2;
     m_slideSwitchView->shadowImagePosition = SUNSlideSwitchView::Underline;
     m_slideSwitchView->itemTextSize = 14;
@@ -137,7 +137,7 @@ void CollectViewController::showEmptyImage(bool shown)
         return;
     auto *picture = new ui::ImageView(QRectF(0, 0, 150, 150));
     picture->setTag(kEmptyTag);
-    picture->setImage(packagedImage(kEmptyImage));
+    picture->setImage(TopBar::packagedImage(kEmptyImage));
     const QRectF bounds = background->bounds();
     picture->setFrame(QRectF(bounds.center().x() - 75, bounds.center().y() - 75, 150, 150));
     background->addSubview(picture);
@@ -149,7 +149,7 @@ void CollectViewController::slideSwitchViewDidselectTab(SUNSlideSwitchView *, un
         return;
     if (m_collectTableView)
         m_collectTableView->setEditing(false, true);
-    if (ui::Button *toggle = rightButton())
+    if (ui::Button *toggle = topBar().rightButton())
         toggle->setSelected(false);
     m_selectNum = int(index);
     m_collectTableView = m_tableViewArray.at(m_selectNum);
@@ -173,9 +173,9 @@ void CollectViewController::viewWillAppear(bool animated)
 
 void CollectViewController::didTopRightButtonTouched(ui::Button *sender)
 {
-    ui::Button *toggle = sender ? sender : rightButton();
+    ui::Button *toggle = sender ? sender : topBar().rightButton();
     if (m_records.isEmpty()) {
-        showAlert(QStringLiteral("此栏目下无收藏数据"), QString());
+        notice().show(QStringLiteral("此栏目下无收藏数据"), QString());
         return;
     }
     if (!toggle || !m_collectTableView)
@@ -243,7 +243,7 @@ ui::TableViewCell *CollectViewController::cellForRow(ui::TableView &tableView, c
             cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
         }
         cell->loadNewsData(record);
-        cell->headPic()->setImage(packagedImage(QStringLiteral("160x120.png")));
+        cell->headPic()->setImage(TopBar::packagedImage(QStringLiteral("160x120.png")));
         if (!record.model_ImageUrlArray.isEmpty())
             loadImage(tableView, cell, indexPath, cell->headPic(), record.model_ImageUrlArray.first());
         return cell;
@@ -259,7 +259,7 @@ ui::TableViewCell *CollectViewController::cellForRow(ui::TableView &tableView, c
     cell->setThumbImgeCount(int(record.model_ImageUrlArray.size()));
     const QList<ui::ImageView *> thumbs { cell->firstImage(), cell->secondImage(), cell->thirdImage() };
     for (ui::ImageView *thumb : thumbs)
-        thumb->setImage(packagedImage(QStringLiteral("80x80.png")));
+        thumb->setImage(TopBar::packagedImage(QStringLiteral("80x80.png")));
     for (int i = 0; i < record.model_ImageUrlArray.size() && i < thumbs.size(); ++i)
         loadImage(tableView, cell, indexPath, thumbs.at(i), record.model_ImageUrlArray.at(i));
     return cell;
@@ -293,7 +293,7 @@ void CollectViewController::commitEditingStyle(ui::TableView &tableView, ui::Tab
     DataManage::shareDataManage().deleteCollectData(kTable, record.model_ModuleId, record.model_DetailId);
     m_records.removeAt(indexPath.row, ui::TableViewRowAnimation::Fade);
     if (m_records.isEmpty()) {
-        if (ui::Button *toggle = rightButton())
+        if (ui::Button *toggle = topBar().rightButton())
             toggle->setSelected(false);
         tableView.setEditing(false, true);
         showEmptyImage(true);

@@ -58,10 +58,10 @@ void FeedbackViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     view()->setBackgroundColor(theme::pageBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("意见反馈"));
-    if (ui::Button *right = rightButton())
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(QString()));
+    topBar().setTitle(QStringLiteral("意见反馈"));
+    if (ui::Button *right = topBar().rightButton())
         right->removeFromSuperview();
     const double W = view()->width();
     const double H = view()->height();
@@ -69,14 +69,14 @@ void FeedbackViewController::viewDidLoad()
     m_messageTableView = new KWCoveredTableView(QRectF(0, 0, W, H - kBarHeight));
     m_messageTableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_messageTableView->setAllowsSelection(false);
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     m_messageTableView->setTopCoverHeight(top ? top->frame().bottom() : 0);
     m_messageTableView->setTopCoverColor(view()->backgroundColor());
     m_messageTableView->setShowTop(true);
     m_messageTableView->setShowBottom(false);
     if (m_messageTableView->viewTopRefresh())
         m_messageTableView->viewTopRefresh()->setDelegate(this);
-    m_messageTableView->setRefreshCircleColor(navColor());
+    m_messageTableView->setRefreshCircleColor(topBar().navColor());
     m_messageTableView->setDataSource(this);
     m_messageTableView->setDelegate(this);
     m_messages.bind(m_messageTableView);
@@ -109,7 +109,7 @@ void FeedbackViewController::viewDidLoad()
     m_sendButton = new ui::Button(QRectF(W - 67, 8, 57, 30));
     m_sendButton->setTitle(QStringLiteral("发送"));
     m_sendButton->setTitleColor(Qt::white);
-    m_sendButton->setBackgroundColor(navColor());
+    m_sendButton->setBackgroundColor(topBar().navColor());
     m_sendButton->setCornerRadius(1.5);
     m_sendButton->setClipsToBounds(true);
     m_sendButton->onTouchUpInside = [this] { feedBackClick(); };
@@ -160,9 +160,9 @@ void FeedbackViewController::requestMessageData()
         address, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
         [this](const ReplyEnvelope &reply, const HttpError &error) {
             if (error.isError())
-                showNetworkErrorAlert();
+                notice().showNetworkError();
             else if (reply.isServerError())
-                showAlert(reply.msg, QString());
+                notice().show(reply.msg, QString());
             if (!reply.isSuccess()) {
                 endPull();
                 return;
@@ -254,7 +254,7 @@ void FeedbackViewController::feedBackClick()
         return;
     const QString content = m_messageField ? m_messageField->text() : QString();
     if (content.isEmpty()) {
-        showAlert(QStringLiteral("请输入内容"), QString());
+        notice().show(QStringLiteral("请输入内容"), QString());
         return;
     }
     m_isCommitting = true;
@@ -278,11 +278,11 @@ void FeedbackViewController::feedBackClick()
             if (m_messageField)
                 m_messageField->resignFirstResponder();
             if (!reply.isObject()) {
-                showNoticeWithTitle(QStringLiteral("发送失败"), QString());
+                notice().show(QStringLiteral("发送失败"), QString());
                 return;
             }
             if (reply.isServerError()) {
-                showNoticeWithTitle(reply.msg, QString());
+                notice().show(reply.msg, QString());
                 return;
             }
             if (m_messageField)
@@ -309,7 +309,7 @@ double FeedbackViewController::heightForRow(ui::TableView &, const ui::IndexPath
 
 double FeedbackViewController::heightForHeader(ui::TableView &, int)
 {
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     return top ? top->frame().height() : 0;
 }
 
@@ -327,10 +327,10 @@ ui::TableViewCell *FeedbackViewController::cellForRow(ui::TableView &tableView, 
     cell->setMessageFrame(frame);
     ui::ImageView *picture = cell->iconView();
     if (frame.message().type == Message::Theirs) {
-        picture->setImage(packagedImage(QStringLiteral("Icon-60.png")));
+        picture->setImage(TopBar::packagedImage(QStringLiteral("Icon-60.png")));
         return cell;
     }
-    picture->setImage(packagedImage(QStringLiteral("avatar_80.png")));
+    picture->setImage(TopBar::packagedImage(QStringLiteral("avatar_80.png")));
     const QString avatar = platform::UserDefaults::standard().stringForKey(QStringLiteral("header_url"));
     if (!MemberSession::shared().hasLogined() || avatar.isEmpty())
         return cell;

@@ -48,7 +48,7 @@ void MessageCell::setMessageFrame(const MessageFrame &frame)
     m_iconView->setCornerRadius(frame.iconF().width() / 2);
     m_iconView->setClipsToBounds(true);
     const bool theirs = message.type == Message::Theirs;
-    m_iconView->setImage(QBCommonViewController::packagedImage(theirs ? message.icon : QStringLiteral("Icon.png")));
+    m_iconView->setImage(TopBar::packagedImage(theirs ? message.icon : QStringLiteral("Icon.png")));
 
     m_contentButton->setTitle(message.content);
     m_contentButton->setFrame(frame.contentF());
@@ -57,7 +57,7 @@ void MessageCell::setMessageFrame(const MessageFrame &frame)
     m_contentButton->setTitleColor(text);
     m_contentButton->setTitleColor(text, ui::ControlStateHighlighted);
     const ui::Image bubble =
-        QBCommonViewController::packagedImage(theirs ? QStringLiteral("chatfrom_bg_normal.png") : QStringLiteral("chatto_bg_normal.png"));
+        TopBar::packagedImage(theirs ? QStringLiteral("chatfrom_bg_normal.png") : QStringLiteral("chatto_bg_normal.png"));
     const ui::Image stretched =
         bubble.isNull() ? bubble : bubble.stretchableImage(bubble.size().width() / 2, bubble.size().height() * 0.7);
     m_contentButton->setBackgroundImage(stretched);

@@ -95,7 +95,7 @@ MyQrcodeView::MyQrcodeView(const QRectF &frame) : ui::View(frame)
     scan->setTextColor(theme::bodyText());
     m_erweimaView->addSubview(scan);
     m_qrcode = new ui::ImageView(QRectF(40.5, 86, 191, 191));
-    m_qrcode->setImage(QBCommonViewController::packagedImage(QStringLiteral("bv_recommend_qrcode")));
+    m_qrcode->setImage(TopBar::packagedImage(QStringLiteral("bv_recommend_qrcode")));
     m_qrcode->setAlpha(1);
     m_erweimaView->addSubview(m_qrcode);
 

@@ -18,7 +18,7 @@ QHash<QString, QList<QRadioButton *>> &groupRadioDic()
 
 ui::Image packageImage(const QString &name)
 {
-    return QBCommonViewController::packagedImage(name);
+    return TopBar::packagedImage(name);
 }
 
 } // namespace

@@ -72,7 +72,7 @@ void SetBgImageViewController::viewDidLoad()
     QBCommonViewController::viewDidLoad();
     m_itemSize = (view()->width() - 40 - 20) / 3;
     m_bgSelectImageTag = new ui::ImageView(QRectF(0, m_itemSize - 16, m_itemSize, 16));
-    m_bgSelectImageTag->setImage(packagedImage(QStringLiteral("selectImageTag.png")));
+    m_bgSelectImageTag->setImage(TopBar::packagedImage(QStringLiteral("selectImageTag.png")));
     m_bgSelectImageTag->setContentMode(ui::ContentMode::ScaleAspectFit);
     m_bgSelectImageTag->setBackgroundColor(kSelectedTag);
     m_bgSelectImageTag->setHidden(true);
@@ -81,13 +81,13 @@ void SetBgImageViewController::viewDidLoad()
 
     view()->setBackgroundColor(theme::pageBackground());
     m_imageDataArray.clear();
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("应用背景管理"));
-    if (ui::Button *right = rightButton())
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(QString()));
+    topBar().setTitle(QStringLiteral("应用背景管理"));
+    if (ui::Button *right = topBar().rightButton())
         right->removeFromSuperview();
 
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     const double h = top ? top->frame().height() : 0;
     m_imageTableView = new ui::TableView(QRectF(0, h, view()->width(), view()->height() - h), ui::TableViewStyle::Plain);
     m_imageTableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
@@ -127,12 +127,12 @@ void SetBgImageViewController::requestMessageData()
         address, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
         [this](const ReplyEnvelope &reply, const HttpError &error) {
             if (error.isError()) {
-                showNetworkErrorAlert();
+                notice().showNetworkError();
                 loadLocalImageBgData();
                 return;
             }
             if (reply.isServerError())
-                showAlert(reply.msg, QString());
+                notice().show(reply.msg, QString());
             else if (reply.isSuccess())
                 pareserData(reply.data, m_imageDataArray, false);
         });

@@ -55,7 +55,7 @@ const QColor kUserTitle { 0xff, 0xff, 0xff }; // the name over the member's back
 
 ui::Image image(const QString &name)
 {
-    return QBCommonViewController::packagedImage(name);
+    return TopBar::packagedImage(name);
 }
 
 // The boolean reading of a configuration value: true, a non-zero number, or a text starting
@@ -195,15 +195,15 @@ void SettingViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     view()->setBackgroundColor(theme::groupedBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    if (ui::Button *right = rightButton())
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(QString()));
+    if (ui::Button *right = topBar().rightButton())
         right->removeFromSuperview();
     m_imageWidth = view()->width();
     getAllGuideImage();
     getSectionData();
 
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     const double topBottom = top ? top->frame().bottom() : 0;
     m_setTableView = new ui::TableView(QRectF(0, topBottom, view()->width(), view()->height() - topBottom),
                                        ui::TableViewStyle::Plain);
@@ -277,7 +277,7 @@ void SettingViewController::getSectionData()
     if (boolReading(extras.value(QStringLiteral("uCenterInSetting"))))
         keys << QStringLiteral("userAndSettings");
     m_hasUserLogin = keys.contains(QStringLiteral("userAndSettings")) && m_viewScale < 1;
-    setHeaderTitle(m_hasUserLogin ? QStringLiteral("个人中心") : QStringLiteral("设置"));
+    topBar().setTitle(m_hasUserLogin ? QStringLiteral("个人中心") : QStringLiteral("设置"));
 
     m_sectionDataArray = QList<QList<Item>>(5);
     for (const QString &key : std::as_const(keys)) {
@@ -429,7 +429,7 @@ void SettingViewController::didSelectRow(ui::TableView &tableView, const ui::Ind
         if (MemberSession::shared().hasLogined())
             Navigator::open(ScreenRoute(QStringLiteral("BVMyFavouriteViewController")), this);
         else
-            showAlert(QStringLiteral("请登录"), QString());
+            notice().show(QStringLiteral("请登录"), QString());
     } else if (id == QLatin1String("weather")) {
         Navigator::show(Navigator::navigateToWeatherControlle(), this);
     } else if (id == QLatin1String("huancun")) {
@@ -527,7 +527,7 @@ void SettingViewController::checkVersion()
             if (error.isError()) {
                 if (hud)
                     hud->hide(true);
-                showNetworkErrorAlert();
+                notice().showNetworkError();
                 return;
             }
             if (!reply.isObject()) {
@@ -630,7 +630,7 @@ void SettingViewController::sendJuBaoToService()
 {
     const QString content = m_box.text ? m_box.text->text() : QString();
     if (content.isEmpty()) {
-        showAlert(QStringLiteral("请输入内容"), QString());
+        notice().show(QStringLiteral("请输入内容"), QString());
         return;
     }
     const QJsonObject parameters = settingskit::statementReportParameters(content);
@@ -718,7 +718,7 @@ void SettingViewController::updateImg()
 {
     if (!m_userBgView || !m_setTableView)
         return;
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     const double y0 = m_viewScale < 1 || !top ? 0 : top->frame().height();
     const double d = m_setTableView->contentOffset().y();
     if (d < 0) {

@@ -292,7 +292,7 @@ void recommendApp(QBCommonViewController &screen)
 {
     const QString name = platform::AppInfo::current().displayName();
     const QImage icon = UIImageExtend::imageFromContentWithFileName(QStringLiteral("Icon-60"));
-    screen.showShareViewWithShareInfo(name, QStringLiteral("向你推荐一款非常棒的App 「%1」").arg(name),
+    screen.sharing().show(name, QStringLiteral("向你推荐一款非常棒的App 「%1」").arg(name),
                                       platform::json::textOrEmpty(Json_Decoder::get_systemAppShareUrl()),
                                       icon.isNull() ? QVariant() : QVariant::fromValue(icon));
 }
@@ -319,11 +319,11 @@ void submitStatementBox(const StatementBox &box, const std::function<void()> &se
 void alertReplyFailure(QBCommonViewController &screen, const QJsonObject &reply)
 {
     if (platform::json::hasValue(reply.value(QStringLiteral("msg"))))
-        screen.showAlert(reply.value(QStringLiteral("msg")).toVariant(), QString());
+        screen.notice().show(reply.value(QStringLiteral("msg")).toVariant().toString(), QString());
     else if (platform::json::hasValue(reply.value(QStringLiteral("error"))))
-        screen.showAlert(reply.value(QStringLiteral("error")).toVariant(), QString());
+        screen.notice().show(reply.value(QStringLiteral("error")).toVariant().toString(), QString());
     else
-        screen.showAlert(QStringLiteral("网络出现错误，请稍后"), QString());
+        screen.notice().show(QStringLiteral("网络出现错误，请稍后"), QString());
 }
 
 } // namespace settingskit

@@ -21,10 +21,10 @@ void SubscibeViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     view()->setBackgroundColor(theme::pageBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(idString());
-    setHeaderTitle(QStringLiteral("订阅"));
-    if (ui::Button *right = rightButton())
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(idString()));
+    topBar().setTitle(QStringLiteral("订阅"));
+    if (ui::Button *right = topBar().rightButton())
         right->removeFromSuperview();
     m_itemsArray = Json_Decoder::get_modulesConfigure();
     configureTableView();
@@ -38,7 +38,7 @@ void SubscibeViewController::viewWillDisappear(bool animated)
 
 void SubscibeViewController::configureTableView()
 {
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     const double topHeight = top ? top->frame().height() : 0;
     m_subscibeTableView = new ui::TableView(QRectF(0, topHeight, view()->width(), view()->height() - topHeight),
                                             ui::TableViewStyle::Plain);
@@ -103,7 +103,7 @@ ui::TableViewCell *SubscibeViewController::cellForRow(ui::TableView &tableView, 
     content->addSubview(divider);
     const QString markName = isSubscribed(module) ? QStringLiteral("pelto_rss_confirm.png") : QStringLiteral("pelto_rss_add.png");
     auto *mark = new ui::ImageView(QRectF(W - 50, 19, 25, 25));
-    mark->setImage(packagedImage(markName));
+    mark->setImage(TopBar::packagedImage(markName));
     mark->setObjectName(markName);
     content->addSubview(mark);
     return cell;

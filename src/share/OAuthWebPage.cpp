@@ -61,8 +61,8 @@ void OAuthWebPage::buildPage(const QString &title, double titleMargin, double we
     placeTitle(title, titleMargin);
 
     auto *back = new ui::Button(QRectF(1, kHeaderHeight - kHeaderContentsHeight, 45, kHeaderContentsHeight));
-    back->setImage(QBCommonViewController::packagedImage(QStringLiteral("navbar-icon-back.png")));
-    back->setImage(QBCommonViewController::packagedImage(QStringLiteral("navbar-icon-back-active.png")),
+    back->setImage(TopBar::packagedImage(QStringLiteral("navbar-icon-back.png")));
+    back->setImage(TopBar::packagedImage(QStringLiteral("navbar-icon-back-active.png")),
                    ui::ControlStateHighlighted);
     back->addAction(ui::ControlEvent::TouchUpInside, platform::guard(this, [this] { didTopLeftButtonTouched(); }));
     header->addSubview(back);

@@ -468,16 +468,16 @@ void ShareView::mailComposeControllerDidFinish(MailComposeViewController &contro
     Q_UNUSED(error);
     switch (result) {
     case MailComposeResult::Cancelled:
-        showNoticeWithTitle(QStringLiteral("邮件发送取消"), QString());
+        notice().show(QStringLiteral("邮件发送取消"), QString());
         break;
     case MailComposeResult::Saved:
-        showNoticeWithTitle(QStringLiteral("邮件保存成功"), QString());
+        notice().show(QStringLiteral("邮件保存成功"), QString());
         break;
     case MailComposeResult::Sent:
-        showNoticeWithTitle(QStringLiteral("邮件发送成功"), QString());
+        notice().show(QStringLiteral("邮件发送成功"), QString());
         break;
     case MailComposeResult::Failed:
-        showNoticeWithTitle(QStringLiteral("邮件发送失败"), QString());
+        notice().show(QStringLiteral("邮件发送失败"), QString());
         break;
     }
     if (m_parent && m_parent->presentedViewController() == &controller)
@@ -501,13 +501,13 @@ void ShareView::messageComposeViewControllerDidFinish(MessageComposeViewControll
 {
     switch (result) {
     case MessageComposeResult::Cancelled:
-        showNoticeWithTitle(QStringLiteral("短信取消发送"), QString());
+        notice().show(QStringLiteral("短信取消发送"), QString());
         break;
     case MessageComposeResult::Sent:
-        showNoticeWithTitle(QStringLiteral("短信发送成功"), QString());
+        notice().show(QStringLiteral("短信发送成功"), QString());
         break;
     case MessageComposeResult::Failed:
-        showNoticeWithTitle(QStringLiteral("短信发送失败"), QString());
+        notice().show(QStringLiteral("短信发送失败"), QString());
         break;
     }
     if (m_controller && m_controller->presentedViewController() == &controller)

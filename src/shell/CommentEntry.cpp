@@ -10,8 +10,10 @@
 #include "platform/Keyboard.h"
 #include "platform/Window.h"
 
-void CommentEntry::pushList(const QString &contentId, const QString &moduleId, ui::ViewController *from)
+void CommentEntry::pushList(const QString &contentId, const QString &moduleId) const
 {
+    if (!m_screen)
+        return;
     ui::ViewController *list = ScreenRegistry::shared().create(QStringLiteral("KWCommentOnViewController"));
     if (!list)
         return;
@@ -19,7 +21,7 @@ void CommentEntry::pushList(const QString &contentId, const QString &moduleId, u
         comments->set_idStr(contentId);
     if (auto *screen = qobject_cast<QBCommonViewController *>(list))
         screen->setIdString(moduleId);
-    Navigator::show(list, from);
+    Navigator::show(list, m_screen);
 }
 
 CommentSheet *CommentEntry::open(const Sheet &sheet)

@@ -34,16 +34,31 @@ public:
         std::optional<QString> replyCommentId;
     };
 
-    // `delegate` hears the sheet (the screen); the entry forgets it when it goes.
-    explicit CommentEntry(KWCommentOnViewDelegate *delegate) : m_delegate(delegate) {}
+    // `delegate` hears the sheet (the screen); the entry forgets it when it goes. `screen` is
+    // the screen the comment list is pushed from.
+    explicit CommentEntry(KWCommentOnViewDelegate *delegate, ui::ViewController *screen = nullptr)
+        : m_delegate(delegate), m_screen(screen)
+    {
+    }
 
-    // Pushes the comment list ("KWCommentOnViewController") of a content from `from`, with the
-    // module id as its idString.
-    static void pushList(const QString &contentId, const QString &moduleId, ui::ViewController *from);
+    // Pushes the comment list ("KWCommentOnViewController") of a content from the screen, with
+    // the module id as its idString.
+    void pushList(const QString &contentId, const QString &moduleId) const;
 
     // Opens a new sheet in the window's "sheet" overlay and focuses it; the earlier sheet is
     // dropped. nullptr when no sheet can be made.
     CommentSheet *open(const Sheet &sheet);
+    // A sheet for a content's comment, without a kind.
+    CommentSheet *open(const QString &contentId, const QString &commentHostUrl, const QString &commentTitle)
+    {
+        return open({ contentId, commentHostUrl, commentTitle, std::nullopt, std::nullopt, std::nullopt });
+    }
+    // A sheet replying to `replyCommentId` (empty: to the content) with the comment's kinds.
+    CommentSheet *open(const QString &contentId, const QString &replyCommentId, const QString &commentHostUrl,
+                       const QString &commentTitle, const QString &type, const QString &commentType)
+    {
+        return open({ contentId, commentHostUrl, commentTitle, type, commentType, replyCommentId });
+    }
     CommentSheet *sheet() const { return m_sheet.data(); }
 
     // Keyboard notices reach the open sheet between start and stop (the screen's appearance).
@@ -54,6 +69,7 @@ public:
 
 private:
     platform::WeakSlot<KWCommentOnViewDelegate> m_delegate;
+    ui::ViewController *m_screen;
     QPointer<CommentSheet> m_sheet;
     platform::ObserverToken m_showObserver;
     platform::ObserverToken m_hideObserver;

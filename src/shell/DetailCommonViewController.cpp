@@ -5,17 +5,17 @@
 void DetailCommonViewController::configureDetailTop()
 {
     view()->setBackgroundColor(theme::pageBackground());
-    configureTopView();
-    setNavBarBackgroundColorWithId(moduleId());
-    setHeaderTitle(getNavBarTitle(moduleId()));
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(moduleId()));
+    topBar().setTitle(TopBar::moduleTitle(moduleId()));
 }
 
 bool DetailCommonViewController::replyFailedInTransport(const HttpError &error)
 {
-    removeAllTipView();
+    loadState().clear();
     if (!error.isError())
         return false;
-    showNetworkErrorAlert();
-    addFailLogoOnView(view());
+    notice().showNetworkError();
+    loadState().showFailed(view());
     return true;
 }

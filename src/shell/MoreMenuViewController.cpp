@@ -38,10 +38,10 @@ MoreMenuViewController::~MoreMenuViewController() = default;
 
 void MoreMenuViewController::setMoreTabBarItemImages(ui::ViewController &screen)
 {
-    ui::Image normal = packagedImage(QStringLiteral("module_0.png"));
+    ui::Image normal = TopBar::packagedImage(QStringLiteral("module_0.png"));
     if (normal.isNull())
-        normal = packagedImage(QStringLiteral("model_default.png"));
-    ui::Image selected = packagedImage(QStringLiteral("module_0_press.png"));
+        normal = TopBar::packagedImage(QStringLiteral("model_default.png"));
+    ui::Image selected = TopBar::packagedImage(QStringLiteral("module_0_press.png"));
     if (selected.isNull())
         selected = normal;
     screen.tabBarItem().image = normal;
@@ -61,23 +61,24 @@ RightButtonKind MoreMenuViewController::moreRightKind() const
 void MoreMenuViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    configureTopView();
+    configureTopBar();
     m_moreDic = Json_Decoder::get_mainuiConfigure().value(QLatin1String("more")).toObject();
 
-    setHeaderViewBgColor(platform::json::valueForKeyPath(m_moreDic, QStringLiteral("navBar.bg")).toObject(),
-                         Json_Decoder::isSystemNavIsBlur());
+    topBar().setBackground(ConfiguredBackground::fromDictionary(
+                               platform::json::valueForKeyPath(m_moreDic, QStringLiteral("navBar.bg")).toObject()),
+                           Json_Decoder::isSystemNavIsBlur());
     Json_Decoder::set_BgColorWithDic(m_moreDic.value(QLatin1String("uiBg")), *view());
 
     const QJsonValue drawable = platform::json::valueForKeyPath(m_moreDic, QStringLiteral("navBar.titleContent.drawable"));
     if (chromejson::presentNotEmpty(drawable))
-        setHeaderTitle(packagedImage(platform::json::textOrEmpty(drawable)));
+        topBar().setTitle(TopBar::packagedImage(platform::json::textOrEmpty(drawable)));
     else
-        setHeaderTitle(platform::json::textOrEmpty(
+        topBar().setTitle(platform::json::textOrEmpty(
             platform::json::valueForKeyPath(m_moreDic, QStringLiteral("navBar.titleContent.text"))));
 
     setMoreTabBarItemImages(*this);
 
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     const double topBottom = top ? top->frame().bottom() : 0;
     m_moreTableView = new ui::TableView(
         QRectF(0, topBottom, view()->width(), view()->height() - topBottom - m_tabbarHeight));
@@ -92,8 +93,8 @@ void MoreMenuViewController::viewDidLoad()
 
 void MoreMenuViewController::configureTopViewSelf()
 {
-    ui::Button *left = leftButton();
-    ui::Button *right = rightButton();
+    ui::Button *left = topBar().leftButton();
+    ui::Button *right = topBar().rightButton();
     if (left)
         left->setHidden(false);
     if (right)
@@ -143,18 +144,18 @@ void MoreMenuViewController::viewWillAppear(bool animated)
 {
     QBCommonViewController::viewWillAppear(animated);
     AppDelegate *app = AppDelegate::shared();
-    if (moreLeftKind() == LeftButtonKind::Weather && isRootScreen() && app && app->returnWeatherView() && leftButton())
-        leftButton()->addSubview(app->returnWeatherView());
-    if (moreRightKind() != RightButtonKind::UserCenter || !rightButton())
+    if (moreLeftKind() == LeftButtonKind::Weather && isRootScreen() && app && app->returnWeatherView() && topBar().leftButton())
+        topBar().leftButton()->addSubview(app->returnWeatherView());
+    if (moreRightKind() != RightButtonKind::UserCenter || !topBar().rightButton())
         return;
     if (!MemberSession::shared().hasLogined() || !app || !app->imageDownloader()) {
-        setButtonImages(rightButton(), QStringLiteral("bv_nav_user_nor.png"), QStringLiteral("bv_nav_user_pre.png"));
+        setButtonImages(topBar().rightButton(), QStringLiteral("bv_nav_user_nor.png"), QStringLiteral("bv_nav_user_pre.png"));
         return;
     }
     const QString url = platform::UserDefaults::standard().stringForKey(QStringLiteral("header_url"));
     app->imageDownloader()->downloadImage(url, platform::guard(this, [this](const QImage &image, HttpError *, bool) {
         if (!image.isNull())
-            TopBar::showAvatar(rightButton(), image);
+            TopBar::showAvatar(topBar().rightButton(), image);
     }));
 }
 
@@ -203,9 +204,9 @@ ui::TableViewCell *MoreMenuViewController::cellForRow(ui::TableView &tableView, 
         cell->contentView()->addSubview(separator);
     }
     const PlistModuleListModel &module = m_moreArray.at(indexPath.row);
-    ui::Image icon = packagedImage(QStringLiteral("module_%1.png").arg(module.moduleIdStr()));
+    ui::Image icon = TopBar::packagedImage(QStringLiteral("module_%1.png").arg(module.moduleIdStr()));
     if (icon.isNull())
-        icon = packagedImage(QStringLiteral("model_default.png"));
+        icon = TopBar::packagedImage(QStringLiteral("model_default.png"));
     if (auto *iconView = dynamic_cast<ui::ImageView *>(cell->contentView()->viewWithTag(kIconTag)))
         iconView->setImage(icon);
     if (auto *name = dynamic_cast<ui::Label *>(cell->contentView()->viewWithTag(kNameTag)))

@@ -28,10 +28,10 @@ void NoConnectModuleViewController::viewDidLoad()
 
 void NoConnectModuleViewController::setTabBarItemImageWithId(const QString &moduleId, ui::ViewController &screen)
 {
-    ui::Image normal = packagedImage(QStringLiteral("module_%1.png").arg(moduleId));
+    ui::Image normal = TopBar::packagedImage(QStringLiteral("module_%1.png").arg(moduleId));
     if (normal.isNull())
-        normal = packagedImage(QStringLiteral("model_default.png"));
-    ui::Image selected = packagedImage(QStringLiteral("module_%1_press.png").arg(moduleId));
+        normal = TopBar::packagedImage(QStringLiteral("model_default.png"));
+    ui::Image selected = TopBar::packagedImage(QStringLiteral("module_%1_press.png").arg(moduleId));
     if (selected.isNull())
         selected = normal;
     ui::TabBarItem &item = screen.tabBarItem();

@@ -1,21 +1,28 @@
 #include "shell/NoticeHUD.h"
 
+#include "platform/NavigationController.h"
 #include "platform/View.h"
+#include "platform/ViewController.h"
 
-void NoticeHUD::attach(ui::View *host, ui::View *sizing)
+void NoticeHUD::attach()
 {
-    if (m_hud || !host)
+    if (m_hud)
         return;
+    ui::View *host = m_screen->view();
+    if (!host)
+        return;
+    ui::NavigationController *navigation = m_screen->navigationController();
+    ui::View *sizing = (navigation && navigation->isViewLoaded()) ? navigation->view() : host;
     m_hud = new ui::HUD(sizing ? sizing : host);
     m_hud->setMode(ui::HUD::Mode::Text);
     host->addSubview(m_hud);
 }
 
-void NoticeHUD::show(const QString &title, const QString &detail, ui::View *host, ui::View *sizing)
+void NoticeHUD::show(const QString &title, const QString &detail)
 {
     if (title.isEmpty() && detail.isEmpty())
         return;
-    attach(host, sizing);
+    attach();
     if (!m_hud)
         return;
     m_hud->setLabelText(title);
@@ -24,4 +31,9 @@ void NoticeHUD::show(const QString &title, const QString &detail, ui::View *host
     if (ui::View *parent = m_hud->superview())
         parent->bringSubviewToFront(m_hud);
     m_hud->hide(true, kSeconds);
+}
+
+void NoticeHUD::showNetworkError()
+{
+    show(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
 }

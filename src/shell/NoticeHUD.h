@@ -6,7 +6,7 @@
 #include <QtCore/QString>
 
 namespace ui {
-class View;
+class ViewController;
 }
 
 // A screen's two-second notice: a text-only HUD sized on the screen's navigation view (or its
@@ -16,13 +16,18 @@ class NoticeHUD {
 public:
     static constexpr double kSeconds = 2.0;
 
-    // Makes the HUD on `host`, sized on `sizing`, unless it has one.
-    void attach(ui::View *host, ui::View *sizing);
-    // Shows the notice over everything else in its host; makes the HUD on `host` first when it
-    // has none.
-    void show(const QString &title, const QString &detail, ui::View *host, ui::View *sizing);
+    explicit NoticeHUD(ui::ViewController *screen) : m_screen(screen) {}
+
+    // Makes the HUD on the screen's view unless it has one.
+    void attach();
+    // Shows the notice over everything else in the screen's view; makes the HUD first when there
+    // is none.
+    void show(const QString &title, const QString &detail);
+    // "网络连接错误" with the advice to check the connection.
+    void showNetworkError();
     ui::HUD *hud() const { return m_hud.data(); }
 
 private:
+    ui::ViewController *m_screen;
     QPointer<ui::HUD> m_hud;
 };

@@ -25,6 +25,7 @@ const QString kUserNormal = QStringLiteral("bv_nav_user_nor.png");
 const QString kUserHighlighted = QStringLiteral("bv_nav_user_pre.png");
 const QString kSettingNormal = QStringLiteral("bv_nav_setting_nor.png");
 const QString kSettingHighlighted = QStringLiteral("bv_nav_setting_pre.png");
+const QColor kNewMessageDot { 0xfa, 0x00, 0x00 };
 
 } // namespace
 
@@ -107,14 +108,14 @@ ui::NavigationBar *TopBar::navigationBar() const
     return qobject_cast<ui::NavigationBar *>(view());
 }
 
-void TopBar::configure(Kind kind, ButtonPlace place, const Taps &taps, ui::View *below, std::optional<bool> root)
+void TopBar::configure(Kind kind, ButtonPlace place, ui::View *below, std::optional<bool> root)
 {
     m_contentsHeight = 44;
     if (!view()) {
         m_height = 64;
         build(kind, m_height, below);
     }
-    addButtons(place, taps);
+    addButtons(place);
     titleLabel(m_contentsHeight);
     if (root)
         showButtonsByDepth(*root);
@@ -122,15 +123,15 @@ void TopBar::configure(Kind kind, ButtonPlace place, const Taps &taps, ui::View 
 
 // Buttons
 
-void TopBar::addButtons(ButtonPlace place, const Taps &taps)
+void TopBar::addButtons(ButtonPlace place)
 {
     ui::View *bar = view();
     if (!bar || !m_host)
         return;
     ui::View *container = place == ButtonPlace::InBar ? bar : m_host.data();
     const double y = bar->height() - m_contentsHeight;
-    addButton(Side::Left, container, QRectF(0, y, 54, m_contentsHeight), taps.left);
-    addButton(Side::Right, container, QRectF(m_host->width() - 50, y, 44, m_contentsHeight), taps.right);
+    addButton(Side::Left, container, QRectF(0, y, 54, m_contentsHeight), m_taps.left);
+    addButton(Side::Right, container, QRectF(m_host->width() - 50, y, 44, m_contentsHeight), m_taps.right);
 }
 
 void TopBar::showButtonsByDepth(bool root)
@@ -172,7 +173,17 @@ ui::Button *TopBar::button(Side side) const
     return inHost(button) ? button : nullptr;
 }
 
-void TopBar::resetButton(Side side, const ui::Image &normal, const ui::Image &highlighted, bool keepInsets)
+void TopBar::resetButton(Side side, const ui::Image &normal, const ui::Image &highlighted)
+{
+    setButtonImagesShown(side, normal, highlighted, true);
+}
+
+void TopBar::resetButtonFilled(Side side, const ui::Image &normal, const ui::Image &highlighted)
+{
+    setButtonImagesShown(side, normal, highlighted, false);
+}
+
+void TopBar::setButtonImagesShown(Side side, const ui::Image &normal, const ui::Image &highlighted, bool keepInsets)
 {
     ui::Button *target = button(side);
     if (!target)
@@ -192,7 +203,7 @@ void TopBar::showButtonKinds(LeftButtonKind leftKind, RightButtonKind rightKind,
     if (right)
         right->setHidden(false);
     if (!root) {
-        resetButton(Side::Left, buttonImage(kBackNormal), buttonImage(kBackHighlighted), true);
+        resetButton(Side::Left, buttonImage(kBackNormal), buttonImage(kBackHighlighted));
         if (right)
             right->setHidden(true);
         return;
@@ -206,10 +217,10 @@ void TopBar::showButtonKinds(LeftButtonKind leftKind, RightButtonKind rightKind,
         setButtonImages(left, ui::Image(), ui::Image());
         break;
     case LeftButtonKind::Menu:
-        resetButton(Side::Left, buttonImage(kMenuNormal), buttonImage(kMenuHighlighted), true);
+        resetButton(Side::Left, buttonImage(kMenuNormal), buttonImage(kMenuHighlighted));
         break;
     case LeftButtonKind::Back:
-        resetButton(Side::Left, buttonImage(kBackNormal), buttonImage(kBackHighlighted), true);
+        resetButton(Side::Left, buttonImage(kBackNormal), buttonImage(kBackHighlighted));
         break;
     case LeftButtonKind::Other:
         break;
@@ -220,10 +231,10 @@ void TopBar::showButtonKinds(LeftButtonKind leftKind, RightButtonKind rightKind,
             right->setHidden(true);
         break;
     case RightButtonKind::UserCenter:
-        resetButton(Side::Right, buttonImage(kUserNormal), buttonImage(kUserHighlighted), true);
+        resetButton(Side::Right, buttonImage(kUserNormal), buttonImage(kUserHighlighted));
         break;
     case RightButtonKind::Settings:
-        resetButton(Side::Right, buttonImage(kSettingNormal), buttonImage(kSettingHighlighted), true);
+        resetButton(Side::Right, buttonImage(kSettingNormal), buttonImage(kSettingHighlighted));
         break;
     case RightButtonKind::Other:
         break;
@@ -252,7 +263,38 @@ void TopBar::showAvatar(ui::Button *button, const QImage &avatar)
     }
 }
 
+void TopBar::showNewMessageDot()
+{
+    ui::Button *right = button(Side::Right);
+    if (!right || m_newMessageDot)
+        return;
+    m_newMessageDot = new ui::View(QRectF(right->width() - 15, 10, 8, 8));
+    m_newMessageDot->setBackgroundColor(kNewMessageDot);
+    m_newMessageDot->setCornerRadius(4);
+    right->addSubview(m_newMessageDot);
+}
+
 // Title
+
+void TopBar::setTitle(const Title &title)
+{
+    if (const auto *text = std::get_if<QString>(&title))
+        setTitle(*text);
+    else if (const auto *image = std::get_if<ui::Image>(&title))
+        setTitle(*image);
+}
+
+TopBar::Title TopBar::titleOf(const ModuleChrome::Title &title)
+{
+    if (!title.imageName.isEmpty())
+        return packagedImage(title.imageName);
+    return title.text;
+}
+
+TopBar::Title TopBar::moduleTitle(const QString &moduleId)
+{
+    return titleOf(ModuleChrome::forModule(moduleId).title);
+}
 
 ui::View *TopBar::titleSlot() const
 {
@@ -408,6 +450,7 @@ void TopBar::setSubtitleLabel(ui::Label *label)
 
 void TopBar::setSubtitle(const QString &subtitle)
 {
+    m_subtitleText = subtitle;
     ui::Label *label = subtitleLabel();
     if (!label || !m_host)
         return;
@@ -474,8 +517,15 @@ void TopBar::setBackground(const QColor &colour, bool isBlur)
     bar->setBackgroundColor(colour);
 }
 
+void TopBar::takeColours(const ModuleChrome &chrome)
+{
+    m_navColor = chrome.navColor;
+    m_navColorString = chrome.navColorString;
+}
+
 void TopBar::paint(const ModuleChrome &chrome)
 {
+    takeColours(chrome);
     if (chrome.hasOwnBarBackground())
         setBackground(chrome.barBackground, chrome.barBlur);
     else
@@ -484,5 +534,6 @@ void TopBar::paint(const ModuleChrome &chrome)
 
 void TopBar::paintTheme(const ModuleChrome &chrome)
 {
+    takeColours(chrome);
     setBackground(chrome.themeBarBackground.isEmpty() ? chrome.themeMainColor : chrome.themeBarBackground, chrome.barBlur);
 }

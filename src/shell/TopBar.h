@@ -11,8 +11,11 @@
 #include <QtCore/QRectF>
 #include <QtCore/QString>
 
+#include <QtGui/QColor>
+
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace ui {
 class Button;
@@ -31,8 +34,9 @@ class View;
 // the tree of the screen's view, so a screen may remove or replace any of them.
 //
 // The bar is 64 points high with 44 points of contents under the status bar; the base screen's
-// configure operations (configureTopView and its kin) are configure() with their kind and where
-// the buttons go.
+// configureTopBar() is configure() with its kind, where the buttons go and the screen's taps.
+// The bar also keeps the module's colour it was painted for (navColor), which the screen's tips
+// and themed controls take.
 class TopBar {
 public:
     static constexpr int kBarTag = 2000;
@@ -52,9 +56,14 @@ public:
         std::function<void(ui::Button *)> left;
         std::function<void(ui::Button *)> right;
     };
+    // A configured title: nothing, a text or a packaged image.
+    using Title = std::variant<std::monostate, QString, ui::Image>;
 
     // The screen's view, which holds the bar.
     void setHost(ui::View *host) { m_host = host; }
+    ui::View *host() const { return m_host.data(); }
+    // What the buttons configure() and addButtons() add do when tapped.
+    void setTaps(Taps taps) { m_taps = std::move(taps); }
 
     double height() const { return m_height; }
     double contentsHeight() const { return m_contentsHeight; }
@@ -65,9 +74,9 @@ public:
     // child), adds the buttons at `place` unless they are there, and the title label unless the
     // bar has a title. With `root` given, the left button shows only below the root screen and
     // the right one only on it.
-    void configure(Kind kind, ButtonPlace place, const Taps &taps, ui::View *below, std::optional<bool> root);
+    void configure(Kind kind, ButtonPlace place, ui::View *below, std::optional<bool> root);
     // The two buttons at `place`, as configure() adds them.
-    void addButtons(ButtonPlace place, const Taps &taps);
+    void addButtons(ButtonPlace place);
     // The left button shows below the root screen, the right one on it.
     void showButtonsByDepth(bool root);
 
@@ -83,8 +92,12 @@ public:
     void addButton(Side side, ui::View *container, const QRectF &frame, std::function<void(ui::Button *)> onTap);
     // The side's button while it is in the host's tree.
     ui::Button *button(Side side) const;
-    // Sets both images of the side's button and shows it; `keepInsets` false lets the image fill it.
-    void resetButton(Side side, const ui::Image &normal, const ui::Image &highlighted, bool keepInsets);
+    ui::Button *leftButton() const { return button(Side::Left); }
+    ui::Button *rightButton() const { return button(Side::Right); }
+    // Sets both images of the side's button, inset as the bar's own images are, and shows it.
+    void resetButton(Side side, const ui::Image &normal, const ui::Image &highlighted);
+    // As resetButton, the image filling the button.
+    void resetButtonFilled(Side side, const ui::Image &normal, const ui::Image &highlighted);
     // The buttons of a module's configured kinds. On a root screen: none hides the button, the
     // weather widget's button shows no image (the widget lies on it), menu, back, member and
     // settings show their images, a kind without a meaning leaves the button as it is. Below the
@@ -94,6 +107,10 @@ public:
     void showUserImages();
     void showAvatar(const QImage &avatar);
     static void showAvatar(ui::Button *button, const QImage &avatar);
+    // A red dot on the right button for new messages (one, however often it is asked for).
+    void showNewMessageDot();
+    // The dot once shown, or nullptr.
+    ui::View *newMessageDot() const { return m_newMessageDot.data(); }
 
     // The title slot while it is in the bar.
     ui::View *titleSlot() const;
@@ -103,6 +120,7 @@ public:
     ui::View *titleSlotInHost() const;
     // The title label in the bar: the slot (nullptr when the slot is no label), else a new one.
     ui::Label *titleLabel(double contentsHeight);
+    ui::Label *titleLabel() { return titleLabel(m_contentsHeight); }
     // A new title label on `container` (the bar or the screen's view), sized to the bar, or to
     // the host's width and `barHeight` without one.
     ui::Label *addTitleLabel(ui::View *container, double contentsHeight, double barHeight);
@@ -112,6 +130,14 @@ public:
     // label gives way to one. Nothing without a slot.
     void setTitle(const QString &title, double maxWidth, double contentsHeight);
     void setTitle(const QString &title) { setTitle(title, m_titleMaxWidth, m_contentsHeight); }
+    void setTitle(const ui::Image &image) { setTitle(image, m_contentsHeight); }
+    void setTitle(ui::Button *button) { setTitleButton(button); }
+    void setTitle(ui::View *titleView) { setTitleOwnView(titleView); }
+    // A text or a picture as above; nothing leaves the title as it is.
+    void setTitle(const Title &title);
+    // The title a module configures: its packaged title picture, else its title text.
+    static Title titleOf(const ModuleChrome::Title &title);
+    static Title moduleTitle(const QString &moduleId);
     // A button as the title, unless the title is a button already.
     void setTitleButton(ui::Button *button);
     // A view as the title, unless the title is a view of the screen's already (a label or a
@@ -126,6 +152,7 @@ public:
     void setSubtitleLabel(ui::Label *label);
     // Sets the subtitle label's text, its right edge 20 points in from the host's.
     void setSubtitle(const QString &subtitle);
+    QString subtitle() const { return m_subtitleText; }
     // A view of the screen's in the bar that a title view stays under.
     void setTitleAnchor(ui::View *anchor) { m_titleAnchor = anchor; }
 
@@ -134,9 +161,14 @@ public:
     void setBackground(const ConfiguredBackground &background, bool isBlur);
     void setBackground(const QColor &colour, bool isBlur);
     // A module's bar colours: its own bar background, else the theme's (the theme bar background
-    // when it names a colour or a picture, else the theme's main colour).
+    // when it names a colour or a picture, else the theme's main colour). Both take the module's
+    // colour (takeColours).
     void paint(const ModuleChrome &chrome);
     void paintTheme(const ModuleChrome &chrome);
+    // Keeps the module's colour and its text without painting.
+    void takeColours(const ModuleChrome &chrome);
+    QColor navColor() const { return m_navColor; }
+    QString navColorString() const { return m_navColorString; }
 
     // A packaged image at its point size (null when missing).
     static ui::Image packagedImage(const QString &name);
@@ -150,6 +182,7 @@ public:
 private:
     bool inHost(const ui::View *view) const;
     void clearTitleSlot();
+    void setButtonImagesShown(Side side, const ui::Image &normal, const ui::Image &highlighted, bool keepInsets);
 
     QPointer<ui::View> m_host;
     QPointer<ui::View> m_bar;
@@ -158,6 +191,11 @@ private:
     QPointer<ui::Button> m_right;
     QPointer<ui::View> m_subtitle;
     QPointer<ui::View> m_titleAnchor;
+    QPointer<ui::View> m_newMessageDot;
+    Taps m_taps;
+    QString m_subtitleText;
+    QColor m_navColor;
+    QString m_navColorString;
     double m_height { 64 };
     double m_contentsHeight { 44 };
     double m_titleMaxWidth { 0 };

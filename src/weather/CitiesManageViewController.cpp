@@ -22,12 +22,12 @@ void CitiesManageViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
     view()->setBackgroundColor(Qt::white);
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("当前城市"));
-    resetTopRightButton(packagedImage(QStringLiteral("bv_nav_add_nor.png")), packagedImage(QStringLiteral("bv_nav_add_pre.png")));
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(QString()));
+    topBar().setTitle(QStringLiteral("当前城市"));
+    topBar().resetButton(TopBar::Side::Right, TopBar::packagedImage(QStringLiteral("bv_nav_add_nor.png")), TopBar::packagedImage(QStringLiteral("bv_nav_add_pre.png")));
 
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     const double topBottom = top ? top->frame().bottom() : 0;
     m_cityTableView = new ui::TableView(QRectF(0, topBottom, view()->width(), view()->height() - topBottom),
                                         ui::TableViewStyle::Plain);
@@ -114,7 +114,7 @@ void CitiesManageViewController::moveRow(ui::TableView &, const ui::IndexPath &f
 void CitiesManageViewController::passCityName(const QString &name)
 {
     if (m_cities.rows().contains(name)) {
-        showAlert(QStringLiteral("提示"), QStringLiteral("当前城市已存在"));
+        notice().show(QStringLiteral("提示"), QStringLiteral("当前城市已存在"));
         return;
     }
     m_cities.append(name);

@@ -9,7 +9,7 @@
 PMStatus::PMStatus(const QRectF &frame) : ui::Button(frame)
 {
     setBackgroundColor(Qt::transparent);
-    setBackgroundImage(QBCommonViewController::packagedImage(QStringLiteral("weather_early_warning_bg.png")));
+    setBackgroundImage(TopBar::packagedImage(QStringLiteral("weather_early_warning_bg.png")));
     const double width = frame.width();
     m_title = weather::makeLabel(QRectF(0, 9, width, 12), 12, ui::TextAlignment::Center, QStringLiteral("PM2.5"));
     addSubview(m_title);

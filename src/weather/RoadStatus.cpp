@@ -7,7 +7,7 @@
 
 RoadStatus::RoadStatus(const QRectF &frame) : ui::Button(frame)
 {
-    setBackgroundImage(QBCommonViewController::packagedImage(QStringLiteral("weather_early_warning_bg.png")));
+    setBackgroundImage(TopBar::packagedImage(QStringLiteral("weather_early_warning_bg.png")));
     setTitle(QStringLiteral("资讯"));
     setFont(ui::Font::systemFont(36));
     setTitleColor(Qt::white);

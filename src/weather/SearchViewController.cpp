@@ -67,11 +67,11 @@ SearchViewController::CitySections SearchViewController::sortIntoSections(const 
 void SearchViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    configureTopView();
-    setNavBarBackgroundColorWithId(QString());
-    setHeaderTitle(QStringLiteral("搜索城市"));
+    configureTopBar();
+    topBar().paint(ModuleChrome::forModule(QString()));
+    topBar().setTitle(QStringLiteral("搜索城市"));
 
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     const double topBottom = top ? top->frame().bottom() : 0;
     const double w = view()->width();
     m_locationCityButton = new ui::Button(QRectF(0, topBottom, w, kButtonHeight));
@@ -139,7 +139,7 @@ void SearchViewController::locatingCompleted()
 
 void SearchViewController::locatingFailed()
 {
-    showAlert(QStringLiteral("定位失败"), QString());
+    notice().show(QStringLiteral("定位失败"), QString());
     if (m_activityView)
         m_activityView->stopAnimating();
     if (m_locationCityButton)
@@ -156,7 +156,7 @@ void SearchViewController::requestCityList(const QString &keyword)
         address, QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
         [this](const ReplyEnvelope &reply, const HttpError &error) {
             if (error.isError())
-                showNoticeWithTitle(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
+                notice().show(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"));
             else
                 parseCityList(reply.reply);
         });
@@ -193,7 +193,7 @@ void SearchViewController::parseCityList(const QJsonValue &reply)
         else if (code.isDouble())
             title = QString::number(code.toDouble(), 'g', 15);
     }
-    showNoticeWithTitle(title.isEmpty() ? QStringLiteral("数据有错误") : title, QString());
+    notice().show(title.isEmpty() ? QStringLiteral("数据有错误") : title, QString());
 }
 
 QStringList SearchViewController::tableData() const

@@ -8,7 +8,7 @@
 
 TodayIndexButton::TodayIndexButton(const QRectF &frame) : ui::Button(frame)
 {
-    setBackgroundImage(QBCommonViewController::packagedImage(QStringLiteral("weather_index_bg.png")));
+    setBackgroundImage(TopBar::packagedImage(QStringLiteral("weather_index_bg.png")));
     m_imageView = new ui::ImageView(QRectF(0, 0, 51, 64));
     m_imageView->setBackgroundColor(Qt::transparent);
     m_imageView->setUserInteractionEnabled(false);

@@ -17,12 +17,12 @@
 WeatherCircleView::WeatherCircleView(const QRectF &frame) : ui::View(frame)
 {
     m_circelmageView = new ui::ImageView(QRectF((frame.width() - 250) / 2, 0, 250, 250));
-    m_circelmageView->setImage(QBCommonViewController::packagedImage(QStringLiteral("weather_pm25_bg.png")));
+    m_circelmageView->setImage(TopBar::packagedImage(QStringLiteral("weather_pm25_bg.png")));
     m_circelmageView->setUserInteractionEnabled(false);
     addSubview(m_circelmageView);
     m_circleView = new ui::ImageView(QRectF(20, 20, 210, 210));
     m_circleView->setBackgroundColor(Qt::transparent);
-    m_circleView->setImage(QBCommonViewController::packagedImage(QStringLiteral("pointView.png")));
+    m_circleView->setImage(TopBar::packagedImage(QStringLiteral("pointView.png")));
     m_circelmageView->addSubview(m_circleView);
     m_circleNum = weather::makeLabel(QRectF(20, 60, 210, 63), 62, ui::TextAlignment::Center);
     m_circelmageView->addSubview(m_circleNum);

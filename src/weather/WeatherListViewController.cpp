@@ -60,8 +60,8 @@ WeatherListViewController::~WeatherListViewController()
 void WeatherListViewController::viewDidLoad()
 {
     QBCommonViewController::viewDidLoad();
-    configureTopViewWithDefaultView();
-    setNavButtonComponentWithId(idString());
+    configureTopBar(TopBar::Kind::PlainView);
+    applyChromeButtons(ModuleChrome::forModule(idString()));
     m_columnArray.clear();
     m_weatherCityArray.clear();
     m_cityArray.clear();
@@ -76,10 +76,10 @@ void WeatherListViewController::viewDidLoad()
 void WeatherListViewController::configureWeatherView()
 {
     ui::View *v = view();
-    ui::View *top = topView();
+    ui::View *top = topBar().view();
     platform::Scheduler::instance().after(0.0001, platform::guard(this, [this] {
-        resetTopRightButton(packagedImage(QStringLiteral("bv_nav_add_nor.png")),
-                            packagedImage(QStringLiteral("bv_nav_add_pre.png")));
+        topBar().resetButton(TopBar::Side::Right, TopBar::packagedImage(QStringLiteral("bv_nav_add_nor.png")),
+                            TopBar::packagedImage(QStringLiteral("bv_nav_add_pre.png")));
     }));
     m_weatherDetailInfo = new WeatherDetailInfo(v->bounds());
     if (top)
@@ -151,7 +151,7 @@ void WeatherListViewController::loadLocalData()
     if (!m_columnArray.isEmpty()) {
         postCityForcastRequest(m_columnArray.first().mdlName);
         m_touchArray << 0;
-        setHeaderTitle(m_columnArray.first().mdlName);
+        topBar().setTitle(m_columnArray.first().mdlName);
     }
 }
 
@@ -211,7 +211,7 @@ void WeatherListViewController::postCityForcastRequest(const QString &city)
             if (m_loadActivity)
                 m_loadActivity->stopAnimating();
         }));
-        removeLoadingLogoView();
+        loadState().hideLoading();
         if (reply)
             parseList(*reply, asked);
         endPullLater(pulling);
@@ -274,7 +274,7 @@ void WeatherListViewController::parseList(const QJsonValue &reply, const QString
             return;
         QString text;
         weather::readScalar(error, QStringLiteral("ErrorText"), text);
-        showNoticeWithTitle(text.isEmpty() ? QStringLiteral("升级中") : text, QString());
+        notice().show(text.isEmpty() ? QStringLiteral("升级中") : text, QString());
     }
 }
 
@@ -417,7 +417,7 @@ void WeatherListViewController::scrollViewDidEndDecelerating(ui::ScrollView &scr
         postCurrentWeatherViewDataRequest();
     }
     if (const WeatherColumn *column = currentColumn())
-        setHeaderTitle(column->mdlName);
+        topBar().setTitle(column->mdlName);
 }
 
 void WeatherListViewController::scrollViewDidEndDragging(ui::ScrollView &, bool)
@@ -430,7 +430,7 @@ void WeatherListViewController::showIndex(TodayIndexButton *sender, const QStrin
     if (!sender || !sender->model() || sender->model()->todayLev.isEmpty() || !m_weatherDetailInfo)
         return;
     m_weatherDetailInfo->loadRoadData(*sender->model());
-    m_weatherDetailInfo->imageView()->setImage(packagedImage(picture));
+    m_weatherDetailInfo->imageView()->setImage(TopBar::packagedImage(picture));
     m_weatherDetailInfo->showView();
 }
 
@@ -502,7 +502,7 @@ void WeatherListViewController::getNewCityArry(const QStringList &cities)
     if (m_weatherScrollView)
         m_weatherScrollView->reloadData();
     if (const WeatherColumn *column = currentColumn())
-        setHeaderTitle(column->mdlName);
+        topBar().setTitle(column->mdlName);
     AppDelegate *app = AppDelegate::shared();
     if (app && !cities.isEmpty() && cities.first() != app->appWeatherCity())
         app->refreshWeatherView();

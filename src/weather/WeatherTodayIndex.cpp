@@ -26,7 +26,7 @@ WeatherTodayIndex::WeatherTodayIndex(const QRectF &frame) : ui::View(frame)
         const double x = i % 2 == 0 ? 10 : 10 + buttonWidth + 10;
         const double y = m_nameLabel->frame().bottom() + 15 + (i / 2) * (64 + 10);
         m_buttons[i] = new TodayIndexButton(QRectF(x, y, buttonWidth, 64));
-        m_buttons[i]->iconView()->setImage(QBCommonViewController::packagedImage(localIconName(i)));
+        m_buttons[i]->iconView()->setImage(TopBar::packagedImage(localIconName(i)));
         addSubview(m_buttons[i]);
     }
 }
@@ -37,7 +37,7 @@ void WeatherTodayIndex::loadRoadData(const QList<TodayData> &indices)
         const TodayData &index = indices.at(i);
         TodayIndexButton *target = m_buttons[i];
         target->setModel(index);
-        target->iconView()->setImage(QBCommonViewController::packagedImage(localIconName(i)));
+        target->iconView()->setImage(TopBar::packagedImage(localIconName(i)));
         if (!index.host.isEmpty() || !index.fileName.isEmpty()) {
             weather::showForecastPicture(target->iconView(),
                                          weather::pictureAddress(index.host, index.dir, target->iconView()->size(),

@@ -35,7 +35,7 @@ ui::Image namedImage(const QString &name)
     if (name.isEmpty())
         return {};
     const ui::Image file = ui::Image::fromFile(platform::Paths::packageFile(name));
-    return file.isNull() ? QBCommonViewController::packagedImage(name) : file;
+    return file.isNull() ? TopBar::packagedImage(name) : file;
 }
 
 } // namespace
@@ -59,7 +59,7 @@ BVSettingItemCell::BVSettingItemCell(const QString &reuseIdentifier) : BVBaseTab
     content->addSubview(m_title);
 
     m_arrow = new ui::ImageView(QRectF(W - 20, 0, 10, 45));
-    m_arrow->setImage(QBCommonViewController::packagedImage(QStringLiteral("arrow_list")));
+    m_arrow->setImage(TopBar::packagedImage(QStringLiteral("arrow_list")));
     m_arrow->setContentMode(ui::ContentMode::Center);
     content->addSubview(m_arrow);
 
@@ -186,7 +186,7 @@ void BVSettingItemCell::setModel(const BVSettingItem &model)
     m_icon->setHidden(!hasIcon);
     double start = 10;
     if (hasIcon) {
-        m_icon->setImage(QBCommonViewController::packagedImage(model->icon));
+        m_icon->setImage(TopBar::packagedImage(model->icon));
         start = m_icon->width() + 20;
     }
     m_title->setText(model->label);

@@ -18,7 +18,7 @@ const QColor kCommentCountColour { 0xFF, 0xFF, 0xFF };
 
 void setImage(ui::Button *button, const char *name, ui::ControlState state = ui::ControlStateNormal)
 {
-    button->setImage(QBCommonViewController::packagedImage(QLatin1String(name)), state);
+    button->setImage(TopBar::packagedImage(QLatin1String(name)), state);
 }
 
 } // namespace
@@ -62,8 +62,8 @@ DetailBottomBar DetailBottomBar::build(ui::View *root, std::function<void(ui::Bu
 
     const double boxWidth = favourites ? w - 88 - 15 - 32 : w - 44 - 15 - 24;
     auto *box = new ui::Button(QRectF(15, 10, boxWidth, 30));
-    box->setBackgroundImage(QBCommonViewController::packagedImage(QStringLiteral("bv_dip_detail_nor.png")));
-    box->setBackgroundImage(QBCommonViewController::packagedImage(QStringLiteral("bv_dip_detail_pre.png")),
+    box->setBackgroundImage(TopBar::packagedImage(QStringLiteral("bv_dip_detail_nor.png")));
+    box->setBackgroundImage(TopBar::packagedImage(QStringLiteral("bv_dip_detail_pre.png")),
                             ui::ControlStateHighlighted);
     box->setTag(kCommentBoxTag);
     box->onTouchUpInside = [box, onCommentBox = std::move(onCommentBox)] { onCommentBox(box); };
@@ -105,10 +105,10 @@ ui::Button *DetailBottomBar::showCommentCount(ui::View *top, ui::Button *existin
 ui::Button *DetailBottomBar::showCommentCount(QBCommonViewController &screen, ui::Button *existing, int count,
                                               std::function<void(ui::Button *)> onTap)
 {
-    ui::View *top = screen.topView();
+    ui::View *top = screen.topBar().view();
     if (!top)
         return existing;
-    if (ui::Button *right = screen.rightButton())
+    if (ui::Button *right = screen.topBar().rightButton())
         right->removeFromSuperview();
     return showCommentCount(top, existing, count, std::move(onTap));
 }
@@ -117,14 +117,14 @@ void DetailBottomBar::commentTap(DetailCommonViewController &screen, ui::Button 
 {
     switch (sender->tag()) {
     case kCommentCountTag:
-        screen.pushCommentViewControllerWithId(rid, screen.moduleId());
+        screen.commenting().pushList(rid, screen.moduleId());
         break;
     case kCommentBoxTag:
         if (!open) {
-            screen.showAlert(QStringLiteral("评论已关闭"), QString());
+            screen.notice().show(QStringLiteral("评论已关闭"), QString());
             return;
         }
-        screen.showCommentViewWithId(rid, QString(), QString());
+        screen.commenting().open(rid, QString(), QString());
         break;
     default:
         break;

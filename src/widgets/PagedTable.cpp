@@ -162,7 +162,7 @@ KWCoveredTableView *PagedTable::makeTable(QBCommonViewController &screen, const 
                                           ui::TableViewDataSource *dataSource, ui::TableViewDelegate *delegate)
 {
     auto *table = new KWCoveredTableView(frame);
-    ui::View *bar = screen.topView();
+    ui::View *bar = screen.topBar().view();
     table->setTopCoverHeight(bar ? bar->frame().bottom() : coverWithoutBar);
     table->setBottomCoverColor(screen.view()->backgroundColor());
     table->setShowTop(true);
@@ -172,14 +172,14 @@ KWCoveredTableView *PagedTable::makeTable(QBCommonViewController &screen, const 
     table->setBackgroundColor(Qt::transparent);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     table->setScrollsToTop(false);
-    table->setRefreshCircleColor(screen.navColor());
+    table->setRefreshCircleColor(screen.topBar().navColor());
     return table;
 }
 
 void PagedTable::placeUnderTopBar(QBCommonViewController &screen, ui::View *table)
 {
     // The top bar is only there while it is on the screen's view.
-    if (ui::View *bar = screen.topView())
+    if (ui::View *bar = screen.topBar().view())
         screen.view()->insertSubviewBelow(table, bar);
     else
         screen.view()->addSubview(table);
@@ -194,19 +194,19 @@ void PagedTable::showLooksOn(QBCommonViewController *screen)
             return;
         switch (look) {
         case Look::None:
-            target->removeAllTipView();
+            target->loadState().clear();
             break;
         case Look::Loading:
-            target->addLoadingLogo_OnView(table);
+            target->loadState().showLoading(table);
             break;
         case Look::Empty:
-            target->addNoDataOnView(table);
+            target->loadState().showEmpty(table);
             break;
         case Look::Failed:
-            target->addFailLogoOnView(table);
+            target->loadState().showFailed(table);
             break;
         case Look::Offline:
-            target->addNoNetOnView(table);
+            target->loadState().showOffline(table);
             break;
         }
     };

@@ -97,7 +97,7 @@ protected:
     // The notice of a screen while it shows: "title|message".
     static QString notice(QBCommonViewController *screen)
     {
-        ui::HUD *hud = screen ? screen->viewNoticeHUD() : nullptr;
+        ui::HUD *hud = screen ? screen->notice().hud() : nullptr;
         if (!hud || !hud->isShowing())
             return QString();
         return hud->labelText() + u'|' + hud->detailsLabelText();

@@ -178,14 +178,14 @@ TEST_F(AddressBookTest, ThePickerHandsOverItsPicksAndKeepsFixedMembersOut)
     openBook(picker);
     ASSERT_TRUE(waitFor([&] { return picker->friendsItems().size() == 4; }));
     EXPECT_TRUE(picker->selectMode());
-    EXPECT_EQ(picker->rightButton()->title(), QStringLiteral("确定"));
+    EXPECT_EQ(picker->topBar().rightButton()->title(), QStringLiteral("确定"));
     ui::TableView *table = picker->settingTable();
     EXPECT_TRUE(table->isEditing());
     EXPECT_EQ(picker->editingStyleForRow(*table, ui::IndexPath(2, 0)), ui::TableViewCellEditingStyle::None);
     EXPECT_EQ(picker->editingStyleForRow(*table, ui::IndexPath(0, 0)), ui::TableViewCellEditingStyle::None);
     EXPECT_EQ(picker->editingStyleForRow(*table, ui::IndexPath(1, 0)), ui::TableViewCellEditingStyle::MultipleSelection);
     settleAnimations();
-    ui::test::tap(picker->rightButton());
+    ui::test::tap(picker->topBar().rightButton());
     EXPECT_EQ(notice(picker), QStringLiteral("|请选择用户"));
     EXPECT_EQ(top(), picker);
     settleAnimations();
@@ -194,7 +194,7 @@ TEST_F(AddressBookTest, ThePickerHandsOverItsPicksAndKeepsFixedMembersOut)
     ui::test::tap(table->cellForRowAtIndexPath(ui::IndexPath(1, 0)));
     ui::test::tap(table->cellForRowAtIndexPath(ui::IndexPath(3, 0)));
     EXPECT_EQ(picker->selectedItems().keys(), QStringList({ "11", "13" }));
-    ui::test::tap(picker->rightButton());
+    ui::test::tap(picker->topBar().rightButton());
     settleAnimations();
     ASSERT_EQ(picks.received.size(), 1);
     EXPECT_EQ(picks.received.first().size(), 2);

@@ -6,7 +6,9 @@
 #include "core/store/DataManage.h"
 #include "widgets/BVTipView.h"
 
+#include "platform/Button.h"
 #include "platform/HUD.h"
+#include "platform/Label.h"
 #include "platform/RefreshFooter.h"
 
 namespace accounttest {
@@ -100,6 +102,23 @@ TEST_F(BlacklistTest, TheCachedListShowsFirstAndAFailureLeavesItWithAToast)
     ASSERT_NE(screen->dataTableView()->tipView(), nullptr);
     EXPECT_FALSE(screen->dataTableView()->tipView()->isHidden());
     EXPECT_EQ(screen->dataTableView()->tipView()->tipType(), BVTipView::NoNetwork);
+}
+
+TEST_F(BlacklistTest, TheTopBarTitlesTheListAndItsBackButtonPopsTheScreen)
+{
+    BVMyBlackViewController *screen = openBlacklist();
+    ASSERT_NE(screen->topBar().titleText(), nullptr);
+    EXPECT_EQ(screen->topBar().titleText()->text(), QStringLiteral("黑名单"));
+    // The rows start below the bar.
+    EXPECT_EQ(screen->dataTableView()->contentInset().top, screen->topBar().view()->frame().bottom());
+    ui::Button *back = screen->topBar().leftButton();
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isHidden());
+    const qsizetype depth = stack().size();
+    settleAnimations();
+    ui::test::tap(back);
+    settleAnimations();
+    EXPECT_EQ(stack().size(), depth - 1);
 }
 
 TEST_F(BlacklistTest, AnEmptyBlacklistShowsTheEmptyTip)

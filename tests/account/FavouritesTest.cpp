@@ -191,7 +191,7 @@ TEST_F(FavouritesTest, CellsShowTheirItems)
     ui::TableView *table = screen->dataTableView();
     auto *photos = dynamic_cast<BVFavouritePhotosCell *>(table->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
     ASSERT_NE(photos, nullptr);
-    const QSizeF placeholder = screen->packagedImage("100x100").size();
+    const QSizeF placeholder = TopBar::packagedImage("100x100").size();
     ASSERT_FALSE(placeholder.isEmpty());
     EXPECT_TRUE(waitFor([&] { return photos->ivPic(0)->image().size() != placeholder; }, 3000));
     EXPECT_FALSE(photos->ivPic(0)->image().isNull());
@@ -237,25 +237,25 @@ TEST_F(FavouritesTest, EditModeDeletesThePickedFavouritesInOneRequest)
     ASSERT_TRUE(waitForPages(screen, 1));
     ASSERT_EQ(screen->dataItems().size(), 6);
     // Nothing picked.
-    ui::test::tap(screen->rightButton());
-    EXPECT_EQ(screen->rightButton()->title(), QStringLiteral("删除"));
-    EXPECT_EQ(screen->leftButton()->title(), QStringLiteral("取消"));
+    ui::test::tap(screen->topBar().rightButton());
+    EXPECT_EQ(screen->topBar().rightButton()->title(), QStringLiteral("删除"));
+    EXPECT_EQ(screen->topBar().leftButton()->title(), QStringLiteral("取消"));
     EXPECT_TRUE(screen->dataTableView()->isEditing());
-    ui::test::tap(screen->rightButton());
+    ui::test::tap(screen->topBar().rightButton());
     EXPECT_EQ(notice(screen), QStringLiteral("|请选择删除项"));
     EXPECT_EQ(screen->navBarButtonType(), int(BVMyFavouriteViewController::navBarButtonDefault));
-    EXPECT_EQ(screen->rightButton()->title(), QStringLiteral("编辑"));
+    EXPECT_EQ(screen->topBar().rightButton()->title(), QStringLiteral("编辑"));
     EXPECT_EQ(sent("/member/collect/delete"), 0);
     settleAnimations();
 
-    ui::test::tap(screen->rightButton());
+    ui::test::tap(screen->topBar().rightButton());
     settleAnimations();
     ui::TableView *table = screen->dataTableView();
     for (int row : { 0, 2, 3, 4 })
         ui::test::tap(table->cellForRowAtIndexPath(ui::IndexPath(0, row)));
     ui::test::tap(table->cellForRowAtIndexPath(ui::IndexPath(0, 4))); // picked, then let go
     EXPECT_EQ(screen->selectedItems().keys(), QStringList({ "103", "104", "106" }));
-    ui::test::tap(screen->rightButton());
+    ui::test::tap(screen->topBar().rightButton());
     EXPECT_FALSE(table->isEditing());
     ASSERT_TRUE(waitFor([&] { return sent("/member/collect/delete") == 1; }));
     EXPECT_EQ(lastSent("/member/collect/delete").param("id"), "103,104,106");

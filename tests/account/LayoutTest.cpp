@@ -39,7 +39,7 @@ TEST_F(LayoutTest, CodeScreen_BoxesResendAndSubmit)
     for (const Case &c : { Case { 0, 3 }, Case { 1, 3 }, Case { 2, 1 } }) {
         SCOPED_TRACE(c.type);
         auto *screen = open(BVPhoneCodeViewController::create(c.type, "13900009001"));
-        const double top = screen->topView()->frame().bottom();
+        const double top = screen->topBar().view()->frame().bottom();
         ui::Label *label = screen->sentLabel();
         EXPECT_EQ(label->frame().top(), top + 25);
         EXPECT_NEAR(label->frame().center().x(), 375.0 / 2, 0.01);
@@ -80,7 +80,7 @@ TEST_F(LayoutTest, AccountInput_BoxAndButton)
     for (int kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE(kind);
         auto *screen = open(BVAccountInputViewController::create(kind));
-        const QRectF box(10, screen->topView()->frame().bottom() + 10, 355, 45);
+        const QRectF box(10, screen->topBar().view()->frame().bottom() + 10, 355, 45);
         expectInputBox(screen->tfAccount(), box, 15);
         EXPECT_EQ(screen->commitButton()->frame(), QRectF(10, box.bottom() + 10, 355, 40));
         EXPECT_EQ(screen->commitButton()->cornerRadius(), 4);
@@ -105,7 +105,7 @@ TEST_F(LayoutTest, SignUp_Pages)
               QPointF(10, screen->emailRegisterButton()->frame().bottom() + 10));
     EXPECT_EQ(screen->phoneRegisterButton()->title(), "注册");
     EXPECT_EQ(screen->emailRegisterButton()->title(), "注册");
-    auto *title = qobject_cast<ui::Label *>(screen->view()->viewWithTag(QBCommonViewController::kTitleTag));
+    auto *title = qobject_cast<ui::Label *>(screen->topBar().titleSlotInHost());
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "注册");
 

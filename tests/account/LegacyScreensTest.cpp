@@ -231,7 +231,7 @@ TEST_F(LegacyScreensTest, Editor_AvatarAndNameThenClosesASecondAfterTheSecondAns
     editor->nameTextField()->setText(QStringLiteral("乔乔"));
     editor->SureEditButtonClick();
     EXPECT_EQ(editor->requestNumber(), 2);
-    EXPECT_EQ(editor->viewNoticeHUD()->labelText(), "正在提交");
+    EXPECT_EQ(editor->notice().hud()->labelText(), "正在提交");
     ASSERT_TRUE(waitFor([&] { return editor->requestNumber() == 0; }));
     EXPECT_EQ(sent("/member/edit"), 2);
     bool avatarSeen = false;

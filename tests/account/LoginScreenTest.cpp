@@ -49,7 +49,7 @@ TEST_F(LoginScreenTest, TheScreen)
     EXPECT_EQ(login->tfPassword()->placeholder(), "密码");
     EXPECT_TRUE(login->tfPassword()->isSecureTextEntry());
     const QRectF box = login->tfUserName()->superview()->frame();
-    EXPECT_EQ(box, QRectF(10, login->topView()->frame().bottom() + 10, 355, 45));
+    EXPECT_EQ(box, QRectF(10, login->topBar().view()->frame().bottom() + 10, 355, 45));
     EXPECT_EQ(login->tfUserName()->frame(), QRectF(40, 4, 300, 37));
     EXPECT_EQ(login->tfUserName()->superview()->cornerRadius(), 4);
     EXPECT_EQ(login->signInButton()->title(), "登录");

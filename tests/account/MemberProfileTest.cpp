@@ -91,7 +91,7 @@ protected:
     QStringList menu(BVUserInfoViewController *screen)
     {
         settleAnimations();
-        ui::test::tap(screen->rightButton());
+        ui::test::tap(screen->topBar().rightButton());
         settleAnimations();
         const QList<ui::ActionSheet *> sheets = ui::ActionSheet::visibleSheets();
         if (sheets.isEmpty())
@@ -136,7 +136,7 @@ TEST_F(MemberProfileTest, OwnProfile_TwoSectionsNoMenu)
     auto *screen = openMember(QJsonObject { { "memberId", "1001" } });
     EXPECT_TRUE(screen->isMe());
     EXPECT_EQ(screen->settingTable()->numberOfSections(), 2);
-    EXPECT_TRUE(!screen->rightButton() || screen->rightButton()->isHidden());
+    EXPECT_TRUE(!screen->topBar().rightButton() || screen->topBar().rightButton()->isHidden());
     // The 10-point gap, then the extension fields with a name, in the reply's order.
     QStringList rows;
     for (const BVSettingItem &item : screen->settingItems())

@@ -174,18 +174,18 @@ TEST_F(ProfileEditTest, SingleField_EmptyTextRefusedThenSavedPopsAndWritesTheSes
 {
     signInAsLinQiao();
     auto *screen = show(BVUserInfoEditViewController::initWithData("signature", ""));
-    screen->setHeaderTitle(QStringLiteral("修改签名"));
+    screen->topBar().setTitle(QStringLiteral("修改签名"));
     settleAnimations();
-    ASSERT_NE(screen->rightButton(), nullptr);
-    EXPECT_EQ(screen->rightButton()->title(), "修改");
+    ASSERT_NE(screen->topBar().rightButton(), nullptr);
+    EXPECT_EQ(screen->topBar().rightButton()->title(), "修改");
     EXPECT_EQ(screen->editText()->text(), "");
     EXPECT_EQ(screen->editText()->frame(), QRectF(10, 74, 355, 60));
-    EXPECT_EQ(tapForNotice(screen, screen->rightButton()), "请输入内容|");
+    EXPECT_EQ(tapForNotice(screen, screen->topBar().rightButton()), "请输入内容|");
     EXPECT_EQ(sent("/member/edit"), 0);
 
     settleAnimations();
     screen->editText()->setText(QStringLiteral("第一行\n第二行"));
-    EXPECT_EQ(tapForNotice(screen, screen->rightButton()), "|修改成功");
+    EXPECT_EQ(tapForNotice(screen, screen->topBar().rightButton()), "|修改成功");
     EXPECT_EQ(lastSent("/member/edit").param("signature"), "第一行\n第二行");
     settleAnimations();
     EXPECT_EQ(top(), m_root);
@@ -204,7 +204,7 @@ TEST_F(ProfileEditTest, SingleField_ReplyWithoutTokenKeepsTheStoredOne)
     });
     auto *screen = show(BVUserInfoEditViewController::initWithData("interest", "读书"));
     EXPECT_EQ(screen->editText()->text(), "读书");
-    EXPECT_EQ(tapForNotice(screen, screen->rightButton()), "|修改成功");
+    EXPECT_EQ(tapForNotice(screen, screen->topBar().rightButton()), "|修改成功");
     EXPECT_EQ(lastSent("/member/edit").param("interest"), "读书");
     settleAnimations();
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey("userTokenKey"), kToken);
@@ -217,7 +217,7 @@ TEST_F(ProfileEditTest, SingleField_RefusedKeepsTheTypedText)
     answerEdit([] { return server::ServerReply::json(QJsonObject { { "code", 3 }, { "msg", "含有敏感词" } }); });
     auto *screen = show(BVUserInfoEditViewController::initWithData("signature", "旧的"));
     screen->editText()->setText(QStringLiteral("新的"));
-    EXPECT_EQ(tapForNotice(screen, screen->rightButton()), "含有敏感词|");
+    EXPECT_EQ(tapForNotice(screen, screen->topBar().rightButton()), "含有敏感词|");
     settleAnimations();
     EXPECT_EQ(top(), screen);
     EXPECT_EQ(screen->editText()->text(), "新的");

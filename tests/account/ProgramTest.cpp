@@ -136,8 +136,8 @@ TEST_F(AccountProgramTest, ForgottenPassword_SheetInTheWindowOpensTheMailReset)
     EXPECT_EQ(input->type(), BVAccountInputViewController::ResetByEmail);
     type(QStringLiteral("邮箱号"), QStringLiteral("lin.qiao@example.com"));
     ASSERT_TRUE(tapText(QStringLiteral("发送验证码")));
-    ASSERT_TRUE(waitFor([&] { return input->viewNoticeHUD() && input->viewNoticeHUD()->isShowing(); }));
-    EXPECT_EQ(input->viewNoticeHUD()->detailsLabelText(), QStringLiteral("邮件已发送,请查收"));
+    ASSERT_TRUE(waitFor([&] { return input->notice().hud() && input->notice().hud()->isShowing(); }));
+    EXPECT_EQ(input->notice().hud()->detailsLabelText(), QStringLiteral("邮件已发送,请查收"));
     advance(1);
     // The mail reset leaves; the sign-in screen is there again.
     EXPECT_NE(dynamic_cast<LoginViewController *>(topScreen()), nullptr);

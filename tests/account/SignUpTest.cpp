@@ -58,7 +58,7 @@ TEST_F(SignUpTest, TabsByThePhoneSwitch)
         EXPECT_EQ(screen->tfEmail()->placeholder(), "邮箱");
         EXPECT_TRUE(screen->tfPassword()->isSecureTextEntry());
         EXPECT_EQ(screen->tfEmail()->superview()->frame().top(), 110);
-        EXPECT_EQ(screen->rightButton() ? screen->rightButton()->superview() : nullptr, nullptr);
+        EXPECT_EQ(screen->topBar().rightButton() ? screen->topBar().rightButton()->superview() : nullptr, nullptr);
     }
 }
 

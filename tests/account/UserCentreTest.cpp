@@ -183,7 +183,7 @@ TEST_F(UserCentreTest, SignedOutEveryMemberRowAsksForASignInAndSettingsOpens)
     configure("seekhelp", true);
     BVUserCenterViewController *screen = openCentre();
     EXPECT_EQ(screen->userInfoView()->laUserName()->text(), QStringLiteral("登录账号"));
-    EXPECT_EQ(screen->headerHeight(), 150 + screen->topView()->frame().bottom());
+    EXPECT_EQ(screen->headerHeight(), 150 + screen->topBar().view()->frame().bottom());
     ui::TableViewCell *footer = screen->settingTable()->cellForRowAtIndexPath(ui::IndexPath(2, 0));
     if (footer)
         EXPECT_TRUE(footer->isHidden());

@@ -63,7 +63,7 @@ TEST_F(ChatAccountHooksTest, TheAddressBookCreatesAGroupAndOpensItsConversation)
     ASSERT_NE(book, nullptr);
     ASSERT_TRUE(listed(book));
     advance(1);
-    ASSERT_TRUE(tap(book->rightButton()));
+    ASSERT_TRUE(tap(book->topBar().rightButton()));
     advance(1);
     ASSERT_TRUE(tapText(QStringLiteral("创建群组")));
     advance(1);
@@ -84,7 +84,7 @@ TEST_F(ChatAccountHooksTest, TheAddressBookCreatesAGroupAndOpensItsConversation)
     };
     ASSERT_TRUE(pick(QStringLiteral("1002")));
     ASSERT_TRUE(pick(QStringLiteral("1003")));
-    ASSERT_TRUE(tap(picker->rightButton()));
+    ASSERT_TRUE(tap(picker->topBar().rightButton()));
     // The group is made on the chat server, which on a busy machine takes a while. The clock
     // moves on only while no reply is on its way, a few seconds in all, so that the waiting
     // never runs a request into its own time limit.

@@ -337,7 +337,7 @@ TEST_F(ChatDetailsTest, RemovalModeStaysAfterARemoval)
     row = gridRow(details, 0);
     EXPECT_FALSE(row->deleteBadge(1)->isHidden());
     // "取消" ends it.
-    ASSERT_TRUE(tap(details->rightButton()));
+    ASSERT_TRUE(tap(details->topBar().rightButton()));
     advance(1);
     EXPECT_FALSE(details->isEditing());
     EXPECT_FALSE(gridRow(details, 0)->tile(2)->isHidden());
@@ -374,7 +374,7 @@ TEST_F(ChatDetailsTest, AGroupFromAPrivateChatTakesItsPlace)
     ASSERT_TRUE(waitFor([&] { return picker->friendsItems().size() > 1; }));
     advance(1);
     ASSERT_TRUE(waitFor([&] { return pick(QStringLiteral("1003")); }));
-    ASSERT_TRUE(tap(picker->rightButton()));
+    ASSERT_TRUE(tap(picker->topBar().rightButton()));
     advance(1);
     ASSERT_TRUE(waitFor([&] { return requestCount(QStringLiteral("/group/create")) == 1; }));
     ASSERT_TRUE(waitFor([&] {

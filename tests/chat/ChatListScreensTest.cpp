@@ -570,7 +570,7 @@ TEST_F(MyGroupsTest, TheBarButtonTogglesEditMode)
     ASSERT_TRUE(waitFor([&] { return names(screen).size() == 1; }));
     drain();
     advance(1);
-    ui::Button *button = findView<ui::Button>([&](ui::Button *b) { return b->isDescendantOfView(screen->topView()) && b->shownText() == std::optional<QString>(QStringLiteral("删除")); });
+    ui::Button *button = findView<ui::Button>([&](ui::Button *b) { return b->isDescendantOfView(screen->topBar().view()) && b->shownText() == std::optional<QString>(QStringLiteral("删除")); });
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(tap(button));
     advance(0.5);

@@ -126,7 +126,7 @@ public:
 
     QList<server::ServerRequest> createRequests() const { return m_server->requests(QStringLiteral("/seekhelp/create")); }
 
-    bool tapSubmit() { return tap(m_composer->rightButton()); }
+    bool tapSubmit() { return tap(m_composer->topBar().rightButton()); }
 
     // Waits until every upload has its result.
     bool waitForUploads()

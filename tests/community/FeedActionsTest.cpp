@@ -304,7 +304,7 @@ TEST_F(FeedActionsTest, ADeleteInTheDetailLeavesBothFeeds)
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->textId(), own.sqTextId);
     ASSERT_TRUE(waitFor([&] { return detail->showsPost(); }));
-    ASSERT_TRUE(tap(detail->rightButton()));
+    ASSERT_TRUE(tap(detail->topBar().rightButton()));
     advance(0.6);
     auto *menu = findView<ListView>();
     ASSERT_NE(menu, nullptr);
@@ -339,7 +339,7 @@ TEST_F(FeedActionsTest, ShareJoinsThePiecesBetweenPictures)
         const_cast<helpData &>(m_feed->newReplyArray()[0]).sqUserPostBrief = c.text;
         ASSERT_TRUE(tap(cellAt(0)->shareBtn()));
         advance(0.5);
-        auto *panel = qobject_cast<ShareView *>(m_feed->shareView());
+        auto *panel = qobject_cast<ShareView *>(m_feed->sharing().panel());
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->shareTitle(), c.title);
         EXPECT_EQ(panel->shareBrief(), QStringLiteral("分享自 Brimvale 客户端"));

@@ -276,7 +276,7 @@ TEST_F(FeedTest, SealedCommunityIsCoveredWhileTheTopBarStillAnswers)
 TEST_F(FeedTest, TopBarFadesInPastTheHeader)
 {
     ASSERT_NE(openLoaded(), nullptr);
-    ui::View *bar = m_feed->topView();
+    ui::View *bar = m_feed->topBar().view();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->alpha(), 0);
     // Over the header the title cannot be reached.

@@ -165,7 +165,7 @@ protected:
 
     QString notice(QBCommonViewController *screen) const
     {
-        ui::HUD *hud = screen ? screen->viewNoticeHUD() : nullptr;
+        ui::HUD *hud = screen ? screen->notice().hud() : nullptr;
         return hud && hud->isShowing() ? hud->labelText() + u'|' + hud->detailsLabelText() : QString();
     }
 
@@ -307,15 +307,15 @@ TEST_F(MemberPageTest, TheTopBarFadesInOverTheHeaderAndThenShowsTheName)
     table->setContentOffset(QPointF(0, 40));
     for (const auto &[y, alpha] : { std::pair { 0.0, 0.0 }, std::pair { 128.0, 0.5 }, std::pair { 256.0, 1.0 } }) {
         table->setContentOffset(QPointF(0, y));
-        EXPECT_DOUBLE_EQ(page->topView()->alpha(), alpha) << y;
+        EXPECT_DOUBLE_EQ(page->topBar().view()->alpha(), alpha) << y;
     }
-    auto *title = qobject_cast<ui::Label *>(page->view()->viewWithTag(QBCommonViewController::kTitleTag));
+    auto *title = qobject_cast<ui::Label *>(page->topBar().titleSlotInHost());
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("乔"));
-    EXPECT_EQ(page->rightButton()->image(), community::cells::packaged(QStringLiteral("more.png")));
+    EXPECT_EQ(page->topBar().rightButton()->image(), community::cells::packaged(QStringLiteral("more.png")));
     table->setContentOffset(QPointF(0, 100));
     EXPECT_EQ(title->text(), QString());
-    EXPECT_EQ(page->rightButton()->image(), community::cells::packaged(QStringLiteral("Smore.png")));
+    EXPECT_EQ(page->topBar().rightButton()->image(), community::cells::packaged(QStringLiteral("Smore.png")));
 }
 
 TEST_F(MemberPageTest, AnotherMembersBarFollowsTheRelationAndFollowsAndUnfollows)
@@ -417,8 +417,8 @@ TEST_F(MemberPageTest, TimelineFailuresShowTheirWordsAndTheTipLoadsAgain)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(notice(page), QStringLiteral("网络连接错误|请检查网络链接后重试"));
     EXPECT_TRUE(page->tableView()->isHidden());
-    ASSERT_NE(page->failLoadDataView(), nullptr);
-    EXPECT_TRUE(page->failLoadDataView()->superview() != nullptr);
+    ASSERT_NE(page->loadState().failedTip(), nullptr);
+    EXPECT_TRUE(page->loadState().failedTip()->superview() != nullptr);
     m_server->resetSwitches();
     page->reloadLocalViewData();
     waitFor([&] { return !page->ucDataArray().isEmpty(); });
@@ -437,7 +437,7 @@ TEST_F(MemberPageTest, TheMenuRowsAndButtonsOpenTheirScreens)
                                                    { QStringLiteral("我的帖子"), QStringLiteral("text") } };
     for (const auto &[title, type] : own) {
         SCOPED_TRACE(title.toStdString());
-        page->didTopRightButtonTouched(page->rightButton());
+        page->didTopRightButtonTouched(page->topBar().rightButton());
         ASSERT_TRUE(chooseInMenu(title));
         auto *lists = qobject_cast<Lists *>(topScreen());
         ASSERT_NE(lists, nullptr);
@@ -474,14 +474,14 @@ TEST_F(MemberPageTest, TheMenuRowsAndButtonsOpenTheirScreens)
     // Another member's page: "Ta的..." lists, "取消" opens nothing, the bar's info its profile.
     page = openPage(QStringLiteral("1002"));
     ASSERT_NE(page, nullptr);
-    page->didTopRightButtonTouched(page->rightButton());
+    page->didTopRightButtonTouched(page->topBar().rightButton());
     advance(0.6);
     ASSERT_NE(findView<ListView>(), nullptr);
     EXPECT_EQ(findView<ListView>()->titles(), (QStringList { QStringLiteral("Ta的帖子"), QStringLiteral("Ta评论的"),
                                                              QStringLiteral("Ta赞过的"), QStringLiteral("取消") }));
     ASSERT_TRUE(chooseInMenu(QStringLiteral("取消")));
     EXPECT_EQ(topScreen(), page);
-    page->didTopRightButtonTouched(page->rightButton());
+    page->didTopRightButtonTouched(page->topBar().rightButton());
     ASSERT_TRUE(chooseInMenu(QStringLiteral("Ta赞过的")));
     ASSERT_NE(qobject_cast<Lists *>(topScreen()), nullptr);
     EXPECT_EQ(qobject_cast<Lists *>(topScreen())->type(), QStringLiteral("zan"));
@@ -612,7 +612,7 @@ TEST_F(MemberPageTest, ListsAskTheirKindWithTheirTitleAndPageFromTheEntriesHeld)
         m_server->clearLog();
         Lists *lists = openLists(MemberListScreen().setType(c.type).setUserId(c.userId));
         ASSERT_NE(lists, nullptr);
-        auto *title = qobject_cast<ui::Label *>(lists->view()->viewWithTag(QBCommonViewController::kTitleTag));
+        auto *title = qobject_cast<ui::Label *>(lists->topBar().titleSlotInHost());
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), c.title);
         ASSERT_EQ(m_server->requests(c.path).size(), 1);
@@ -678,7 +678,7 @@ TEST_F(MemberPageTest, ListDatesShowOncePerRepeatAndAnEmptyPageSaysNoMoreWhileAR
                           .setRequestType(QStringLiteral("seekhelp")));
     ASSERT_NE(lists, nullptr);
     EXPECT_EQ(m_server->requests(kTimelineMore).last().form.value(QStringLiteral("time")), date);
-    auto *title = qobject_cast<ui::Label *>(lists->view()->viewWithTag(QBCommonViewController::kTitleTag));
+    auto *title = qobject_cast<ui::Label *>(lists->topBar().titleSlotInHost());
     EXPECT_TRUE(!title || title->text().isEmpty());
     ASSERT_GT(lists->entryCount(), 0);
     lists->tableView()->layoutIfNeeded();
@@ -721,18 +721,18 @@ TEST_F(MemberPageTest, ALikeInTheDetailRelatesToTheAuthorWhoClearsTheList)
     EXPECT_EQ(lists->aboutMeEntries().first().aboutMeType, QStringLiteral("joint"));
     EXPECT_EQ(lists->aboutMeEntries().first().sqUserIdString, QStringLiteral("1002"));
     EXPECT_EQ(lists->aboutMeEntries().first().sqTextId, postId);
-    EXPECT_EQ(lists->rightButton()->title(), QStringLiteral("清空"));
+    EXPECT_EQ(lists->topBar().rightButton()->title(), QStringLiteral("清空"));
 
     // A transport failure keeps the list.
     m_server->setDropConnection(kRelateMeClear);
-    lists->didTopRightButtonTouched(lists->rightButton());
+    lists->didTopRightButtonTouched(lists->topBar().rightButton());
     EXPECT_EQ(lists->loadingHUD()->labelText(), QStringLiteral("正在清空数据"));
     waitFor([&] { return !notice(lists).isEmpty(); });
     EXPECT_EQ(notice(lists), QStringLiteral("清空消息失败|"));
     EXPECT_EQ(lists->aboutMeEntries().size(), 1);
     m_server->resetSwitches();
     advance(3);
-    lists->didTopRightButtonTouched(lists->rightButton());
+    lists->didTopRightButtonTouched(lists->topBar().rightButton());
     waitFor([&] { return lists->aboutMeEntries().isEmpty(); });
     EXPECT_EQ(lists->loadingHUD()->labelText(), QStringLiteral("成功清空数据"));
     EXPECT_EQ(lists->tableView()->numberOfSections(), 0);
@@ -753,7 +753,7 @@ TEST_F(MemberPageTest, SlowRelatedList_APageMadeBeforeTheClearNeverBringsItsEntr
     drain();
     ASSERT_EQ(heldReplies(), 1);
 
-    lists->didTopRightButtonTouched(lists->rightButton());
+    lists->didTopRightButtonTouched(lists->topBar().rightButton());
     waitFor([&] { return lists->aboutMeEntries().isEmpty(); });
     advance(1);
     EXPECT_EQ(lists->tableView()->numberOfSections(), 0);

@@ -124,7 +124,7 @@ TEST_F(PostComposeEndToEndTest, APostThatDidNotGetThroughComesBackInTheNextCompo
     EXPECT_TRUE(m_composer->tipLabel()->isHidden());
 
     // Closing without posting discards it.
-    ASSERT_TRUE(tap(m_composer->leftButton()));
+    ASSERT_TRUE(tap(m_composer->topBar().leftButton()));
     advance(0.6);
     openComposer();
     EXPECT_EQ(editor()->text(), QStringLiteral("\n"));

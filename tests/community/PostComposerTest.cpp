@@ -71,10 +71,10 @@ TEST_F(PostComposerTest, TheScreenAsItOpens)
     ASSERT_NE(composer, nullptr);
     const double w = composer->view()->width();
     const double h = composer->view()->height();
-    const double top = composer->topView()->height();
+    const double top = composer->topBar().view()->height();
     EXPECT_TRUE(findText(QStringLiteral("发表话题")));
-    EXPECT_EQ(composer->rightButton()->currentTitle(), QStringLiteral("发表"));
-    EXPECT_FALSE(composer->leftButton()->isHidden());
+    EXPECT_EQ(composer->topBar().rightButton()->currentTitle(), QStringLiteral("发表"));
+    EXPECT_FALSE(composer->topBar().leftButton()->isHidden());
     EXPECT_EQ(composer->tipLabel()->frame(), QRectF(10, top + 24, 200, 20));
     EXPECT_TRUE(findText(QStringLiteral("输入话题内容")));
     EXPECT_EQ(editor()->text(), QStringLiteral("\n"));
@@ -316,7 +316,7 @@ TEST_F(PostComposerTest, VoiceAndVideoAreNotOpenYet)
         EXPECT_EQ(editor()->text(), QStringLiteral("\n"));
         // The notice takes the touches while it shows.
         advance(2.1);
-        ASSERT_TRUE(tap(m_composer->leftButton()));
+        ASSERT_TRUE(tap(m_composer->topBar().leftButton()));
         advance(0.6);
     }
 }
@@ -435,7 +435,7 @@ TEST_F(PostComposerTest, ClosingWithoutPostingSendsNothing)
 {
     openComposer();
     type(QStringLiteral("不发了"));
-    ASSERT_TRUE(tap(m_composer->leftButton()));
+    ASSERT_TRUE(tap(m_composer->topBar().leftButton()));
     advance(0.6);
     EXPECT_EQ(navigation()->presentedViewController(), nullptr);
     drain();

@@ -182,12 +182,12 @@ protected:
 
     QString noticeTitle() const
     {
-        ui::HUD *hud = m_screen ? m_screen->viewNoticeHUD() : nullptr;
+        ui::HUD *hud = m_screen ? m_screen->notice().hud() : nullptr;
         return hud && hud->isShowing() ? hud->labelText() : QString();
     }
     QString noticeDetail() const
     {
-        ui::HUD *hud = m_screen ? m_screen->viewNoticeHUD() : nullptr;
+        ui::HUD *hud = m_screen ? m_screen->notice().hud() : nullptr;
         return hud && hud->isShowing() ? hud->detailsLabelText() : QString();
     }
 
@@ -234,7 +234,7 @@ protected:
     bool writeInSheet(const QString &text)
     {
         advance(KWCommentOnView::kMoveSeconds + 0.1);
-        auto *sheet = qobject_cast<KWCommentOnView *>(m_screen->kwCommentOnView());
+        auto *sheet = qobject_cast<KWCommentOnView *>(m_screen->commenting().sheet());
         if (!sheet)
             return false;
         sheet->commentTextView()->setText(text);
@@ -268,7 +268,7 @@ protected:
 
     static QString titleText(QBCommonViewController *screen)
     {
-        auto *label = qobject_cast<ui::Label *>(screen->view()->viewWithTag(QBCommonViewController::kTitleTag));
+        auto *label = qobject_cast<ui::Label *>(screen->topBar().titleSlotInHost());
         return label ? label->text() : QString();
     }
 
@@ -367,7 +367,7 @@ TEST_F(PostDetailTest, OpensByRouteWithTheSectionAsTitleTheBodyLikesAndFirstComm
     EXPECT_FALSE(strip->zan()->isSelected());
     EXPECT_FALSE(screen->zanBtn()->isSelected());
     EXPECT_EQ(strip->avatars().size(), 2);
-    EXPECT_EQ(table()->rectForRow(ui::IndexPath(0, 0)).y(), screen->headerViewHeight()) << "the body starts below the top bar";
+    EXPECT_EQ(table()->rectForRow(ui::IndexPath(0, 0)).y(), screen->topBar().height()) << "the body starts below the top bar";
     DetailCommentTabelViewCell *first = commentCell(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->cBriefLabel()->text(), QStringLiteral("提醒大家最近天气转凉，早晚温差大，注意给老人和孩子添衣服。"));
@@ -464,10 +464,10 @@ TEST_F(PostDetailTest, HostileFirstRepliesShowTheirFailureAndKeepTheTableHidden)
         EXPECT_TRUE(table()->isHidden());
         EXPECT_EQ(noticeTitle(), c.notice);
         EXPECT_EQ(noticeDetail(), c.detail);
-        EXPECT_EQ(screen->failLoadDataView() != nullptr && !screen->failLoadDataView()->isHidden()
-                      && screen->failLoadDataView()->superview(),
+        EXPECT_EQ(screen->loadState().failedTip() != nullptr && !screen->loadState().failedTip()->isHidden()
+                      && screen->loadState().failedTip()->superview(),
                   c.failureTip);
-        EXPECT_FALSE(screen->activity() && shownViews().contains(screen->activity())) << "no spinner";
+        EXPECT_FALSE(screen->loadState().activity() && shownViews().contains(screen->loadState().activity())) << "no spinner";
         if (c.failureTip) {
             // The tip's button loads the post again.
             m_server->resetSwitches();
@@ -700,7 +700,7 @@ TEST_F(PostDetailTest, TheSecondOfThreePicturesOpensTheViewerOnPageTwo)
     auto *viewer = findView<ShowFullImageViewController>();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->showIndex(), 1);
-    EXPECT_EQ(viewer->pageTmpColor(), screen->navColor());
+    EXPECT_EQ(viewer->pageTmpColor(), screen->topBar().navColor());
 }
 
 TEST_F(PostDetailTest, LikingThePostIsOptimisticAndTheStripFollowsTheServer)
@@ -911,7 +911,7 @@ TEST_F(PostDetailTest, ThePostMenuOffersDeleteToTheAuthorAndAManagerOnly)
             MemberSession::shared().setHasLogined(false);
         Screen *screen = loadPost(QStringLiteral("603"));
         ASSERT_TRUE(screen && screen->showsPost());
-        ASSERT_TRUE(tap(screen->rightButton()));
+        ASSERT_TRUE(tap(screen->topBar().rightButton()));
         advance(0.6);
         const QStringList expected = c.deletes
             ? QStringList { "分享帖子", "删除帖子", "举报帖子", "取消" }
@@ -929,9 +929,9 @@ TEST_F(PostDetailTest, SharingJoinsTheTextWithoutMarkers)
 {
     Screen *screen = loadPost(QStringLiteral("603"));
     ASSERT_TRUE(screen && screen->showsPost());
-    ASSERT_TRUE(tap(screen->rightButton()));
+    ASSERT_TRUE(tap(screen->topBar().rightButton()));
     ASSERT_TRUE(chooseInMenu(QStringLiteral("分享帖子")));
-    auto *panel = qobject_cast<ShareView *>(screen->shareView());
+    auto *panel = qobject_cast<ShareView *>(screen->sharing().panel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->shareTitle(), QStringLiteral("今天早上在西湖边晨跑，发现湖边的步道重新铺过了，跑起来特别舒服。 "
                                                   "分享一下昨天做的红烧肉，火候刚刚好，家里人都说好吃。 "
@@ -954,7 +954,7 @@ TEST_F(PostDetailTest, DeletingAsksFirstPostsTheNewsAndLeavesWithTheMessageShowi
     m_server->setErrorReply(kDeleteRoute, 3, QStringLiteral("没有删除这篇帖子的权限"));
     Screen *screen = loadPost(QStringLiteral("603"));
     ASSERT_TRUE(screen && screen->showsPost());
-    ASSERT_TRUE(tap(screen->rightButton()));
+    ASSERT_TRUE(tap(screen->topBar().rightButton()));
     ASSERT_TRUE(chooseInMenu(QStringLiteral("删除帖子")));
     ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1);
     EXPECT_EQ(ui::AlertView::visibleAlerts().first()->title(), QStringLiteral("提示"));
@@ -971,7 +971,7 @@ TEST_F(PostDetailTest, DeletingAsksFirstPostsTheNewsAndLeavesWithTheMessageShowi
     // A reply cut into no object (the server did delete): a failure, the screen stays.
     m_server->resetSwitches();
     m_server->setMalformedBody(kDeleteRoute);
-    ASSERT_TRUE(tap(screen->rightButton()));
+    ASSERT_TRUE(tap(screen->topBar().rightButton()));
     ASSERT_TRUE(chooseInMenu(QStringLiteral("删除帖子")));
     ASSERT_TRUE(ui::AlertView::tapButton(QStringLiteral("确定")));
     drainUntil([&] { return screen->loadingHUD()->labelText() != QStringLiteral("正在删除"); });
@@ -985,7 +985,7 @@ TEST_F(PostDetailTest, DeletingAsksFirstPostsTheNewsAndLeavesWithTheMessageShowi
     advance(1);
     screen = loadPost(QStringLiteral("606"));
     ASSERT_TRUE(screen && screen->showsPost());
-    ASSERT_TRUE(tap(screen->rightButton()));
+    ASSERT_TRUE(tap(screen->topBar().rightButton()));
     ASSERT_TRUE(chooseInMenu(QStringLiteral("删除帖子")));
     ASSERT_TRUE(ui::AlertView::tapButton(QStringLiteral("确定")));
     waitFor([&] { return posts == 1; });
@@ -1004,7 +1004,7 @@ TEST_F(PostDetailTest, ReportsNameTheAuthorAsTheReportedMember)
     Screen *screen = loadPost(QStringLiteral("603"));
     ASSERT_TRUE(screen && screen->showsPost());
     const helpDetailData post = screen->detailData();
-    ASSERT_TRUE(tap(screen->rightButton()));
+    ASSERT_TRUE(tap(screen->topBar().rightButton()));
     ASSERT_TRUE(chooseInMenu(QStringLiteral("举报帖子")));
     advance(1);
     auto *report = qobject_cast<BVReportViewController *>(topScreen());
@@ -1109,7 +1109,7 @@ TEST_F(PostDetailTest, MoreRepliesShowTheCommentWithAllItsReplies)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->replyLabels().size(), 5);
     EXPECT_TRUE(findText(QStringLiteral("周末带孩子去了城北的科技馆，人不算多，互动展品很适合小朋友。")));
-    EXPECT_EQ(more->replyTableView()->rectForRow(ui::IndexPath(0, 0)).y(), more->headerViewHeight());
+    EXPECT_EQ(more->replyTableView()->rectForRow(ui::IndexPath(0, 0)).y(), more->topBar().height());
 }
 
 } // namespace

@@ -87,7 +87,7 @@ TEST_F(UnsentPostTest, DamagedFilesGiveAnEmptyComposer)
         EXPECT_TRUE(editor()->attachments().isEmpty());
         EXPECT_FALSE(m_composer->tipLabel()->isHidden());
         EXPECT_EQ(m_composer->sectionNameLabel()->text(), QStringLiteral("寻物招领"));
-        ASSERT_TRUE(tap(m_composer->leftButton()));
+        ASSERT_TRUE(tap(m_composer->topBar().leftButton()));
         advance(0.6);
         ASSERT_EQ(navigation()->presentedViewController(), nullptr);
     }

@@ -55,17 +55,17 @@ protected:
 
     QString noticeTitle() const
     {
-        ui::HUD *hud = m_screen ? m_screen->viewNoticeHUD() : nullptr;
+        ui::HUD *hud = m_screen ? m_screen->notice().hud() : nullptr;
         return hud && hud->isShowing() ? hud->labelText() : QString();
     }
     QString noticeDetail() const
     {
-        ui::HUD *hud = m_screen ? m_screen->viewNoticeHUD() : nullptr;
+        ui::HUD *hud = m_screen ? m_screen->notice().hud() : nullptr;
         return hud && hud->isShowing() ? hud->detailsLabelText() : QString();
     }
     QString failTip() const
     {
-        ui::View *tip = m_screen ? m_screen->failLoadDataView() : nullptr;
+        ui::View *tip = m_screen ? m_screen->loadState().failedTip() : nullptr;
         if (!tip || !tip->superview())
             return QString();
         for (ui::View *child : tip->subviews()) {
@@ -130,7 +130,7 @@ TEST_F(ArticleStandInScreenTest, FailingAndHostileRepliesShowTheFailureAndLoadNo
         EXPECT_EQ(noticeTitle(), reply.title);
         EXPECT_EQ(noticeDetail(), reply.detail);
         EXPECT_EQ(pageLoads(), 0);
-        EXPECT_EQ(screen->imgvLogo() ? screen->imgvLogo()->superview() : nullptr, nullptr) << "the loading tip gave way";
+        EXPECT_EQ(screen->loadState().logo() ? screen->loadState().logo()->superview() : nullptr, nullptr) << "the loading tip gave way";
         closeWindow();
         m_page = nullptr;
     }
@@ -144,7 +144,7 @@ TEST_F(ArticleStandInScreenTest, TheFailureTipRetriesTheRequest)
     ASSERT_TRUE(waitFor([&] { return !failTip().isEmpty(); }));
     advance(5);
     m_server->resetSwitches();
-    ui::View *tip = screen->failLoadDataView();
+    ui::View *tip = screen->loadState().failedTip();
     // The tip stands over the empty page, where a person sees and taps it.
     ASSERT_TRUE(tapText(QStringLiteral("点击重试")));
     ASSERT_TRUE(waitFor([&] { return pageLoads() == 1; }));

@@ -26,10 +26,10 @@ TEST_F(CommentListTest, ScreenShowsTheFirstPageUnderItsTopBarWithTheBottomBar)
     KWCommentOnViewController *screen = openComments(kArticle);
     ASSERT_TRUE(waitForLoaded(screen, 20));
     EXPECT_NE(findText(QStringLiteral("查看评论")), nullptr);
-    EXPECT_EQ(screen->rightButton(), nullptr);
+    EXPECT_EQ(screen->topBar().rightButton(), nullptr);
     KWCoveredTableView *table = screen->commentTableView();
     EXPECT_EQ(table->frame(), QRectF(0, 0, 375, 617));
-    EXPECT_EQ(table->topCoverHeight(), screen->topView()->frame().bottom());
+    EXPECT_EQ(table->topCoverHeight(), screen->topBar().view()->frame().bottom());
     EXPECT_EQ(screen->bottomBar()->frame(), QRectF(0, 617, 375, 50));
     EXPECT_NE(findText(QStringLiteral("我来说两句...")), nullptr);
     EXPECT_EQ(tipText(screen->tipView()), QString());
@@ -139,7 +139,7 @@ TEST_F(CommentListTest, AMissingContentItemShowsTheFailureTipWhoseButtonLoadsBot
     m_server->setDelay(QStringLiteral("/content/101001"), 0.3);
     KWCommentOnViewController *screen = openComments(kArticle);
     ASSERT_TRUE(waitForLoaded(screen, 20));
-    ASSERT_TRUE(waitFor([&] { return screen->failLoadDataView() && screen->failLoadDataView()->superview(); }));
+    ASSERT_TRUE(waitFor([&] { return screen->loadState().failedTip() && screen->loadState().failedTip()->superview(); }));
     m_server->resetSwitches();
     EXPECT_EQ(screen->articleDate(), nullptr);
     advance(3);
@@ -312,7 +312,7 @@ TEST_F(CommentListTest, GoingBackWithTheSheetOpenTakesTheSheetOffTheWindow)
     ASSERT_NE(sheet, nullptr);
     EXPECT_NE(sheet->window(), nullptr);
     // The dim view covers the screen, so the back action is called as the top bar's button would.
-    screen->didTopLeftButtonTouched(screen->leftButton());
+    screen->didTopLeftButtonTouched(screen->topBar().leftButton());
     EXPECT_TRUE(!sheet || !sheet->window());
     EXPECT_TRUE(window()->rootView()->transform().isIdentity()) << "the screens behind have their size back";
     advance(1);

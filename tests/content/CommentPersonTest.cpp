@@ -132,7 +132,7 @@ TEST_F(CommentPersonTest, RowHeightIsTheTextsLinesPlus58)
 TEST_F(CommentPersonTest, AnAvatarThatIsNotAnAddressKeepsThePlaceholder)
 {
     launchApp();
-    const ui::Image placeholder = QBCommonViewController::packagedImage(QStringLiteral("rcMember"));
+    const ui::Image placeholder = TopBar::packagedImage(QStringLiteral("rcMember"));
     ASSERT_FALSE(placeholder.isNull());
     for (const char *record : { R"({"userName":"周禾","avatar":null})", R"({"userName":"周禾","avatar":"m.png"})" }) {
         CommentPerson comment;

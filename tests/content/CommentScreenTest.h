@@ -98,7 +98,7 @@ protected:
         if (!button || !tap(button))
             return nullptr;
         advance(KWCommentOnView::kMoveSeconds + 0.1);
-        return qobject_cast<KWCommentOnView *>(screen->kwCommentOnView());
+        return qobject_cast<KWCommentOnView *>(screen->commenting().sheet());
     }
 
     QPointer<KWCommentOnViewController> m_list;

@@ -33,11 +33,11 @@ protected:
     {
         auto *host = new screentest::RootScreen;
         show(host);
-        host->showCommentViewWithId(QStringLiteral("31"), QStringLiteral("77"), url(QStringLiteral("/community/comment/create")),
+        host->commenting().open(QStringLiteral("31"), QStringLiteral("77"), url(QStringLiteral("/community/comment/create")),
                                     QStringLiteral("回复"), KWCommentOnView::kCommunityType, kind);
         advance(KWCommentOnView::kMoveSeconds + 0.1);
         m_host = host;
-        return qobject_cast<KWCommentOnView *>(host->kwCommentOnView());
+        return qobject_cast<KWCommentOnView *>(host->commenting().sheet());
     }
 
     QPointer<screentest::RootScreen> m_host;

@@ -105,12 +105,12 @@ protected:
     int pageLoads() const { return page() ? page()->htmlLoadCount() : 0; }
     QString notice() const
     {
-        ui::HUD *hud = m_screen ? m_screen->viewNoticeHUD() : nullptr;
+        ui::HUD *hud = m_screen ? m_screen->notice().hud() : nullptr;
         return hud && hud->isShowing() ? hud->labelText() : QString();
     }
     QString noticeDetail() const
     {
-        ui::HUD *hud = m_screen ? m_screen->viewNoticeHUD() : nullptr;
+        ui::HUD *hud = m_screen ? m_screen->notice().hud() : nullptr;
         return hud && hud->isShowing() ? hud->detailsLabelText() : QString();
     }
     bool shown(ui::View *tip) const { return tip && tip->superview(); }
@@ -126,7 +126,7 @@ protected:
     }
     ui::Button *countButton() const
     {
-        return qobject_cast<ui::Button *>(m_screen->topView()->viewWithTag(NEWSUI1::kCommentCountTag));
+        return qobject_cast<ui::Button *>(m_screen->topBar().view()->viewWithTag(NEWSUI1::kCommentCountTag));
     }
     QString lastQuery(const QString &path) const
     {
@@ -177,7 +177,7 @@ TEST_F(NEWSUI1Test, TheArticleShowsUnderTheModulesTopBarWithTheBottomBar)
     const double w = screen->view()->width();
     const double h = screen->view()->height();
     EXPECT_EQ(screen->textView()->frame(), QRectF(0, 0, w, h));
-    EXPECT_EQ(screen->textView()->marginTop(), screen->topView()->frame().bottom());
+    EXPECT_EQ(screen->textView()->marginTop(), screen->topBar().view()->frame().bottom());
     EXPECT_EQ(screen->textView()->marginBottom(), 70);
     EXPECT_EQ(bar()->frame(), QRectF(0, h - 50, w, 50));
     EXPECT_EQ(bar()->backgroundColor(), QColor("#f9f9f9"));
@@ -186,8 +186,8 @@ TEST_F(NEWSUI1Test, TheArticleShowsUnderTheModulesTopBarWithTheBottomBar)
     EXPECT_EQ(barButton(NEWSUI1::kCommentBoxTag)->frame(), QRectF(15, 10, w - 135, 30));
     EXPECT_TRUE(findText(QStringLiteral("我来说两句...")));
     EXPECT_EQ(countButton()->title(), "211 评论");
-    EXPECT_EQ(countButton()->frame(), QRectF(screen->topView()->width() - 80, screen->topView()->height() - 44, 80, 44));
-    EXPECT_EQ(screen->topView()->viewWithTag(QBCommonViewController::kRightButtonTag), nullptr);
+    EXPECT_EQ(countButton()->frame(), QRectF(screen->topBar().view()->width() - 80, screen->topBar().view()->height() - 44, 80, 44));
+    EXPECT_EQ(screen->topBar().rightButton(), nullptr);
     EXPECT_EQ(screen->tplId(), "101");
 }
 
@@ -228,17 +228,17 @@ TEST_F(NEWSUI1Test, CommentCountsClosedCommentsAndAnEmptyBody)
     NEWSUI1 *screen = openArticle(QStringLiteral("101003"));
     ASSERT_TRUE(waitFor([&] { return pageLoads() == 1; }));
     EXPECT_EQ(countButton(), nullptr);
-    EXPECT_NE(screen->topView()->viewWithTag(QBCommonViewController::kRightButtonTag), nullptr);
+    EXPECT_NE(screen->topBar().rightButton(), nullptr);
     ASSERT_TRUE(tap(barButton(NEWSUI1::kCommentBoxTag)));
     EXPECT_EQ(notice(), "评论已关闭");
-    EXPECT_EQ(screen->kwCommentOnView(), nullptr);
+    EXPECT_EQ(screen->commenting().sheet(), nullptr);
     closeWindow();
 
     signIn();
     m_pages.clear();
     screen = openArticle(QStringLiteral("101006"));
     ASSERT_TRUE(waitFor([&] { return arrived(); }));
-    EXPECT_TRUE(shown(screen->nodataView()));
+    EXPECT_TRUE(shown(screen->loadState().emptyTip()));
     EXPECT_EQ(pageLoads(), 0);
     EXPECT_EQ(countButton()->title(), "3 评论");
     ASSERT_TRUE(tap(barButton(NEWSUI1::kFavouriteTag)));
@@ -249,7 +249,7 @@ TEST_F(NEWSUI1Test, CommentCountsClosedCommentsAndAnEmptyBody)
     ASSERT_TRUE(waitFor([&] { return arrived(); }));
     EXPECT_TRUE(barButton(NEWSUI1::kFavouriteTag)->isSelected()) << "set from the store with the empty body";
     ASSERT_TRUE(tap(barButton(NEWSUI1::kCommentBoxTag)));
-    EXPECT_NE(screen->kwCommentOnView(), nullptr) << "the box opens the sheet when comments are open";
+    EXPECT_NE(screen->commenting().sheet(), nullptr) << "the box opens the sheet when comments are open";
 }
 
 TEST_F(NEWSUI1Test, RefusalsAndFailuresShowTheirTexts)
@@ -259,9 +259,9 @@ TEST_F(NEWSUI1Test, RefusalsAndFailuresShowTheirTexts)
     NEWSUI1 *screen = openArticle(QStringLiteral("101001"));
     ASSERT_TRUE(waitFor([&] { return notice() == "稿件不存在"; }));
     EXPECT_EQ(noticeDetail(), "");
-    EXPECT_FALSE(shown(screen->failLoadDataView()));
-    EXPECT_FALSE(shown(screen->nodataView()));
-    EXPECT_FALSE(shown(screen->imgvLogo()));
+    EXPECT_FALSE(shown(screen->loadState().failedTip()));
+    EXPECT_FALSE(shown(screen->loadState().emptyTip()));
+    EXPECT_FALSE(shown(screen->loadState().logo()));
     closeWindow();
 
     const struct {
@@ -283,7 +283,7 @@ TEST_F(NEWSUI1Test, RefusalsAndFailuresShowTheirTexts)
         m_server->resetSwitches();
         c.arrange(*m_server);
         screen = openArticle(QStringLiteral("101001"));
-        ASSERT_TRUE(waitFor([&] { return shown(screen->failLoadDataView()); }));
+        ASSERT_TRUE(waitFor([&] { return shown(screen->loadState().failedTip()); }));
         EXPECT_EQ(notice(), c.title);
         EXPECT_FALSE(arrived());
         closeWindow();
@@ -294,13 +294,13 @@ TEST_F(NEWSUI1Test, RefusalsAndFailuresShowTheirTexts)
     m_server->resetSwitches();
     m_server->setDropConnection(other);
     screen = openArticle(QStringLiteral("101004"));
-    ASSERT_TRUE(waitFor([&] { return shown(screen->failLoadDataView()); }));
+    ASSERT_TRUE(waitFor([&] { return shown(screen->loadState().failedTip()); }));
     EXPECT_EQ(noticeDetail(), "请检查网络链接后重试");
     m_server->resetSwitches();
     advance(3);
     ASSERT_TRUE(tapText(QStringLiteral("点击重试")));
     ASSERT_TRUE(waitFor([&] { return pageLoads() == 1; }));
-    EXPECT_FALSE(shown(screen->failLoadDataView()));
+    EXPECT_FALSE(shown(screen->loadState().failedTip()));
 }
 
 TEST_F(NEWSUI1Test, FavouritesNeedAMemberAndFollowTheStore)
@@ -384,7 +384,7 @@ TEST_F(NEWSUI1Test, EveryPageTapReachesItsTarget)
     EXPECT_EQ(m_viewer.view, screen->view());
     EXPECT_EQ(m_viewer.index, 1);
     EXPECT_EQ(m_viewer.urls, screen->contextModel()->normalImgArray);
-    EXPECT_EQ(m_viewer.marker, screen->navColor());
+    EXPECT_EQ(m_viewer.marker, screen->topBar().navColor());
 
     web->navigate(QStringLiteral("testapp:Album:bvpkg://package/x.png:tuji_501"));
     EXPECT_EQ(m_viewer.index, 0);
@@ -439,7 +439,7 @@ TEST_F(NEWSUI1Test, EveryPageTapReachesItsTarget)
     EXPECT_EQ(rich->contextModel()->htmlPageContent, screen->contextModel()->htmlContent);
     back();
 
-    ASSERT_TRUE(tap(screen->leftButton()));
+    ASSERT_TRUE(tap(screen->topBar().leftButton()));
     EXPECT_GE(web->stopCount(), 1) << "back stops the page";
 }
 

@@ -15,16 +15,16 @@ TEST_F(OutLinkScreensTest, PushedPage_HistoryBackAndClose)
     finishPage(QStringLiteral("2026城市生活调查"));
     page()->navigate(url("/h5/activity.html"));
     finishPage(QStringLiteral("冬季活动中心"));
-    ASSERT_TRUE(tap(screen->leftButton()));
+    ASSERT_TRUE(tap(screen->topBar().leftButton()));
     advance(0.5);
     EXPECT_EQ(page()->url(), QUrl(url("/h5/survey/city-2026.html")));
     EXPECT_FALSE(screen->closeButton()->isHidden());
     EXPECT_EQ(screen->closeButton()->title(), "关闭");
-    ASSERT_TRUE(tap(screen->leftButton()));
+    ASSERT_TRUE(tap(screen->topBar().leftButton()));
     advance(0.5);
     EXPECT_EQ(page()->url(), QUrl(url("/h5/topic/winter-travel.html")));
     ASSERT_EQ(navigation()->viewControllers().size(), 2);
-    ASSERT_TRUE(tap(screen->leftButton()));
+    ASSERT_TRUE(tap(screen->topBar().leftButton()));
     advance(1);
     EXPECT_EQ(navigation()->viewControllers().size(), 1);
 
@@ -44,7 +44,7 @@ TEST_F(OutLinkScreensTest, PushedPage_ToolSheet)
     finishPage(QStringLiteral("冬季旅行专题"));
     const double height = screen->view()->bounds().height();
     EXPECT_EQ(screen->tooleView()->frame().y(), height);
-    ASSERT_TRUE(tap(screen->rightButton()));
+    ASSERT_TRUE(tap(screen->topBar().rightButton()));
     advance(0.38);
     EXPECT_DOUBLE_EQ(screen->tooleView()->frame().y(), height - 200);
     EXPECT_DOUBLE_EQ(screen->tooleHiddenView()->alpha(), 0.5);
@@ -61,7 +61,7 @@ TEST_F(OutLinkScreensTest, PushedPage_ToolSheet)
     EXPECT_NEAR(screen->menuCopyUrl()->frame().x(), 66.67, 0.01);
     EXPECT_NEAR(screen->menuOpenInBrower()->frame().x(), 193.33, 0.01);
     call(QStringLiteral("enableNavMenu"), QJsonObject { { "enable", false } }, 0);
-    EXPECT_TRUE(screen->rightButton()->isHidden());
+    EXPECT_TRUE(screen->topBar().rightButton()->isHidden());
     EXPECT_TRUE(screen->menuRefresh()->isHidden()) << "the others keep their state";
 }
 

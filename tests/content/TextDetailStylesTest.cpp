@@ -94,12 +94,12 @@ protected:
     bool arrived() const { return m_screen && m_screen->contextModel(); }
     QString notice() const
     {
-        ui::HUD *hud = m_screen ? m_screen->viewNoticeHUD() : nullptr;
+        ui::HUD *hud = m_screen ? m_screen->notice().hud() : nullptr;
         return hud && hud->isShowing() ? hud->labelText() : QString();
     }
     QString noticeDetail() const
     {
-        ui::HUD *hud = m_screen ? m_screen->viewNoticeHUD() : nullptr;
+        ui::HUD *hud = m_screen ? m_screen->notice().hud() : nullptr;
         return hud && hud->isShowing() ? hud->detailsLabelText() : QString();
     }
     void signIn()
@@ -161,7 +161,7 @@ TEST_F(TextDetailStylesTest, StyleTwoFloatsItsButtonsOverTheWholePageWithoutTheS
     ASSERT_TRUE(waitFor([&] { return arrived(); }));
     EXPECT_TRUE(app()->isStatusBarHidden());
     const double w = screen->view()->width();
-    EXPECT_EQ(screen->topView(), nullptr);
+    EXPECT_EQ(screen->topBar().view(), nullptr);
     EXPECT_EQ(screen->view()->viewWithTag(NEWSUI1::kBottomBarTag), nullptr);
     EXPECT_EQ(screen->floatingTopView()->frame(), QRectF(0, 0, w, 80));
     EXPECT_EQ(screen->backButton()->frame(), QRectF(10, 27, 30, 30));
@@ -302,15 +302,15 @@ TEST_F(TextDetailStylesTest, EachStyleKeepsItsStatusBarFramesAndWayBack)
             EXPECT_EQ(screen->textView()->frame(), screen->view()->bounds());
             EXPECT_EQ(screen->textView()->marginTop(), 0);
         } else if (auto *four = qobject_cast<NEWSUI4 *>(screen)) {
-            back = qobject_cast<ui::Button *>(screen->topView()->viewWithTag(QBCommonViewController::kLeftButtonTag));
-            ASSERT_NE(four->rightButton(), nullptr);
-            EXPECT_FALSE(four->rightButton()->isHidden());
-            EXPECT_EQ(four->rightButton()->objectName(), "bv_nav_setting");
-            EXPECT_EQ(screen->textView()->marginTop(), screen->topView()->frame().bottom());
+            back = qobject_cast<ui::Button *>(screen->topBar().leftButton());
+            ASSERT_NE(four->topBar().rightButton(), nullptr);
+            EXPECT_FALSE(four->topBar().rightButton()->isHidden());
+            EXPECT_EQ(four->topBar().rightButton()->objectName(), "bv_nav_setting");
+            EXPECT_EQ(screen->textView()->marginTop(), screen->topBar().view()->frame().bottom());
             EXPECT_EQ(screen->textView()->marginBottom(), 0);
             EXPECT_EQ(screen->commentButton(), nullptr);
             // Its right button opens the sheet, not the user centre.
-            ASSERT_TRUE(tap(four->rightButton()));
+            ASSERT_TRUE(tap(four->topBar().rightButton()));
             advance(1);
             EXPECT_TRUE(sheet()->isShown());
             EXPECT_EQ(sheet()->delegate(), static_cast<ShowViewDelegate *>(four));
@@ -386,14 +386,14 @@ TEST_F(TextDetailStylesTest, StyleFourSheetFollowsTheArticleAndTheStore)
     launchSeenApp();
     m_server->setDelay(QStringLiteral("/content/101003"), 0.5);
     auto *screen = qobject_cast<NEWSUI4 *>(openArticle(QStringLiteral("NEWSUI4"), QStringLiteral("5"), QStringLiteral("101003")));
-    openSheet(screen->rightButton());
+    openSheet(screen->topBar().rightButton());
     EXPECT_FALSE(sheet()->button(0)->isUserInteractionEnabled());
     EXPECT_FALSE(sheet()->button(1)->isUserInteractionEnabled());
     EXPECT_TRUE(sheet()->button(2)->isUserInteractionEnabled());
     hideSheet();
     ASSERT_TRUE(waitFor([&] { return arrived(); }));
     // Comments closed: the sheet's comment stays grey, the page's link answers.
-    openSheet(screen->rightButton());
+    openSheet(screen->topBar().rightButton());
     EXPECT_FALSE(sheet()->button(0)->isUserInteractionEnabled());
     EXPECT_TRUE(sheet()->button(1)->isUserInteractionEnabled());
     tapSheet(1);
@@ -403,11 +403,11 @@ TEST_F(TextDetailStylesTest, StyleFourSheetFollowsTheArticleAndTheStore)
     EXPECT_EQ(notice(), "评论已关闭");
     advance(3);
     signIn();
-    openSheet(screen->rightButton());
+    openSheet(screen->topBar().rightButton());
     tapSheet(1);
     ASSERT_TRUE(waitFor([&] { return notice() == "已收藏"; }));
     advance(3);
-    openSheet(screen->rightButton());
+    openSheet(screen->topBar().rightButton());
     EXPECT_EQ(sheet()->button(1)->objectName(), "bv_detail_collected");
     hideSheet();
 }

@@ -51,11 +51,11 @@ TEST_F(ListFailureTest, TransportFailure_NoticeAndOnAnEmptyColumnTheFailureTipWh
         m_server->clearLog();
         ListUI1 *screen = open("2");
         KWCoveredTableView *table = screen->currentTableView();
-        ASSERT_TRUE(waitFor([&] { return requestCount(pagePath("2")) >= 1 && screen->failLoadDataView(); }));
+        ASSERT_TRUE(waitFor([&] { return requestCount(pagePath("2")) >= 1 && screen->loadState().failedTip(); }));
         EXPECT_EQ(noticeTitle(), QStringLiteral("网络连接错误"));
         EXPECT_EQ(noticeDetail(), QStringLiteral("请检查网络链接后重试"));
-        EXPECT_EQ(tipText(screen->failLoadDataView(), table), QStringLiteral("网络不给力,稍后重试!"));
-        EXPECT_EQ(screen->imgvLogo()->superview(), nullptr) << "the loading tip gave way";
+        EXPECT_EQ(tipText(screen->loadState().failedTip(), table), QStringLiteral("网络不给力,稍后重试!"));
+        EXPECT_EQ(screen->loadState().logo()->superview(), nullptr) << "the loading tip gave way";
         advance(1);
         EXPECT_FALSE(table->topReloading());
         EXPECT_EQ(mainRows(table), 0);
@@ -64,13 +64,13 @@ TEST_F(ListFailureTest, TransportFailure_NoticeAndOnAnEmptyColumnTheFailureTipWh
         advance(AppDelegate::kNoticeSeconds + 1);
         m_server->resetSwitches();
         const qsizetype asked = requestCount(pagePath("2"));
-        ui::Button *retry = tipButton(screen->failLoadDataView());
+        ui::Button *retry = tipButton(screen->loadState().failedTip());
         ASSERT_NE(retry, nullptr);
         EXPECT_EQ(retry->title(), QStringLiteral("点击重试"));
         ui::test::tap(retry);
         ASSERT_TRUE(waitForRows(table, 20));
         EXPECT_EQ(requestCount(pagePath("2")), asked + 1);
-        EXPECT_EQ(screen->failLoadDataView()->superview(), nullptr);
+        EXPECT_EQ(screen->loadState().failedTip()->superview(), nullptr);
 
         closeWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -87,7 +87,7 @@ TEST_F(ListFailureTest, TransportFailureOverCachedRows_KeepsThemWithoutATip)
     ASSERT_TRUE(waitFor([&] { return requestCount(pagePath("2")) == 1 && !noticeTitle().isEmpty(); }));
     EXPECT_EQ(noticeTitle(), QStringLiteral("网络连接错误"));
     EXPECT_EQ(mainRows(table), 3);
-    EXPECT_EQ(tipText(screen->failLoadDataView(), table), QString());
+    EXPECT_EQ(tipText(screen->loadState().failedTip(), table), QString());
 }
 
 TEST_F(ListFailureTest, NotReachableWithNothingCached_ShowsTheNoNetworkTipAndSendsNothing)
@@ -95,8 +95,8 @@ TEST_F(ListFailureTest, NotReachableWithNothingCached_ShowsTheNoNetworkTipAndSen
     platform::Reachability::shared().setStatusForTesting(platform::Reachability::Status::NotReachable);
     ListUI1 *screen = open("2");
     KWCoveredTableView *table = screen->currentTableView();
-    EXPECT_EQ(tipText(screen->noNetView(), table), QStringLiteral("未连接到网络,稍后重试!"));
-    EXPECT_EQ(tipButton(screen->noNetView())->title(), QStringLiteral("点击重试"));
+    EXPECT_EQ(tipText(screen->loadState().offlineTip(), table), QStringLiteral("未连接到网络,稍后重试!"));
+    EXPECT_EQ(tipButton(screen->loadState().offlineTip())->title(), QStringLiteral("点击重试"));
     drain();
     advance(1);
     EXPECT_EQ(requestCount(pagePath("2")), 0);
@@ -111,7 +111,7 @@ TEST_F(ListFailureTest, NotReachableWithNothingCached_ShowsTheNoNetworkTipAndSen
 
     // Not yet determined: the request goes out.
     platform::Reachability::shared().resetForTesting();
-    ui::test::tap(tipButton(screen->noNetView()));
+    ui::test::tap(tipButton(screen->loadState().offlineTip()));
     ASSERT_TRUE(waitForRows(table, 20));
 }
 
@@ -137,7 +137,7 @@ TEST_F(ListFailureTest, NonZeroCode_ShowsTheServersMessageAndKeepsTheList)
         EXPECT_EQ(noticeTitle(), QStringLiteral("栏目暂停更新"));
         EXPECT_EQ(noticeDetail(), QString());
         EXPECT_EQ(mainRows(table), refusal.rows);
-        EXPECT_EQ(!tipText(screen->failLoadDataView(), table).isEmpty(), refusal.failureTip);
+        EXPECT_EQ(!tipText(screen->loadState().failedTip(), table).isEmpty(), refusal.failureTip);
         advance(3);
         EXPECT_FALSE(table->topReloading());
         // The refusal does not touch the cache.
@@ -153,9 +153,9 @@ TEST_F(ListFailureTest, EmptyFirstPage_ShowsTheNoDataTip)
     m_server->setEmptyData(pagePath("2"), server::EmptyData::EmptyObject);
     ListUI1 *screen = open("2");
     KWCoveredTableView *table = screen->currentTableView();
-    ASSERT_TRUE(waitFor([&] { return screen->nodataView() && screen->nodataView()->superview() == table; }));
-    EXPECT_EQ(tipText(screen->nodataView(), table), QStringLiteral("暂时没内容,稍后重试!"));
-    EXPECT_EQ(tipButton(screen->nodataView())->title(), QStringLiteral("刷新看看"));
+    ASSERT_TRUE(waitFor([&] { return screen->loadState().emptyTip() && screen->loadState().emptyTip()->superview() == table; }));
+    EXPECT_EQ(tipText(screen->loadState().emptyTip(), table), QStringLiteral("暂时没内容,稍后重试!"));
+    EXPECT_EQ(tipButton(screen->loadState().emptyTip())->title(), QStringLiteral("刷新看看"));
     EXPECT_EQ(mainRows(table), 0);
 }
 
@@ -186,8 +186,8 @@ TEST_F(ListFailureTest, MalformedPageData_ShowsTheFailureTipAndIsNotCached)
         m_lines.clear();
         ListUI1 *screen = open("2");
         KWCoveredTableView *table = screen->currentTableView();
-        ASSERT_TRUE(waitFor([&] { return requestCount(pagePath("2")) == 1 && screen->failLoadDataView(); }));
-        EXPECT_EQ(tipText(screen->failLoadDataView(), table), QStringLiteral("网络不给力,稍后重试!"));
+        ASSERT_TRUE(waitFor([&] { return requestCount(pagePath("2")) == 1 && screen->loadState().failedTip(); }));
+        EXPECT_EQ(tipText(screen->loadState().failedTip(), table), QStringLiteral("网络不给力,稍后重试!"));
         EXPECT_EQ(mainRows(table), 0);
         EXPECT_FALSE(platform::json::hasValue(
             DataManage::shareDataManage().getData(DataManage::kReplyCacheTable, firstPageUrl("2"))));
@@ -218,7 +218,7 @@ TEST_F(ListFailureTest, MissingConfiguration_SendsNothingAndNeverPutsNullIntoAnA
         EXPECT_FALSE(anyRequestContains(QStringLiteral("listcontents")));
         EXPECT_FALSE(anyRequestContains(QStringLiteral("null")));
         EXPECT_TRUE(m_lines.join('\n').contains(QString::fromLatin1(setting.section) + u'.' + QString::fromLatin1(setting.key)));
-        EXPECT_EQ(tipText(screen->failLoadDataView(), table), QStringLiteral("网络不给力,稍后重试!"));
+        EXPECT_EQ(tipText(screen->loadState().failedTip(), table), QStringLiteral("网络不给力,稍后重试!"));
         closeWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         makePackage(m_server->baseUrl());
@@ -241,7 +241,7 @@ TEST_F(ListFailureTest, MissingGuidOnARefresh_KeepsTheRowsWithoutATipAndEndsTheR
     EXPECT_FALSE(table->topReloading());
     EXPECT_EQ(table->viewTopRefresh()->state(), KWRefreshTableHeaderView::Normal);
     EXPECT_EQ(mainRows(table), 20);
-    EXPECT_EQ(tipText(screen->failLoadDataView(), table), QString());
+    EXPECT_EQ(tipText(screen->loadState().failedTip(), table), QString());
 }
 
 } // namespace

@@ -67,7 +67,7 @@ TEST_F(ListScreenTest, CachedFirstPage_ShownAtOnceAndAskedForOnlyWhenOlderThanTe
         EXPECT_EQ(mainRows(table), 3);
         EXPECT_EQ(m_shown.value(0), ListUI1::PageSource::Cache);
         EXPECT_EQ(screen->oneColumn()->mdlNews.value(0)->titleStr, QStringLiteral("缓存 0"));
-        EXPECT_EQ(screen->imgvLogo() ? screen->imgvLogo()->superview() : nullptr, nullptr)
+        EXPECT_EQ(screen->loadState().logo() ? screen->loadState().logo()->superview() : nullptr, nullptr)
             << "no loading tip over cached rows";
 
         if (age.requested) {

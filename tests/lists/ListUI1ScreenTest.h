@@ -156,12 +156,12 @@ protected:
 
     QString noticeTitle() const
     {
-        ui::HUD *hud = m_screen->viewNoticeHUD();
+        ui::HUD *hud = m_screen->notice().hud();
         return hud && hud->isShowing() ? hud->labelText() : QString();
     }
     QString noticeDetail() const
     {
-        ui::HUD *hud = m_screen->viewNoticeHUD();
+        ui::HUD *hud = m_screen->notice().hud();
         return hud && hud->isShowing() ? hud->detailsLabelText() : QString();
     }
 

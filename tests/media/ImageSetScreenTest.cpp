@@ -55,17 +55,17 @@ protected:
     QString counter() const { return m_screen->footBriefView()->pageLabel()->text(); }
     QString notice() const
     {
-        ui::HUD *hud = m_screen ? m_screen->viewNoticeHUD() : nullptr;
+        ui::HUD *hud = m_screen ? m_screen->notice().hud() : nullptr;
         return hud && hud->isShowing() ? hud->labelText() : QString();
     }
     bool failTipShown() const
     {
-        ui::View *tip = m_screen ? m_screen->failLoadDataView() : nullptr;
+        ui::View *tip = m_screen ? m_screen->loadState().failedTip() : nullptr;
         return tip && tip->superview();
     }
     ui::Button *topButton(const QString &image) const
     {
-        for (ui::View *child : m_screen->topView()->subviews()) {
+        for (ui::View *child : m_screen->topBar().view()->subviews()) {
             if (child->objectName() == image)
                 return qobject_cast<ui::Button *>(child);
         }
@@ -74,7 +74,7 @@ protected:
     int topButtonCount() const
     {
         int count = 0;
-        for (ui::View *child : m_screen->topView()->subviews())
+        for (ui::View *child : m_screen->topBar().view()->subviews())
             count += child->objectName().startsWith(QStringLiteral("bv_nav_")) ? 1 : 0;
         return count;
     }
@@ -202,7 +202,7 @@ TEST_F(ImageSetScreenTest, ClosedCommentsAndTheButtonsOfTheTopBar)
     DetailsImageViewController *screen = openSet(QStringLiteral("801002"));
     ASSERT_TRUE(waitFor([&] { return loaded(); }));
     EXPECT_EQ(topButtonCount(), Json_Decoder::isSystemHasCollect() ? 4 : 3);
-    EXPECT_EQ(screen->topView()->viewWithTag(QBCommonViewController::kRightButtonTag), nullptr);
+    EXPECT_EQ(screen->topBar().rightButton(), nullptr);
     ASSERT_TRUE(tap(topButton("bv_nav_comment_nor.png")));
     EXPECT_EQ(notice(), "评论已关闭");
     const double w = screen->view()->width();
@@ -220,11 +220,11 @@ TEST_F(ImageSetScreenTest, ATapFadesTheCaptionBackdropAndTopBar)
     advance(0.35);
     EXPECT_FALSE(screen->isShow());
     for (ui::View *layer : QList<ui::View *> { screen->footBriefView(), screen->easyAlbumBgView(),
-                                               screen->footBriefViewBackground(), screen->topView() })
+                                               screen->footBriefViewBackground(), screen->topBar().view() })
         EXPECT_EQ(layer->alpha(), 0.0);
     screen->didsingleTapRecognizerTouched();
     advance(0.35);
-    EXPECT_EQ(screen->topView()->alpha(), 1.0);
+    EXPECT_EQ(screen->topBar().view()->alpha(), 1.0);
 }
 
 TEST_F(ImageSetScreenTest, TheSharePictureGetsItsSizeSegment)
@@ -300,7 +300,7 @@ TEST_F(ImageSetScreenTest, TurningTheDeviceTurnsTheLayersAQuarterAndBack)
     EXPECT_EQ(caption->frame().toRect(), QRectF(w - 90, 0, 90, h).toRect()); // the strip along the right edge
     EXPECT_EQ(screen->easyAlbumBgView()->frame().toRect(), QRectF(w - 159, 0, 159, h).toRect());
     EXPECT_EQ(screen->browser()->view()->frame().toRect(), QRectF(0, 0, w, h).toRect());
-    EXPECT_TRUE(screen->topView()->isHidden());
+    EXPECT_TRUE(screen->topBar().view()->isHidden());
     EXPECT_EQ(screen->footBriefView()->frame(), QRectF(0, 0, h, 90));
     EXPECT_EQ(counter(), "1/12");
 
@@ -318,7 +318,7 @@ TEST_F(ImageSetScreenTest, TurningTheDeviceTurnsTheLayersAQuarterAndBack)
     EXPECT_EQ(screen->browser()->view()->transform(), QTransform());
     EXPECT_EQ(caption->frame(), portraitCaption);
     EXPECT_EQ(screen->browser()->view()->frame(), screen->view()->bounds());
-    EXPECT_FALSE(screen->topView()->isHidden());
+    EXPECT_FALSE(screen->topBar().view()->isHidden());
     EXPECT_EQ(screen->footBriefView()->frame(), QRectF(0, 0, w, 110));
 }
 
@@ -368,7 +368,7 @@ TEST_F(ImageSetScreenTest, WithFavouritesOffTheTopBarHasThreeButtons)
         DetailsImageViewController *screen = openSet(QStringLiteral("801001"));
         ASSERT_TRUE(waitFor([&] { return loaded(); }));
         EXPECT_EQ(topButtonCount(), favourites ? 4 : 3);
-        EXPECT_EQ(screen->topView()->viewWithTag(DetailsImageViewController::kFavouriteTag) != nullptr, favourites);
+        EXPECT_EQ(screen->topBar().view()->viewWithTag(DetailsImageViewController::kFavouriteTag) != nullptr, favourites);
         closeWindow();
     }
 }

@@ -84,12 +84,12 @@ protected:
     bool arrived() const { return m_screen && m_screen->detailMdl() && m_screen->infoScrollerView(); }
     QString notice() const
     {
-        ui::HUD *hud = m_screen ? m_screen->viewNoticeHUD() : nullptr;
+        ui::HUD *hud = m_screen ? m_screen->notice().hud() : nullptr;
         return hud && hud->isShowing() ? hud->labelText() : QString();
     }
     QString noticeDetail() const
     {
-        ui::HUD *hud = m_screen ? m_screen->viewNoticeHUD() : nullptr;
+        ui::HUD *hud = m_screen ? m_screen->notice().hud() : nullptr;
         return hud && hud->isShowing() ? hud->detailsLabelText() : QString();
     }
     ui::View *bar() const { return m_screen->view()->viewWithTag(DetailsVodViewController::kBottomBarTag); }
@@ -104,7 +104,7 @@ protected:
     }
     ui::Button *countButton() const
     {
-        return qobject_cast<ui::Button *>(m_screen->topView()->viewWithTag(DetailsVodViewController::kCommentCountTag));
+        return qobject_cast<ui::Button *>(m_screen->topBar().view()->viewWithTag(DetailsVodViewController::kCommentCountTag));
     }
     void favouritesOff()
     {
@@ -150,7 +150,7 @@ TEST_F(VideoDetailTest, ThePageOnANarrowScreenAsksForThePosterAtTwiceItsWidth)
         << screen->posterRequested().toStdString();
     ASSERT_TRUE(waitFor([&] { return requestsFor(QStringLiteral("/640x480/")) == 1; }));
 
-    const double top = screen->topView()->height();
+    const double top = screen->topBar().view()->height();
     EXPECT_EQ(screen->mediaPlayerController()->view()->frame(), QRectF(0, top, 320, 240));
     EXPECT_EQ(screen->mediaPlayerController()->view()->superview(), screen->infoScrollerView());
     EXPECT_EQ(screen->indexPic()->frame(), QRectF(0, top, 320, 240));
@@ -167,7 +167,7 @@ TEST_F(VideoDetailTest, ThePageOnANarrowScreenAsksForThePosterAtTwiceItsWidth)
     EXPECT_EQ(screen->briefLabel()->lineSpacing(), 11);
     EXPECT_EQ(screen->infoScrollerView()->contentSize(), QSizeF(1, screen->briefLabel()->frame().bottom() + 70));
     EXPECT_EQ(countButton()->title(), QStringLiteral("%1 评论").arg(screen->detailMdl()->mdlCommenNum));
-    EXPECT_EQ(screen->topView()->viewWithTag(QBCommonViewController::kRightButtonTag), nullptr);
+    EXPECT_EQ(screen->topBar().rightButton(), nullptr);
     EXPECT_EQ(barButton(DetailsVodViewController::kCommentBoxTag)->frame(), QRectF(15, 10, 320 - 135, 30));
     EXPECT_EQ(barButton(DetailsVodViewController::kFavouriteTag)->frame(), QRectF(320 - 103, 3, 44, 44));
 }
@@ -178,7 +178,7 @@ TEST_F(VideoDetailTest, ClosedCommentsEmptyBriefAndNoFavourites)
     DetailsVodViewController *screen = openVideo(QStringLiteral("221001"));
     ASSERT_TRUE(waitFor([&] { return arrived(); }));
     EXPECT_EQ(countButton(), nullptr);
-    EXPECT_NE(screen->topView()->viewWithTag(QBCommonViewController::kRightButtonTag), nullptr);
+    EXPECT_NE(screen->topBar().rightButton(), nullptr);
     ASSERT_TRUE(tap(barButton(DetailsVodViewController::kCommentBoxTag)));
     EXPECT_EQ(notice(), "评论已关闭");
     closeWindow();
@@ -306,7 +306,7 @@ TEST_F(VideoDetailTest, HostileRepliesShowTheFailureAndNeverAPage)
         m_server->resetSwitches();
         failure(*m_server);
         DetailsVodViewController *screen = openVideo(QStringLiteral("221003"));
-        ASSERT_TRUE(waitFor([&] { return screen->failLoadDataView() && screen->failLoadDataView()->superview(); }));
+        ASSERT_TRUE(waitFor([&] { return screen->loadState().failedTip() && screen->loadState().failedTip()->superview(); }));
         EXPECT_EQ(screen->infoScrollerView(), nullptr);
         // The tip's tap asks again, and a sound reply shows the page.
         m_server->resetSwitches();

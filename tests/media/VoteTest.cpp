@@ -228,12 +228,12 @@ protected:
     bool loaded() const { return m_screen && m_screen->vote(); }
     QString notice() const
     {
-        ui::HUD *hud = m_screen ? m_screen->viewNoticeHUD() : nullptr;
+        ui::HUD *hud = m_screen ? m_screen->notice().hud() : nullptr;
         return hud && hud->isShowing() ? hud->labelText() : QString();
     }
     QString noticeDetail() const
     {
-        ui::HUD *hud = m_screen ? m_screen->viewNoticeHUD() : nullptr;
+        ui::HUD *hud = m_screen ? m_screen->notice().hud() : nullptr;
         return hud && hud->isShowing() ? hud->detailsLabelText() : QString();
     }
     ui::TableViewCell *row(int index) const
@@ -310,7 +310,7 @@ TEST_F(VoteScreenTest, ASingleChoiceVoteIsCastAndItsResultsShow)
     ui::Button *button = screen->voteBtn();
     ASSERT_FALSE(button->isHidden());
     EXPECT_EQ(button->frame(), QRectF(15, 15, screen->view()->width() - 30, 46));
-    EXPECT_EQ(button->backgroundColor(), screen->navColor());
+    EXPECT_EQ(button->backgroundColor(), screen->topBar().navColor());
 
     ASSERT_TRUE(tap(button));
     EXPECT_EQ(notice(), "请选择投票");
@@ -530,7 +530,7 @@ TEST_F(VoteScreenTest, LoadFailuresShowTheirTextsAndTheTipLoadsAgain)
     m_server->setDropConnection(QStringLiteral("/vote/9001"));
     DetailVoteViewController *screen = openVote(QStringLiteral("9001"));
     ASSERT_TRUE(waitFor([&] { return notice() == "网络连接错误"; }));
-    ASSERT_TRUE(waitFor([&] { return screen->failLoadDataView() && screen->failLoadDataView()->superview(); }));
+    ASSERT_TRUE(waitFor([&] { return screen->loadState().failedTip() && screen->loadState().failedTip()->superview(); }));
     m_server->resetSwitches();
     advance(2.5);
     ASSERT_TRUE(tapText(QStringLiteral("点击重试")));

@@ -69,7 +69,7 @@ TEST_F(AboutPageTest, FromSettingsTheTitleIsAboutUsAndThePageComesFromTheServer)
 {
     auto *about = push<AboutUsViewController>(new AboutUsViewController);
     EXPECT_NE(findText(QStringLiteral("关于我们")), nullptr);
-    EXPECT_EQ(about->rightButton(), nullptr);
+    EXPECT_EQ(about->topBar().rightButton(), nullptr);
     ASSERT_NE(m_page, nullptr);
     ASSERT_TRUE(waitFor([&] { return m_page->htmlLoadCount() == 1; }));
     EXPECT_TRUE(m_page->loadedHtml().contains(QStringLiteral("<script>")));

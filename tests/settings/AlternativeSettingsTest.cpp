@@ -111,7 +111,7 @@ TEST_F(AlternativeSettingsTest, AReportFromTheFooterShowsItsThanks)
 TEST_F(AlternativeSettingsTest, TheNarrowLayoutShowsTheMemberHeaderThatStretches)
 {
     auto *screen = push<BVSettingViewController>(new BVSettingViewController(1));
-    EXPECT_TRUE(screen->topView()->isHidden());
+    EXPECT_TRUE(screen->topBar().view()->isHidden());
     EXPECT_DOUBLE_EQ(screen->settingTable()->frame().width(), 375 * 0.8);
     EXPECT_DOUBLE_EQ(screen->settingTable()->frame().y(), 0);
     EXPECT_FALSE(screen->userInfoView()->isHidden());

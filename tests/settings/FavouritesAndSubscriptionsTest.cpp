@@ -103,8 +103,8 @@ TEST_F(FavouritesTest, AnImageSetShowsUpToThreeThumbnails)
 TEST_F(FavouritesTest, EditingAnEmptyTabSaysThereIsNothing)
 {
     CollectViewController *list = openList();
-    ASSERT_NE(list->rightButton(), nullptr);
-    ASSERT_TRUE(tap(list->rightButton()));
+    ASSERT_NE(list->topBar().rightButton(), nullptr);
+    ASSERT_TRUE(tap(list->topBar().rightButton()));
     EXPECT_EQ(hudText(), QStringLiteral("此栏目下无收藏数据"));
     EXPECT_FALSE(list->collectTableView()->isEditing());
 }
@@ -115,9 +115,9 @@ TEST_F(FavouritesTest, DeletingRemovesEveryStoredPairAndTheLastRowLeavesEditing)
     store(0, QStringLiteral("news"), QStringLiteral("1"), QStringLiteral("重复二"));
     CollectViewController *list = openList();
     ASSERT_EQ(list->itemDataArray().size(), 2);
-    ASSERT_TRUE(tap(list->rightButton()));
+    ASSERT_TRUE(tap(list->topBar().rightButton()));
     EXPECT_TRUE(list->collectTableView()->isEditing());
-    EXPECT_TRUE(list->rightButton()->isSelected());
+    EXPECT_TRUE(list->topBar().rightButton()->isSelected());
     ASSERT_TRUE(deleteRow(list, 0));
     EXPECT_EQ(list->itemDataArray().size(), 1);
     EXPECT_TRUE(DataManage::shareDataManage().getCollectDataByType(DataManage::kCollectTable, 0).isEmpty());
@@ -125,7 +125,7 @@ TEST_F(FavouritesTest, DeletingRemovesEveryStoredPairAndTheLastRowLeavesEditing)
     ASSERT_TRUE(deleteRow(list, 0));
     EXPECT_TRUE(list->itemDataArray().isEmpty());
     EXPECT_FALSE(list->collectTableView()->isEditing());
-    EXPECT_FALSE(list->rightButton()->isSelected());
+    EXPECT_FALSE(list->topBar().rightButton()->isSelected());
     EXPECT_NE(list->emptyImage(list->collectTableView()), nullptr);
 }
 
@@ -163,7 +163,7 @@ TEST_F(FavouritesTest, ReselectingTheTabKeepsTheEditMode)
 {
     store(0, QStringLiteral("news"), QStringLiteral("1"), QStringLiteral("一条"));
     CollectViewController *list = openList();
-    ASSERT_TRUE(tap(list->rightButton()));
+    ASSERT_TRUE(tap(list->topBar().rightButton()));
     ASSERT_TRUE(selectTab(list, 0));
     EXPECT_TRUE(list->collectTableView()->isEditing());
     ASSERT_TRUE(selectTab(list, 1));

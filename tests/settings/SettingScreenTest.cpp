@@ -184,7 +184,7 @@ TEST_F(SettingScreenTest, TheNarrowLayoutShowsTheUserHeaderInsteadOfTheTopBar)
         ScreenRoute(QStringLiteral("SettingViewController")).withParameters(ViewScaleScreen { 0.8 }));
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->hasUserLogin());
-    EXPECT_EQ(settings->topView(), nullptr);
+    EXPECT_EQ(settings->topBar().view(), nullptr);
     EXPECT_DOUBLE_EQ(settings->setTableView()->frame().width(), 375 * 0.8);
     EXPECT_EQ(settings->setTableView()->rectForHeaderInSection(0).height(), 150);
     EXPECT_NE(findText(QStringLiteral("登录账号")), nullptr);

@@ -284,17 +284,17 @@ TEST_F(ShareViewTest, InFullScreenModeTheDeviceTurnsThePanelTowardsLandscapeOnly
 
 TEST_F(ShareViewTest, TheBaseScreenOwnsItsLastPanelUntilItMakesTheNext)
 {
-    m_screen->showShareViewWithShareInfo(QStringLiteral("标题"), QStringLiteral("简介"), QString(), QVariant());
-    QPointer<SharePanel> first = m_screen->shareView();
+    m_screen->sharing().show(QStringLiteral("标题"), QStringLiteral("简介"), QString(), QVariant());
+    QPointer<SharePanel> first = m_screen->sharing().panel();
     ASSERT_TRUE(first);
     advance(0.4);
     EXPECT_TRUE(first->isShow());
     first->hideView();
     advance(0.4);
     EXPECT_TRUE(first) << "hidden, it lives on";
-    m_screen->showShareViewWithShareInfo(QStringLiteral("标题"), QStringLiteral("简介"), QString(), QVariant());
+    m_screen->sharing().show(QStringLiteral("标题"), QStringLiteral("简介"), QString(), QVariant());
     EXPECT_FALSE(first);
-    EXPECT_TRUE(m_screen->shareView());
+    EXPECT_TRUE(m_screen->sharing().panel());
 }
 
 } // namespace

@@ -33,11 +33,11 @@ public:
     void viewDidLoad() override
     {
         QBCommonViewController::viewDidLoad();
-        configureTopView();
-        setNavBarBackgroundColorWithId(idString());
-        setViewBackgroundColorWithId(idString());
-        setHeaderTitle(getNavBarTitle(idString()));
-        setNavButtonComponentWithId(idString());
+        configureTopBar();
+        topBar().paint(ModuleChrome::forModule(idString()));
+        TopBar::paintBackground(view(), ModuleChrome::forModule(idString()).viewBackground);
+        topBar().setTitle(TopBar::moduleTitle(idString()));
+        applyChromeButtons(ModuleChrome::forModule(idString()));
     }
     void reloadLocalViewData() override { ++reloads; }
     int reloads { 0 };
@@ -74,27 +74,27 @@ protected:
 TEST_F(BaseScreenTest, RootScreen_TopBarFromTheModule)
 {
     ModuleScreen *screen = showRoot(new ModuleScreen("1"));
-    ui::View *top = screen->view()->viewWithTag(QBCommonViewController::kTopViewTag);
+    ui::View *top = screen->topBar().view();
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->superview(), screen->view());
     EXPECT_EQ(top->frame(), QRectF(0, 0, 375, 64));
     auto *bar = qobject_cast<ui::NavigationBar *>(top);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->barTintColor(), QColor(0xd0, 0x02, 0x1b));
-    EXPECT_EQ(screen->navColor(), QColor(0xd0, 0x02, 0x1b));
-    EXPECT_EQ(screen->navColorString(), "d0021b");
+    EXPECT_EQ(screen->topBar().navColor(), QColor(0xd0, 0x02, 0x1b));
+    EXPECT_EQ(screen->topBar().navColorString(), "d0021b");
     EXPECT_EQ(screen->view()->backgroundColor(), QColor(0xf5, 0xf5, 0xf5));
 
     // Module 1 has an image title, the weather widget on the left and the user on the right.
-    auto *title = qobject_cast<ui::ImageView *>(top->viewWithTag(QBCommonViewController::kTitleTag));
+    auto *title = qobject_cast<ui::ImageView *>(screen->topBar().titleSlot());
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->frame(), QRectF((375 - 132) / 2.0, 25, 132, 34));
     EXPECT_FALSE(title->image().isNull());
-    ui::Button *left = screen->leftButton();
-    ui::Button *right = screen->rightButton();
+    ui::Button *left = screen->topBar().leftButton();
+    ui::Button *right = screen->topBar().rightButton();
     ASSERT_TRUE(left && right);
-    EXPECT_EQ(left->tag(), QBCommonViewController::kLeftButtonTag);
-    EXPECT_EQ(right->tag(), QBCommonViewController::kRightButtonTag);
+    EXPECT_EQ(left->tag(), TopBar::kLeftButtonTag);
+    EXPECT_EQ(right->tag(), TopBar::kRightButtonTag);
     EXPECT_EQ(left->superview(), top);
     EXPECT_EQ(left->frame(), QRectF(0, 20, 54, 44));
     EXPECT_EQ(right->frame(), QRectF(325, 20, 44, 44));
@@ -108,8 +108,8 @@ TEST_F(BaseScreenTest, RootScreen_TopBarFromTheModule)
 TEST_F(BaseScreenTest, TopButtons_InsetsMarginsAndResets)
 {
     ModuleScreen *screen = showRoot(new ModuleScreen("1"));
-    ui::Button *left = screen->leftButton();
-    ui::Button *right = screen->rightButton();
+    ui::Button *left = screen->topBar().leftButton();
+    ui::Button *right = screen->topBar().rightButton();
     ASSERT_TRUE(left && right);
     EXPECT_EQ(left->imageEdgeInsets(), ui::EdgeInsets(11, 16, 11, 16));
     EXPECT_EQ(right->imageEdgeInsets(), ui::EdgeInsets(11, 11, 11, 11));
@@ -129,10 +129,10 @@ TEST_F(BaseScreenTest, TopButtons_InsetsMarginsAndResets)
         ui::EdgeInsets insetsAfter;
     };
     const Case cases[] = {
-        { [&] { screen->resetTopLeftButton(normal, highlighted); }, left, ui::EdgeInsets(11, 16, 11, 16) },
-        { [&] { screen->resetTopRightButton(normal, highlighted); }, right, ui::EdgeInsets(11, 11, 11, 11) },
-        { [&] { screen->resetTopLeftButtonWithOutEdge(normal, highlighted); }, left, ui::EdgeInsets() },
-        { [&] { screen->resetTopRightButtonWithOutEdge(normal, highlighted); }, right, ui::EdgeInsets() },
+        { [&] { screen->topBar().resetButton(TopBar::Side::Left, normal, highlighted); }, left, ui::EdgeInsets(11, 16, 11, 16) },
+        { [&] { screen->topBar().resetButton(TopBar::Side::Right, normal, highlighted); }, right, ui::EdgeInsets(11, 11, 11, 11) },
+        { [&] { screen->topBar().resetButtonFilled(TopBar::Side::Left, normal, highlighted); }, left, ui::EdgeInsets() },
+        { [&] { screen->topBar().resetButtonFilled(TopBar::Side::Right, normal, highlighted); }, right, ui::EdgeInsets() },
     };
     for (const Case &c : cases) {
         c.button->setHidden(true);
@@ -150,14 +150,14 @@ TEST_F(BaseScreenTest, PushedScreen_BackButtonAndNoRightButton)
     showRoot(new ModuleScreen("1"));
     ModuleScreen *pushed = push(new ModuleScreen("2"));
     ASSERT_EQ(navigation()->viewControllers().size(), 2);
-    ui::Button *left = pushed->leftButton();
-    ui::Button *right = pushed->rightButton();
+    ui::Button *left = pushed->topBar().leftButton();
+    ui::Button *right = pushed->topBar().rightButton();
     ASSERT_TRUE(left && right);
     EXPECT_FALSE(left->isHidden());
     EXPECT_FALSE(left->image().isNull());
     EXPECT_TRUE(right->isHidden());
     // Module 2 has a text title.
-    auto *title = qobject_cast<ui::Label *>(pushed->view()->viewWithTag(QBCommonViewController::kTitleTag));
+    auto *title = qobject_cast<ui::Label *>(pushed->topBar().titleSlotInHost());
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "视频");
     EXPECT_EQ(title->textColor(), QColor(Qt::white));
@@ -176,60 +176,60 @@ TEST_F(BaseScreenTest, TopBar_TypedPartsAreTheTaggedViews)
     ModuleScreen *screen = showRoot(new ModuleScreen("1"));
     const TopBar &bar = screen->topBar();
     ASSERT_NE(bar.view(), nullptr);
-    EXPECT_EQ(bar.view(), screen->view()->viewWithTag(QBCommonViewController::kTopViewTag));
+    EXPECT_EQ(bar.view(), screen->view()->viewWithTag(TopBar::kBarTag));
     EXPECT_EQ(bar.navigationBar(), bar.view());
-    EXPECT_EQ(bar.button(TopBar::Side::Left), screen->view()->viewWithTag(QBCommonViewController::kLeftButtonTag));
-    EXPECT_EQ(bar.button(TopBar::Side::Right), screen->view()->viewWithTag(QBCommonViewController::kRightButtonTag));
+    EXPECT_EQ(bar.button(TopBar::Side::Left), screen->view()->viewWithTag(TopBar::kLeftButtonTag));
+    EXPECT_EQ(bar.button(TopBar::Side::Right), screen->view()->viewWithTag(TopBar::kRightButtonTag));
     ui::View *slot = bar.titleSlot();
     ASSERT_NE(qobject_cast<ui::ImageView *>(slot), nullptr);
-    EXPECT_EQ(slot, bar.view()->viewWithTag(QBCommonViewController::kTitleTag));
+    EXPECT_EQ(slot, bar.view()->viewWithTag(TopBar::kTitleTag));
 
-    screen->setHeaderTitle(QStringLiteral("网页"));
+    screen->topBar().setTitle(QStringLiteral("网页"));
     auto *label = qobject_cast<ui::Label *>(bar.titleSlot());
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->tag(), QBCommonViewController::kTitleTag);
+    EXPECT_EQ(label->tag(), TopBar::kTitleTag);
     EXPECT_EQ(label->superview(), bar.view());
     EXPECT_EQ(slot->superview(), nullptr);
 
     auto *titleView = new ui::View(QRectF(0, 0, 80, 30));
-    screen->setHeaderTitle(titleView);
+    screen->topBar().setTitle(titleView);
     EXPECT_EQ(bar.titleSlot(), titleView);
-    EXPECT_EQ(titleView->tag(), QBCommonViewController::kTitleTag);
+    EXPECT_EQ(titleView->tag(), TopBar::kTitleTag);
     EXPECT_EQ(titleView->frame(), QRectF((375 - 80) / 2.0, 20, 80, 44));
 
-    ui::Button *right = screen->rightButton();
+    ui::Button *right = screen->topBar().rightButton();
     right->removeFromSuperview();
-    EXPECT_EQ(screen->rightButton(), nullptr);
+    EXPECT_EQ(screen->topBar().rightButton(), nullptr);
     EXPECT_EQ(bar.button(TopBar::Side::Right), nullptr);
     delete right;
     // Built again, a bar gets the missing button back and keeps the one it has.
-    ui::Button *left = screen->leftButton();
-    screen->configureTopContents();
-    EXPECT_EQ(screen->leftButton(), left);
-    ASSERT_NE(screen->rightButton(), nullptr);
-    EXPECT_EQ(screen->rightButton()->superview(), bar.view());
+    ui::Button *left = screen->topBar().leftButton();
+    screen->topBar().addButtons(TopBar::ButtonPlace::InBar);
+    EXPECT_EQ(screen->topBar().leftButton(), left);
+    ASSERT_NE(screen->topBar().rightButton(), nullptr);
+    EXPECT_EQ(screen->topBar().rightButton()->superview(), bar.view());
 }
 
 TEST_F(BaseScreenTest, TextTitle_CutToTheWidestAndPadded)
 {
     ModuleScreen *screen = showRoot(new ModuleScreen(QString()));
-    EXPECT_DOUBLE_EQ(screen->headerTitleMaxWidth(), 375 - 110);
+    EXPECT_DOUBLE_EQ(screen->topBar().titleMaxWidth(), 375 - 110);
     // The menu's title for no module.
-    auto *label = qobject_cast<ui::Label *>(screen->view()->viewWithTag(QBCommonViewController::kTitleTag));
+    auto *label = qobject_cast<ui::Label *>(screen->topBar().titleSlotInHost());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "柏谷新闻");
-    const double measured = ui::Label::measure("柏谷新闻", label->font(), screen->headerTitleMaxWidth(), 1).width();
+    const double measured = ui::Label::measure("柏谷新闻", label->font(), screen->topBar().titleMaxWidth(), 1).width();
     EXPECT_NEAR(label->frame().width(), measured + 4, 0.01);
 
-    screen->setHeaderTitle(QString(60, QChar(u'宽')));
-    EXPECT_DOUBLE_EQ(label->frame().width(), screen->headerTitleMaxWidth());
+    screen->topBar().setTitle(QString(60, QChar(u'宽')));
+    EXPECT_DOUBLE_EQ(label->frame().width(), screen->topBar().titleMaxWidth());
     EXPECT_DOUBLE_EQ(label->frame().center().x(), 375 / 2.0);
 
     // An image title later replaced by a text shows the text in a new label.
-    screen->setHeaderTitle(QBCommonViewController::packagedImage("bv_nav_title_logo.png"));
-    EXPECT_NE(qobject_cast<ui::ImageView *>(screen->view()->viewWithTag(QBCommonViewController::kTitleTag)), nullptr);
-    screen->setHeaderTitle(QStringLiteral("网页"));
-    auto *text = qobject_cast<ui::Label *>(screen->topView()->viewWithTag(QBCommonViewController::kTitleTag));
+    screen->topBar().setTitle(TopBar::packagedImage("bv_nav_title_logo.png"));
+    EXPECT_NE(qobject_cast<ui::ImageView *>(screen->topBar().titleSlotInHost()), nullptr);
+    screen->topBar().setTitle(QStringLiteral("网页"));
+    auto *text = qobject_cast<ui::Label *>(screen->topBar().titleSlot());
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), "网页");
 }
@@ -237,16 +237,16 @@ TEST_F(BaseScreenTest, TextTitle_CutToTheWidestAndPadded)
 TEST_F(BaseScreenTest, ButtonKinds_MenuPostsDrawerHooksAndUnknownModuleHidesBoth)
 {
     ModuleScreen *screen = showRoot(new ModuleScreen("5"));
-    EXPECT_FALSE(screen->leftButton()->isHidden());
-    EXPECT_TRUE(screen->rightButton()->isHidden());
+    EXPECT_FALSE(screen->topBar().leftButton()->isHidden());
+    EXPECT_TRUE(screen->topBar().rightButton()->isHidden());
 
     ModuleScreen *unknown = showRoot(new ModuleScreen("no-such-module"));
-    EXPECT_TRUE(unknown->leftButton()->isHidden());
-    EXPECT_TRUE(unknown->rightButton()->isHidden());
+    EXPECT_TRUE(unknown->topBar().leftButton()->isHidden());
+    EXPECT_TRUE(unknown->topBar().rightButton()->isHidden());
 
     // Module 2: settings on the right, a tap pushes the settings screen.
     ModuleScreen *video = showRoot(new ModuleScreen("2"));
-    video->rightButton()->onTouchUpInside();
+    video->topBar().rightButton()->onTouchUpInside();
     advance(0.5);
     ASSERT_EQ(navigation()->viewControllers().size(), 2);
     EXPECT_EQ(QString(navigation()->topViewController()->metaObject()->className()), "SettingViewController");
@@ -260,8 +260,8 @@ TEST_F(BaseScreenTest, UserDidLogin_OneDotHoweverOftenTheNotificationComes)
     auto &center = platform::NotificationCenter::defaultCenter();
     center.post(MemberSession::kHasLoginNotification);
     center.post(MemberSession::kHasLoginNotification);
-    ui::Button *right = screen->rightButton();
-    ui::View *dot = screen->newMessageDot();
+    ui::Button *right = screen->topBar().rightButton();
+    ui::View *dot = screen->topBar().newMessageDot();
     ASSERT_NE(dot, nullptr);
     EXPECT_EQ(dot->superview(), right);
     EXPECT_EQ(dot->frame(), QRectF(right->width() - 15, 10, 8, 8));
@@ -289,35 +289,35 @@ TEST_F(BaseScreenTest, Tips_ReplaceEachOther)
 {
     ModuleScreen *screen = showRoot(new ModuleScreen("1"));
     ui::View *host = screen->view();
-    screen->addFailLogoOnView(host);
-    ASSERT_NE(screen->failLoadDataView(), nullptr);
-    EXPECT_EQ(screen->failLoadDataView()->superview(), host);
+    screen->loadState().showFailed(host);
+    ASSERT_NE(screen->loadState().failedTip(), nullptr);
+    EXPECT_EQ(screen->loadState().failedTip()->superview(), host);
     // Below the top bar.
-    EXPECT_LT(host->subviews().indexOf(screen->failLoadDataView()), host->subviews().indexOf(screen->topView()));
-    screen->addNoDataOnView(host);
-    EXPECT_EQ(screen->failLoadDataView()->superview(), nullptr);
-    EXPECT_EQ(screen->nodataView()->superview(), host);
-    screen->addNoDataOnView(host);
-    EXPECT_EQ(host->subviews().count(screen->nodataView()), 1);
-    EXPECT_EQ(screen->nodataView()->center(), QPointF(host->width() / 2, host->height() / 2));
-    EXPECT_EQ(screen->nodataView()->size(), QSizeF(160, 190));
+    EXPECT_LT(host->subviews().indexOf(screen->loadState().failedTip()), host->subviews().indexOf(screen->topBar().view()));
+    screen->loadState().showEmpty(host);
+    EXPECT_EQ(screen->loadState().failedTip()->superview(), nullptr);
+    EXPECT_EQ(screen->loadState().emptyTip()->superview(), host);
+    screen->loadState().showEmpty(host);
+    EXPECT_EQ(host->subviews().count(screen->loadState().emptyTip()), 1);
+    EXPECT_EQ(screen->loadState().emptyTip()->center(), QPointF(host->width() / 2, host->height() / 2));
+    EXPECT_EQ(screen->loadState().emptyTip()->size(), QSizeF(160, 190));
 
-    screen->addLoadingLogo_OnView(host);
-    EXPECT_EQ(screen->nodataView()->superview(), nullptr);
-    EXPECT_EQ(screen->imgvLogo()->superview(), host);
-    screen->addNoNetOnView(host);
-    EXPECT_EQ(screen->imgvLogo()->superview(), nullptr);
-    EXPECT_EQ(screen->noNetView()->superview(), host);
-    screen->removeAllTipView();
-    EXPECT_EQ(screen->noNetView()->superview(), nullptr);
+    screen->loadState().showLoading(host);
+    EXPECT_EQ(screen->loadState().emptyTip()->superview(), nullptr);
+    EXPECT_EQ(screen->loadState().logo()->superview(), host);
+    screen->loadState().showOffline(host);
+    EXPECT_EQ(screen->loadState().logo()->superview(), nullptr);
+    EXPECT_EQ(screen->loadState().offlineTip()->superview(), host);
+    screen->loadState().clear();
+    EXPECT_EQ(screen->loadState().offlineTip()->superview(), nullptr);
 }
 
 TEST_F(BaseScreenTest, Tips_ShowTheirTextsAndTheThemeColouredButton)
 {
     ModuleScreen *screen = showRoot(new ModuleScreen("1"));
-    screen->addNoDataOnView(screen->view());
+    screen->loadState().showEmpty(screen->view());
     QStringList texts;
-    for (ui::View *child : screen->nodataView()->subviews()) {
+    for (ui::View *child : screen->loadState().emptyTip()->subviews()) {
         if (auto text = child->shownText())
             texts << *text;
     }
@@ -337,11 +337,11 @@ TEST_F(BaseScreenTest, Tips_AreLoadStateCardsWhoseButtonsReload)
         QString message;
         QString button;
     } cases[] = {
-        { [&] { screen->addNoDataOnView(host); }, [&] { return screen->nodataView(); }, LoadStateView::Look::Empty,
+        { [&] { screen->loadState().showEmpty(host); }, [&] { return screen->loadState().emptyTip(); }, LoadStateView::Look::Empty,
           "bv_loading_empty.png", "暂时没内容,稍后重试!", "刷新看看" },
-        { [&] { screen->addFailLogoOnView(host); }, [&] { return screen->failLoadDataView(); },
+        { [&] { screen->loadState().showFailed(host); }, [&] { return screen->loadState().failedTip(); },
           LoadStateView::Look::Failed, "bv_loading_fail.png", "网络不给力,稍后重试!", "点击重试" },
-        { [&] { screen->addNoNetOnView(host); }, [&] { return screen->noNetView(); }, LoadStateView::Look::Offline,
+        { [&] { screen->loadState().showOffline(host); }, [&] { return screen->loadState().offlineTip(); }, LoadStateView::Look::Offline,
           "bv_loading_fail.png", "未连接到网络,稍后重试!", "点击重试" },
     };
     int reloads = 0;
@@ -360,7 +360,7 @@ TEST_F(BaseScreenTest, Tips_AreLoadStateCardsWhoseButtonsReload)
         EXPECT_EQ(tip->actionButton()->title(), c.button);
         EXPECT_EQ(tip->actionButton()->frame(), QRectF(13, 166, 134, 30));
         EXPECT_EQ(tip->frame(), QRectF((host->width() - 160) / 2, (host->height() - 190) / 2, 160, 190));
-        EXPECT_EQ(tip->themeColor(), screen->navColor());
+        EXPECT_EQ(tip->themeColor(), screen->topBar().navColor());
         EXPECT_EQ(tip->detailLabel(), nullptr);
         tip->actionButton()->onTouchUpInside();
         EXPECT_EQ(screen->reloads, ++reloads);
@@ -370,8 +370,8 @@ TEST_F(BaseScreenTest, Tips_AreLoadStateCardsWhoseButtonsReload)
 TEST_F(BaseScreenTest, NetworkErrorNotice_DisappearsAfterTwoSeconds)
 {
     ModuleScreen *screen = showRoot(new ModuleScreen("1"));
-    screen->showNetworkErrorAlert();
-    ui::HUD *hud = screen->viewNoticeHUD();
+    screen->notice().showNetworkError();
+    ui::HUD *hud = screen->notice().hud();
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(hud->isShowing());
     EXPECT_EQ(hud->labelText(), "网络连接错误");
@@ -383,27 +383,28 @@ TEST_F(BaseScreenTest, NetworkErrorNotice_DisappearsAfterTwoSeconds)
     EXPECT_FALSE(hud->isShowing());
 }
 
+// The comment sheet's messages reach the screen's notice.
 TEST_F(BaseScreenTest, Notice_NumberTitleShownAsTextAndEmptyNoticeNotShown)
 {
     ModuleScreen *screen = showRoot(new ModuleScreen("1"));
-    screen->showAlert(QVariant(), QString());
-    EXPECT_FALSE(screen->viewNoticeHUD()->isShowing());
-    screen->showAlert(QVariant(404), QStringLiteral("x"));
-    EXPECT_TRUE(screen->viewNoticeHUD()->isShowing());
-    EXPECT_EQ(screen->viewNoticeHUD()->labelText(), "404");
+    screen->commentOnViewShowMessage(QVariant(), QString());
+    EXPECT_FALSE(screen->notice().hud()->isShowing());
+    screen->commentOnViewShowMessage(QVariant(404), QStringLiteral("x"));
+    EXPECT_TRUE(screen->notice().hud()->isShowing());
+    EXPECT_EQ(screen->notice().hud()->labelText(), "404");
 }
 
 TEST_F(BaseScreenTest, LoadingHUD_StaysAtLeastHalfASecond)
 {
     ModuleScreen *screen = showRoot(new ModuleScreen("1"));
-    screen->addHUDViewWithView(screen->view());
-    screen->showLoadingHUD();
+    screen->loading().attach(screen->view());
+    screen->loading().show();
     advance(0.2);
-    screen->hideLoadingHUD();
+    screen->loading().hide();
     advance(0.25);
-    EXPECT_TRUE(screen->viewLoadingHUD()->isShowing());
+    EXPECT_TRUE(screen->loading().hud()->isShowing());
     advance(0.1);
-    EXPECT_FALSE(screen->viewLoadingHUD()->isShowing());
+    EXPECT_FALSE(screen->loading().hud()->isShowing());
 }
 
 TEST_F(BaseScreenTest, SharePanel_MaskFromKeysAndInstalledApps)
@@ -411,8 +412,8 @@ TEST_F(BaseScreenTest, SharePanel_MaskFromKeysAndInstalledApps)
     ModuleScreen *screen = showRoot(new ModuleScreen("1"));
     platform::vendor::WXApi::shared().setInstalled(false);
     platform::vendor::QQApp::shared().setInstalled(false);
-    screen->showShareViewWithShareInfo("标题", "摘要", "", QVariant());
-    QPointer<ShareView> first = qobject_cast<ShareView *>(screen->shareView());
+    screen->sharing().show("标题", "摘要", "", QVariant());
+    QPointer<ShareView> first = qobject_cast<ShareView *>(screen->sharing().panel());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->shareModel(), 0xC1);
     EXPECT_EQ(first->shareArray(), (QStringList { "新浪微博", "邮件分享", "短信分享" }));
@@ -422,8 +423,8 @@ TEST_F(BaseScreenTest, SharePanel_MaskFromKeysAndInstalledApps)
 
     // The WeChat stand-in answers whether WeChat is installed.
     platform::vendor::WXApi::shared().setInstalled(true);
-    screen->showShareViewWithShareInfo("标题", "摘要", "h", QVariant());
-    auto *second = qobject_cast<ShareView *>(screen->shareView());
+    screen->sharing().show("标题", "摘要", "h", QVariant());
+    auto *second = qobject_cast<ShareView *>(screen->sharing().panel());
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(first) << "the screen's previous panel is released";
     EXPECT_EQ(second->shareModel(), 0xCD);
@@ -457,8 +458,8 @@ TEST_F(BaseScreenTest, SharePanel_MaskFromTheKeysAsTheyStand)
         setSystemValue(QStringLiteral("shareKey"), QStringLiteral("sinaWeiboAppSecret"), c.sinaSecret);
         setSystemValue(QStringLiteral("shareKey"), QStringLiteral("wxAppId"), c.wxAppId);
         setSystemValue(QStringLiteral("shareKey"), QStringLiteral("qAppId"), c.qAppId);
-        screen->showShareViewWithShareInfo("标题", "摘要", "", QVariant());
-        auto *panel = qobject_cast<ShareView *>(screen->shareView());
+        screen->sharing().show("标题", "摘要", "", QVariant());
+        auto *panel = qobject_cast<ShareView *>(screen->sharing().panel());
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->shareModel(), c.mask);
     }
@@ -467,8 +468,8 @@ TEST_F(BaseScreenTest, SharePanel_MaskFromTheKeysAsTheyStand)
 TEST_F(BaseScreenTest, CommentSheet_OpensOverTheWindowAndFollowsTheKeyboard)
 {
     ModuleScreen *screen = showRoot(new ModuleScreen("1"));
-    screen->showCommentViewWithId("c-9", QString(), QString());
-    auto *sheet = qobject_cast<KWCommentOnView *>(screen->kwCommentOnView());
+    screen->commenting().open("c-9", QString(), QString());
+    auto *sheet = qobject_cast<KWCommentOnView *>(screen->commenting().sheet());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->cIdStr(), "c-9");
     EXPECT_EQ(sheet->commentDelegate(), screen);
@@ -485,7 +486,7 @@ TEST_F(BaseScreenTest, CommentSheet_OpensOverTheWindowAndFollowsTheKeyboard)
 TEST_F(BaseScreenTest, CommentList_PushedWithTheContentAndModuleIds)
 {
     ModuleScreen *screen = showRoot(new ModuleScreen("1"));
-    screen->pushCommentViewControllerWithId("c-1", "1");
+    screen->commenting().pushList("c-1", "1");
     advance(0.5);
     auto *list = qobject_cast<KWCommentOnViewController *>(navigation()->topViewController());
     ASSERT_NE(list, nullptr);

@@ -12,6 +12,7 @@
 #include "platform/Keyboard.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "platform/ViewController.h"
 #include "platform/Window.h"
 
 #include <QtCore/QCoreApplication>
@@ -108,22 +109,25 @@ protected:
 
 TEST_F(ScreenComponentsTest, NoticeShowsTwoSecondsAndNothingWithoutText)
 {
-    NoticeHUD notice;
-    notice.show(QString(), QString(), m_root, m_root);
+    ui::ViewController screen;
+    m_root->addSubview(screen.view());
+    NoticeHUD notice(&screen);
+    notice.show(QString(), QString());
     EXPECT_EQ(notice.hud(), nullptr) << "an empty notice makes nothing";
 
-    notice.show(QStringLiteral("网络连接错误"), QStringLiteral("请检查网络链接后重试"), m_root, m_root);
+    notice.showNetworkError();
     ui::HUD *hud = notice.hud();
     ASSERT_NE(hud, nullptr);
-    EXPECT_EQ(hud->superview(), m_root);
+    EXPECT_EQ(hud->superview(), screen.view());
     EXPECT_TRUE(hud->isShowing());
     EXPECT_EQ(hud->labelText(), QStringLiteral("网络连接错误"));
+    EXPECT_EQ(hud->detailsLabelText(), QStringLiteral("请检查网络链接后重试"));
     platform::Scheduler::instance().advance(NoticeHUD::kSeconds - 0.1);
     EXPECT_TRUE(hud->isShowing());
     platform::Scheduler::instance().advance(0.5);
     EXPECT_FALSE(hud->isShowing());
     // The next notice reuses the HUD.
-    notice.show(QStringLiteral("评论成功"), QString(), m_root, m_root);
+    notice.show(QStringLiteral("评论成功"), QString());
     EXPECT_EQ(notice.hud(), hud);
 }
 

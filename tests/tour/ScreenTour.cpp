@@ -472,7 +472,7 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
             QBCommonViewController *from = weather;
             for (const char *step : { "manager", "picker" }) {
                 ASSERT_NE(from, nullptr) << step;
-                ASSERT_TRUE(tap(from->rightButton())) << step;
+                ASSERT_TRUE(tap(from->topBar().rightButton())) << step;
                 advance(1);
                 ui::ViewController *opened = topScreen();
                 waitForContent(opened);
@@ -614,7 +614,7 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
     for (int i = 0; i < imageSet->photoCount(); ++i)
         urls << imageSet->photo(i)->url().toString();
     auto *viewer = qobject_cast<ShowFullImageViewController *>(
-        ShellServices::shared().showFullImage(imageSet->view(), urls, 0, imageSet->navColor()));
+        ShellServices::shared().showFullImage(imageSet->view(), urls, 0, imageSet->topBar().navColor()));
     ASSERT_NE(viewer, nullptr);
     advance(ShowFullImageViewController::kFade + 0.1);
     EXPECT_TRUE(waitFor([&] {
@@ -732,9 +732,9 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
         auto *list = qobject_cast<QBCommonViewController *>(openTab(0));
         ASSERT_NE(list, nullptr);
         advance(1);
-        list->showShareViewWithShareInfo(QStringLiteral("样例标题"), QStringLiteral("一段分享的简介"),
+        list->sharing().show(QStringLiteral("样例标题"), QStringLiteral("一段分享的简介"),
                                          url(QStringLiteral("/content/1")), QVariant());
-        auto *panel = qobject_cast<ShareView *>(list->shareView());
+        auto *panel = qobject_cast<ShareView *>(list->sharing().panel());
         ASSERT_NE(panel, nullptr);
         advance(1);
         capture(className(panel));
@@ -791,7 +791,7 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(tap(button));
         advance(1);
-        QPointer<ShareView> detailPanel = qobject_cast<ShareView *>(detail->shareView());
+        QPointer<ShareView> detailPanel = qobject_cast<ShareView *>(detail->sharing().panel());
         ASSERT_NE(detailPanel, nullptr);
         EXPECT_TRUE(detailPanel->isShow());
         EXPECT_TRUE(detailPanel->superview());
@@ -827,7 +827,7 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
         // The server writes the comments' times on its clock: the tour's time.
         m_server->state().setClockOffset(qint64(platform::Scheduler::instance().now() * 1000)
                                          - QDateTime::currentMSecsSinceEpoch());
-        base->pushCommentViewControllerWithId(QStringLiteral("101001"), QStringLiteral("1"));
+        base->commenting().pushList(QStringLiteral("101001"), QStringLiteral("1"));
         advance(1);
         auto *comments = qobject_cast<KWCommentOnViewController *>(topScreen());
         ASSERT_NE(comments, nullptr);
@@ -838,7 +838,7 @@ TEST_F(ScreenTour, SplashGuideTabsColumnsRowsMoreAndRoutes)
         auto *write = qobject_cast<ui::Button *>(comments->bottomBar()->subviews().value(0));
         ASSERT_TRUE(tap(write));
         advance(KWCommentOnView::kMoveSeconds + 0.1);
-        auto *sheet = qobject_cast<KWCommentOnView *>(comments->kwCommentOnView());
+        auto *sheet = qobject_cast<KWCommentOnView *>(comments->commenting().sheet());
         ASSERT_NE(sheet, nullptr);
         sheet->commentTextView()->setText(QStringLiteral("冰雪季，去哈尔滨看冰雕！"));
         capture(QStringLiteral("KWCommentOnView"));
@@ -951,7 +951,7 @@ TEST_F(ScreenTour, SettingsAndItsScreens)
     ui::ViewController *videos = openTab(1);
     auto *videoScreen = qobject_cast<QBCommonViewController *>(videos);
     ASSERT_NE(videoScreen, nullptr);
-    ASSERT_TRUE(tap(videoScreen->rightButton()));
+    ASSERT_TRUE(tap(videoScreen->topBar().rightButton()));
     advance(1);
     auto *settings = qobject_cast<SettingViewController *>(topScreen());
     ASSERT_NE(settings, nullptr);
@@ -1496,7 +1496,7 @@ TEST_F(ScreenTour, ComposingAPostWithPicturesItsSectionAndTheUpload)
 
     // The upload runs on after the composer has gone: the strip over the screen below.
     m_server->setDelay(QStringLiteral("/seekhelp/create"), 3);
-    ASSERT_TRUE(tap(composer->rightButton()));
+    ASSERT_TRUE(tap(composer->topBar().rightButton()));
     advance(PostHelp2ViewController::kCloseDelay + 0.6);
     EXPECT_EQ(navigation()->presentedViewController(), nullptr);
     ASSERT_NE(app()->viewUpload(), nullptr);
@@ -1556,7 +1556,7 @@ TEST_F(ScreenTour, CommunityPostDetailItsMenuAndMoreReplies)
     EXPECT_TRUE(detail->showsPost());
     capture(className(detail));
 
-    ASSERT_TRUE(tap(detail->rightButton()));
+    ASSERT_TRUE(tap(detail->topBar().rightButton()));
     advance(1);
     EXPECT_TRUE(findText(QStringLiteral("分享帖子")));
     capture(QStringLiteral("HelpEachDetaileViewController-menu"));
@@ -1629,7 +1629,7 @@ TEST_F(ScreenTour, MemberCommunityPageAndItsLists)
     ASSERT_NE(other, nullptr);
     EXPECT_FALSE(other->isMe());
     capture(QStringLiteral("SqUserCenterViewController-other"));
-    ASSERT_TRUE(tap(other->rightButton()));
+    ASSERT_TRUE(tap(other->topBar().rightButton()));
     advance(1);
     EXPECT_TRUE(findText(QStringLiteral("Ta的帖子")));
     capture(QStringLiteral("SqUserCenterViewController-menu"));

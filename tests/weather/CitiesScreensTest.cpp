@@ -117,8 +117,8 @@ protected:
         if (!screen)
             return nullptr;
         // A notice takes touches until it goes.
-        advance(QBCommonViewController::kNoticeSeconds + 1);
-        EXPECT_TRUE(tap(screen->rightButton()));
+        advance(NoticeHUD::kSeconds + 1);
+        EXPECT_TRUE(tap(screen->topBar().rightButton()));
         advance(1);
         return topScreen();
     }
@@ -188,7 +188,7 @@ protected:
 
     QString notice(QBCommonViewController *screen) const
     {
-        ui::HUD *hud = screen->viewNoticeHUD();
+        ui::HUD *hud = screen->notice().hud();
         return hud && shownViews().contains(hud) ? hud->labelText() + u'|' + hud->detailsLabelText() : QString();
     }
 
@@ -266,7 +266,7 @@ protected:
     bool tapCity(SearchViewController *picker, const QString &name)
     {
         // A notice on the screen (a location failure, say) takes touches until it goes.
-        advance(QBCommonViewController::kNoticeSeconds + 1);
+        advance(NoticeHUD::kSeconds + 1);
         ui::TableView *table = picker->theTableView();
         for (int s = 0; s < table->numberOfSections(); ++s) {
             for (int row = 0; row < table->numberOfRows(s); ++row) {
@@ -340,7 +340,7 @@ TEST_F(CitiesScreensTest, Manager_DeletingTheFirstCityMakesTheNextTheHomeCityAnd
     answer();
     EXPECT_EQ(app.appWeatherCity(), QStringLiteral("上海")) << "the new first city is the home city";
 
-    ASSERT_TRUE(tap(manager->leftButton()));
+    ASSERT_TRUE(tap(manager->topBar().leftButton()));
     advance(1);
     ASSERT_EQ(topScreen(), weather);
     ASSERT_EQ(weather->columnArray().size(), 1);
@@ -357,7 +357,7 @@ TEST_F(CitiesScreensTest, Manager_ReturningUnchangedAsksNothingAtOnceThenEachPag
     auto *manager = qobject_cast<CitiesManageViewController *>(tapAdd());
     ASSERT_NE(manager, nullptr);
     m_server->clearLog();
-    ASSERT_TRUE(tap(manager->leftButton()));
+    ASSERT_TRUE(tap(manager->topBar().leftButton()));
     advance(1);
     ASSERT_EQ(topScreen(), weather);
     drain();
@@ -436,7 +436,7 @@ TEST_F(CitiesScreensTest, SlowForecasts_SwipedDeletedAndLeftWhileOnTheirWay)
     ASSERT_TRUE(waitFor([&] { return heldReplies() == 3; }));
     drain();
     EXPECT_EQ(askedCities(), QStringList { "北京" });
-    ASSERT_TRUE(tap(manager->leftButton()));
+    ASSERT_TRUE(tap(manager->topBar().leftButton()));
     advance(1);
     ASSERT_EQ(topScreen(), weather);
 
@@ -553,7 +553,7 @@ TEST_F(CitiesScreensTest, Picker_SectionsIndexBarAndLetters)
             ui::TableViewIndexBar *bar = picker->theTableView()->sectionIndexBar();
             EXPECT_EQ(bar->titles().size(), 26);
             EXPECT_EQ(bar->titles().first(), QStringLiteral("A"));
-            advance(QBCommonViewController::kNoticeSeconds + 1);
+            advance(NoticeHUD::kSeconds + 1);
             picker->theTableView()->setContentOffset(QPointF(0, 200));
             const std::optional<QPointF> q = indexTitlePoint(bar, 16);
             ASSERT_TRUE(q.has_value());
@@ -668,7 +668,7 @@ TEST_F(CitiesScreensTest, Picker_HostileCityListsShowTheFailureTextAndNeverCrash
             EXPECT_EQ(notice(picker), c.notice);
             EXPECT_EQ(sections(picker), c.sections);
         }
-        advance(QBCommonViewController::kNoticeSeconds + 1);
+        advance(NoticeHUD::kSeconds + 1);
         ASSERT_TRUE(waitFor([picker] { return picker->locationCityButton()->title() == QStringLiteral("定位城市:杭州"); }));
         EXPECT_TRUE(tap(picker->locationCityButton())) << "the located-city button keeps working";
         advance(1);

@@ -180,7 +180,7 @@ protected:
     // The title in the screen's top bar.
     static QString title(WeatherListViewController *screen)
     {
-        auto *label = qobject_cast<ui::Label *>(screen->topView()->viewWithTag(QBCommonViewController::kTitleTag));
+        auto *label = qobject_cast<ui::Label *>(screen->topBar().titleSlot());
         return label ? label->text() : QString();
     }
 
@@ -224,7 +224,7 @@ protected:
     // The notice text shown over the screen, or an empty text.
     QString notice(WeatherListViewController *screen) const
     {
-        ui::HUD *hud = screen->viewNoticeHUD();
+        ui::HUD *hud = screen->notice().hud();
         return hud && shownViews().contains(hud) ? hud->labelText() : QString();
     }
 

@@ -36,13 +36,13 @@ public:
         QBCommonViewController::viewDidLoad();
         applyChrome(ModuleChrome::forModule(idString()));
         auto *table = new KWCoveredTableView(view()->bounds());
-        table->setTopCoverHeight(headerViewHeight());
+        table->setTopCoverHeight(topBar().height());
         table->setShowTop(true);
         table->setShowBottom(true);
         table->setDataSource(this);
         table->setDelegate(this);
-        view()->insertSubviewBelow(table, topView());
-        m_list.themeColor = navColor();
+        view()->insertSubviewBelow(table, topBar().view());
+        m_list.themeColor = topBar().navColor();
         m_list.attach(table);
         m_list.load();
     }
@@ -56,7 +56,7 @@ public:
         cell->textLabel()->setText(m_titles.at(indexPath.row));
         return cell;
     }
-    double heightForHeader(ui::TableView &, int) override { return headerViewHeight(); }
+    double heightForHeader(ui::TableView &, int) override { return topBar().height(); }
 
     PagedLoader &loader() { return m_list.loader(); }
     // Whether a load-state card stands on the list.
