@@ -468,16 +468,16 @@ void ShareView::mailComposeControllerDidFinish(MailComposeViewController &contro
     Q_UNUSED(error);
     switch (result) {
     case MailComposeResult::Cancelled:
-        notice().show(QStringLiteral("邮件发送取消"), QString());
+        showNoticeWithTitle(QStringLiteral("邮件发送取消"), QString());
         break;
     case MailComposeResult::Saved:
-        notice().show(QStringLiteral("邮件保存成功"), QString());
+        showNoticeWithTitle(QStringLiteral("邮件保存成功"), QString());
         break;
     case MailComposeResult::Sent:
-        notice().show(QStringLiteral("邮件发送成功"), QString());
+        showNoticeWithTitle(QStringLiteral("邮件发送成功"), QString());
         break;
     case MailComposeResult::Failed:
-        notice().show(QStringLiteral("邮件发送失败"), QString());
+        showNoticeWithTitle(QStringLiteral("邮件发送失败"), QString());
         break;
     }
     if (m_parent && m_parent->presentedViewController() == &controller)
@@ -501,13 +501,13 @@ void ShareView::messageComposeViewControllerDidFinish(MessageComposeViewControll
 {
     switch (result) {
     case MessageComposeResult::Cancelled:
-        notice().show(QStringLiteral("短信取消发送"), QString());
+        showNoticeWithTitle(QStringLiteral("短信取消发送"), QString());
         break;
     case MessageComposeResult::Sent:
-        notice().show(QStringLiteral("短信发送成功"), QString());
+        showNoticeWithTitle(QStringLiteral("短信发送成功"), QString());
         break;
     case MessageComposeResult::Failed:
-        notice().show(QStringLiteral("短信发送失败"), QString());
+        showNoticeWithTitle(QStringLiteral("短信发送失败"), QString());
         break;
     }
     if (m_controller && m_controller->presentedViewController() == &controller)
