@@ -413,8 +413,8 @@ void BVMyFavouriteViewController::submitDeleteFavourite()
                 showAlert(QString(), QStringLiteral("网络异常"));
                 return;
             }
-            if (!read.isSuccess()) {
-                showAlert(QString(), read.hasVerdict() ? read.msg : MemberRequest::kNoVerdictText);
+            if (const auto refusal = MemberRequest::refusalText(read)) {
+                showAlert(QString(), *refusal);
                 return;
             }
             for (const QString &id : ids)

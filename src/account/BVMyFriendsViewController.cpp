@@ -216,8 +216,8 @@ void BVMyFriendsViewController::viewDidAppear(bool animated)
             removeLoadingLogoView();
             if (error.isError())
                 return;
-            if (!reply.isSuccess()) {
-                showAlert(QString(), reply.hasVerdict() ? reply.msg : MemberRequest::kNoVerdictText);
+            if (const auto refusal = MemberRequest::refusalText(reply)) {
+                showAlert(QString(), *refusal);
                 return;
             }
             DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, key, reply.data);

@@ -169,13 +169,10 @@ void BVSignUpViewController::checkPhone()
         QStringLiteral("sendsms"), MemberForms::sendSms(QStringLiteral("register"), phone),
         [this, phone](const ReplyEnvelope &reply) {
             requestEnded(m_phoneRegister);
-            if (!reply.hasVerdict()) {
-                showAlert(QString(), MemberRequest::kNoVerdictText);
-            } else if (!reply.isSuccess()) {
-                showAlert(QString(), reply.msg);
-            } else {
+            if (const auto refusal = MemberRequest::refusalText(reply))
+                showAlert(QString(), *refusal);
+            else
                 Navigator::show(BVPhoneCodeViewController::create(BVPhoneCodeViewController::Register, phone), this);
-            }
         },
         [this](const HttpError &) {
             requestEnded(m_phoneRegister);
