@@ -174,12 +174,8 @@ void BVAccountInputViewController::requestEnded()
 void BVAccountInputViewController::sendCode(const QString &account)
 {
     send(QStringLiteral("sendsms"), MemberForms::sendSms(action(m_type), account), [this, account](const ReplyEnvelope &reply) {
-        if (!reply.hasVerdict()) {
-            notice().show(QString(), MemberRequest::kNoVerdictText);
-            return;
-        }
-        if (!reply.isSuccess()) {
-            notice().show(QString(), reply.msg);
+        if (const auto refusal = MemberRequest::refusalText(reply)) {
+            notice().show(QString(), *refusal);
             return;
         }
         const int codeType = m_type == ResetByPhone ? BVPhoneCodeViewController::ResetPassword

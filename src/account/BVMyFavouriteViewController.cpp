@@ -413,8 +413,8 @@ void BVMyFavouriteViewController::submitDeleteFavourite()
                 notice().show(QString(), QStringLiteral("网络异常"));
                 return;
             }
-            if (!read.isSuccess()) {
-                notice().show(QString(), read.hasVerdict() ? read.msg : MemberRequest::kNoVerdictText);
+            if (const auto refusal = MemberRequest::refusalText(read)) {
+                notice().show(QString(), *refusal);
                 return;
             }
             for (const QString &id : ids)

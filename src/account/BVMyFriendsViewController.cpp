@@ -216,8 +216,8 @@ void BVMyFriendsViewController::viewDidAppear(bool animated)
             loadState().hideLoading();
             if (error.isError())
                 return;
-            if (!reply.isSuccess()) {
-                notice().show(QString(), reply.hasVerdict() ? reply.msg : MemberRequest::kNoVerdictText);
+            if (const auto refusal = MemberRequest::refusalText(reply)) {
+                notice().show(QString(), *refusal);
                 return;
             }
             DataManage::shareDataManage().insertData(DataManage::kReplyCacheTable, key, reply.data);

@@ -207,10 +207,8 @@ void BVPhoneCodeViewController::reSendCode()
         QStringLiteral("sendsms"), MemberForms::resendSms(codeType(m_type), m_telephne),
         [this, ended](const ReplyEnvelope &reply) {
             ended();
-            if (!reply.hasVerdict())
-                notice().show(QString(), MemberRequest::kNoVerdictText);
-            else if (!reply.isSuccess())
-                notice().show(QString(), reply.msg);
+            if (const auto refusal = MemberRequest::refusalText(reply))
+                notice().show(QString(), *refusal);
             else
                 startCountdown();
         },

@@ -169,13 +169,10 @@ void BVSignUpViewController::checkPhone()
         QStringLiteral("sendsms"), MemberForms::sendSms(QStringLiteral("register"), phone),
         [this, phone](const ReplyEnvelope &reply) {
             requestEnded(m_phoneRegister);
-            if (!reply.hasVerdict()) {
-                notice().show(QString(), MemberRequest::kNoVerdictText);
-            } else if (!reply.isSuccess()) {
-                notice().show(QString(), reply.msg);
-            } else {
+            if (const auto refusal = MemberRequest::refusalText(reply))
+                notice().show(QString(), *refusal);
+            else
                 Navigator::show(BVPhoneCodeViewController::create(BVPhoneCodeViewController::Register, phone), this);
-            }
         },
         [this](const HttpError &) {
             requestEnded(m_phoneRegister);

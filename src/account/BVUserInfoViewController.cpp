@@ -238,12 +238,8 @@ void BVUserInfoViewController::loadDetail()
         form.insert(QStringLiteral("accessToken"), token);
     m_detailRequest = MemberRequest::post(
         QStringLiteral("detail"), form, [this](const ReplyEnvelope &reply) {
-            if (!reply.hasVerdict()) {
-                notice().show(QString(), MemberRequest::kNoVerdictText);
-                return;
-            }
-            if (!reply.isSuccess()) {
-                notice().show(QString(), reply.msg);
+            if (const auto refusal = MemberRequest::refusalText(reply)) {
+                notice().show(QString(), *refusal);
                 return;
             }
             const QJsonObject data = reply.data.toObject();
@@ -357,22 +353,18 @@ void BVUserInfoViewController::setFriendship(const QString &key, const QJsonValu
     m_userInfo.insert(QStringLiteral("friendship"), friendship);
 }
 
-void BVUserInfoViewController::relation(const QString &operation, const QString &flag, const QJsonValue &value,
-                                        ReplyRule rule, const QString &successText, bool failureNotice)
+void BVUserInfoViewController::relation(RequestHandle &request, const QString &operation, const QString &flag,
+                                        const QJsonValue &value, ReplyRule rule, const QString &successText,
+                                        bool failureNotice, QJsonObject form)
 {
-    const QJsonObject form {
-        { QStringLiteral("accessToken"), platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")) },
-        { QStringLiteral("friendId"), stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberId"))) },
-    };
-    m_relationRequest = MemberRequest::post(
+    form.insert(QStringLiteral("accessToken"),
+                platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")));
+    form.insert(QStringLiteral("friendId"), stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberId"))));
+    request = MemberRequest::post(
         operation, form, [=](const ReplyEnvelope &reply) {
             m_loadingHUD->hide(true);
-            if (!reply.hasVerdict()) {
-                notice().show(QString(), MemberRequest::kNoVerdictText);
-                return;
-            }
-            if (!reply.isSuccess()) {
-                notice().show(QString(), reply.msg);
+            if (const auto refusal = MemberRequest::refusalText(reply)) {
+                notice().show(QString(), *refusal);
                 return;
             }
             setFriendship(flag, value);
@@ -386,31 +378,32 @@ void BVUserInfoViewController::relation(const QString &operation, const QString 
                 notice().show(QString(), QStringLiteral("网络异常"));
         },
         rule);
-    if (m_relationRequest.isActive())
+    if (request.isActive())
         m_loadingHUD->show(true);
 }
 
 void BVUserInfoViewController::actionCare()
 {
-    relation(QStringLiteral("addattention"), QStringLiteral("isFollowed"), 1, ReplyRule::WholeNumberCode, QStringLiteral("关注成功"), false);
+    relation(m_relationRequest, QStringLiteral("addattention"), QStringLiteral("isFollowed"), 1,
+             ReplyRule::WholeNumberCode, QStringLiteral("关注成功"), false);
 }
 
 void BVUserInfoViewController::actionCancelCare()
 {
-    relation(QStringLiteral("cancelattention"), QStringLiteral("isFollowed"), 0, ReplyRule::WholeNumberCode,
-             QStringLiteral("已取消关注"), true);
+    relation(m_relationRequest, QStringLiteral("cancelattention"), QStringLiteral("isFollowed"), 0,
+             ReplyRule::WholeNumberCode, QStringLiteral("已取消关注"), true);
 }
 
 void BVUserInfoViewController::actionBlack()
 {
-    relation(QStringLiteral("blacklist/create"), QStringLiteral("isBlack"), 1, ReplyRule::WholeNumberCodeOrMinusOne,
-             QStringLiteral("已加入黑名单"), false);
+    relation(m_relationRequest, QStringLiteral("blacklist/create"), QStringLiteral("isBlack"), 1,
+             ReplyRule::WholeNumberCodeOrMinusOne, QStringLiteral("已加入黑名单"), false);
 }
 
 void BVUserInfoViewController::actionCancelBlack()
 {
-    relation(QStringLiteral("blacklist/delete"), QStringLiteral("isBlack"), 0, ReplyRule::WholeNumberCode,
-             QStringLiteral("已取消拉黑"), false);
+    relation(m_relationRequest, QStringLiteral("blacklist/delete"), QStringLiteral("isBlack"), 0,
+             ReplyRule::WholeNumberCode, QStringLiteral("已取消拉黑"), false);
 }
 
 void BVUserInfoViewController::actionRemark()
@@ -432,33 +425,9 @@ void BVUserInfoViewController::sendRemark(const QString &remark)
         notice().show(QString(), QStringLiteral("备注长度请小于20个字符"));
         return;
     }
-    const QJsonObject form {
-        { QStringLiteral("accessToken"), platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")) },
-        { QStringLiteral("friendId"), stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberId"))) },
-        { QStringLiteral("friendRemark"), remark },
-    };
-    m_remarkRequest = MemberRequest::post(
-        QStringLiteral("setfriendRemark"), form, [this, remark](const ReplyEnvelope &reply) {
-            m_loadingHUD->hide(true);
-            if (!reply.hasVerdict()) {
-                notice().show(QString(), MemberRequest::kNoVerdictText);
-                return;
-            }
-            if (!reply.isSuccess()) {
-                notice().show(QString(), reply.msg);
-                return;
-            }
-            setFriendship(QStringLiteral("remark"), remark);
-            m_settingTable->reloadData();
-            notice().show(QString(), QStringLiteral("备注修改成功"));
-        },
-        [this](const HttpError &) {
-            m_loadingHUD->hide(true);
-            m_settingTable->reloadData();
-        },
-        ReplyRule::WholeNumberCodeOrMinusOne);
-    if (m_remarkRequest.isActive())
-        m_loadingHUD->show(true);
+    relation(m_remarkRequest, QStringLiteral("setfriendRemark"), QStringLiteral("remark"), remark,
+             ReplyRule::WholeNumberCodeOrMinusOne, QStringLiteral("备注修改成功"), false,
+             { { QStringLiteral("friendRemark"), remark } });
 }
 
 void BVUserInfoViewController::reportMember()

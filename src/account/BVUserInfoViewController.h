@@ -128,9 +128,10 @@ public:
 
 private:
     void loadDetail();
-    // A relation request: a reply accepted under `rule` gives the friendship `flag` = `value`.
-    void relation(const QString &operation, const QString &flag, const QJsonValue &value, ReplyRule rule,
-                  const QString &successText, bool failureNotice);
+    // A relation request held in `request`, `form` with the member's token and the friend's id: a
+    // reply accepted under `rule` gives the friendship `flag` = `value`.
+    void relation(RequestHandle &request, const QString &operation, const QString &flag, const QJsonValue &value,
+                  ReplyRule rule, const QString &successText, bool failureNotice, QJsonObject form = {});
     void setFriendship(const QString &key, const QJsonValue &value);
     QJsonObject shownUser() const { return m_hasUserInfo ? m_userInfo : m_tUser; }
 

@@ -11,6 +11,15 @@
 
 const QString MemberRequest::kNoVerdictText = QStringLiteral("操作失败");
 
+std::optional<QString> MemberRequest::refusalText(const ReplyEnvelope &reply)
+{
+    if (!reply.hasVerdict())
+        return kNoVerdictText;
+    if (!reply.isSuccess())
+        return reply.msg;
+    return std::nullopt;
+}
+
 std::optional<QString> MemberRequest::address(const QString &operation)
 {
     const QJsonValue base = platform::json::valueForKeyPath(Json_Decoder::get_systemConfigure(),

@@ -23,6 +23,9 @@ public:
     using Failed = std::function<void(const HttpError &error)>;
 
     static const QString kNoVerdictText; // "操作失败"
+    // What a screen shows for a reply that was not accepted: kNoVerdictText without a verdict,
+    // the server's message for a refusal; nothing for an acceptance.
+    static std::optional<QString> refusalText(const ReplyEnvelope &reply);
 
     // The address of an operation ("login", "sendsms", ...); none without a client API base.
     static std::optional<QString> address(const QString &operation);

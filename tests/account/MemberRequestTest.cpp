@@ -45,6 +45,26 @@ TEST(MemberRecordTest, OnlyAnAcceptedRecordWithATokenAsTextIsAMember)
     EXPECT_EQ(MemberRequest::kNoVerdictText, QStringLiteral("操作失败"));
 }
 
+TEST(MemberRefusalTest, NoVerdictShowsTheFailureText_ARefusalItsMessage_AnAcceptanceNothing)
+{
+    const struct {
+        const char *reply;
+        std::optional<QString> shown;
+    } cases[] = {
+        { R"({"code":0,"msg":"ok"})", std::nullopt },
+        { R"({"code":1,"msg":"手机号已注册"})", QStringLiteral("手机号已注册") },
+        { R"({"code":"1"})", QString() },
+        { R"({"msg":"no code"})", MemberRequest::kNoVerdictText },
+        { R"({"code":0.5,"msg":"half"})", MemberRequest::kNoVerdictText },
+        { "null", MemberRequest::kNoVerdictText },
+        { "[]", MemberRequest::kNoVerdictText },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reply);
+        EXPECT_EQ(MemberRequest::refusalText(memberReply(c.reply)), c.shown);
+    }
+}
+
 class MemberRequestTest : public requesttest::ServerTest {
 protected:
     struct Outcome {
