@@ -1,22 +1,9 @@
 #include "media/DemoPhoto.h"
 
 #include "core/image/KWImageCache.h"
-#include "core/net/HeldRequest.h"
 
 #include "platform/HUD.h"
 #include "platform/Log.h"
-
-namespace {
-
-// What the worker found for a URL.
-struct CacheLookup {
-    bool hit { false };
-    KWDecodedImage image;
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(CacheLookup)
 
 DemoPhotoLoadingView::DemoPhotoLoadingView(ZVPhoto *photo) : ZVPhotoLoadingView(photo)
 {
@@ -93,73 +80,51 @@ void DemoPhoto::loadImageFromURLAsync(const QUrl &url)
 {
     notifyImageDidStartLoad();
     const QString link = url.toString();
-    runInBackground(
-        [link]() -> QVariant {
-            CacheLookup lookup;
-            const std::optional<QByteArray> cached = KWImageCache::localImageDataWithLink(link);
-            if (cached) {
-                lookup.hit = true;
-                lookup.image = decodePhotoData(*cached);
-                if (lookup.image.isNull())
-                    KWImageCache::removeFileWithLink(link); // fetched again on "Reload"
-            }
-            return QVariant::fromValue(lookup);
-        },
-        [this, url](const QVariant &answer) {
-            const CacheLookup lookup = answer.value<CacheLookup>();
-            if (lookup.hit) {
-                platform::log(QStringLiteral("已经存在"));
-                loadFinished();
-                removeIndicator();
-                if (lookup.image.isNull()) {
-                    notifyImageDidFailLoadWithError(QStringLiteral("The cached picture does not decode."));
-                    return;
-                }
-                setUnderlyingImage(lookup.image);
-                notifyImageDidFinishLoad();
+    ImageEngine::Fetch fetch = photoFetch();
+    fetch.url = url;
+    fetch.timeout = kTimeout;
+    fetch.local = [link](ImageEngine::Fetched &fetched) {
+        std::optional<QByteArray> cached = KWImageCache::localImageDataWithLink(link);
+        if (!cached)
+            return false;
+        fetched.body = std::move(*cached);
+        return true;
+    };
+    fetch.progress = [this](qint64 received, qint64 total) {
+        if (total <= 0)
+            return;
+        platform::log(QStringLiteral("进度 = %1").arg(double(received) / double(total), 0, 'f', 6));
+        if (m_photoLoadingView)
+            m_photoLoadingView->loadWithReceivedSize(received, total);
+    };
+    // Only bytes that decode are kept.
+    fetch.store = [link](const ImageEngine::Fetched &fetched) { return KWImageCache::saveFileWithLink(link, fetched.body); };
+    // Held: unloading or releasing the photo cancels the load.
+    m_request = ImageEngine::fetch(std::move(fetch), [this, link](const ImageEngine::Fetched &fetched) {
+        loadFinished();
+        if (fetched.local) {
+            platform::log(QStringLiteral("已经存在"));
+            removeIndicator();
+            if (fetched.picture.isNull()) {
+                KWImageCache::removeFileWithLink(link); // fetched again on "Reload"
+                notifyImageDidFailLoadWithError(QStringLiteral("The cached picture does not decode."));
                 return;
             }
-            HttpCall call;
-            call.url = url;
-            call.timeout = kTimeout;
-            call.downloadProgress = [this](qint64 received, qint64 total) {
-                if (total <= 0)
-                    return;
-                platform::log(QStringLiteral("进度 = %1").arg(double(received) / double(total), 0, 'f', 6));
-                if (m_photoLoadingView)
-                    m_photoLoadingView->loadWithReceivedSize(received, total);
-            };
-            // Held: unloading or releasing the photo cancels the download.
-            m_request = startHeldTransfer(
-                std::move(call),
-                [this, url](const HttpResponse &response, const HttpError &error) {
-                    if (error.isError() || response.body.isEmpty()) {
-                        loadFinished();
-                        notifyImageDidFailLoadWithError(error.isError() ? error.description
-                                                                        : QStringLiteral("The reply was empty."));
-                        return;
-                    }
-                    const QByteArray body = response.body;
-                    const QString link = url.toString();
-                    runInBackground(
-                        [body, link]() -> QVariant {
-                            const KWDecodedImage image = decodePhotoData(body);
-                            if (!image.isNull())
-                                KWImageCache::saveFileWithLink(link, body);
-                            return QVariant::fromValue(image);
-                        },
-                        [this](const QVariant &decoded) {
-                            loadFinished();
-                            removeIndicator();
-                            const KWDecodedImage image = decoded.value<KWDecodedImage>();
-                            if (image.isNull()) {
-                                notifyImageDidFailLoadWithError(QStringLiteral("The picture does not decode."));
-                                return;
-                            }
-                            setUnderlyingImage(image);
-                            notifyImageDidFinishLoad();
-                        });
-                });
-        },
-        StaleWork::Skip);
+            setUnderlyingImage(fetched.picture);
+            notifyImageDidFinishLoad();
+            return;
+        }
+        if (fetched.error.isError() || fetched.body.isEmpty()) {
+            notifyImageDidFailLoadWithError(fetched.error.isError() ? fetched.error.description
+                                                                    : QStringLiteral("The reply was empty."));
+            return;
+        }
+        removeIndicator();
+        if (fetched.picture.isNull()) {
+            notifyImageDidFailLoadWithError(QStringLiteral("The picture does not decode."));
+            return;
+        }
+        setUnderlyingImage(fetched.picture);
+        notifyImageDidFinishLoad();
+    });
 }

@@ -29,16 +29,16 @@ private:
 };
 
 // The photo of the picture viewers: the picture from the image file cache, else downloaded
-// (5 s time-out, with progress). Only bytes that decode are cached; bytes that do not (from the
-// network or a damaged cache file) give the failure view, and a cached damaged file is removed
-// so that "Reload" fetches the picture again.
+// (5 s time-out, with progress), both through the picture engine. Only whole bytes that decode
+// are cached; bytes that do not (from the network or a damaged cache file) give the failure view,
+// and a cached damaged file is removed so that "Reload" fetches the picture again.
 class DemoPhoto : public ZVPhoto {
     Q_OBJECT
 public:
     static constexpr double kTimeout = 5;
 
     explicit DemoPhoto(const QUrl &url) { m_url = url; }
-    // The transfer goes while the photo is whole: cancelling it may still report progress.
+    // The load is cancelled while the photo is whole: its progress step reaches this photo.
     ~DemoPhoto() override;
 
     ZVPhotoLoadingView *photoLoadingView() override;

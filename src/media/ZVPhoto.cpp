@@ -2,11 +2,8 @@
 
 #include "media/ZVPhotoLoadingView.h"
 
-#include "core/net/HeldRequest.h"
-
 #include "platform/Guard.h"
 #include "platform/ImageReading.h"
-#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/ThreadHandoff.h"
@@ -14,7 +11,6 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
-#include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
 #include <QtGui/QImageReader>
 
@@ -34,41 +30,18 @@ constexpr int kLongestDecodedSide = 4096;
 // longest side, drawn while the picture is shown fitted to the screen instead of the whole.
 constexpr int kReducedSide = 1600;
 constexpr double kURLTimeout = 15;
-// Two workers decode the current picture and a neighbour at once and leave the other cores to
-// the main thread; niceness 10 puts them well below it.
-constexpr int kDecodingThreads = 2;
-constexpr int kDecodingNice = 10;
+// The pixel releaser's niceness: well below the main thread.
+constexpr int kReleaserNice = 10;
 
-// Lowers the calling worker below the main thread, once per thread. On Linux the nice value
-// belongs to the thread; Qt's thread priorities below normal change nothing there but the idle
-// class, which could starve decoding on a busy machine.
-void lowerWorkerPriority()
+// Lowers the calling thread below the main thread. On Linux the nice value belongs to the
+// thread; Qt's thread priorities below normal change nothing there but the idle class, which
+// could starve the thread on a busy machine.
+void lowerThreadPriority()
 {
 #ifdef Q_OS_LINUX
-    thread_local bool s_lowered = false;
-    if (!s_lowered) {
-        s_lowered = true;
-        setpriority(PRIO_PROCESS, 0, kDecodingNice);
-    }
+    setpriority(PRIO_PROCESS, 0, kReleaserNice);
 #endif
 }
-
-} // namespace
-
-QThreadPool &photoDecodingPool()
-{
-    // Owned by the application object, so it is drained while image plug-ins are still loaded.
-    // Made on the main thread (the photos start their work there).
-    static QPointer<QThreadPool> s_pool;
-    if (!s_pool) {
-        s_pool = new QThreadPool(QCoreApplication::instance());
-        s_pool->setMaxThreadCount(kDecodingThreads);
-        s_pool->setObjectName(QStringLiteral("photo decoding"));
-    }
-    return *s_pool;
-}
-
-namespace {
 
 // Lets go of pictures on a thread of its own below the main thread's priority. Unmapping a
 // 4000 x 3000 picture takes milliseconds, and handing it to a thread pool is no cure: starting
@@ -116,7 +89,7 @@ public:
 private:
     void run()
     {
-        lowerWorkerPriority();
+        lowerThreadPriority();
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return m_stopped || !m_queue.isEmpty(); });
@@ -223,17 +196,13 @@ ZVPhoto *ZVPhoto::photoWithURL(const QUrl &url)
     return photo;
 }
 
-ZVPhoto::~ZVPhoto()
-{
-    ++*m_generation;
-}
+ZVPhoto::~ZVPhoto() = default;
 
 bool ZVPhoto::waitForBackgroundWork(int msecs)
 {
-    const bool decoded = platform::waitForPool(photoDecodingPool(), msecs);
-    const bool others = platform::waitForPool(*QThreadPool::globalInstance(), msecs);
+    const bool idle = platform::waitForPool(*QThreadPool::globalInstance(), msecs);
     PixelReleaser::shared().drain();
-    return decoded && others;
+    return idle;
 }
 
 void ZVPhoto::loadUnderlyingImageAndNotify()
@@ -260,102 +229,63 @@ ZVPhotoLoadingView *ZVPhoto::photoLoadingView()
     return new ZVPhotoLoadingView(this);
 }
 
+ImageEngine::Fetch ZVPhoto::photoFetch() const
+{
+    ImageEngine::Fetch fetch;
+    fetch.decode = [box = m_displayBox](const QByteArray &data) { return decodePhotoData(data, box); };
+    return fetch;
+}
+
 void ZVPhoto::loadImageFromFileAsync(const QString &path)
 {
-    runInBackground(
-        [path, box = m_displayBox]() -> QVariant {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                return QVariant(file.errorString());
-            return QVariant::fromValue(decodePhotoData(file.readAll(), box));
-        },
-        [this](const QVariant &result) {
-            loadFinished();
-            if (result.userType() == QMetaType::QString) {
-                notifyImageDidFailLoadWithError(result.toString());
-                return;
-            }
-            setUnderlyingImage(result.value<KWDecodedImage>());
-            notifyImageDidFinishLoad();
-        },
-        StaleWork::Skip);
+    ImageEngine::Fetch fetch = photoFetch();
+    fetch.local = [path](ImageEngine::Fetched &fetched) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            fetched.body = file.readAll();
+        else
+            fetched.error = { HttpError::networkDomain(), HttpError::kUnknown, file.errorString() };
+        return true;
+    };
+    m_request = ImageEngine::fetch(std::move(fetch), [this](const ImageEngine::Fetched &fetched) {
+        loadFinished();
+        if (fetched.error.isError()) {
+            notifyImageDidFailLoadWithError(fetched.error.description);
+            return;
+        }
+        setUnderlyingImage(fetched.picture);
+        notifyImageDidFinishLoad();
+    });
 }
 
 void ZVPhoto::loadImageFromURLAsync(const QUrl &url)
 {
     notifyImageDidStartLoad();
-    HttpCall call;
-    call.url = url;
-    call.timeout = kURLTimeout;
-    // Held: unloading or releasing the photo cancels the download.
-    m_request = startHeldTransfer(
-        std::move(call), [this](const HttpResponse &response, const HttpError &error) {
-            if (error.isError()) {
-                loadFinished();
-                notifyImageDidFailLoadWithError(error.description);
-                return;
-            }
-            decodeInBackground(response.body, [this](bool) {
-                loadFinished();
-                notifyImageDidFinishLoad();
-            });
-        });
+    ImageEngine::Fetch fetch = photoFetch();
+    fetch.url = url;
+    fetch.timeout = kURLTimeout;
+    m_request = ImageEngine::fetch(std::move(fetch), [this](const ImageEngine::Fetched &fetched) {
+        loadFinished();
+        if (fetched.error.isError()) {
+            notifyImageDidFailLoadWithError(fetched.error.description);
+            return;
+        }
+        if (!fetched.picture.isNull())
+            setUnderlyingImage(fetched.picture);
+        notifyImageDidFinishLoad();
+    });
 }
 
 void ZVPhoto::unloadImage()
 {
     if (m_path.isEmpty() && m_url.isEmpty())
         return;
-    ++*m_generation;
     m_loading = false;
     m_request.cancel();
     KWDecodedImage released = std::exchange(m_image, {});
     QList<QImage> pixels = std::move(released.frames);
     pixels.append(std::move(released.reduced));
     releasePixelsInBackground(std::move(pixels));
-}
-
-void ZVPhoto::runInBackground(std::function<QVariant()> work, std::function<void(const QVariant &)> result,
-                              StaleWork stale)
-{
-    QPointer<ZVPhoto> self(this);
-    const std::shared_ptr<std::atomic<quint64>> generation = m_generation;
-    const quint64 started = *generation;
-    platform::startOnPool(photoDecodingPool(), [self, generation, started, stale, work = std::move(work), result = std::move(result)] {
-        if (stale == StaleWork::Skip && *generation != started)
-            return;
-        lowerWorkerPriority();
-        // Shared by every copy of the callback, so a dropped answer is let go on a worker: the
-        // pixels of a big picture take milliseconds to unmap.
-        auto answer = std::make_shared<QVariant>(work());
-        platform::Scheduler::instance().postFromAnyThread([self, started, answer, result] {
-            if (!self || *self->m_generation != started) {
-                // A dropped picture is let go off the main thread.
-                QVariant held = std::exchange(*answer, QVariant());
-                if (held.metaType() == QMetaType::fromType<KWDecodedImage>()) {
-                    KWDecodedImage dropped = held.value<KWDecodedImage>();
-                    held = QVariant();
-                    QList<QImage> pixels = std::move(dropped.frames);
-                    pixels.append(std::move(dropped.reduced));
-                    releasePixelsInBackground(std::move(pixels));
-                }
-                return;
-            }
-            result(*answer);
-        });
-    });
-}
-
-void ZVPhoto::decodeInBackground(const QByteArray &data, std::function<void(bool decoded)> done)
-{
-    runInBackground([data, box = m_displayBox]() -> QVariant { return QVariant::fromValue(decodePhotoData(data, box)); },
-                    [this, done = std::move(done)](const QVariant &result) {
-                        const KWDecodedImage image = result.value<KWDecodedImage>();
-                        if (!image.isNull())
-                            setUnderlyingImage(image);
-                        done(!image.isNull());
-                    },
-                    StaleWork::Skip);
 }
 
 void ZVPhoto::setUnderlyingImage(const KWDecodedImage &image)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/image/ImageEngine.h"
 #include "core/image/KWImageDecoder.h"
 #include "core/net/RequestHandle.h"
 
@@ -8,14 +9,6 @@
 #include <QtCore/QUrl>
 #include <QtCore/QVariantMap>
 #include <QtGui/QImage>
-
-#include <atomic>
-#include <functional>
-#include <memory>
-
-class QThreadPool;
-
-Q_DECLARE_METATYPE(KWDecodedImage)
 
 class ZVPhotoLoadingView;
 
@@ -35,22 +28,19 @@ inline const QString DidStartReload = QStringLiteral("NFZVPhotoImageDidStartRelo
 // `displayBox`: the screen area in pixels a big still picture is shown fitted into; such a
 // picture also gets a reduced copy of that size (a 1600-pixel square without a box).
 KWDecodedImage decodePhotoData(const QByteArray &data, const QSize &displayBox = QSize());
-// Drops the last hold on big pixel buffers on the thread pool: unmapping tens of megabytes on
+// Drops the last hold on big pixel buffers on a thread of their own: unmapping tens of megabytes on
 // the main thread stalls the frame that swipes the page away. Call it with images nobody on the
 // main thread keeps.
 void releasePixelsInBackground(QList<QImage> images);
-// The workers that read and decode photos: few, and below the main thread's priority, so that a
-// swipe keeps its core while big pictures decode.
-QThreadPool &photoDecodingPool();
 
 // One photo of the photo browser: an in-memory image, a file or a URL, loaded on demand and
 // released when its page leaves the neighbourhood of the current page.
 //
-// Threads: the photo lives on the main thread and its image is set there only. File reads and
-// decoding run on photoDecodingPool(); their results come back through the scheduler and are
-// dropped when the photo was released or reloaded meanwhile (a load generation: work on the pool
-// cannot be called back), or destroyed. URL requests run on the main thread through the HTTP
-// client (15 s time-out), held by the photo: releasing or reloading it cancels them.
+// Threads: the photo lives on the main thread and its image is set there only. Its file or URL
+// goes through the picture engine (ImageEngine: the file read, the download through the HTTP
+// client with a 15 s time-out, and the decode into the display box on the global thread pool);
+// the load is held by the photo, and releasing or destroying the photo cancels it, so no answer
+// comes for a photo that moved on.
 class ZVPhoto : public QObject {
     Q_OBJECT
 public:
@@ -60,10 +50,8 @@ public:
     static ZVPhoto *photoWithURL(const QUrl &url);
     ~ZVPhoto() override;
 
-    // Whether background work may be skipped once its photo's generation moved on.
-    enum class StaleWork { Run, Skip };
-
-    // Waits until the photo workers are idle (tests and measurements); false on time-out.
+    // Waits until the picture workers are idle and released pixels are let go (tests and
+    // measurements); false on time-out.
     static bool waitForBackgroundWork(int msecs = -1);
 
     // Null when the photo has no image (yet).
@@ -100,20 +88,14 @@ protected:
     // Drops the image when the photo has a file or URL (an in-memory image stays).
     virtual void unloadImage();
 
-    // Decodes `data` on the thread pool; back on the main thread, unless the generation moved
-    // on or the photo is gone, sets the image (when it decoded) and calls `done` with whether it
-    // did.
-    void decodeInBackground(const QByteArray &data, std::function<void(bool decoded)> done);
-    // Runs `work` on the thread pool and `result` with its answer on the main thread, under the
-    // same rules. Work that only reads and decodes may be skipped once the generation moved on
-    // before it started (nobody would take its answer); work with other effects always runs.
-    void runInBackground(std::function<QVariant()> work, std::function<void(const QVariant &)> result,
-                         StaleWork stale = StaleWork::Run);
+    // A fetch of the picture engine that decodes into the photo's display box (decodePhotoData).
+    ImageEngine::Fetch photoFetch() const;
     void setUnderlyingImage(const KWDecodedImage &image);
     void loadFinished() { m_loading = false; }
 
     QUrl m_url;
     QString m_path;
+    // The load under way; unloading or destroying the photo cancels it.
     RequestHandle m_request;
 
 private:
@@ -121,8 +103,6 @@ private:
 
     QImage m_memoryImage;
     KWDecodedImage m_image;
-    // Read by the workers to skip stale work; written on the main thread only.
-    std::shared_ptr<std::atomic<quint64>> m_generation { std::make_shared<std::atomic<quint64>>(0) };
     bool m_loading { false };
     QSize m_displayBox;
 };

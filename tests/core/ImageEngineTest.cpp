@@ -1,5 +1,6 @@
-// The one engine under the picture downloads: through the application's one HTTP client, decoded
-// and stored off the main thread, answered on the main thread once, or never once cancelled.
+// The one engine under the pictures: from the device or through the application's one HTTP
+// client, decoded and stored off the main thread, answered on the main thread once, or never once
+// cancelled.
 #include "core/image/ImageEngine.h"
 #include "platform/Paths.h"
 #include "platform/Scheduler.h"
@@ -8,7 +9,10 @@
 #include "support/TestSupport.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMutex>
+#include <QtCore/QSemaphore>
 #include <QtCore/QThread>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +134,84 @@ TEST_F(ImageEngineTest, ACancelledDownloadNeverAnswers)
     testsupport::drain();
     EXPECT_FALSE(answered);
     EXPECT_EQ(testsupport::requestsInFlight(), 0);
+}
+
+// A front's own steps: the picture on the device answers without a request; one that is not is
+// downloaded and kept; both are decoded by the front's decode step on a worker.
+TEST_F(ImageEngineTest, TheFrontsLocalAndDecodeStepsServeThePictureWithoutASecondRequest)
+{
+    const QString path = QStringLiteral("/images/generated/photo-120x80.jpg");
+    QMutex kept;
+    std::optional<QByteArray> device;
+    std::atomic<int> decodes { 0 };
+    const auto fetchWithSteps = [&] {
+        ImageEngine::Fetch fetch = fetchOf(path);
+        fetch.local = [&](ImageEngine::Fetched &fetched) {
+            QMutexLocker lock(&kept);
+            if (!device)
+                return false;
+            fetched.body = *device;
+            return true;
+        };
+        fetch.decode = [&](const QByteArray &body) {
+            EXPECT_NE(QThread::currentThread(), qApp->thread());
+            ++decodes;
+            KWDecodedImage decoded = KWImageDecoder::decodeAll(body);
+            decoded.reduced = decoded.image().scaled(60, 40);
+            return decoded;
+        };
+        fetch.store = [&](const ImageEngine::Fetched &fetched) {
+            QMutexLocker lock(&kept);
+            device = fetched.body;
+            return true;
+        };
+        return fetch;
+    };
+
+    for (const bool second : { false, true }) {
+        SCOPED_TRACE(second ? "from the device" : "downloaded");
+        std::optional<ImageEngine::Fetched> done;
+        RequestHandle handle = ImageEngine::fetch(fetchWithSteps(), [&](const ImageEngine::Fetched &fetched) { done = fetched; });
+        ASSERT_TRUE(testsupport::waitFor([&] { return done.has_value(); }));
+        EXPECT_EQ(done->local, second);
+        EXPECT_EQ(done->stored, !second) << "what came from the device is not kept again";
+        EXPECT_EQ(done->picture.image().size(), QSize(120, 80));
+        EXPECT_EQ(done->picture.reduced.size(), QSize(60, 40));
+        EXPECT_EQ(m_server.requests(path).size(), 1);
+    }
+    EXPECT_EQ(decodes, 2);
+    testsupport::drain();
+    EXPECT_EQ(ImageEngine::running(), 0);
+}
+
+// Cancelled while its local step still waits for a worker, a fetch reads nothing, decodes
+// nothing, sends nothing and never answers.
+TEST_F(ImageEngineTest, AFetchCancelledBeforeItsLocalStepRanDoesNothing)
+{
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    QSemaphore gate;
+    for (int i = 0; i < pool.maxThreadCount(); ++i)
+        platform::startOnPool(pool, [&gate] { gate.acquire(); });
+    ImageEngine::Fetch fetch = fetchOf(QStringLiteral("/images/generated/photo-64x64.png"));
+    std::atomic<int> steps { 0 };
+    fetch.local = [&](ImageEngine::Fetched &) {
+        ++steps;
+        return false;
+    };
+    fetch.decode = [&](const QByteArray &) {
+        ++steps;
+        return KWDecodedImage();
+    };
+    bool answered = false;
+    RequestHandle handle = ImageEngine::fetch(std::move(fetch), [&](const ImageEngine::Fetched &) { answered = true; });
+    EXPECT_EQ(ImageEngine::running(), 1);
+    handle.cancel();
+    gate.release(pool.maxThreadCount());
+    testsupport::drain();
+    EXPECT_EQ(steps, 0);
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(m_server.requests().isEmpty());
+    EXPECT_EQ(ImageEngine::running(), 0);
 }
 
 } // namespace

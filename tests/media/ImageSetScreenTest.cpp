@@ -9,6 +9,8 @@
 #include "shell/ShellRegistration.h"
 
 #include "core/config/BVConfig.h"
+#include "core/image/ImageEngine.h"
+#include "core/image/KWImageCache.h"
 #include "core/config/Json_Decoder.h"
 
 #include "platform/Button.h"
@@ -21,6 +23,7 @@
 #include "platform/TestInput.h"
 #include "platform/vendor/PhotoLibrary.h"
 
+#include "support/Drain.h"
 #include "support/screen/ScreenTest.h"
 
 #include <QtCore/QDir>
@@ -345,6 +348,37 @@ TEST_F(ImageSetScreenTest, ALargePictureAndAnAnimatedOneShowOnTheirPages)
         return gif && gif->photoImageView()->isAnimating();
     }));
     EXPECT_EQ(screen->browser()->pageAtIndex(1)->photoImageView()->animationImages().size(), 4);
+}
+
+// A picture of the set comes through the picture engine; on a slow network its page shows the
+// progress indicator, and leaving the set while the picture is on its way cancels the download:
+// nothing arrives and nothing is kept.
+TEST_F(ImageSetScreenTest, APictureOnItsWayIsThePictureEnginesAndLeavingCancelsIt)
+{
+    const QString picture = QStringLiteral("/images/generated/1280x/photo-640x480-0.jpg");
+    holdReplies(picture, 10);
+    DetailsImageViewController *screen = openSet(QStringLiteral("801001"));
+    ASSERT_TRUE(waitFor([&] { return loaded(); }));
+    ASSERT_TRUE(waitFor([&] { return heldReplies() == 1; }));
+    drain();
+    ASSERT_EQ(m_server->heldPaths(), QStringList { picture });
+    EXPECT_EQ(ImageEngine::running(), 1) << "the held picture is the engine's fetch";
+    ZVZoomingScrollView *page = screen->browser()->pageAtIndex(0);
+    ASSERT_NE(page, nullptr);
+    auto *loading = qobject_cast<DemoPhotoLoadingView *>(page->loadingView());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_NE(loading->progressHUD(), nullptr);
+    EXPECT_TRUE(page->photoImageView()->isHidden());
+    EXPECT_TRUE(screen->photo(0)->isLoading());
+
+    closeWindow();
+    drain();
+    EXPECT_EQ(ImageEngine::running(), 0);
+    EXPECT_EQ(testsupport::requestsInFlight(), 0) << "the download was cancelled";
+    advance(10);
+    drain();
+    EXPECT_EQ(heldReplies(), 0);
+    EXPECT_FALSE(KWImageCache::localImageDataWithLink(m_server->url(picture)).has_value());
 }
 
 TEST_F(ImageSetScreenTest, WithFavouritesOffTheTopBarHasThreeButtons)

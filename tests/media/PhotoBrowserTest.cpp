@@ -3,6 +3,8 @@
 #include "media/ZVPhotoLoadingView.h"
 #include "media/ZVZoomingScrollView.h"
 
+#include "core/image/ImageEngine.h"
+
 #include "platform/BarButtonItem.h"
 #include "platform/Button.h"
 #include "platform/Device.h"
@@ -10,13 +12,18 @@
 #include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/TestInput.h"
+#include "platform/ThreadHandoff.h"
 #include "platform/Window.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSemaphore>
 #include <QtCore/QThreadPool>
+
+#include "support/Drain.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -62,18 +69,6 @@ protected:
     {
         ++unloads;
         ZVPhoto::unloadImage();
-    }
-};
-
-// A file photo whose background work the test counts.
-class CountingPhoto : public ZVPhoto {
-public:
-    CountingPhoto() { m_path = QStringLiteral("counted.jpg"); }
-    std::atomic<int> ran { 0 };
-    int answered { 0 };
-    void start(StaleWork stale)
-    {
-        runInBackground([this] { return QVariant(++ran); }, [this](const QVariant &) { ++answered; }, stale);
     }
 };
 
@@ -429,28 +424,59 @@ TEST_F(PhotoBrowserTest, OnANavigationStackTheStacksBarCountsThePagesAndGetsItsL
 
 namespace {
 
-TEST(PhotoWorkTest, WorkOfAReleasedPhotoThatOnlyDecodesIsSkippedAndNoAnswerArrives)
+// A file photo is read and decoded by the picture engine on the global pool, into its display
+// box; released while its work still waits there, the photo's work never runs and no notice
+// arrives.
+TEST(PhotoWorkTest, AFilePhotoLoadsThroughThePictureEngineAndAReleasedOneNeverAnswers)
 {
-    // Every worker held busy, so the photo's work waits in the queue.
-    QThreadPool &pool = photoDecodingPool();
+    const QString path = testsupport::makeTempDir() + QStringLiteral("/big.jpg");
+    QImage picture(2000, 1500, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(path, "JPEG", 80));
+    std::unique_ptr<ZVPhoto> photo(ZVPhoto::photoWithFilePath(path));
+    photo->setDisplayBox(QSize(300, 200));
+    QStringList notices;
+    platform::ObserverToken tokens[] = {
+        platform::NotificationCenter::defaultCenter().addObserver(
+            ZVPhotoNotice::DidFinishLoad, [&](const platform::Notification &) { notices << "finish"; }, photo.get()),
+        platform::NotificationCenter::defaultCenter().addObserver(
+            ZVPhotoNotice::DidFailLoadWithError, [&](const platform::Notification &) { notices << "fail"; }, photo.get()),
+    };
+
+    // Every worker of the global pool held busy, so the photo's work waits in its queue.
+    QThreadPool &pool = *QThreadPool::globalInstance();
     QSemaphore gate;
     for (int i = 0; i < pool.maxThreadCount(); ++i)
-        pool.start([&gate] { gate.acquire(); });
-    CountingPhoto photo;
-    photo.start(ZVPhoto::StaleWork::Skip);
-    photo.start(ZVPhoto::StaleWork::Run);
-    photo.unloadUnderlyingImage();
+        platform::startOnPool(pool, [&gate] { gate.acquire(); });
+    const int before = ImageEngine::running();
+    photo->loadUnderlyingImageAndNotify();
+    EXPECT_EQ(ImageEngine::running(), before + 1);
+    EXPECT_TRUE(photo->isLoading());
+    photo->unloadUnderlyingImage();
     gate.release(pool.maxThreadCount());
-    ASSERT_TRUE(ZVPhoto::waitForBackgroundWork(10000));
-    platform::Scheduler::instance().advance(0);
-    EXPECT_EQ(photo.ran, 1) << "only the work with other effects ran";
-    EXPECT_EQ(photo.answered, 0) << "answers for a released photo are dropped";
+    testsupport::drain();
+    EXPECT_EQ(ImageEngine::running(), before);
+    EXPECT_TRUE(notices.isEmpty()) << "a released photo hears nothing";
+    EXPECT_FALSE(photo->hasImage());
 
-    photo.start(ZVPhoto::StaleWork::Skip);
-    ASSERT_TRUE(ZVPhoto::waitForBackgroundWork(10000));
-    platform::Scheduler::instance().advance(0);
-    EXPECT_EQ(photo.ran, 2);
-    EXPECT_EQ(photo.answered, 1);
+    photo->loadUnderlyingImageAndNotify();
+    testsupport::drain();
+    EXPECT_EQ(notices, QStringList { "finish" });
+    ASSERT_TRUE(photo->hasImage());
+    EXPECT_EQ(photo->underlyingImage().image().size(), QSize(2000, 1500));
+    // The engine decoded it with the photo's own step: a copy fitted to the box, rounded up.
+    EXPECT_EQ(photo->underlyingImage().reduced.size(), QSize(267, 200));
+
+    std::unique_ptr<ZVPhoto> missing(ZVPhoto::photoWithFilePath(path + QStringLiteral(".gone")));
+    QString error;
+    const platform::ObserverToken failed = platform::NotificationCenter::defaultCenter().addObserver(
+        ZVPhotoNotice::DidFailLoadWithError,
+        [&](const platform::Notification &notice) { error = notice.userInfo.value(QStringLiteral("error")).toString(); },
+        missing.get());
+    missing->loadUnderlyingImageAndNotify();
+    testsupport::drain();
+    EXPECT_FALSE(error.isEmpty()) << "the read error is the failure";
+    EXPECT_FALSE(missing->hasImage());
 }
 
 } // namespace

@@ -10,9 +10,16 @@
 
 namespace {
 
-// One download. The transfer's handle and the completion belong to the main thread; a worker
-// holds the job only while it decodes, and hands it back with the result.
+std::atomic<int> s_running { 0 };
+
+// One fetch. The transfer's handle and the completion belong to the main thread; a worker holds
+// the job only while it reads or decodes, and hands it back with the result.
 struct Job {
+    Job() { ++s_running; }
+    ~Job() { --s_running; }
+    Job(const Job &) = delete;
+    Job &operator=(const Job &) = delete;
+
     std::atomic<bool> cancelled { false };
     RequestHandle transfer;
     ImageEngine::Fetch fetch;
@@ -29,35 +36,37 @@ void deliver(std::shared_ptr<Job> job, ImageEngine::Fetched fetched)
     });
 }
 
+// On a worker: decodes the body, keeps a whole downloaded picture and hands the result back.
+void decodeAndStoreHere(std::shared_ptr<Job> job, ImageEngine::Fetched fetched)
+{
+    if (!fetched.error.isError() && !job->cancelled.load()) {
+        const ImageEngine::Fetch &fetch = job->fetch;
+        if (fetch.decode)
+            fetched.picture = fetch.decode(fetched.body);
+        else if (fetch.frames == ImageEngine::Frames::All)
+            fetched.picture = KWImageDecoder::decodeAll(fetched.body);
+        else if (const QImage first = KWImageDecoder::decode(fetched.body); !first.isNull())
+            fetched.picture.frames = { first };
+        if (!fetched.local && !fetched.picture.isNull() && KWImageDecoder::isComplete(fetched.body) && fetch.store)
+            fetched.stored = fetch.store(fetched);
+    }
+    // Nobody takes a cancelled job's picture: its pixels are let go here rather than on the
+    // main thread.
+    if (job->cancelled.load())
+        fetched = {};
+    // A cancelled job still goes back, so that what its completion holds ends on the main thread.
+    deliver(std::move(job), std::move(fetched));
+}
+
 void decodeAndStore(std::shared_ptr<Job> job, ImageEngine::Fetched fetched)
 {
     platform::startOnPool(*QThreadPool::globalInstance(), [job = std::move(job), fetched = std::move(fetched)]() mutable {
-        // A cancelled job still goes back, so that what its completion holds ends on the main thread.
-        if (!fetched.error.isError() && !job->cancelled.load()) {
-            if (job->fetch.frames == ImageEngine::Frames::All)
-                fetched.picture = KWImageDecoder::decodeAll(fetched.body);
-            else if (const QImage first = KWImageDecoder::decode(fetched.body); !first.isNull())
-                fetched.picture.frames = { first };
-            if (!fetched.picture.isNull() && KWImageDecoder::isComplete(fetched.body) && job->fetch.store)
-                fetched.stored = job->fetch.store(fetched);
-        }
-        deliver(std::move(job), std::move(fetched));
+        decodeAndStoreHere(std::move(job), std::move(fetched));
     });
 }
 
-} // namespace
-
-HttpError ImageEngine::tooLongError()
+void download(const std::shared_ptr<Job> &job)
 {
-    return { HttpError::networkDomain(), HttpError::kUnknown, QStringLiteral("The reply is too long.") };
-}
-
-RequestHandle ImageEngine::fetch(Fetch fetch, Done done)
-{
-    auto job = std::make_shared<Job>();
-    job->fetch = std::move(fetch);
-    job->done = std::move(done);
-
     HttpCall call;
     call.url = job->fetch.url;
     call.timeout = job->fetch.timeout;
@@ -70,9 +79,9 @@ RequestHandle ImageEngine::fetch(Fetch fetch, Done done)
             const qint64 most = job->fetch.mostBytes;
             if (most > 0 && (received > most || expected > most)) {
                 job->transfer.cancel();
-                Fetched fetched;
+                ImageEngine::Fetched fetched;
                 fetched.url = job->fetch.url;
-                fetched.error = tooLongError();
+                fetched.error = ImageEngine::tooLongError();
                 deliver(job, fetched);
                 return;
             }
@@ -86,7 +95,7 @@ RequestHandle ImageEngine::fetch(Fetch fetch, Done done)
         job->transfer.cancel();
         if (job->cancelled.load())
             return;
-        Fetched fetched;
+        ImageEngine::Fetched fetched;
         fetched.url = response.url.isEmpty() ? job->fetch.url : response.url;
         fetched.statusCode = response.statusCode;
         fetched.error = error;
@@ -97,6 +106,55 @@ RequestHandle ImageEngine::fetch(Fetch fetch, Done done)
             fetched.body = response.body;
         decodeAndStore(job, std::move(fetched));
     });
+}
+
+// On a worker: the front's local step; the download starts on the main thread when the picture
+// is not on the device.
+void readLocallyOrDownload(std::shared_ptr<Job> job)
+{
+    platform::startOnPool(*QThreadPool::globalInstance(), [job = std::move(job)]() mutable {
+        if (job->cancelled.load()) {
+            deliver(std::move(job), {});
+            return;
+        }
+        ImageEngine::Fetched fetched;
+        fetched.url = job->fetch.url;
+        if (job->fetch.local(fetched)) {
+            fetched.local = true;
+            if (fetched.error.isError())
+                fetched.body.clear();
+            decodeAndStoreHere(std::move(job), std::move(fetched));
+            return;
+        }
+        platform::Scheduler::instance().postFromAnyThread([job = std::move(job)] {
+            if (!job->cancelled.load())
+                download(job);
+        });
+    });
+}
+
+} // namespace
+
+HttpError ImageEngine::tooLongError()
+{
+    return { HttpError::networkDomain(), HttpError::kUnknown, QStringLiteral("The reply is too long.") };
+}
+
+int ImageEngine::running()
+{
+    return s_running.load();
+}
+
+RequestHandle ImageEngine::fetch(Fetch fetch, Done done)
+{
+    auto job = std::make_shared<Job>();
+    job->fetch = std::move(fetch);
+    job->done = std::move(done);
+    const std::weak_ptr<Job> weak = job;
+    if (job->fetch.local)
+        readLocallyOrDownload(std::move(job));
+    else
+        download(job);
 
     return RequestHandle([weak] {
         const std::shared_ptr<Job> job = weak.lock();

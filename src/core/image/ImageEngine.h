@@ -9,11 +9,12 @@
 
 #include <functional>
 
-// The one engine under the program's picture downloads; KWImageDownloader, BVWebImageManager
-// and the weather's backgrounds are its fronts. A picture comes through the one HTTP client
-// (HttpTransfer). Its bytes are decoded off the main thread, on the global thread pool, where
-// the front's store step keeps a whole picture, and the result comes back to the main thread
-// through the scheduler.
+// The one engine under the program's pictures; KWImageDownloader, BVWebImageManager, the
+// weather's backgrounds and the photo browser's photos are its fronts. A picture comes from the
+// device (a front's local step: its file or its cache) or else through the one HTTP client
+// (HttpTransfer). Its bytes are decoded off the main thread, on the global thread pool (by the
+// front's own decode step when it has one), where the front's store step keeps a whole
+// downloaded picture, and the result comes back to the main thread through the scheduler.
 class ImageEngine {
 public:
     enum class Frames { First, All };
@@ -29,6 +30,8 @@ public:
         QByteArray body;
         // Empty when the body is not a picture.
         KWDecodedImage picture;
+        // Whether the front's local step answered: no request was made.
+        bool local { false };
         bool stored { false };
 
         bool isSuccessStatus() const { return statusCode >= 200 && statusCode <= 299; }
@@ -43,8 +46,13 @@ public:
         qint64 mostBytes { 0 };
         // On the main thread, as the body comes in.
         std::function<void(qint64 received, qint64 expected)> progress;
-        // On a worker, for a whole body that decodes as a whole picture: keeps it; whether it was
-        // kept.
+        // On a worker, before any request: when the picture is on the device, fills `body` (or
+        // `error` when it cannot be read) and answers true; no request is made then.
+        std::function<bool(Fetched &)> local;
+        // On a worker: decodes a body in place of `frames` (a photo fitted to its display box).
+        std::function<KWDecodedImage(const QByteArray &)> decode;
+        // On a worker, for a whole downloaded body that decodes as a whole picture: keeps it;
+        // whether it was kept.
         std::function<bool(const Fetched &)> store;
     };
 
@@ -56,4 +64,7 @@ public:
 
     // The error of a reply longer than Fetch::mostBytes.
     static HttpError tooLongError();
+
+    // Fetches started and not yet answered, cancelled or destroyed (tests and measurements).
+    static int running();
 };
