@@ -349,9 +349,17 @@ private:
         QList<int> reloadedSections;
         TableViewRowAnimation animation { TableViewRowAnimation::None };
         bool isEmpty() const;
+        // Where a row shown before the batch is after it; nullopt when it was deleted or reloaded.
+        std::optional<IndexPath> pathAfter(const IndexPath &old) const;
+        // The same, but a reloaded row or section maps to where it shows again.
+        std::optional<IndexPath> pathKeepingReloads(const IndexPath &old) const;
     };
     UpdateBatch &pendingBatch(TableViewRowAnimation animation);
     void applyUpdates(const UpdateBatch &batch);
+    // Moves the visible cells, the selection and the shown delete button to their rows after
+    // the batch; answers the cells whose rows went.
+    QList<QPair<IndexPath, TableViewCell *>> remapVisibleRows(const UpdateBatch &batch);
+    void animateRowsIntoPlace(const QHash<TableViewCell *, QRectF> &oldFrames, const UpdateBatch &batch);
     void animateLeavingCell(TableViewCell *cell, TableViewRowAnimation animation);
     void finishLeavingCell(TableViewCell *cell);
     void installEditingGestures();
@@ -363,6 +371,11 @@ private:
     void onDeleteButtonTapped(TableViewCell *cell);
     void onSwipePan();
     void onReorderPan(TableViewCell *cell, PanGestureRecognizer &pan);
+    void beginReorder(TableViewCell *cell);
+    // `dy`: how far the finger moved since the drag began.
+    void dragReorderedRow(double dy);
+    // `dropped`: the drag ended (not cancelled), so the row takes its new place.
+    void endReorder(bool dropped);
     void layoutIndexBar();
     // True when the editing part of the table took the touch.
     bool editingTouchBegan(const Touch &touch);

@@ -415,6 +415,19 @@ void TableViewCell::layoutEditingParts()
 void TableViewCell::layoutSubviews()
 {
     const QRectF b(QPointF(0, 0), size());
+    m_contentView->setFrame(layoutRowParts(b));
+    m_separator->setFrame(QRectF(m_separatorInset.left, b.height() - kSeparatorHeight,
+                                 std::max<qreal>(0, b.width() - m_separatorInset.horizontal()),
+                                 kSeparatorHeight));
+    if (m_selectedBackgroundView)
+        m_selectedBackgroundView->setFrame(b);
+    if (m_backgroundView)
+        m_backgroundView->setFrame(b);
+    layoutStandardContent();
+}
+
+QRectF TableViewCell::layoutRowParts(const QRectF &b)
+{
     View *accessory = m_accessoryView ? m_accessoryView : m_accessoryMark;
     qreal contentLeft = 0;
     qreal contentRight = b.right();
@@ -428,7 +441,7 @@ void TableViewCell::layoutSubviews()
         m_accessoryView->setHidden(!accessoryShown);
     if (accessory && accessoryShown) {
         const QSizeF a = accessory->size();
-        const qreal x = b.right() - kAccessoryGap - a.width() - (m_accessoryView ? 5 : 5);
+        const qreal x = b.right() - kAccessoryGap - a.width() - 5;
         accessory->setFrame(QRectF(x, (b.height() - a.height()) / 2, a.width(), a.height()));
         contentRight = x - kAccessoryGap + 5;
     }
@@ -460,17 +473,12 @@ void TableViewCell::layoutSubviews()
         contentRight = std::min(contentRight, b.right() - deleteWidth);
     else
         shift = -deleteWidth; // a swiped row slides its content aside
-    m_contentView->setFrame(
-        QRectF(contentLeft + shift, 0, std::max<qreal>(0, contentRight - contentLeft), b.height()));
-    m_separator->setFrame(QRectF(m_separatorInset.left, b.height() - kSeparatorHeight,
-                                 std::max<qreal>(0, b.width() - m_separatorInset.horizontal()),
-                                 kSeparatorHeight));
-    if (m_selectedBackgroundView)
-        m_selectedBackgroundView->setFrame(b);
-    if (m_backgroundView)
-        m_backgroundView->setFrame(b);
+    return QRectF(contentLeft + shift, 0, std::max<qreal>(0, contentRight - contentLeft), b.height());
+}
 
-    // The standard styles: image on the left, then the labels.
+// The standard styles: image on the left, then the labels.
+void TableViewCell::layoutStandardContent()
+{
     const QRectF content(QPointF(0, 0), m_contentView->size());
     qreal x = m_layoutMargin;
     if (m_imageView && !m_imageView->image().isNull()) {

@@ -100,6 +100,10 @@ private:
     // Moves the content with a swipe in progress (0 or less: to the left).
     void setSwipeOffset(qreal offset);
     void layoutEditingParts();
+    // Places the accessory and the editing parts in the row's bounds `b`; answers the content
+    // view's frame, the room they leave.
+    QRectF layoutRowParts(const QRectF &b);
+    void layoutStandardContent();
     void applySelectionLook();
     void setSeparatorShown(bool shown, const QColor &color);
 

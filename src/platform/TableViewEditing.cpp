@@ -22,10 +22,10 @@ namespace {
 
 // Where a row shown before a batch of changes is afterwards; nullopt when it was deleted or
 // reloaded (deletions and reloads count in old index paths, insertions in new ones).
-std::optional<IndexPath> pathAfter(const IndexPath &old, const QList<IndexPath> &deletedRows,
-                                   const QList<IndexPath> &insertedRows, const QList<IndexPath> &reloadedRows,
-                                   const QList<int> &deletedSections, const QList<int> &insertedSections,
-                                   const QList<int> &reloadedSections)
+std::optional<IndexPath> rowAfterChanges(const IndexPath &old, const QList<IndexPath> &deletedRows,
+                                         const QList<IndexPath> &insertedRows, const QList<IndexPath> &reloadedRows,
+                                         const QList<int> &deletedSections, const QList<int> &insertedSections,
+                                         const QList<int> &reloadedSections)
 {
     if (deletedSections.contains(old.section) || reloadedSections.contains(old.section)
         || deletedRows.contains(old) || reloadedRows.contains(old))
@@ -59,6 +59,20 @@ std::optional<IndexPath> pathAfter(const IndexPath &old, const QList<IndexPath> 
     return IndexPath(section, row);
 }
 
+// Where a row is once the row at `from` has moved to `to` within its section.
+IndexPath pathAfterMove(IndexPath path, const IndexPath &from, const IndexPath &to)
+{
+    if (path.section != from.section)
+        return path;
+    if (path.row == from.row)
+        path.row = to.row;
+    else if (from.row < to.row && path.row > from.row && path.row <= to.row)
+        --path.row;
+    else if (from.row > to.row && path.row >= to.row && path.row < from.row)
+        ++path.row;
+    return path;
+}
+
 const char *const kHookedProperty = "bvTableHooked";
 
 } // namespace
@@ -67,6 +81,17 @@ bool TableView::UpdateBatch::isEmpty() const
 {
     return deletedRows.isEmpty() && insertedRows.isEmpty() && reloadedRows.isEmpty() && deletedSections.isEmpty()
         && insertedSections.isEmpty() && reloadedSections.isEmpty();
+}
+
+std::optional<IndexPath> TableView::UpdateBatch::pathAfter(const IndexPath &old) const
+{
+    return rowAfterChanges(old, deletedRows, insertedRows, reloadedRows, deletedSections, insertedSections,
+                           reloadedSections);
+}
+
+std::optional<IndexPath> TableView::UpdateBatch::pathKeepingReloads(const IndexPath &old) const
+{
+    return rowAfterChanges(old, deletedRows, insertedRows, {}, deletedSections, insertedSections, {});
 }
 
 // Row changes
@@ -141,38 +166,11 @@ void TableView::deleteSections(const QList<int> &sections, TableViewRowAnimation
 void TableView::applyUpdates(const UpdateBatch &batch)
 {
     unhighlightTouchedRow();
-    auto mapped = [&batch](const IndexPath &old) {
-        return pathAfter(old, batch.deletedRows, batch.insertedRows, batch.reloadedRows, batch.deletedSections,
-                         batch.insertedSections, batch.reloadedSections);
-    };
-    // Where a reloaded row or section shows again: mapped as if it had stayed.
-    auto mappedKeeping = [&batch](const IndexPath &old) {
-        return pathAfter(old, batch.deletedRows, batch.insertedRows, {}, batch.deletedSections,
-                         batch.insertedSections, {});
-    };
-    const bool animated = batch.animation != TableViewRowAnimation::None;
-
     QHash<TableViewCell *, QRectF> oldFrames;
-    QMap<IndexPath, TableViewCell *> moved;
-    QList<QPair<IndexPath, TableViewCell *>> leaving;
-    for (auto it = m_visibleCells.constBegin(); it != m_visibleCells.constEnd(); ++it) {
-        oldFrames.insert(it.value(), it.value()->frame());
-        if (const std::optional<IndexPath> now = mapped(it.key()))
-            moved.insert(*now, it.value());
-        else
-            leaving.append({ it.key(), it.value() });
-    }
-    m_visibleCells = moved;
-    QSet<IndexPath> selected;
-    for (const IndexPath &path : std::as_const(m_selected)) {
-        if (const std::optional<IndexPath> now = mapped(path))
-            selected.insert(*now);
-    }
-    m_selected = selected;
-    if (m_confirmationRow)
-        m_confirmationRow = mapped(*m_confirmationRow);
-
-    for (const auto &[path, cell] : leaving) {
+    for (TableViewCell *cell : std::as_const(m_visibleCells))
+        oldFrames.insert(cell, cell->frame());
+    const bool animated = batch.animation != TableViewRowAnimation::None;
+    for (const auto &[path, cell] : remapVisibleRows(batch)) {
         if (TableViewDelegate *tableDelegate = delegate())
             tableDelegate->didEndDisplayingCell(*this, cell, path);
         if (animated)
@@ -180,25 +178,49 @@ void TableView::applyUpdates(const UpdateBatch &batch)
         else
             finishLeavingCell(cell);
     }
-
-    // The rows that arrive with this batch fade or slide in.
-    QSet<IndexPath> arriving(batch.insertedRows.begin(), batch.insertedRows.end());
-    QSet<int> arrivingSections(batch.insertedSections.begin(), batch.insertedSections.end());
-    for (const IndexPath &path : batch.reloadedRows) {
-        if (const std::optional<IndexPath> now = mappedKeeping(path))
-            arriving.insert(*now);
-    }
-    for (int section : batch.reloadedSections) {
-        if (const std::optional<IndexPath> now = mappedKeeping(IndexPath(section, 0)))
-            arrivingSections.insert(now->section);
-    }
-
     m_geometryValid = false;
     setNeedsLayout();
     layoutIfNeeded();
-    if (!animated)
-        return;
+    if (animated)
+        animateRowsIntoPlace(oldFrames, batch);
+}
 
+QList<QPair<IndexPath, TableViewCell *>> TableView::remapVisibleRows(const UpdateBatch &batch)
+{
+    QMap<IndexPath, TableViewCell *> moved;
+    QList<QPair<IndexPath, TableViewCell *>> leaving;
+    for (auto it = m_visibleCells.constBegin(); it != m_visibleCells.constEnd(); ++it) {
+        if (const std::optional<IndexPath> now = batch.pathAfter(it.key()))
+            moved.insert(*now, it.value());
+        else
+            leaving.append({ it.key(), it.value() });
+    }
+    m_visibleCells = moved;
+    QSet<IndexPath> selected;
+    for (const IndexPath &path : std::as_const(m_selected)) {
+        if (const std::optional<IndexPath> now = batch.pathAfter(path))
+            selected.insert(*now);
+    }
+    m_selected = selected;
+    if (m_confirmationRow)
+        m_confirmationRow = batch.pathAfter(*m_confirmationRow);
+    return leaving;
+}
+
+// The rows that stayed move from their old frames; those that arrive with the batch fade or
+// slide in.
+void TableView::animateRowsIntoPlace(const QHash<TableViewCell *, QRectF> &oldFrames, const UpdateBatch &batch)
+{
+    QSet<IndexPath> arriving(batch.insertedRows.begin(), batch.insertedRows.end());
+    QSet<int> arrivingSections(batch.insertedSections.begin(), batch.insertedSections.end());
+    for (const IndexPath &path : batch.reloadedRows) {
+        if (const std::optional<IndexPath> now = batch.pathKeepingReloads(path))
+            arriving.insert(*now);
+    }
+    for (int section : batch.reloadedSections) {
+        if (const std::optional<IndexPath> now = batch.pathKeepingReloads(IndexPath(section, 0)))
+            arrivingSections.insert(now->section);
+    }
     for (auto it = m_visibleCells.constBegin(); it != m_visibleCells.constEnd(); ++it) {
         TableViewCell *cell = it.value();
         const QRectF target = cell->frame();
@@ -445,108 +467,101 @@ void TableView::onSwipePan()
 
 void TableView::onReorderPan(TableViewCell *cell, PanGestureRecognizer &pan)
 {
+    const bool dragging = m_reorder && m_reorder->cell == cell;
     switch (pan.state()) {
-    case GestureState::Began: {
-        const std::optional<IndexPath> path = indexPathForCell(cell);
-        if (!path || !m_editing || !dataSource() || !dataSource()->canMoveRow(*this, *path))
-            return;
-        unhighlightTouchedRow();
-        m_reorder = Reorder { *path, *path, cell, cell->frame().top() };
-        cell->setZValue(10);
-        cell->setAlpha(0.9);
+    case GestureState::Began:
+        beginReorder(cell);
         break;
-    }
-    case GestureState::Changed: {
-        if (!m_reorder || m_reorder->cell != cell)
-            return;
-        Reorder &reorder = *m_reorder;
-        const int section = reorder.from.section;
-        const int rows = numberOfRows(section);
-        const double height = cell->height();
-        const double first = m_geometry.rowTop(IndexPath(section, 0));
-        const double last = m_geometry.rowTop(IndexPath(section, rows - 1)) + m_geometry.rowHeight(IndexPath(section, rows - 1)) - height;
-        const double top = std::clamp(reorder.startTop + pan.translationInView(this).y(), first, std::max(first, last));
-        cell->setFrame(QRectF(0, top, width(), height));
-        // The row the dragged one would take: where its centre is.
-        const double centre = top + height / 2;
-        int to = reorder.from.row;
-        for (int r = 0; r < rows; ++r) {
-            const IndexPath candidate(section, r);
-            const double rowTop = m_geometry.rowTop(candidate);
-            if (centre >= rowTop && centre < rowTop + m_geometry.rowHeight(candidate))
-                to = r;
-        }
-        reorder.to = IndexPath(section, to);
-        // The rows in between make room.
-        for (auto it = m_visibleCells.constBegin(); it != m_visibleCells.constEnd(); ++it) {
-            if (it.value() == cell || it.key().section != section)
-                continue;
-            const int r = it.key().row;
-            double shift = 0;
-            if (reorder.from.row < to && r > reorder.from.row && r <= to)
-                shift = -height;
-            else if (reorder.from.row > to && r >= to && r < reorder.from.row)
-                shift = height;
-            const QRectF wanted(0, m_geometry.rowTop(it.key()) + shift, width(), it.value()->height());
-            if (it.value()->frame() != wanted) {
-                TableViewCell *other = it.value();
-                animate(0.2, [other, wanted] { other->setFrame(wanted); });
-            }
-        }
+    case GestureState::Changed:
+        if (dragging)
+            dragReorderedRow(pan.translationInView(this).y());
         break;
-    }
     case GestureState::Ended:
     case GestureState::Cancelled:
-    case GestureState::Failed: {
-        if (!m_reorder || m_reorder->cell != cell)
-            return;
-        const Reorder reorder = *m_reorder;
-        m_reorder.reset();
-        cell->setZValue(0);
-        cell->setAlpha(1);
-        const bool move = pan.state() == GestureState::Ended && reorder.to != reorder.from;
-        if (move) {
-            // The cells follow the new order before the data source hears of it.
-            QMap<IndexPath, TableViewCell *> remapped;
-            const int from = reorder.from.row;
-            const int to = reorder.to.row;
-            for (auto it = m_visibleCells.constBegin(); it != m_visibleCells.constEnd(); ++it) {
-                IndexPath path = it.key();
-                if (path.section == reorder.from.section) {
-                    if (path.row == from)
-                        path.row = to;
-                    else if (from < to && path.row > from && path.row <= to)
-                        --path.row;
-                    else if (from > to && path.row >= to && path.row < from)
-                        ++path.row;
-                }
-                remapped.insert(path, it.value());
-            }
-            m_visibleCells = remapped;
-            QSet<IndexPath> selected;
-            for (IndexPath path : std::as_const(m_selected)) {
-                if (path.section == reorder.from.section) {
-                    if (path.row == from)
-                        path.row = to;
-                    else if (from < to && path.row > from && path.row <= to)
-                        --path.row;
-                    else if (from > to && path.row >= to && path.row < from)
-                        ++path.row;
-                }
-                selected.insert(path);
-            }
-            m_selected = selected;
-            if (TableViewDataSource *source = dataSource())
-                source->moveRow(*this, reorder.from, reorder.to);
-        }
-        m_geometryValid = false;
-        setNeedsLayout();
-        layoutIfNeeded();
+    case GestureState::Failed:
+        if (dragging)
+            endReorder(pan.state() == GestureState::Ended);
         break;
-    }
     default:
         break;
     }
+}
+
+void TableView::beginReorder(TableViewCell *cell)
+{
+    const std::optional<IndexPath> path = indexPathForCell(cell);
+    if (!path || !m_editing || !dataSource() || !dataSource()->canMoveRow(*this, *path))
+        return;
+    unhighlightTouchedRow();
+    m_reorder = Reorder { *path, *path, cell, cell->frame().top() };
+    cell->setZValue(10);
+    cell->setAlpha(0.9);
+}
+
+// The dragged row follows the finger within its section, and takes the row under its centre;
+// the rows in between make room.
+void TableView::dragReorderedRow(double dy)
+{
+    Reorder &reorder = *m_reorder;
+    TableViewCell *cell = reorder.cell;
+    const int section = reorder.from.section;
+    const int rows = numberOfRows(section);
+    const double height = cell->height();
+    const IndexPath lastRow(section, rows - 1);
+    const double first = m_geometry.rowTop(IndexPath(section, 0));
+    const double last = m_geometry.rowTop(lastRow) + m_geometry.rowHeight(lastRow) - height;
+    const double top = std::clamp(reorder.startTop + dy, first, std::max(first, last));
+    cell->setFrame(QRectF(0, top, width(), height));
+    const double centre = top + height / 2;
+    int to = reorder.from.row;
+    for (int r = 0; r < rows; ++r) {
+        const IndexPath candidate(section, r);
+        const double rowTop = m_geometry.rowTop(candidate);
+        if (centre >= rowTop && centre < rowTop + m_geometry.rowHeight(candidate))
+            to = r;
+    }
+    reorder.to = IndexPath(section, to);
+    for (auto it = m_visibleCells.constBegin(); it != m_visibleCells.constEnd(); ++it) {
+        if (it.value() == cell || it.key().section != section)
+            continue;
+        const int r = it.key().row;
+        double shift = 0;
+        if (reorder.from.row < to && r > reorder.from.row && r <= to)
+            shift = -height;
+        else if (reorder.from.row > to && r >= to && r < reorder.from.row)
+            shift = height;
+        const QRectF wanted(0, m_geometry.rowTop(it.key()) + shift, width(), it.value()->height());
+        if (it.value()->frame() != wanted) {
+            TableViewCell *other = it.value();
+            animate(0.2, [other, wanted] { other->setFrame(wanted); });
+        }
+    }
+}
+
+void TableView::endReorder(bool dropped)
+{
+    const Reorder reorder = *m_reorder;
+    m_reorder.reset();
+    if (reorder.cell) {
+        reorder.cell->setZValue(0);
+        reorder.cell->setAlpha(1);
+    }
+    if (dropped && reorder.to != reorder.from) {
+        // The cells follow the new order before the data source hears of it.
+        QMap<IndexPath, TableViewCell *> remapped;
+        for (auto it = m_visibleCells.constBegin(); it != m_visibleCells.constEnd(); ++it)
+            remapped.insert(pathAfterMove(it.key(), reorder.from, reorder.to), it.value());
+        m_visibleCells = remapped;
+        QSet<IndexPath> selected;
+        for (const IndexPath &path : std::as_const(m_selected))
+            selected.insert(pathAfterMove(path, reorder.from, reorder.to));
+        m_selected = selected;
+        if (TableViewDataSource *source = dataSource())
+            source->moveRow(*this, reorder.from, reorder.to);
+    }
+    m_geometryValid = false;
+    setNeedsLayout();
+    layoutIfNeeded();
 }
 
 bool TableView::editingTouchBegan(const Touch &touch)
