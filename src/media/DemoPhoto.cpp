@@ -3,8 +3,8 @@
 #include "core/image/KWImageCache.h"
 #include "core/net/HeldRequest.h"
 
-#include "platform/HUD.h"
-#include "platform/Log.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Log.h"
 
 namespace {
 

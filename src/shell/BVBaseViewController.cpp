@@ -1,6 +1,6 @@
 #include "shell/BVBaseViewController.h"
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 void BVBaseViewController::viewDidLoad()
 {

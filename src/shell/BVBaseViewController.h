@@ -2,7 +2,7 @@
 
 #include "shell/BVNavigationBar.h"
 
-#include "platform/ViewController.h"
+#include "platform/navigation/ViewController.h"
 
 // The newer base screen: its own BVNavigationBar at the top of a white view. Subclasses add
 // their menus in initNavigationBar() and answer the taps in didNavbarMenuClick().

@@ -3,13 +3,13 @@
 #include "core/config/BVColor.h"
 #include "core/config/UIImageExtend.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Layer.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
 #include "platform/layout/ConstraintMaker.h"
+#include "platform/text/Font.h"
+#include "platform/views/Layer.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/NavigationBar.h"
-#include "platform/WeakSlot.h"
+#include "platform/navigation/NavigationBar.h"
+#include "platform/runtime/WeakSlot.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -6,8 +6,8 @@
 #include "core/config/BVConfig.h"
 #include "core/config/UIImageExtend.h"
 
-#include "platform/NavigationController.h"
-#include "platform/View.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/views/View.h"
 
 namespace {
 

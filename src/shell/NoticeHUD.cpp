@@ -1,6 +1,6 @@
 #include "shell/NoticeHUD.h"
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 void NoticeHUD::attach(ui::View *host, ui::View *sizing)
 {

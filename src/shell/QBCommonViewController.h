@@ -9,15 +9,15 @@
 #include "shell/ShareEntry.h"
 #include "shell/TopBar.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/Geometry.h"
-#include "platform/HUD.h"
-#include "platform/Image.h"
-#include "platform/ImageView.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/views/Geometry.h"
+#include "platform/overlays/HUD.h"
+#include "platform/images/Image.h"
+#include "platform/controls/ImageView.h"
 #include "shell/CommentSheet.h"
 #include "shell/SharePanel.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ViewController.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/navigation/ViewController.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>

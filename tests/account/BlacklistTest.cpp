@@ -6,8 +6,8 @@
 #include "core/store/DataManage.h"
 #include "widgets/BVTipView.h"
 
-#include "platform/HUD.h"
-#include "platform/RefreshFooter.h"
+#include "platform/overlays/HUD.h"
+#include "platform/tables/RefreshFooter.h"
 
 namespace accounttest {
 namespace {

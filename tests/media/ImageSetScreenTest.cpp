@@ -11,15 +11,15 @@
 #include "core/config/BVConfig.h"
 #include "core/config/Json_Decoder.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/HUD.h"
-#include "platform/Label.h"
-#include "platform/Reachability.h"
-#include "platform/ScrollView.h"
-#include "platform/TestInput.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/device/Reachability.h"
+#include "platform/input/TestInput.h"
+#include "platform/overlays/HUD.h"
+#include "platform/text/Font.h"
 #include "platform/vendor/PhotoLibrary.h"
+#include "platform/views/ScrollView.h"
 
 #include "support/screen/ScreenTest.h"
 

@@ -3,13 +3,13 @@
 #include "shell/BVNavigationBar.h"
 #include "shell/BVSimpleViewController.h"
 
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Layer.h"
-#include "platform/NavigationController.h"
-#include "platform/TestInput.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/Window.h"
+#include "platform/views/Layer.h"
 
 #include <memory>
 

@@ -8,11 +8,11 @@
 #include "shell/ShareEntry.h"
 #include "shell/ShellServices.h"
 
-#include "platform/HUD.h"
-#include "platform/Keyboard.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/Keyboard.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

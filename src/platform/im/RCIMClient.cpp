@@ -1,10 +1,10 @@
 #include "platform/im/RCIMClient.h"
 
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
 #include "platform/im/ImStore.h"
 #include "platform/im/RCIMClientImpl.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
 #include "platform/im/RCIMClient.h"
 #include "platform/im/XmppSession.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QVariantList>
 

@@ -1,9 +1,9 @@
 #include "platform/im/RCIMClient.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/Log.h"
 #include "platform/im/ImStore.h"
 #include "platform/im/RCIMClientImpl.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/AtomicFile.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
