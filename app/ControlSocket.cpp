@@ -1,8 +1,8 @@
 #include "ControlSocket.h"
 
-#include "platform/Log.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Log.h"
+#include "platform/views/View.h"
 
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>

@@ -4,9 +4,9 @@
 // environment names a platform), a wait on the real event loop, one painted frame of a scene and
 // the best of a few timed rounds.
 
-#include "platform/Scheduler.h"
-#include "platform/ThreadHandoff.h"
-#include "platform/View.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/ThreadHandoff.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>

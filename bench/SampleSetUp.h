@@ -12,9 +12,9 @@
 #include "core/config/ConfigurationFiles.h"
 #include "shell/AppDelegate.h"
 
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/Paths.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Application.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QSizeF>
 #include <QtCore/QTemporaryDir>

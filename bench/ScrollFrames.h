@@ -4,9 +4,9 @@
 // loop while the virtual clock follows the real time, and each measured frame moves a table's
 // offset, lays the window out and paints it offscreen at 2x.
 
-#include "platform/Scheduler.h"
-#include "platform/ScrollView.h"
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/ScrollView.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>

@@ -3,9 +3,9 @@
 // The bare table the list benchmarks compare against: rows of two labels (a headline and a
 // grey line under it), 66 points high, reused as they scroll.
 
-#include "platform/Label.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
+#include "platform/controls/Label.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QFont>

@@ -34,17 +34,17 @@
 
 #include "widgets/KWCoveredTableView.h"
 
-#include "platform/Device.h"
-#include "platform/Label.h"
-#include "platform/TestInput.h"
-#include "platform/ViewController.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/ViewController.h"
 
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/ThreadHandoff.h"
-#include "platform/WebEngineSetup.h"
-#include "platform/WebView.h"
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/ThreadHandoff.h"
+#include "platform/storage/Paths.h"
+#include "platform/web/WebEngineSetup.h"
+#include "platform/web/WebView.h"
 
 #include "SampleServer.h"
 #include "support/PackageFiles.h"

@@ -5,15 +5,15 @@
 #include "BenchFigures.h"
 #include "BenchSetUp.h"
 
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
-#include "platform/View.h"
+#include "chatui/RCConversationViewController.h"
 #include "platform/im/ImServerSettings.h"
 #include "platform/im/ImStore.h"
-#include "platform/im/RCConversationViewController.h"
 #include "platform/im/RCIMClient.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>

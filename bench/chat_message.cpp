@@ -10,9 +10,9 @@
 
 #include "ChatService.h"
 
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
 #include "platform/im/RCIMClient.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>

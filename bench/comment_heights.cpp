@@ -4,9 +4,9 @@
 #include "content/CellForCommentOn.h"
 #include "content/CommentPerson.h"
 
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Scheduler.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/Font.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>

@@ -10,10 +10,10 @@
 #include "CommunityStore.h"
 #include "ServerRequest.h"
 
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Json.h"
-#include "platform/Scheduler.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Json.h"
+#include "platform/text/Font.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>

@@ -5,7 +5,7 @@
 #include "core/config/ConfigurationFiles.h"
 #include "core/config/Json_Decoder.h"
 
-#include "platform/Paths.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

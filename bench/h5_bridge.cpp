@@ -10,10 +10,10 @@
 #include "core/config/BVConfig.h"
 #include "core/config/ConfigurationFiles.h"
 
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/WebEngineSetup.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
+#include "platform/web/WebEngineSetup.h"
 
 #include "SampleServer.h"
 #include "support/PackageFiles.h"

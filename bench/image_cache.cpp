@@ -3,7 +3,7 @@
 
 #include "core/image/KWImageCache.h"
 #include "core/image/KWImageDownloader.h"
-#include "platform/Paths.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QRandomGenerator>

@@ -2,13 +2,13 @@
 // multi-line title, two extension rows with three labels, divider) and 36 constraints plus the
 // labels' intrinsic sizes, fitted at 320 points wide with the height pulled down at the
 // fitting-size level. Medians of the first solve (a new cell and engine) and of later solves.
-#include "platform/Font.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/View.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
 #include "platform/layout/ConstraintMaker.h"
 #include "platform/layout/LayoutAnchor.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/Font.h"
+#include "platform/views/View.h"
 
 #include <QtWidgets/QApplication>
 

@@ -2,9 +2,9 @@
 // configured template cell and measure its compressed height (what a list does per row).
 #include "lists/ListUI1BasedCell.h"
 #include "lists/NewsListModel.h"
-#include "platform/Device.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtWidgets/QApplication>

@@ -31,12 +31,12 @@
 #include "shell/ScreenRegistry.h"
 #include "shell/ShellRegistration.h"
 
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>

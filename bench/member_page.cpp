@@ -18,13 +18,13 @@
 #include "shell/ScreenRegistry.h"
 #include "widgets/KWCoveredTableView.h"
 
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>

@@ -7,8 +7,8 @@
 #include "media/ZVPhoto.h"
 #include "media/ZVPhotoBrowser.h"
 
-#include "platform/Scheduler.h"
-#include "platform/View.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>

@@ -11,12 +11,12 @@
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRegistry.h"
 
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
 #include "platform/vendor/ImagePickerController.h"
 
 #include <QtCore/QBuffer>

@@ -35,14 +35,14 @@
 #include "widgets/PagedLoader.h"
 #include "widgets/PagedTable.h"
 
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/TableView.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
+#include "platform/tables/TableView.h"
+#include "platform/text/Font.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>

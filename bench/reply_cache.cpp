@@ -2,8 +2,8 @@
 // the same row on the same database, in the same run.
 #include "core/store/DataBase.h"
 #include "core/store/DataManage.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>

@@ -4,7 +4,7 @@
 
 #include "settings/AppCache.h"
 
-#include "platform/Paths.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>

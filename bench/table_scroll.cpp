@@ -2,8 +2,8 @@
 // screen offscreen into an image. 200 rows of two-label cells on a 375 x 667 point screen at 2x.
 #include "TwoLabelTable.h"
 
-#include "platform/Scheduler.h"
-#include "platform/View.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/View.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>

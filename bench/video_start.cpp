@@ -10,12 +10,12 @@
 
 #include "media/KWMoviePlayerViewController.h"
 
-#include "platform/AlertView.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
 #include "platform/media/QtVideoEngine.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>

@@ -10,12 +10,12 @@
 
 #include "core/config/UIImageExtend.h"
 
-#include "platform/HorizontalListView.h"
-#include "platform/ImageView.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/ScrollView.h"
-#include "platform/View.h"
+#include "platform/controls/ImageView.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
+#include "platform/views/HorizontalListView.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

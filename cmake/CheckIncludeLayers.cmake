@@ -1,20 +1,21 @@
 # Fails when a file under src/<library> includes a library its own may not use.
 # Run as: cmake -DSOURCE_DIR=<checkout> -P cmake/CheckIncludeLayers.cmake
 #
-# The foundation is a stack (docs/architecture.md): platform, platform/web, core, shell, widgets;
-# each may include itself and every library before it. The web engine part of the platform
-# (platform/web) sits just above the rest of the platform: only it and the libraries above the
-# platform may include it. The feature libraries are peers above the foundation: each may include
-# the whole foundation and itself, and another feature only along an edge listed below with its
-# reason. A new edge is a design decision: list it here, with why, and link the library in its
-# CMakeLists.txt.
-set(foundation platform platform/web core shell widgets)
-set(features lists content media share account community settings weather chat)
+# The foundation is a stack (docs/architecture.md): platform, platform/web/engine, core, shell,
+# widgets; each may include itself and every library before it. The web engine module of the
+# platform (platform/web/engine) sits just above the rest of the platform: only it and the
+# libraries above the platform may include it. The feature libraries are peers above the
+# foundation: each may include the whole foundation and itself, and another feature only along
+# an edge listed below with its reason. A new edge is a design decision: list it here, with why,
+# and link the library in its CMakeLists.txt.
+set(foundation platform platform/web/engine core shell widgets)
+set(features lists content media share account community settings weather chatui chat)
 
 # "<feature>:<feature it may include>|<reason>"
 set(edges
     "account:share|social sign-in drives the sharing library's Sina Weibo, QQ and QZone clients and reads its platform hosts"
     "settings:lists|the local favourites rows are made from the list item model (NewsListModel)"
+    "chat:chatui|the chat's conversation screen derives from the conversation screen and reads its message cells (RCConversationViewController, RCMessageCell)"
     "chat:account|the chat signs in with the member's account and answers the account screens through their chat hooks (AccountChatHooks)"
 )
 
@@ -33,9 +34,9 @@ foreach(edge ${edges})
 endforeach()
 
 function(library_of path out)
-  # path: a path below src/ ("platform/web/X.h", "lists/ListUI1.h")
-  if(path MATCHES "^platform/web/")
-    set(name platform/web)
+  # path: a path below src/ ("platform/web/engine/X.h", "lists/ListUI1.h")
+  if(path MATCHES "^platform/web/engine/")
+    set(name platform/web/engine)
   else()
     string(REGEX MATCH "^[^/]+" name "${path}")
   endif()

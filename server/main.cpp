@@ -2,7 +2,7 @@
 #include "SampleServer.h"
 #include "ServerState.h"
 
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>

@@ -2,22 +2,22 @@
 //   build/tools/ui-demo OUTPUT_DIR
 // gallery.png (controls with Chinese text), table.png (a pushed 200-row table),
 // alert.png (an alert over it) and hud.png (a HUD).
-#include "platform/ActivityIndicator.h"
-#include "platform/AlertView.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/HUD.h"
-#include "platform/Label.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressView.h"
-#include "platform/Scheduler.h"
-#include "platform/Slider.h"
-#include "platform/Switch.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
-#include "platform/TextField.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/ProgressView.h"
+#include "platform/controls/Slider.h"
+#include "platform/controls/Switch.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/text/Font.h"
+#include "platform/text/TextField.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>

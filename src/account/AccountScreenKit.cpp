@@ -7,15 +7,15 @@
 #include "shell/Navigator.h"
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/Image.h"
-#include "platform/ImageView.h"
-#include "platform/TableView.h"
-#include "platform/TextField.h"
-#include "platform/ViewController.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/device/Device.h"
+#include "platform/images/Image.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/runtime/Guard.h"
+#include "platform/tables/TableView.h"
+#include "platform/text/Font.h"
+#include "platform/text/TextField.h"
 
 #include <algorithm>
 

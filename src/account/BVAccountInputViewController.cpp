@@ -9,13 +9,13 @@
 
 #include "core/session/MemberSession.h"
 #include "widgets/BVButton.h"
-#include "platform/Device.h"
-#include "platform/Guard.h"
-#include "platform/HUD.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
-#include "platform/TextField.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Guard.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/TextField.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <array>
 

@@ -4,8 +4,8 @@
 
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVButton.h"
-#include "platform/HUD.h"
-#include "platform/TextField.h"
+#include "platform/overlays/HUD.h"
+#include "platform/text/TextField.h"
 
 #include <QtCore/QPointer>
 

@@ -3,9 +3,9 @@
 #include "core/Theme.h"
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Json.h"
+#include "platform/device/Device.h"
+#include "platform/storage/Json.h"
+#include "platform/text/Font.h"
 
 namespace {
 

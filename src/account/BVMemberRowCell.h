@@ -2,8 +2,8 @@
 
 #include "widgets/BVBaseTableViewCell.h"
 
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>

@@ -4,10 +4,10 @@
 #include "account/MemberRequest.h"
 #include "shell/Navigator.h"
 
-#include "platform/Device.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
+#include "platform/device/Device.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/Log.h"
 
 void BVModifyPasswordViewController::viewDidLoad()
 {

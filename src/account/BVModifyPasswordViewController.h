@@ -4,7 +4,7 @@
 
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVButton.h"
-#include "platform/TextField.h"
+#include "platform/text/TextField.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>

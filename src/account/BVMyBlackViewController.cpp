@@ -14,12 +14,12 @@
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRoute.h"
 
-#include "platform/Device.h"
-#include "platform/Guard.h"
-#include "platform/Json.h"
-#include "platform/HUD.h"
-#include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Guard.h"
+#include "platform/storage/Json.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/UserDefaults.h"
 #include "platform/layout/ConstraintMaker.h"
 
 #include <QtCore/QJsonArray>

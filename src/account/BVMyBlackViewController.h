@@ -5,9 +5,9 @@
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/PagedTable.h"
 
-#include "platform/HUD.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/overlays/HUD.h"
 
 #include <QtCore/QPointer>
 

@@ -12,14 +12,14 @@
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRoute.h"
 
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Font.h"
 
 #include <QtCore/QUrl>
 

@@ -8,10 +8,10 @@
 #include "widgets/KWRefreshTableHeaderView.h"
 #include "widgets/PagedTable.h"
 
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/TableRows.h"
-#include "platform/TableView.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/tables/TableRows.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

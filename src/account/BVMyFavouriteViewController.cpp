@@ -13,16 +13,16 @@
 #include "shell/Navigator.h"
 #include "widgets/KWCoveredTableView.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/HUD.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Font.h"
 
 #include <QtCore/QUrl>
 #include <QtGui/QFontMetricsF>

@@ -17,15 +17,15 @@
 #include "core/text/Pinyin.h"
 #include "shell/ScreenRegistry.h"
 
-#include "platform/ActionSheet.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/overlays/ActionSheet.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Font.h"
 
 #include <QtCore/QJsonDocument>
 

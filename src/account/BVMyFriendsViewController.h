@@ -6,10 +6,10 @@
 
 #include "core/net/RequestHandle.h"
 
-#include "platform/HUD.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/TableView.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/overlays/HUD.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

@@ -11,19 +11,19 @@
 
 #include "core/Theme.h"
 
-#include "platform/ActionSheet.h"
-#include "platform/AlertView.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Guard.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/Paths.h"
-#include "platform/PickerView.h"
-#include "platform/Scheduler.h"
-#include "platform/TextField.h"
-#include "platform/UserDefaults.h"
-#include "platform/Json.h"
+#include "platform/overlays/ActionSheet.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/controls/Button.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/storage/Paths.h"
+#include "platform/controls/PickerView.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/TextField.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>

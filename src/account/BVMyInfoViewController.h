@@ -3,8 +3,8 @@
 #include "widgets/BVSettingItemModel.h"
 
 #include "shell/QBCommonViewController.h"
-#include "platform/PickerView.h"
-#include "platform/TableView.h"
+#include "platform/controls/PickerView.h"
+#include "platform/tables/TableView.h"
 #include "platform/vendor/ImagePickerController.h"
 
 #include <QtCore/QJsonArray>

@@ -4,9 +4,9 @@
 
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVButton.h"
-#include "platform/HUD.h"
-#include "platform/Label.h"
-#include "platform/TextField.h"
+#include "platform/overlays/HUD.h"
+#include "platform/controls/Label.h"
+#include "platform/text/TextField.h"
 
 #include <QtCore/QPointer>
 

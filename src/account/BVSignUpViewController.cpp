@@ -11,12 +11,12 @@
 #include "core/session/MemberSession.h"
 #include "widgets/BVButton.h"
 #include "widgets/TMQuiltView.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/NavigationController.h"
-#include "platform/TextField.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/Device.h"
+#include "platform/text/Font.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/text/TextField.h"
+#include "platform/storage/UserDefaults.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVButton.h"
 #include "widgets/TMQuiltView.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/TextField.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/text/TextField.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -20,13 +20,13 @@
 #include "shell/ScreenRegistry.h"
 #include "share/SinaWeibo.h"
 
-#include "platform/AlertView.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Font.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QUrlQuery>

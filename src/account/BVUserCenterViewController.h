@@ -8,10 +8,10 @@
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestHandle.h"
 
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/TableView.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QJsonValue>
 #include <QtCore/QPointer>

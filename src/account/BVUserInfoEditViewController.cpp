@@ -5,12 +5,12 @@
 #include "shell/Navigator.h"
 
 #include "core/Theme.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
+#include "platform/controls/Button.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/text/Font.h"
 
 void BVUserInfoEditViewController::viewDidLoad()
 {

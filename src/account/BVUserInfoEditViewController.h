@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/QBCommonViewController.h"
-#include "platform/TextView.h"
+#include "platform/text/TextView.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>

@@ -18,16 +18,16 @@
 #include "core/member/BVUserCacheModel.h"
 #include "core/member/BVUserManager.h"
 
-#include "platform/ActionSheet.h"
-#include "platform/AlertView.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/TextField.h"
-#include "platform/UserDefaults.h"
-#include "platform/Json.h"
+#include "platform/overlays/ActionSheet.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/device/Device.h"
+#include "platform/text/Font.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/text/TextField.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QJsonArray>
 

@@ -9,10 +9,10 @@
 #include "shell/ScreenRoute.h"
 #include "widgets/BVBaseTableViewCell.h"
 
-#include "platform/Button.h"
-#include "platform/HUD.h"
-#include "platform/Label.h"
-#include "platform/TableView.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/overlays/HUD.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>

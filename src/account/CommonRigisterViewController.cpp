@@ -12,14 +12,14 @@
 #include "core/net/KWRequest.h"
 #include "core/session/MemberSession.h"
 
-#include "platform/Font.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Guard.h"
-#include "platform/ImageView.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
+#include "platform/controls/ImageView.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/storage/Json.h"
+#include "platform/text/Font.h"
 
 namespace {
 

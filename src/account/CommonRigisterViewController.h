@@ -6,10 +6,10 @@
 #include "core/net/RequestHandle.h"
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Button.h"
-#include "platform/HUD.h"
-#include "platform/ScrollView.h"
-#include "platform/TextField.h"
+#include "platform/controls/Button.h"
+#include "platform/overlays/HUD.h"
+#include "platform/text/TextField.h"
+#include "platform/views/ScrollView.h"
 
 #include <QtCore/QJsonValue>
 #include <QtCore/QPointer>

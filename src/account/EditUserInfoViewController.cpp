@@ -13,17 +13,17 @@
 #include "core/net/BVHttp.h"
 #include "core/session/MemberSession.h"
 
-#include "platform/Animation.h"
-#include "platform/Font.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Guard.h"
-#include "platform/HUD.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
-#include "platform/Json.h"
+#include "platform/views/Animation.h"
+#include "platform/text/Font.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/runtime/Guard.h"
+#include "platform/overlays/HUD.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Log.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/storage/Json.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/ImageView.h"
-#include "platform/TableView.h"
-#include "platform/TextField.h"
+#include "platform/controls/ImageView.h"
+#include "platform/tables/TableView.h"
+#include "platform/text/TextField.h"
 #include "platform/vendor/ImagePickerController.h"
 
 #include <QtCore/QPointer>

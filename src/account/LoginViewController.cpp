@@ -10,16 +10,16 @@
 
 #include "core/session/MemberSession.h"
 #include "widgets/BVButton.h"
-#include "platform/ActionSheet.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Guard.h"
-#include "platform/HUD.h"
-#include "platform/Label.h"
-#include "platform/NavigationController.h"
-#include "platform/TextField.h"
-#include "platform/UserDefaults.h"
+#include "platform/overlays/ActionSheet.h"
+#include "platform/device/Device.h"
+#include "platform/text/Font.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/runtime/Guard.h"
+#include "platform/overlays/HUD.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/text/TextField.h"
+#include "platform/storage/UserDefaults.h"
 
 namespace {
 

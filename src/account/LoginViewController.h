@@ -2,12 +2,12 @@
 
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVButton.h"
-#include "platform/HUD.h"
-#include "platform/TextField.h"
+#include "platform/overlays/HUD.h"
+#include "platform/text/TextField.h"
 #include "shell/ScreenInterfaces.h"
 #include "share/SinaWeibo.h"
 #include "account/LoginModel.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "core/net/HttpTransfer.h"
 
 #include <QtCore/QVariantMap>

@@ -2,8 +2,8 @@
 
 #include "core/StringAdditions.h"
 #include "core/config/Json_Decoder.h"
-#include "platform/AppInfo.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/AppInfo.h"
+#include "platform/storage/UserDefaults.h"
 #include "shell/DeviceRegistration.h"
 
 QJsonValue MemberDeviceFields::identifier()

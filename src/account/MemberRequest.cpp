@@ -5,9 +5,9 @@
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestSet.h"
 #include "core/session/MemberSession.h"
-#include "platform/UserDefaults.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/storage/Json.h"
+#include "platform/runtime/Log.h"
 
 const QString MemberRequest::kNoVerdictText = QStringLiteral("操作失败");
 

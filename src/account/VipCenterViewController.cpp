@@ -10,12 +10,12 @@
 #include "core/image/KWImageDownloader.h"
 #include "core/session/MemberSession.h"
 
-#include "platform/Animation.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Font.h"
+#include "platform/views/Animation.h"
 
 namespace {
 

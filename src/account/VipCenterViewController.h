@@ -5,10 +5,10 @@
 #include "shell/QBCommonViewController.h"
 #include "widgets/BVBaseTableViewCell.h"
 
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/TableView.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QPointer>
 

@@ -12,10 +12,10 @@
 #include "shell/Navigator.h"
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRoute.h"
-#include "platform/Json.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
-#include "platform/View.h"
+#include "platform/storage/Json.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/views/View.h"
 #include "platform/im/RCIM.h"
 
 #include <QtCore/QDateTime>

@@ -17,18 +17,18 @@
 #include "shell/ScreenRoute.h"
 #include "widgets/BVSettingItemCell.h"
 
-#include "platform/AlertView.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/HUD.h"
-#include "platform/Json.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/TextField.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
 #include "platform/im/RCIMClient.h"
 #include "platform/im/RCMessageContent.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Font.h"
+#include "platform/text/TextField.h"
 
 #include <QtCore/QJsonDocument>
 

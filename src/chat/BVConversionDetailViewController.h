@@ -10,8 +10,8 @@
 #include "widgets/BVBaseTableViewCell.h"
 #include "widgets/BVSettingItemModel.h"
 
-#include "platform/TableView.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/tables/TableView.h"
 #include "platform/vendor/ImagePickerController.h"
 
 #include <QtCore/QJsonArray>

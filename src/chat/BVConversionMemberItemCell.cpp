@@ -4,12 +4,12 @@
 #include "core/image/BVImageLoader.h"
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Json.h"
-#include "platform/Label.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Font.h"
 
 #include <algorithm>
 

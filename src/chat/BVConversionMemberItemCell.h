@@ -2,7 +2,7 @@
 
 #include "widgets/BVBaseTableViewCell.h"
 
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

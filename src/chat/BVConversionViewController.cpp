@@ -8,16 +8,16 @@
 #include "shell/ScreenRoute.h"
 #include "shell/TopBar.h"
 
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/Json.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/UserDefaults.h"
+#include "chatui/RCPluginBoardView.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
 #include "platform/im/RCIMClient.h"
-#include "platform/im/RCPluginBoardView.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Font.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>

@@ -2,8 +2,8 @@
 
 #include "chat/RCDGroupInfo.h"
 #include "chat/RCDRCIMDataSource.h"
+#include "chatui/RCConversationViewController.h"
 #include "core/net/RequestHandle.h"
-#include "platform/im/RCConversationViewController.h"
 #include "shell/ScreenInterfaces.h"
 
 #include <QtCore/QPointer>

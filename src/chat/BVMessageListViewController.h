@@ -4,11 +4,11 @@
 #include "widgets/BVBaseTableViewCell.h"
 #include "widgets/BVTipView.h"
 
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/TableView.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
 #include "platform/im/RCIMDelegates.h"
 #include "platform/im/RCMessage.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -11,17 +11,17 @@
 #include "shell/Navigator.h"
 #include "shell/ScreenInterfaces.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/HUD.h"
-#include "platform/ImageView.h"
-#include "platform/Json.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
 #include "platform/im/ImTypes.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Font.h"
 
 #include <QtGui/QFontMetricsF>
 

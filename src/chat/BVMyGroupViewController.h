@@ -6,11 +6,11 @@
 
 #include "core/net/RequestHandle.h"
 
-#include "platform/HUD.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/TableRows.h"
-#include "platform/TableView.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/overlays/HUD.h"
+#include "platform/tables/TableRows.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

@@ -9,9 +9,9 @@
 #include "core/net/BVHttp.h"
 #include "core/net/BVHttpTool.h"
 #include "core/net/RequestSet.h"
-#include "platform/Json.h"
-#include "platform/UserDefaults.h"
 #include "platform/im/RCIMClient.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRegistry.h"
 

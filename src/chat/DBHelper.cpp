@@ -1,8 +1,8 @@
 #include "chat/DBHelper.h"
 
 #include "core/store/BVSqliteHelper.h"
-#include "platform/Log.h"
 #include "platform/im/RCIMClient.h"
+#include "platform/runtime/Log.h"
 
 #include <QtCore/QRegularExpression>
 

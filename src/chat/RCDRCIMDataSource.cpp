@@ -7,9 +7,9 @@
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/UrlCoding.h"
-#include "platform/Json.h"
-#include "platform/Scheduler.h"
 #include "platform/im/RCIM.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QSizeF>
 

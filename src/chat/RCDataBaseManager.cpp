@@ -2,8 +2,8 @@
 
 #include "chat/DBHelper.h"
 #include "core/store/BVDatabaseQueue.h"
-#include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QSet>
 #include <QtSql/QSqlError>

@@ -3,8 +3,8 @@
 #include "core/config/Json_Decoder.h"
 #include "core/net/BVHttp.h"
 #include "core/net/UrlCoding.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
 
 #include <optional>
 

@@ -8,12 +8,12 @@
 #include "shell/AppDelegate.h"
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/ImageView.h"
-#include "platform/Json.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Guard.h"
+#include "platform/storage/Json.h"
+#include "platform/text/Font.h"
 
 namespace community::cells {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Image.h"
-#include "platform/IndexPath.h"
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
+#include "platform/images/Image.h"
+#include "platform/tables/IndexPath.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonValue>

@@ -16,11 +16,11 @@
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
 
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Font.h"
 
 #include <QtCore/QJsonArray>
 

@@ -13,9 +13,9 @@
 
 #include "core/net/RequestHandle.h"
 
-#include "platform/HUD.h"
-#include "platform/TableRows.h"
-#include "platform/TableView.h"
+#include "platform/overlays/HUD.h"
+#include "platform/tables/TableRows.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -2,9 +2,9 @@
 
 #include "community/CommunityCellKit.h"
 
-#include "platform/IndexPath.h"
-#include "platform/TableViewCell.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/tables/IndexPath.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QList>
 #include <QtCore/QRectF>

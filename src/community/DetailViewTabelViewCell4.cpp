@@ -4,10 +4,10 @@
 #include "community/helpDetailData.h"
 #include "core/MarginFunction.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
 
 using namespace community::cells;
 

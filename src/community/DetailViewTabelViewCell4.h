@@ -3,8 +3,8 @@
 #include "community/DetailViewTabelViewCell.h"
 #include "community/HelpEachDetailSlideView.h"
 
-#include "platform/TableViewCell.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QList>
 #include <QtCore/QRectF>

@@ -3,11 +3,11 @@
 #include "community/ImageModel.h"
 #include "core/MarginFunction.h"
 
-#include "platform/Animation.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/ImageView.h"
-#include "platform/ScrollView.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/device/Device.h"
+#include "platform/views/Animation.h"
+#include "platform/views/ScrollView.h"
 
 using namespace community::cells;
 

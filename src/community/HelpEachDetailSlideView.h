@@ -2,8 +2,8 @@
 
 #include "community/CommunityCellKit.h"
 
-#include "platform/View.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QList>
 

@@ -19,12 +19,12 @@
 
 #include "core/net/RequestHandle.h"
 
-#include "platform/AlertView.h"
-#include "platform/Button.h"
-#include "platform/HUD.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TableRows.h"
-#include "platform/TableView.h"
+#include "platform/controls/Button.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/tables/TableRows.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>

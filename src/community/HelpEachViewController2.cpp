@@ -20,17 +20,17 @@
 
 #include "shell/ScreenKit.h"
 
-#include "platform/Animation.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/ImageView.h"
-#include "platform/Json.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
-#include "platform/View.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Font.h"
+#include "platform/views/Animation.h"
+#include "platform/views/View.h"
 
 #include <algorithm>
 

@@ -20,11 +20,11 @@
 #include "core/net/ReplyEnvelope.h"
 #include "shell/ScreenInterfaces.h"
 
-#include "platform/AlertView.h"
-#include "platform/HUD.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TableRows.h"
-#include "platform/TableView.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/tables/TableRows.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -5,8 +5,8 @@
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
 
-#include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QJsonObject>
 

@@ -2,13 +2,13 @@
 
 #include "community/CommunityCellKit.h"
 
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/SystemColors.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Guard.h"
+#include "platform/text/Font.h"
+#include "platform/views/SystemColors.h"
 
 #include <cmath>
 

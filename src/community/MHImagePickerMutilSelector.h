@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/Button.h"
-#include "platform/HorizontalListView.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/NavigationController.h"
-#include "platform/ViewController.h"
-#include "platform/WeakSlot.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/images/Image.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/runtime/WeakSlot.h"
 #include "platform/vendor/ImagePickerController.h"
+#include "platform/views/HorizontalListView.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

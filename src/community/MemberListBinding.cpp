@@ -5,7 +5,7 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
 
 namespace memberlist {
 

@@ -2,7 +2,7 @@
 
 #include "community/CommunityCellKit.h"
 
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
 
 ModeListViewController::ModeListViewController(const SectionFeedScreen &opened)
     : m_sectionId(opened.sectionId), m_sectionName(opened.sectionName), m_modeInfoArray(communityfeed::sectionObjects(opened.modeInfoArray))

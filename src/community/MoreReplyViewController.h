@@ -7,7 +7,7 @@
 
 #include "widgets/KWCoveredTableView.h"
 
-#include "platform/TableView.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QPointer>
 

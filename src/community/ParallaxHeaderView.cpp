@@ -3,14 +3,14 @@
 #include "core/MarginFunction.h"
 #include "core/Theme.h"
 #include "core/config/UIImageExtend.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/ImageEffects.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/ScrollView.h"
-#include "platform/ViewSnapshot.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/images/ImageEffects.h"
+#include "platform/images/ViewSnapshot.h"
+#include "platform/text/Font.h"
+#include "platform/views/ScrollView.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/View.h"
-#include "platform/WeakSlot.h"
+#include "platform/controls/Button.h"
+#include "platform/images/Image.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 

@@ -2,9 +2,9 @@
 
 #include "community/helpDetailData.h"
 
-#include "platform/AppInfo.h"
-#include "platform/Json.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/AppInfo.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <algorithm>
 

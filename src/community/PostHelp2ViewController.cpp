@@ -17,14 +17,14 @@
 #include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/ImageView.h"
-#include "platform/Keyboard.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/text/Font.h"
+#include "platform/text/Keyboard.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QJsonObject>

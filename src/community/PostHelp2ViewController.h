@@ -9,14 +9,14 @@
 
 #include "widgets/ListView.h"
 
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/NotificationCenter.h"
-#include "platform/RichTextView.h"
-#include "platform/Scheduler.h"
-#include "platform/ScrollView.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/RichTextView.h"
 #include "platform/vendor/ImagePickerController.h"
+#include "platform/views/ScrollView.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

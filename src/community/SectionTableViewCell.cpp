@@ -3,10 +3,10 @@
 #include "community/CommunityCellKit.h"
 #include "core/config/UIColorExtend.h"
 
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/text/Font.h"
 
 using namespace community::cells;
 

@@ -3,10 +3,10 @@
 #include "community/CommunityCellKit.h"
 #include "community/SignInFacts.h"
 
-#include "platform/Control.h"
-#include "platform/IndexPath.h"
-#include "platform/TableViewCell.h"
-#include "platform/WeakSlot.h"
+#include "platform/controls/Control.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/tables/IndexPath.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QList>
 #include <QtCore/QRectF>

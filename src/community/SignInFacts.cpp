@@ -2,7 +2,7 @@
 
 #include "core/session/MemberSession.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/storage/UserDefaults.h"
 
 SignInFacts SignInFacts::current()
 {

@@ -6,8 +6,8 @@
 #include "shell/QBCommonViewController.h"
 #include "shell/ScreenInterfaces.h"
 
-#include "platform/Guard.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Scheduler.h"
 
 bool SignInGate::admit(std::function<void()> retry, std::function<void()> beforeWait)
 {

@@ -15,9 +15,9 @@
 
 #include "core/net/RequestHandle.h"
 
-#include "platform/HUD.h"
-#include "platform/TableRows.h"
-#include "platform/TableView.h"
+#include "platform/overlays/HUD.h"
+#include "platform/tables/TableRows.h"
+#include "platform/tables/TableView.h"
 #include "platform/vendor/ImagePickerController.h"
 
 #include <QtCore/QJsonObject>

@@ -2,9 +2,9 @@
 
 #include "community/PostText.h"
 
-#include "platform/Font.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/text/Font.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "community/CommunityCellKit.h"
 #include "community/userCenterData.h"
 
-#include "platform/TableViewCell.h"
+#include "platform/tables/TableViewCell.h"
 
 namespace ui {
 class ImageView;

@@ -3,8 +3,8 @@
 #include "community/TimelineEntryCell.h"
 #include "community/userCenterDataModel.h"
 
-#include "platform/IndexPath.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/tables/IndexPath.h"
 
 #include <QtCore/QString>
 

@@ -3,9 +3,9 @@
 #include "community/zanModel.h"
 #include "core/MarginFunction.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/ImageView.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/device/Device.h"
 
 #include <algorithm>
 

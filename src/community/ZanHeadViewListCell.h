@@ -2,8 +2,8 @@
 
 #include "community/CommunityCellKit.h"
 
-#include "platform/TableViewCell.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QList>
 #include <QtCore/QRectF>

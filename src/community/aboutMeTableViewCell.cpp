@@ -1,10 +1,10 @@
 #include "community/aboutMeTableViewCell.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/text/Font.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 #include "community/CommunityCellKit.h"
 #include "community/helpData.h"
 
-#include "platform/IndexPath.h"
-#include "platform/TableViewCell.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/tables/IndexPath.h"
+#include "platform/tables/TableViewCell.h"
 
 namespace ui {
 class Button;

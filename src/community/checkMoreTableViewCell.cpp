@@ -1,6 +1,6 @@
 #include "community/checkMoreTableViewCell.h"
 
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
 
 using namespace community::cells;
 

@@ -2,7 +2,7 @@
 
 #include "community/CommunityCellKit.h"
 
-#include "platform/TableViewCell.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QRectF>
 #include <QtCore/QString>

@@ -3,7 +3,7 @@
 #include "community/CommunityCellKit.h"
 #include "community/DetailCommentTabelViewCell.h"
 
-#include "platform/TableViewCell.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QList>
 #include <QtCore/QRectF>

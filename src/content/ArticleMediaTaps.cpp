@@ -7,7 +7,7 @@
 #include "shell/QBCommonViewController.h"
 #include "shell/ShellServices.h"
 
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QUrl>
 

@@ -4,7 +4,7 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
 
 #include <QtCore/QJsonDocument>
 

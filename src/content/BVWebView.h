@@ -6,10 +6,10 @@
 
 #include "core/net/RequestSet.h"
 
-#include "platform/NotificationCenter.h"
-#include "platform/ScriptBridge.h"
-#include "platform/WeakSlot.h"
-#include "platform/WebView.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/web/ScriptBridge.h"
+#include "platform/web/WebView.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>

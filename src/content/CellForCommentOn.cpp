@@ -7,11 +7,11 @@
 #include "shell/AppDelegate.h"
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Guard.h"
+#include "platform/text/Font.h"
 
 namespace {
 

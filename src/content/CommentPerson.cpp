@@ -1,6 +1,6 @@
 #include "content/CommentPerson.h"
 
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonObject>

@@ -2,7 +2,7 @@
 
 #include "core/text/TextRegex.h"
 
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>

@@ -2,8 +2,8 @@
 
 #include "core/text/TextRegex.h"
 
-#include "platform/Json.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonArray>

@@ -4,7 +4,7 @@
 #include "core/net/UrlCoding.h"
 #include "core/store/DataManage.h"
 
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

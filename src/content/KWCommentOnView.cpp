@@ -9,16 +9,16 @@
 #include "shell/AppDelegate.h"
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Animation.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Guard.h"
-#include "platform/ImageView.h"
-#include "platform/Keyboard.h"
-#include "platform/Label.h"
-#include "platform/UserDefaults.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Guard.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Font.h"
+#include "platform/text/Keyboard.h"
+#include "platform/views/Animation.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QUrl>

@@ -4,8 +4,8 @@
 #include "shell/KWCommentOnViewDelegate.h"
 
 
-#include "platform/TextView.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/text/TextView.h"
 
 #include <QtCore/QJsonValue>
 #include <QtCore/QPointer>

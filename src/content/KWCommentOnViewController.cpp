@@ -18,12 +18,12 @@
 #include "widgets/BVTipView.h"
 #include "widgets/KWCoveredTableView.h"
 
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/Font.h"
 
 #include <QtCore/QUrl>
 

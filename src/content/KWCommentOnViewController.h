@@ -12,8 +12,8 @@
 #include "widgets/ListView.h"
 #include "widgets/PagedTable.h"
 
-#include "platform/TableRows.h"
-#include "platform/TableView.h"
+#include "platform/tables/TableRows.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QList>

@@ -2,9 +2,9 @@
 
 #include "content/KWWebView.h"
 
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/ScriptBridge.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
+#include "platform/web/ScriptBridge.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QUrl>

@@ -2,9 +2,9 @@
 
 #include "content/ContextModel.h"
 
-#include "platform/View.h"
-#include "platform/WeakSlot.h"
-#include "platform/WebView.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/views/View.h"
+#include "platform/web/WebView.h"
 
 #include <QtCore/QVariantMap>
 

@@ -4,10 +4,10 @@
 #include "core/image/KWImageDownloader.h"
 #include "shell/AppDelegate.h"
 
-#include "platform/Guard.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/ScrollView.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
+#include "platform/views/ScrollView.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -3,7 +3,7 @@
 #include "content/ContentPageBuilder.h"
 #include "content/ContextModel.h"
 
-#include "platform/WebView.h"
+#include "platform/web/WebView.h"
 
 #include <QtCore/QPointer>
 

@@ -14,10 +14,10 @@
 
 #include "shell/Navigator.h"
 
-#include "platform/AppInfo.h"
-#include "platform/Button.h"
-#include "platform/Guard.h"
-#include "platform/Json.h"
+#include "platform/controls/Button.h"
+#include "platform/device/AppInfo.h"
+#include "platform/runtime/Guard.h"
+#include "platform/storage/Json.h"
 
 NEWSUI1::NEWSUI1() = default;
 

@@ -9,7 +9,7 @@
 
 #include "core/net/RequestHandle.h"
 
-#include "platform/Button.h"
+#include "platform/controls/Button.h"
 
 #include <QtCore/QPointer>
 

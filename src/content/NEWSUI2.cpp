@@ -7,7 +7,7 @@
 #include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
 
-#include "platform/Button.h"
+#include "platform/controls/Button.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "shell/AppDelegate.h"
 
-#include "platform/Button.h"
-#include "platform/CornerMask.h"
+#include "platform/controls/Button.h"
+#include "platform/views/CornerMask.h"
 
 namespace {
 

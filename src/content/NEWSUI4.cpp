@@ -4,7 +4,7 @@
 
 #include "core/config/UIImageExtend.h"
 
-#include "platform/Button.h"
+#include "platform/controls/Button.h"
 
 NEWSUI4::NEWSUI4() = default;
 

@@ -5,9 +5,9 @@
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRoute.h"
 
-#include "platform/Scheduler.h"
-#include "platform/ScrollView.h"
-#include "platform/WebViewProgress.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/ScrollView.h"
+#include "platform/web/WebViewProgress.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
@@ -15,9 +15,9 @@
 
 #include <optional>
 
-#include "platform/Button.h"
-#include "platform/Label.h"
-#include "platform/ProgressView.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/ProgressView.h"
 
 // The in-app browser pushed for an http link: the page under the top bar with a thin progress
 // bar, its own history behind the back button (and "关闭" to leave at once), the site named

@@ -6,10 +6,10 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Animation.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/ScrollView.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
+#include "platform/views/Animation.h"
+#include "platform/views/ScrollView.h"
 
 #include <cmath>
 

@@ -9,13 +9,13 @@
 
 #include "shell/Navigator.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/Guard.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/Reachability.h"
-#include "platform/Scheduler.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Reachability.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QDateTime>
 

@@ -4,10 +4,10 @@
 
 #include "core/session/MemberSession.h"
 
-#include "platform/Guard.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/Reachability.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Reachability.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
 
 OutLinkWebScreen::OutLinkWebScreen(bool loggedIn) : m_isLogin(loggedIn) {}
 

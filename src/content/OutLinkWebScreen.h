@@ -4,9 +4,9 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Scheduler.h"
-#include "platform/ScrollView.h"
-#include "platform/WebViewProgress.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/ScrollView.h"
+#include "platform/web/WebViewProgress.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

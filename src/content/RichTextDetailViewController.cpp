@@ -4,7 +4,7 @@
 
 
 #include "core/Theme.h"
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 RichTextDetailViewController::RichTextDetailViewController() = default;
 

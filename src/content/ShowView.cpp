@@ -7,14 +7,14 @@
 #include "core/config/UIImageExtend.h"
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Animation.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/Font.h"
+#include "platform/views/Animation.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMutex>

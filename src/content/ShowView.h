@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/View.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QVariantMap>

@@ -1,6 +1,6 @@
 #include "content/YLLabel.h"
 
-#include "platform/Font.h"
+#include "platform/text/Font.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>

@@ -1,8 +1,8 @@
 #include "core/BVPersistenceBase.h"
 
-#include "platform/Keychain.h"
-#include "platform/Log.h"
-#include "platform/PropertyList.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Keychain.h"
+#include "platform/storage/PropertyList.h"
 
 #include <QtCore/QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "core/BVSettingPersistence.h"
 
-#include "platform/Paths.h"
+#include "platform/storage/Paths.h"
 
 namespace {
 

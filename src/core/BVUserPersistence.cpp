@@ -1,7 +1,7 @@
 #include "core/BVUserPersistence.h"
 
-#include "platform/Json.h"
-#include "platform/Paths.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QJsonArray>
 

@@ -1,6 +1,6 @@
 #include "core/DateExtend.h"
 
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QTimeZone>
 

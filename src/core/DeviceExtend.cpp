@@ -1,6 +1,6 @@
 #include "core/DeviceExtend.h"
 
-#include "platform/Device.h"
+#include "platform/device/Device.h"
 
 QString DeviceExtend::platform()
 {

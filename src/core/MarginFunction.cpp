@@ -1,7 +1,7 @@
 #include "core/MarginFunction.h"
 
-#include "platform/Log.h"
-#include "platform/View.h"
+#include "platform/runtime/Log.h"
+#include "platform/views/View.h"
 
 std::vector<ui::LayoutConstraintPtr> MarginFunction::marginViewInSupView(ui::View *view, ui::View *supView,
                                                                          double top, double left, double bottom,

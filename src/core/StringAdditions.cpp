@@ -1,6 +1,6 @@
 #include "core/StringAdditions.h"
 
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QRegularExpression>

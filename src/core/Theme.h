@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SystemColors.h"
+#include "platform/views/SystemColors.h"
 
 #include <QtCore/QString>
 #include <QtGui/QColor>

@@ -1,6 +1,6 @@
 #include "core/ViewHexColor.h"
 
-#include "platform/HexColour.h"
+#include "platform/views/HexColour.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include "core/config/UIImageExtend.h"
 #include "lists/BVExtensionPriceView.h"
 #include "lists/ListStyle.h"
-#include "platform/Font.h"
-#include "platform/Image.h"
-#include "platform/ImageView.h"
-#include "platform/Json.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/images/Image.h"
 #include "platform/layout/LayoutAnchor.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Json.h"
+#include "platform/text/Font.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>

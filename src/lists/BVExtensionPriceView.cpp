@@ -2,9 +2,9 @@
 
 #include "core/config/Json_Decoder.h"
 #include "lists/ListStyle.h"
-#include "platform/Font.h"
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
 #include "platform/layout/LayoutAnchor.h"
+#include "platform/text/Font.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/View.h"
 #include "platform/layout/LayoutConstraint.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>

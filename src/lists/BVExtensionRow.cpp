@@ -2,7 +2,7 @@
 
 #include "lists/BVExtensionView.h"
 #include "lists/ListStyle.h"
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
 #include "platform/layout/LayoutAnchor.h"
 #include "platform/layout/LayoutPriority.h"
 

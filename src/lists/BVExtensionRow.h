@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lists/BVExtensionCell.h"
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>

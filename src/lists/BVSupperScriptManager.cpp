@@ -1,8 +1,8 @@
 #include "lists/BVSupperScriptManager.h"
 
 #include "lists/ListStyle.h"
-#include "platform/Log.h"
 #include "platform/layout/LayoutAnchor.h"
+#include "platform/runtime/Log.h"
 
 #include <algorithm>
 #include <cstdlib>

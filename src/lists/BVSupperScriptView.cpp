@@ -3,12 +3,12 @@
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIImageExtend.h"
 #include "lists/ListStyle.h"
-#include "platform/Font.h"
-#include "platform/Image.h"
-#include "platform/ImageView.h"
-#include "platform/Json.h"
-#include "platform/Label.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/images/Image.h"
 #include "platform/layout/ConstraintMaker.h"
+#include "platform/storage/Json.h"
+#include "platform/text/Font.h"
 
 #include <cstdlib>
 

@@ -8,12 +8,12 @@
 #include "lists/ListUI1BasedCell.h"
 #include "lists/ListUI2BasedCell.h"
 #include "lists/ListUI7BasedCell.h"
-#include "platform/Image.h"
-#include "platform/IndexPath.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
+#include "platform/images/Image.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
+#include "platform/tables/IndexPath.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
 #include "shell/ScreenKit.h"
 
 #include <QtCore/QPointer>

@@ -4,14 +4,14 @@
 #include "core/config/UIImageExtend.h"
 #include "widgets/BrimvalePageController.h"
 #include "lists/Component_Founction.h"
-#include "platform/Animation.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/Image.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
+#include "platform/views/Animation.h"
+#include "platform/controls/Button.h"
+#include "platform/text/Font.h"
+#include "platform/runtime/Guard.h"
+#include "platform/images/Image.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QPointer>
 

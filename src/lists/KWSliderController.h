@@ -1,9 +1,9 @@
 #pragma once
 
 #include "lists/ListStyle.h"
-#include "platform/ScrollView.h"
-#include "platform/WeakSlot.h"
-#include "platform/View.h"
+#include "platform/views/ScrollView.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QJsonObject>
 

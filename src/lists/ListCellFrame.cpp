@@ -6,9 +6,9 @@
 #include "widgets/KWHighlightedLabel.h"
 #include "lists/ListStyle.h"
 #include "lists/NewsListModel.h"
-#include "platform/Animation.h"
-#include "platform/Font.h"
-#include "platform/ImageView.h"
+#include "platform/views/Animation.h"
+#include "platform/text/Font.h"
+#include "platform/controls/ImageView.h"
 #include "platform/layout/LayoutPriority.h"
 
 #include <tuple>

@@ -2,12 +2,12 @@
 
 #include "lists/BVSupperScriptManager.h"
 #include "lists/ListUICell.h"
-#include "platform/Image.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/TableViewCell.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/images/Image.h"
 #include "platform/layout/LayoutConstraint.h"
 #include "platform/layout/VisualFormat.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QJsonObject>
 

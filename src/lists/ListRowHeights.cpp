@@ -2,8 +2,8 @@
 
 #include "lists/ListCellFrame.h"
 #include "lists/ListUICell.h"
-#include "platform/TableViewCell.h"
 #include "platform/layout/LayoutPriority.h"
+#include "platform/tables/TableViewCell.h"
 
 ListRowHeights::ListRowHeights() = default;
 ListRowHeights::~ListRowHeights() = default;

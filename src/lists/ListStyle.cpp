@@ -1,7 +1,7 @@
 #include "lists/ListStyle.h"
 
 #include "core/config/UIColorExtend.h"
-#include "platform/Device.h"
+#include "platform/device/Device.h"
 
 namespace lists::style {
 

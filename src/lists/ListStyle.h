@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -8,7 +8,7 @@
 #include <QtCore/QString>
 #include <QtGui/QColor>
 
-// The list-style dictionaries read through the program's tolerant readers (platform/Json.h): a
+// The list-style dictionaries read through the program's tolerant readers (platform/storage/Json.h): a
 // missing number is 0, a missing flag false, a missing dictionary or array empty.
 namespace lists::style {
 

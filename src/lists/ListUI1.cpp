@@ -6,9 +6,9 @@
 #include "core/store/DataManage.h"
 #include "lists/ListStyle.h"
 #include "lists/ListUI1Address.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Json.h"
 #include "shell/Navigator.h"
 
 #include <algorithm>

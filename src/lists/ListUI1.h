@@ -12,7 +12,7 @@
 #include "widgets/PagedTable.h"
 #include "widgets/SUNSlideSwitchView.h"
 #include "lists/SliderCell_component.h"
-#include "platform/TableView.h"
+#include "platform/tables/TableView.h"
 #include "shell/QBCommonViewController.h"
 
 #include <QtCore/QJsonObject>

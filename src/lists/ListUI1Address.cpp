@@ -3,7 +3,7 @@
 #include "core/config/Json_Decoder.h"
 #include "core/net/BVHttp.h"
 #include "core/net/UrlCoding.h"
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 namespace {
 

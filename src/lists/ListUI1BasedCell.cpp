@@ -1,7 +1,7 @@
 #include "lists/ListUI1BasedCell.h"
 
 #include "lists/BVExtensionView.h"
-#include "platform/ImageView.h"
+#include "platform/controls/ImageView.h"
 #include "platform/layout/LayoutAnchor.h"
 
 using namespace ui;

@@ -1,7 +1,7 @@
 #include "lists/ListUI1Page.h"
 
 #include "lists/ListStyle.h"
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QJsonArray>
 

@@ -8,9 +8,9 @@
 #include "lists/ListUI1Page.h"
 #include "lists/ListUICell.h"
 #include "lists/SliderCell_component.h"
-#include "platform/Image.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
+#include "platform/images/Image.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "lists/ColumnModel.h"
 #include "lists/ListRowHeights.h"
 #include "lists/ListStyle.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>

@@ -2,7 +2,7 @@
 
 #include "core/config/UIImageExtend.h"
 #include "lists/BVExtensionView.h"
-#include "platform/ImageView.h"
+#include "platform/controls/ImageView.h"
 #include "platform/layout/LayoutAnchor.h"
 
 using namespace ui;

@@ -1,9 +1,9 @@
 #include "lists/ListUI7BasedCell.h"
 
 #include "lists/BVExtensionView.h"
-#include "platform/Animation.h"
-#include "platform/ImageView.h"
+#include "platform/controls/ImageView.h"
 #include "platform/layout/LayoutAnchor.h"
+#include "platform/views/Animation.h"
 
 using namespace ui;
 

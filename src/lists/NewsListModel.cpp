@@ -1,6 +1,6 @@
 #include "lists/NewsListModel.h"
 
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QJsonArray>
 

@@ -2,8 +2,8 @@
 
 #include "lists/ColumnModel.h"
 #include "lists/KWSliderController.h"
-#include "platform/TableViewCell.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QJsonObject>
 

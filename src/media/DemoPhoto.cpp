@@ -2,8 +2,8 @@
 
 #include "core/image/KWImageCache.h"
 
-#include "platform/HUD.h"
-#include "platform/Log.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Log.h"
 
 DemoPhotoLoadingView::DemoPhotoLoadingView(ZVPhoto *photo) : ZVPhotoLoadingView(photo)
 {

@@ -3,7 +3,7 @@
 #include "media/ZVPhoto.h"
 #include "media/ZVPhotoLoadingView.h"
 
-#include "platform/HUD.h"
+#include "platform/overlays/HUD.h"
 
 #include <QtCore/QPointer>
 

@@ -6,11 +6,11 @@
 
 #include "widgets/KWCoveredTableView.h"
 
-#include "platform/Button.h"
-#include "platform/HUD.h"
-#include "platform/Scheduler.h"
-#include "platform/TableRows.h"
-#include "platform/TableView.h"
+#include "platform/controls/Button.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/tables/TableRows.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>

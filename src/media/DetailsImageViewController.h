@@ -9,9 +9,9 @@
 
 #include "core/net/RequestHandle.h"
 
-#include "platform/Device.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QPointer>
 

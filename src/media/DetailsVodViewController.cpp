@@ -14,16 +14,16 @@
 #include "shell/AppDelegate.h"
 #include "shell/ScreenKit.h"
 
-#include "platform/Animation.h"
-#include "platform/AppInfo.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/ImageView.h"
-#include "platform/Json.h"
-#include "platform/Label.h"
-#include "platform/NavigationController.h"
-#include "platform/ScrollView.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/AppInfo.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/Guard.h"
+#include "platform/storage/Json.h"
+#include "platform/text/Font.h"
+#include "platform/views/Animation.h"
+#include "platform/views/ScrollView.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "core/net/RequestHandle.h"
 
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/ScrollView.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/views/ScrollView.h"
 
 #include <QtCore/QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
 
 class KWMoviePlayerViewController;
 

@@ -1,18 +1,18 @@
 #include "media/KWMoviePlayerView.h"
 
 #include "core/config/UIImageExtend.h"
-#include "platform/ActivityIndicator.h"
-#include "platform/Animation.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Guard.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/Slider.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/Slider.h"
+#include "platform/input/GestureRecognizer.h"
 #include "platform/layout/LayoutAnchor.h"
 #include "platform/layout/VisualFormat.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/Font.h"
+#include "platform/views/Animation.h"
 
 #include <QtCore/QPointer>
 

@@ -2,9 +2,9 @@
 
 #include "media/KWMoviePlayerViewDelegate.h"
 
-#include "platform/Scheduler.h"
-#include "platform/View.h"
 #include "platform/layout/LayoutConstraint.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>

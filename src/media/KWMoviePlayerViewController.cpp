@@ -3,17 +3,17 @@
 #include "media/KWMoviePlayerDelegate.h"
 #include "media/KWMoviePlayerView.h"
 
-#include "platform/AlertView.h"
-#include "platform/Animation.h"
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/Guard.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
-#include "platform/Slider.h"
+#include "platform/controls/Slider.h"
+#include "platform/device/Device.h"
 #include "platform/layout/LayoutAnchor.h"
 #include "platform/layout/VisualFormat.h"
 #include "platform/media/OutputVolume.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/Animation.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QTimeZone>

@@ -5,9 +5,9 @@
 #include "media/KWMoviePlayerView.h"
 #include "media/KWMoviePlayerViewDelegate.h"
 
-#include "platform/NotificationCenter.h"
-#include "platform/ViewController.h"
 #include "platform/media/VideoEngine.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QPointer>

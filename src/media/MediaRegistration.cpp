@@ -13,7 +13,7 @@
 #include "shell/ScreenRoute.h"
 #include "shell/ShellServices.h"
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 void presentFullScreenMoviePlayer(const QUrl &url, const QString &title)
 {

@@ -1,13 +1,13 @@
 #include "media/PLAudioPlayer.h"
 
 #include "core/config/UIImageExtend.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
-#include "platform/Slider.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/Slider.h"
+#include "platform/device/Device.h"
 #include "platform/media/VideoEngine.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Label.h"
-#include "platform/NotificationCenter.h"
-#include "platform/View.h"
+#include "platform/controls/Label.h"
 #include "platform/media/AudioSession.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>

@@ -2,10 +2,10 @@
 
 #include "media/DemoPhoto.h"
 
-#include "platform/Animation.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Guard.h"
-#include "platform/Scheduler.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/Animation.h"
 
 ShowFullImageViewController::ShowFullImageViewController(const QStringList &imageUrls, const QRectF &frame)
     : ui::View(frame)

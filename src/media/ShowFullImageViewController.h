@@ -2,7 +2,7 @@
 
 #include "media/ZVPhotoBrowser.h"
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QStringList>
 #include <QtGui/QColor>

@@ -4,8 +4,8 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
 
 VoteCell::VoteCell(ui::TableViewCellStyle style, const QString &reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier)

@@ -1,6 +1,6 @@
 #include "media/VoteModel.h"
 
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

@@ -3,10 +3,10 @@
 #include "core/Theme.h"
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Animation.h"
-#include "platform/Font.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/text/Font.h"
+#include "platform/views/Animation.h"
 
 #include <QtCore/QPointer>
 

@@ -1,8 +1,8 @@
 #include "media/VoteRows.h"
 
 #include "core/Theme.h"
-#include "platform/Font.h"
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
+#include "platform/text/Font.h"
 
 #include <array>
 

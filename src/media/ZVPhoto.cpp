@@ -2,11 +2,11 @@
 
 #include "media/ZVPhotoLoadingView.h"
 
-#include "platform/Guard.h"
-#include "platform/ImageReading.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/ThreadHandoff.h"
+#include "platform/images/ImageReading.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/ThreadHandoff.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>

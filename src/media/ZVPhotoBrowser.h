@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/Image.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/ScrollView.h"
-#include "platform/ViewController.h"
-#include "platform/WeakSlot.h"
+#include "platform/images/Image.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/views/ScrollView.h"
 
 #include "media/ZVZoomingScrollViewDelegate.h"
 

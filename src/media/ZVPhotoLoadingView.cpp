@@ -2,11 +2,11 @@
 
 #include "media/ZVPhoto.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Log.h"
+#include "platform/text/Font.h"
 
 ZVPhotoLoadingView::ZVPhotoLoadingView(ZVPhoto *photo) : m_photo(photo)
 {

@@ -1,6 +1,6 @@
 #include "media/ZVTapDetectingViews.h"
 
-#include "platform/GestureRecognizer.h"
+#include "platform/input/GestureRecognizer.h"
 
 ZVTapDetectingImageView::ZVTapDetectingImageView()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ImageView.h"
-#include "platform/View.h"
-#include "platform/WeakSlot.h"
+#include "platform/controls/ImageView.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointF>
 

@@ -3,8 +3,8 @@
 #include "media/ZVPhoto.h"
 #include "media/ZVPhotoLoadingView.h"
 
-#include "platform/Device.h"
-#include "platform/Image.h"
+#include "platform/device/Device.h"
+#include "platform/images/Image.h"
 
 #include <cmath>
 

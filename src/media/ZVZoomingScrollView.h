@@ -3,8 +3,8 @@
 #include "media/ZVTapDetectingViews.h"
 #include "media/ZVZoomingScrollViewDelegate.h"
 
-#include "platform/ScrollView.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/views/ScrollView.h"
 
 #include <QtCore/QPointer>
 

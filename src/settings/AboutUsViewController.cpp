@@ -9,9 +9,9 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 
-#include "platform/Button.h"
-#include "platform/Guard.h"
-#include "platform/Json.h"
+#include "platform/controls/Button.h"
+#include "platform/runtime/Guard.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QList>
 

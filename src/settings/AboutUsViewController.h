@@ -5,7 +5,7 @@
 #include "core/config/PlistModuleListModel.h"
 #include "core/net/RequestHandle.h"
 
-#include "platform/WebView.h"
+#include "platform/web/WebView.h"
 
 #include <QtCore/QPointer>
 

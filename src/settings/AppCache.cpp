@@ -3,7 +3,7 @@
 #include "core/image/BVWebImageManager.h"
 #include "core/store/DataManage.h"
 
-#include "platform/Paths.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>

@@ -7,7 +7,7 @@
 
 #include "core/net/RequestHandle.h"
 
-#include "platform/TextView.h"
+#include "platform/text/TextView.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>

@@ -4,8 +4,8 @@
 #include "settings/SettingViewController.h"
 
 
-#include "platform/Device.h"
-#include "platform/Font.h"
+#include "platform/device/Device.h"
+#include "platform/text/Font.h"
 
 BVSettingFooterView::BVSettingFooterView() : BVBaseTableViewCell(QStringLiteral("footer"))
 {

@@ -2,9 +2,9 @@
 
 #include "widgets/BVBaseTableViewCell.h"
 
-#include "platform/Button.h"
-#include "platform/Label.h"
-#include "platform/WeakSlot.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/WeakSlot.h"
 
 #include <QtCore/QPointer>
 

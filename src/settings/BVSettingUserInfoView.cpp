@@ -10,10 +10,10 @@
 #include "core/image/KWImageDownloader.h"
 #include "core/session/MemberSession.h"
 
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/UserDefaults.h"
 
 BVSettingUserInfoView::BVSettingUserInfoView(const QRectF &frame) : ui::ImageView(frame)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/ViewController.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/navigation/ViewController.h"
 
 #include <QtCore/QPointer>
 

@@ -10,7 +10,7 @@
 
 #include "core/net/RequestHandle.h"
 
-#include "platform/TableView.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

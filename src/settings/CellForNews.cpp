@@ -4,10 +4,10 @@
 #include "lists/NewsListModel.h"
 #include "widgets/KWHighlightedLabel.h"
 
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/text/Font.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/store/CollectModel.h"
 
-#include "platform/TableViewCell.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QPointer>
 

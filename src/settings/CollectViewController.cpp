@@ -14,12 +14,12 @@
 #include "core/image/KWImageDownloader.h"
 #include "core/store/DataManage.h"
 
-#include "platform/Animation.h"
-#include "platform/Button.h"
-#include "platform/Guard.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/NavigationController.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/Guard.h"
+#include "platform/views/Animation.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "widgets/SUNSlideSwitchView.h"
 
-#include "platform/TableRows.h"
-#include "platform/TableView.h"
+#include "platform/tables/TableRows.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TableViewCell.h"
+#include "platform/tables/TableViewCell.h"
 
 // A cell whose background views keep to the left edge while it is editing.
 class DeleteEditCell : public ui::TableViewCell {

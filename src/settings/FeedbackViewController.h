@@ -9,10 +9,10 @@
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/KWRefreshTableHeaderView.h"
 
-#include "platform/TableRows.h"
-#include "platform/TableView.h"
-#include "platform/Button.h"
-#include "platform/TextField.h"
+#include "platform/tables/TableRows.h"
+#include "platform/tables/TableView.h"
+#include "platform/controls/Button.h"
+#include "platform/text/TextField.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

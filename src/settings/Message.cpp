@@ -1,6 +1,6 @@
 #include "settings/Message.h"
 
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 void Message::setDict(const QJsonObject &dict)
 {

@@ -2,10 +2,10 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/text/Font.h"
 
 namespace {
 

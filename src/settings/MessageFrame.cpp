@@ -2,8 +2,8 @@
 
 #include "core/TextMeasure.h"
 
-#include "platform/Device.h"
-#include "platform/Font.h"
+#include "platform/device/Device.h"
+#include "platform/text/Font.h"
 
 #include <algorithm>
 

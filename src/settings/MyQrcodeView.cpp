@@ -6,14 +6,14 @@
 
 #include "core/config/Json_Decoder.h"
 
-#include "platform/Animation.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/ImageView.h"
-#include "platform/Json.h"
-#include "platform/Label.h"
-#include "platform/Window.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/navigation/Window.h"
+#include "platform/storage/Json.h"
+#include "platform/text/Font.h"
+#include "platform/views/Animation.h"
 
 #include <mutex>
 

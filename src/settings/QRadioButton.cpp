@@ -2,9 +2,9 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Scheduler.h"
 
 namespace report {
 namespace {

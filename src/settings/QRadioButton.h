@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Button.h"
-#include "platform/WeakSlot.h"
+#include "platform/controls/Button.h"
+#include "platform/runtime/WeakSlot.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -12,17 +12,17 @@
 #include "core/net/KWRequest.h"
 #include "core/store/DataManage.h"
 
-#include "platform/Animation.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/HUD.h"
-#include "platform/ImageView.h"
-#include "platform/Json.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
-#include "platform/TableViewCell.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/text/Font.h"
+#include "platform/views/Animation.h"
 
 #include <QtCore/QUrl>
 

@@ -6,8 +6,8 @@
 
 #include "core/net/RequestHandle.h"
 
-#include "platform/Button.h"
-#include "platform/TableView.h"
+#include "platform/controls/Button.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -7,10 +7,10 @@
 
 #include "core/net/RequestHandle.h"
 
-#include "platform/Label.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TableView.h"
-#include "platform/TextView.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/tables/TableView.h"
+#include "platform/text/TextView.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMap>

@@ -8,9 +8,9 @@
 
 #include <functional>
 
-#include "platform/Button.h"
-#include "platform/Label.h"
-#include "platform/TextView.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/text/TextView.h"
 
 class QBCommonViewController;
 

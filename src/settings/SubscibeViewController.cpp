@@ -5,13 +5,13 @@
 #include "core/Theme.h"
 #include "core/config/Json_Decoder.h"
 
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/ImageView.h"
-#include "platform/Json.h"
-#include "platform/Label.h"
-#include "platform/TableViewCell.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/text/Font.h"
 
 SubscibeViewController::SubscibeViewController() = default;
 

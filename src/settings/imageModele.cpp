@@ -1,6 +1,6 @@
 #include "settings/imageModele.h"
 
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 imageModele imageModele::fromJson(const QJsonObject &object)
 {

@@ -4,11 +4,11 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/ImageView.h"
-#include "platform/NavigationController.h"
+#include "platform/controls/ImageView.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/Guard.h"
+#include "platform/text/Font.h"
 
 #include <QtGui/QFontMetricsF>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ActivityIndicator.h"
-#include "platform/Button.h"
-#include "platform/Label.h"
-#include "platform/ViewController.h"
-#include "platform/WebView.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/web/WebView.h"
 
 #include <QtCore/QPointer>
 

@@ -1,10 +1,10 @@
 #include "share/PopupTextEditor.h"
 
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/SystemColors.h"
-#include "platform/TextView.h"
+#include "platform/controls/Button.h"
+#include "platform/runtime/Guard.h"
+#include "platform/text/Font.h"
+#include "platform/text/TextView.h"
+#include "platform/views/SystemColors.h"
 
 namespace {
 

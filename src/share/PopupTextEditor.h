@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Button.h"
-#include "platform/TextView.h"
-#include "platform/View.h"
+#include "platform/controls/Button.h"
+#include "platform/text/TextView.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 

@@ -2,14 +2,14 @@
 
 #include "share/PopupTextEditor.h"
 
-#include "platform/AlertView.h"
-#include "platform/BarButtonItem.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/Label.h"
-#include "platform/NavigationItem.h"
-#include "platform/TableViewCell.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/BarButtonItem.h"
+#include "platform/navigation/NavigationItem.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/runtime/Guard.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/text/Font.h"
 
 #include <QtCore/QBuffer>
 

@@ -2,8 +2,8 @@
 
 #include "share/PopupTextEditor.h"
 
-#include "platform/TableView.h"
-#include "platform/ViewController.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/tables/TableView.h"
 #include "platform/vendor/ImagePickerController.h"
 #include "platform/vendor/TencentApi.h"
 

@@ -2,14 +2,14 @@
 
 #include "share/WeiboComposeSheet.h"
 
-#include "platform/Button.h"
-#include "platform/HUD.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/TextView.h"
-#include "platform/ViewController.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/TextView.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QImage>

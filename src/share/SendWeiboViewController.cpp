@@ -6,19 +6,19 @@
 
 #include "core/config/UIImageExtend.h"
 
-#include "platform/ActionSheet.h"
-#include "platform/Animation.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Guard.h"
-#include "platform/HUD.h"
-#include "platform/ImageView.h"
-#include "platform/Keyboard.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/ActionSheet.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/text/Font.h"
+#include "platform/text/Keyboard.h"
+#include "platform/views/Animation.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QFontMetricsF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Button.h"
+#include "platform/controls/Button.h"
 
 // A platform button of the share panel; `content` is the platform title it stands for.
 class ShareButton : public ui::Button {

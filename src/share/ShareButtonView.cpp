@@ -5,8 +5,8 @@
 
 #include "core/config/UIImageExtend.h"
 
-#include "platform/Font.h"
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
+#include "platform/text/Font.h"
 
 #include <QtCore/QHash>
 

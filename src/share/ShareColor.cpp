@@ -1,6 +1,6 @@
 #include "share/ShareColor.h"
 
-#include "platform/HexColour.h"
+#include "platform/views/HexColour.h"
 
 namespace {
 

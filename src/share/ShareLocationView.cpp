@@ -3,9 +3,9 @@
 #include "core/Theme.h"
 #include "core/config/UIImageExtend.h"
 
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Label.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/text/Font.h"
 
 ShareLocationView::ShareLocationView(const QRectF &frame)
     : ui::View(frame)

@@ -13,16 +13,16 @@
 
 #include "core/config/UIImageExtend.h"
 
-#include "platform/Animation.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Guard.h"
-#include "platform/HUD.h"
-#include "platform/NavigationController.h"
-#include "platform/Scheduler.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/device/Device.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/Font.h"
+#include "platform/views/Animation.h"
 
 #include <QtCore/QtMath>
 

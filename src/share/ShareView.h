@@ -6,11 +6,11 @@
 
 #include "shell/SharePanel.h"
 
-#include "platform/Button.h"
-#include "platform/HUD.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/WeakSlot.h"
+#include "platform/controls/Button.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/WeakSlot.h"
 #include "platform/vendor/MailComposeViewController.h"
 #include "platform/vendor/MessageComposeViewController.h"
 #include "platform/vendor/WeChatApi.h"

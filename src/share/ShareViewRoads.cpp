@@ -10,14 +10,14 @@
 #include "share/SinaWeiboViewController.h"
 #include "share/sdkCall.h"
 
-#include "platform/AlertView.h"
-#include "platform/Application.h"
-#include "platform/Guard.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
-#include "platform/Window.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
 #include "platform/vendor/TencentApi.h"
 
 #include <QtCore/QBuffer>

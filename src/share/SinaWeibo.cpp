@@ -5,11 +5,11 @@
 
 #include "shell/IncomingURLDispatcher.h"
 
-#include "platform/Device.h"
-#include "platform/Guard.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
-#include "platform/WebView.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/web/WebView.h"
 
 namespace {
 

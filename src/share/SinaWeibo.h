@@ -4,7 +4,7 @@
 
 #include "shell/SinaWeiboClient.h"
 
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

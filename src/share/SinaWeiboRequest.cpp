@@ -4,7 +4,7 @@
 
 #include "core/net/HeldRequest.h"
 #include "core/net/UrlCoding.h"
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QJsonDocument>

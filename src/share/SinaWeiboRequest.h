@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/net/HttpTransfer.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
 
 #include <QtCore/QJsonValue>
 #include <QtCore/QObject>

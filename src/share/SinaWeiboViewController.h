@@ -2,8 +2,8 @@
 
 #include "share/OAuthWebPage.h"
 
-#include "platform/NavigationController.h"
-#include "platform/WeakSlot.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/WeakSlot.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QVariantMap>

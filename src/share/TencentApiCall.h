@@ -2,7 +2,7 @@
 
 #include "share/TencentGraphRequest.h"
 
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>

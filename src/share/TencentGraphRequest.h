@@ -3,7 +3,7 @@
 #include "share/SinaWeibo.h"
 #include "share/SinaWeiboRequest.h"
 
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QUrl>

@@ -4,7 +4,7 @@
 
 #include "share/OAuthWebPage.h"
 
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QPointer>

@@ -4,11 +4,11 @@
 #include "share/SinaWeibo.h"
 #include "share/SinaWeiboRequest.h"
 
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>

@@ -4,7 +4,7 @@
 #include "share/TencentGraphRequest.h"
 #include "share/TencentLoginZoneViewController.h"
 
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonObject>

@@ -5,14 +5,14 @@
 
 #include "core/config/Json_Decoder.h"
 
-#include "platform/AppInfo.h"
-#include "platform/Guard.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/AppInfo.h"
 #include "platform/location/Geocoder.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QJsonObject>
 

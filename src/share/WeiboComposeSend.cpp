@@ -5,10 +5,10 @@
 
 #include "core/config/UIImageExtend.h"
 
-#include "platform/Button.h"
-#include "platform/Guard.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "share/TencentZoneOAuth.h"
 #include "share/WeiboComposeRules.h"
 
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtGui/QImage>
 #include <QtCore/QPointer>

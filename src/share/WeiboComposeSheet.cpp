@@ -3,13 +3,13 @@
 #include "core/Theme.h"
 #include "core/config/UIImageExtend.h"
 
-#include "platform/ActionSheet.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Guard.h"
-#include "platform/Image.h"
-#include "platform/Window.h"
+#include "platform/device/Device.h"
+#include "platform/images/Image.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/ActionSheet.h"
+#include "platform/runtime/Guard.h"
+#include "platform/text/Font.h"
 
 #include <algorithm>
 

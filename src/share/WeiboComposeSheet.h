@@ -4,12 +4,12 @@
 
 #include "share/ShareLocationView.h"
 
-#include "platform/HUD.h"
-#include "platform/Image.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/TextView.h"
-#include "platform/View.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/images/Image.h"
+#include "platform/overlays/HUD.h"
+#include "platform/text/TextView.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QImage>

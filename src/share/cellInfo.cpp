@@ -1,7 +1,7 @@
 #include "share/cellInfo.h"
 
-#include "platform/View.h"
-#include "platform/ViewController.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/views/View.h"
 
 std::shared_ptr<cellInfo> cellInfo::info(const QString &title, QObject *target, Action sel,
                                          ui::ViewController *viewController)

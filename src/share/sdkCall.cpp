@@ -5,13 +5,13 @@
 
 #include "core/config/Json_Decoder.h"
 
-#include "platform/AlertView.h"
-#include "platform/Json.h"
-#include "platform/Guard.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/Window.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/storage/Json.h"
+#include "platform/runtime/Guard.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/navigation/Window.h"
 
 #include <mutex>
 #include <utility>

@@ -3,13 +3,13 @@
 #include "shell/KWNavigationController.h"
 #include "shell/LoadStateView.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/ProgressView.h"
-#include "platform/View.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/ProgressView.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Application.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QJsonValue>
 #include <QtCore/QList>

@@ -2,12 +2,12 @@
 
 #include "core/config/Json_Decoder.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/ImageView.h"
-#include "platform/Json.h"
-#include "platform/Label.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/storage/Json.h"
+#include "platform/text/Font.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/View.h"
-#include "platform/ViewController.h"
-#include "platform/WeakSlot.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>

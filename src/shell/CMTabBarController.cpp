@@ -2,9 +2,9 @@
 
 #include "core/config/Json_Decoder.h"
 
-#include "platform/Device.h"
-#include "platform/Json.h"
-#include "platform/View.h"
+#include "platform/device/Device.h"
+#include "platform/storage/Json.h"
+#include "platform/views/View.h"
 
 QPointer<CMTabBarController> CMTabBarController::s_shared;
 

@@ -2,7 +2,7 @@
 
 #include "shell/CMTabBar.h"
 
-#include "platform/ViewController.h"
+#include "platform/navigation/ViewController.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -7,8 +7,8 @@
 #include "shell/ScreenRegistry.h"
 #include "shell/ShellServices.h"
 
-#include "platform/Keyboard.h"
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
+#include "platform/text/Keyboard.h"
 
 void CommentEntry::pushList(const QString &contentId, const QString &moduleId) const
 {

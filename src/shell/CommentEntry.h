@@ -3,8 +3,8 @@
 #include "shell/CommentSheet.h"
 #include "shell/KWCommentOnViewDelegate.h"
 
-#include "platform/NotificationCenter.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/WeakSlot.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/NotificationCenter.h"
-#include "platform/View.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QString>
 

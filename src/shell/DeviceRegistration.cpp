@@ -7,14 +7,14 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 
-#include "platform/AlertView.h"
-#include "platform/AppInfo.h"
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/Json.h"
-#include "platform/Keychain.h"
-#include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/AppInfo.h"
+#include "platform/device/Device.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/Keychain.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUuid>

@@ -3,7 +3,7 @@
 #include "core/net/RequestHandle.h"
 #include "core/net/RequestSet.h"
 
-#include "platform/AlertView.h"
+#include "platform/overlays/AlertView.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>

@@ -6,12 +6,12 @@
 
 #include "core/config/Json_Decoder.h"
 
-#include "platform/Guard.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
-#include "platform/View.h"
-#include "platform/WebView.h"
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Guard.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/views/View.h"
+#include "platform/web/WebView.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

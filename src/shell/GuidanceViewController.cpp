@@ -1,20 +1,20 @@
 #include "shell/GuidanceViewController.h"
 
 #include "core/Theme.h"
-#include "platform/Guard.h"
+#include "platform/runtime/Guard.h"
 #include "shell/GuidePageIndicator.h"
 
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIImageExtend.h"
 
-#include "platform/Animation.h"
-#include "platform/Device.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/ImageView.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
+#include "platform/controls/ImageView.h"
+#include "platform/device/Device.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/Paths.h"
+#include "platform/views/Animation.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>

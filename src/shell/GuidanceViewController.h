@@ -2,8 +2,8 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/ImageView.h"
-#include "platform/ScrollView.h"
+#include "platform/controls/ImageView.h"
+#include "platform/views/ScrollView.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>

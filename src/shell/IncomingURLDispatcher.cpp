@@ -7,9 +7,9 @@
 
 #include "core/config/BVAppConfig.h"
 
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/storage/UserDefaults.h"
 
 using namespace platform::vendor;
 

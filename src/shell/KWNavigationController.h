@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
-#include "platform/NavigationController.h"
-#include "platform/Scheduler.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/Scheduler.h"
 
 // The program's navigation controller: one push at a time. A push asked for while another is
 // under way is dropped. The flag is cleared when the pushed screen is reported shown, or at

@@ -2,10 +2,10 @@
 
 #include "shell/TopBar.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/ImageView.h"
-#include "platform/View.h"
-#include "platform/ViewController.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/ImageView.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/views/View.h"
 
 bool LoadState::makeLogo()
 {

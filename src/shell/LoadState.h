@@ -2,8 +2,8 @@
 
 #include "shell/LoadStateView.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/ImageView.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/ImageView.h"
 
 #include <QtCore/QPointer>
 

@@ -3,12 +3,12 @@
 #include "core/Theme.h"
 #include "core/config/UIImageExtend.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Image.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/images/Image.h"
+#include "platform/text/Font.h"
 
 namespace {
 

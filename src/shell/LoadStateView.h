@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Image.h"
-#include "platform/View.h"
+#include "platform/images/Image.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QColor>

@@ -1,7 +1,7 @@
 #include "shell/LoadingHUD.h"
 
-#include "platform/Scheduler.h"
-#include "platform/View.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/View.h"
 
 void LoadingHUD::attach(ui::View *host)
 {

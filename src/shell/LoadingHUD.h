@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HUD.h"
+#include "platform/overlays/HUD.h"
 
 #include <QtCore/QPointer>
 

@@ -2,8 +2,8 @@
 
 #include "shell/CMTabBarController.h"
 
-#include "platform/View.h"
-#include "platform/ViewController.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 

@@ -4,7 +4,7 @@
 #include "core/config/PlistModuleListModel.h"
 #include "core/config/UIColorExtend.h"
 
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 namespace chromejson {
 

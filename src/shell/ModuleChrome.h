@@ -23,7 +23,7 @@ enum class RightButtonKind {
 };
 
 // Reading the configuration's colour dictionaries and keys: names kept for the base screen, each
-// a reader of platform/Json.h.
+// a reader of platform/storage/Json.h.
 namespace chromejson {
 // The text form of the value under `key`, empty when it is missing or null.
 QString textOf(const QJsonObject &dic, const QString &key);

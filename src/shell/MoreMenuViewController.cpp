@@ -1,6 +1,6 @@
 #include "shell/MoreMenuViewController.h"
 
-#include "platform/Guard.h"
+#include "platform/runtime/Guard.h"
 #include "shell/AppDelegate.h"
 #include "shell/CMTabBarController.h"
 #include "shell/KWNavigationController.h"
@@ -11,13 +11,13 @@
 #include "core/image/KWImageDownloader.h"
 #include "core/session/MemberSession.h"
 
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/ImageView.h"
-#include "platform/Json.h"
-#include "platform/Label.h"
-#include "platform/TableViewCell.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/text/Font.h"
 
 #include <QtCore/QPointer>
 

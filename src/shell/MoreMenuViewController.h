@@ -4,7 +4,7 @@
 
 #include "core/config/PlistModuleListModel.h"
 
-#include "platform/TableView.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>

@@ -11,7 +11,7 @@
 #include "core/config/Json_Decoder.h"
 #include "core/config/PlistModuleListModel.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>

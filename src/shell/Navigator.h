@@ -2,7 +2,7 @@
 
 #include "shell/ScreenRoute.h"
 
-#include "platform/ViewController.h"
+#include "platform/navigation/ViewController.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

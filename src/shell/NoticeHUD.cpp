@@ -1,8 +1,8 @@
 #include "shell/NoticeHUD.h"
 
-#include "platform/NavigationController.h"
-#include "platform/View.h"
-#include "platform/ViewController.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/views/View.h"
 
 void NoticeHUD::attach()
 {

@@ -2,10 +2,10 @@
 
 #include "core/net/KWRequest.h"
 
-#include "platform/ActionSheet.h"
-#include "platform/Guard.h"
-#include "platform/Image.h"
-#include "platform/ViewController.h"
+#include "platform/images/Image.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/overlays/ActionSheet.h"
+#include "platform/runtime/Guard.h"
 #include "platform/vendor/ImagePickerController.h"
 
 #include <QtCore/QBuffer>

@@ -7,12 +7,12 @@
 
 #include "core/config/Json_Decoder.h"
 
-#include "platform/AlertView.h"
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/Device.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
 #include "platform/vendor/PushService.h"
 
 using platform::vendor::ApplicationState;

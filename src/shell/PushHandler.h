@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AlertView.h"
+#include "platform/overlays/AlertView.h"
 #include "platform/vendor/RemoteNotifications.h"
 
 #include <QtCore/QByteArray>

@@ -14,17 +14,17 @@
 #include "core/image/KWImageDownloader.h"
 #include "core/session/MemberSession.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/Button.h"
-#include "platform/Guard.h"
-#include "platform/HUD.h"
-#include "platform/ImageView.h"
-#include "platform/Keyboard.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Keyboard.h"
+#include "platform/views/View.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "shell/ShareEntry.h"
 #include "shell/TopBar.h"
 
-#include "platform/NotificationCenter.h"
-#include "platform/ViewController.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>

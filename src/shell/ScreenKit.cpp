@@ -4,8 +4,8 @@
 
 #include "core/image/KWImageDownloader.h"
 
-#include "platform/HUD.h"
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/HUD.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 #include "shell/DetailCommonViewController.h"
 #include "shell/QBCommonViewController.h"
 
-#include "platform/View.h"
-#include "platform/ViewController.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/views/View.h"
 
 ScreenRegistry &ScreenRegistry::shared()
 {

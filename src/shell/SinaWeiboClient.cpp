@@ -1,9 +1,9 @@
 #include "shell/SinaWeiboClient.h"
 
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QUrlQuery>
 

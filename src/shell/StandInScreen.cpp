@@ -2,9 +2,9 @@
 
 
 #include "core/Theme.h"
-#include "platform/Font.h"
-#include "platform/Label.h"
-#include "platform/View.h"
+#include "platform/controls/Label.h"
+#include "platform/text/Font.h"
+#include "platform/views/View.h"
 
 void StandInScreen::buildStandInView(QBCommonViewController &screen, const QString &moduleId, const QString &caption)
 {

@@ -6,14 +6,14 @@
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIImageExtend.h"
 
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/ImageView.h"
-#include "platform/Json.h"
-#include "platform/Label.h"
-#include "platform/NavigationBar.h"
-#include "platform/NavigationItem.h"
-#include "platform/View.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/NavigationBar.h"
+#include "platform/navigation/NavigationItem.h"
+#include "platform/storage/Json.h"
+#include "platform/text/Font.h"
+#include "platform/views/View.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "shell/ModuleChrome.h"
 
-#include "platform/Geometry.h"
-#include "platform/Image.h"
+#include "platform/images/Image.h"
+#include "platform/views/Geometry.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>

@@ -1,8 +1,8 @@
 #include "shell/UnsentPostStore.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

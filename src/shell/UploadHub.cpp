@@ -8,16 +8,16 @@
 #include "core/net/KWRequest.h"
 #include "core/net/ReplyEnvelope.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/Application.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/Label.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ProgressView.h"
-#include "platform/UserDefaults.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/ProgressView.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Font.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QJsonArray>
 

@@ -5,7 +5,7 @@
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestHandle.h"
 
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>

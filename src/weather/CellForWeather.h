@@ -3,7 +3,7 @@
 #include "weather/WeatherData.h"
 #include "weather/WeatherSubView.h"
 
-#include "platform/TableViewCell.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -3,7 +3,7 @@
 #include "weather/WeatherAirQualityInfo.h"
 #include "weather/WeatherData.h"
 
-#include "platform/TableViewCell.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

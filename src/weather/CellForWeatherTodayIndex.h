@@ -3,7 +3,7 @@
 #include "weather/TodayData.h"
 #include "weather/WeatherTodayIndex.h"
 
-#include "platform/TableViewCell.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -3,7 +3,7 @@
 #include "weather/WeatherCellSetup.h"
 #include "weather/WeatherViewKit.h"
 
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
 
 CellForWeekWeather::CellForWeekWeather()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, QStringLiteral("CellForWeekWeather"))

@@ -4,7 +4,7 @@
 #include "weather/WeatherUpdateView.h"
 #include "weather/WeatherWeekScrollView.h"
 
-#include "platform/TableViewCell.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -4,9 +4,9 @@
 
 #include "shell/Navigator.h"
 
-#include "platform/Font.h"
-#include "platform/Label.h"
-#include "platform/TableViewCell.h"
+#include "platform/controls/Label.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/text/Font.h"
 
 namespace {
 

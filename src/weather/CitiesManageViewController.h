@@ -5,10 +5,10 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Label.h"
-#include "platform/TableRows.h"
-#include "platform/TableView.h"
-#include "platform/WeakSlot.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/tables/TableRows.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>

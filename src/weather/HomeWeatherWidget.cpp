@@ -1,6 +1,6 @@
 #include "weather/HomeWeatherWidget.h"
 
-#include "platform/Font.h"
+#include "platform/text/Font.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
 
 #include <QtCore/QPointer>
 

@@ -10,12 +10,12 @@
 #include "core/net/KWRequest.h"
 #include "core/net/UrlCoding.h"
 
-#include "platform/Guard.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/images/Image.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

@@ -4,7 +4,7 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Image.h"
+#include "platform/images/Image.h"
 
 PMStatus::PMStatus(const QRectF &frame) : ui::Button(frame)
 {

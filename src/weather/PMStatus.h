@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Button.h"
-#include "platform/Label.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
 
 #include <QtCore/QPointer>
 

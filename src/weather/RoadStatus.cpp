@@ -2,8 +2,8 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Font.h"
-#include "platform/Image.h"
+#include "platform/images/Image.h"
+#include "platform/text/Font.h"
 
 RoadStatus::RoadStatus(const QRectF &frame) : ui::Button(frame)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Button.h"
+#include "platform/controls/Button.h"
 
 // The header's "资讯" button on the early-warning background; its host attaches the action.
 class RoadStatus : public ui::Button {

@@ -9,13 +9,13 @@
 #include "core/net/UrlCoding.h"
 #include "core/text/Pinyin.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/Label.h"
-#include "platform/TableViewCell.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Guard.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/text/Font.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

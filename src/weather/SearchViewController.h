@@ -7,12 +7,12 @@
 
 #include "core/net/RequestHandle.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/Button.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TableRows.h"
-#include "platform/TableView.h"
-#include "platform/WeakSlot.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/Button.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/tables/TableRows.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QJsonValue>
 #include <QtCore/QPointer>

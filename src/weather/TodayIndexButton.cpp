@@ -4,7 +4,7 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Image.h"
+#include "platform/images/Image.h"
 
 TodayIndexButton::TodayIndexButton(const QRectF &frame) : ui::Button(frame)
 {

@@ -2,9 +2,9 @@
 
 #include "weather/TodayData.h"
 
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
 
 #include <QtCore/QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Label.h"
-#include "platform/View.h"
+#include "platform/controls/Label.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 

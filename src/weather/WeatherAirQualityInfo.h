@@ -3,8 +3,8 @@
 #include "weather/WeatherAirInfo.h"
 #include "weather/WeatherCircleView.h"
 
-#include "platform/Label.h"
-#include "platform/View.h"
+#include "platform/controls/Label.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 

@@ -6,7 +6,7 @@
 #include "core/image/KWImageCache.h"
 #include "core/net/UrlCoding.h"
 
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QBuffer>
 

@@ -5,11 +5,11 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Animation.h"
-#include "platform/Guard.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
+#include "platform/images/Image.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/Animation.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/View.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 

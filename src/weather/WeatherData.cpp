@@ -2,7 +2,7 @@
 
 #include "weather/WeatherScalar.h"
 
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>

@@ -5,12 +5,12 @@
 
 #include "shell/AppDelegate.h"
 
-#include "platform/Animation.h"
-#include "platform/Font.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Guard.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Guard.h"
+#include "platform/text/Font.h"
+#include "platform/views/Animation.h"
 
 namespace {
 

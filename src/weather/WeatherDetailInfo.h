@@ -2,10 +2,10 @@
 
 #include "weather/TodayData.h"
 
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/ScrollView.h"
-#include "platform/View.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 

@@ -26,13 +26,13 @@
 #include "core/net/KWRequest.h"
 #include "core/net/UrlCoding.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/Device.h"
-#include "platform/Guard.h"
-#include "platform/ImageView.h"
-#include "platform/PageControl.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/PageControl.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

@@ -9,10 +9,10 @@
 
 #include "core/net/RequestHandle.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/HorizontalListView.h"
-#include "platform/PageControl.h"
-#include "platform/NotificationCenter.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/views/HorizontalListView.h"
+#include "platform/controls/PageControl.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <QtCore/QJsonValue>
 #include <QtCore/QList>

@@ -3,7 +3,7 @@
 #include "weather/WeatherData.h"
 #include "weather/WeatherViewKit.h"
 
-#include "platform/Font.h"
+#include "platform/text/Font.h"
 
 using weather::makeLabel;
 using weather::orDash;

@@ -3,9 +3,9 @@
 #include "weather/PMStatus.h"
 #include "weather/RoadStatus.h"
 
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/View.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 

@@ -4,7 +4,7 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Image.h"
+#include "platform/images/Image.h"
 
 QString WeatherTodayIndex::localIconName(int position)
 {

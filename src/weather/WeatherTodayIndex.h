@@ -3,8 +3,8 @@
 #include "weather/TodayData.h"
 #include "weather/TodayIndexButton.h"
 
-#include "platform/Label.h"
-#include "platform/View.h"
+#include "platform/controls/Label.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -14,10 +14,10 @@
 #include "core/config/UIImageExtend.h"
 #include "core/image/KWImageCache.h"
 
-#include "platform/Guard.h"
-#include "platform/ImageView.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
+#include "platform/controls/ImageView.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QVariant>
 #include <QtGui/QPainter>

@@ -9,10 +9,10 @@
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/KWRefreshTableHeaderView.h"
 
-#include "platform/HorizontalListView.h"
-#include "platform/ImageView.h"
-#include "platform/TableView.h"
-#include "platform/WeakSlot.h"
+#include "platform/controls/ImageView.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/tables/TableView.h"
+#include "platform/views/HorizontalListView.h"
 
 #include <QtCore/QPointer>
 

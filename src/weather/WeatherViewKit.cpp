@@ -5,12 +5,12 @@
 #include "core/config/UIImageExtend.h"
 #include "core/image/KWImageDownloader.h"
 
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Image.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Layer.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/images/Image.h"
+#include "platform/text/Font.h"
+#include "platform/views/Layer.h"
 
 #include <QtCore/QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/views/Geometry.h"
 
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>

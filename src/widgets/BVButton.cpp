@@ -1,7 +1,7 @@
 #include "widgets/BVButton.h"
 
 #include "core/config/UIImageExtend.h"
-#include "platform/Image.h"
+#include "platform/images/Image.h"
 
 BVButton::BVButton(const QRectF &frame) : ui::Button(frame) {}
 

@@ -7,14 +7,14 @@
 
 #include "core/image/KWImageDownloader.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Paths.h"
-#include "platform/Switch.h"
-#include "platform/TableView.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/Switch.h"
+#include "platform/device/Device.h"
+#include "platform/storage/Paths.h"
+#include "platform/tables/TableView.h"
+#include "platform/text/Font.h"
 
 namespace {
 

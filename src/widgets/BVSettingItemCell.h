@@ -6,10 +6,10 @@
 
 #include <QtCore/QPointer>
 
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Switch.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/Switch.h"
 
 namespace ui {
 class TableView;

@@ -1,8 +1,8 @@
 #include "widgets/BVTableView.h"
 
 #include "widgets/BVTipView.h"
-#include "platform/RefreshFooter.h"
-#include "platform/RefreshHeader.h"
+#include "platform/tables/RefreshFooter.h"
+#include "platform/tables/RefreshHeader.h"
 #include "platform/layout/TemplateCellHeightCache.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/TableRows.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/tables/TableRows.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QVariant>
 #include <QtCore/QVariantList>

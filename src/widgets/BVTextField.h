@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TextField.h"
+#include "platform/text/TextField.h"
 
 // A text field with a length limit: at the limit it still accepts an edit that replaces exactly
 // one character (so the user can delete); 0 means no limit.

@@ -1,8 +1,8 @@
 #include "widgets/BVTipView.h"
 
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/Paths.h"
+#include "platform/controls/Button.h"
+#include "platform/images/Image.h"
+#include "platform/storage/Paths.h"
 
 namespace {
 

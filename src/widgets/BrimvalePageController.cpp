@@ -1,7 +1,7 @@
 #include "widgets/BrimvalePageController.h"
 
-#include "platform/Font.h"
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
+#include "platform/text/Font.h"
 
 BrimvalePageController::BrimvalePageController(const QRectF &frame)
     : ui::View(frame)

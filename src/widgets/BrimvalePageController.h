@@ -2,7 +2,7 @@
 
 #include "shell/GuidePageIndicator.h"
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 #include <QtGui/QColor>
 

@@ -3,8 +3,8 @@
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/KWRefreshTableHeaderView.h"
 
-#include "platform/Guard.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QPointer>
 

@@ -6,10 +6,10 @@
 #include "shell/DetailCommonViewController.h"
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Guard.h"
-#include "platform/Label.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Guard.h"
+#include "platform/text/Font.h"
 
 namespace {
 

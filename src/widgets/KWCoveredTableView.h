@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TableView.h"
+#include "platform/tables/TableView.h"
 
 #include <QtGui/QColor>
 

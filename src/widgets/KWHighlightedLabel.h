@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
 
 // A label whose background colour survives the highlighting of the cell it sits in: only the
 // persistent setter changes it.

@@ -2,14 +2,14 @@
 
 #include "core/DateExtend.h"
 #include "core/Theme.h"
-#include "platform/ActivityIndicator.h"
-#include "platform/Animation.h"
-#include "platform/Font.h"
-#include "platform/Label.h"
-#include "platform/Layer.h"
-#include "platform/Scheduler.h"
-#include "platform/ScrollView.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Font.h"
+#include "platform/views/Animation.h"
+#include "platform/views/Layer.h"
+#include "platform/views/ScrollView.h"
 
 #include <QtCore/QLocale>
 

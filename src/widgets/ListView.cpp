@@ -2,14 +2,14 @@
 
 #include "core/Theme.h"
 #include "core/config/UIImageExtend.h"
-#include "platform/Animation.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Guard.h"
-#include "platform/SystemColors.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/device/Device.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Guard.h"
+#include "platform/text/Font.h"
+#include "platform/views/Animation.h"
+#include "platform/views/SystemColors.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "core/net/ReplyEnvelope.h"
 #include "core/store/DataManage.h"
 
-#include "platform/Json.h"
-#include "platform/Reachability.h"
+#include "platform/device/Reachability.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QJsonObject>
 

@@ -6,10 +6,10 @@
 #include "shell/LoadStateView.h"
 #include "shell/QBCommonViewController.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/ImageView.h"
-#include "platform/Scheduler.h"
-#include "platform/TableRows.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/ImageView.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/tables/TableRows.h"
 
 PagedTable::PagedTable(PagedLoader::Address address, PagedLoader::Apply apply)
     : m_loader(std::make_unique<PagedLoader>(std::move(address), std::move(apply)))

@@ -4,7 +4,7 @@
 #include "widgets/KWRefreshTableHeaderView.h"
 #include "widgets/PagedLoader.h"
 
-#include "platform/ScrollView.h"
+#include "platform/views/ScrollView.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QColor>

@@ -2,14 +2,14 @@
 
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/TMQuiltView.h"
-#include "platform/Animation.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Guard.h"
-#include "platform/Image.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/views/Animation.h"
+#include "platform/controls/Button.h"
+#include "platform/text/Font.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/runtime/Guard.h"
+#include "platform/images/Image.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
 
 #include <QtCore/QPointer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ScrollView.h"
-#include "platform/View.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QList>
 #include <QtGui/QColor>

@@ -2,8 +2,8 @@
 
 #include "widgets/TMQuiltViewCell.h"
 
-#include "platform/GestureRecognizer.h"
-#include "platform/Touch.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/input/Touch.h"
 
 #include <algorithm>
 

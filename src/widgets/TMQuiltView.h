@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/IndexPath.h"
-#include "platform/ScrollView.h"
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
+#include "platform/tables/IndexPath.h"
+#include "platform/views/ScrollView.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

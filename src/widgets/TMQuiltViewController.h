@@ -2,7 +2,7 @@
 
 #include "widgets/TMQuiltView.h"
 
-#include "platform/ViewController.h"
+#include "platform/navigation/ViewController.h"
 
 #include <QtCore/QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 // Frame accessors on every view; they keep no state of their own.
 namespace bv {

@@ -5,9 +5,9 @@
 #include "account/BVUserInfoViewController.h"
 #include "core/store/DataManage.h"
 
-#include "platform/Button.h"
-#include "platform/HUD.h"
-#include "platform/TableView.h"
+#include "platform/controls/Button.h"
+#include "platform/overlays/HUD.h"
+#include "platform/tables/TableView.h"
 
 namespace accounttest {
 namespace {

@@ -6,10 +6,10 @@
 #include "core/store/DataManage.h"
 #include "widgets/BVTipView.h"
 
-#include "platform/Button.h"
-#include "platform/HUD.h"
-#include "platform/Label.h"
-#include "platform/RefreshFooter.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/overlays/HUD.h"
+#include "platform/tables/RefreshFooter.h"
 
 namespace accounttest {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "account/BVPhoneCodeViewController.h"
 #include "widgets/BVButton.h"
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
 
 namespace accounttest {
 namespace {

@@ -5,9 +5,9 @@
 #include "shell/ScreenRegistry.h"
 #include "widgets/KWCoveredTableView.h"
 
-#include "platform/Button.h"
-#include "platform/HUD.h"
-#include "platform/TableView.h"
+#include "platform/controls/Button.h"
+#include "platform/overlays/HUD.h"
+#include "platform/tables/TableView.h"
 
 namespace accounttest {
 namespace {

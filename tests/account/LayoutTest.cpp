@@ -6,7 +6,7 @@
 #include "account/LoginViewController.h"
 #include "widgets/BVButton.h"
 #include "widgets/SUNSlideSwitchView.h"
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
 
 #include <cmath>
 

@@ -6,8 +6,8 @@
 #include "account/LoginViewController.h"
 #include "account/VipCenterViewController.h"
 
-#include "platform/TableView.h"
-#include "platform/UserDefaults.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/tables/TableView.h"
 
 #include <QtGui/QImage>
 

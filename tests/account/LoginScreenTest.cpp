@@ -10,7 +10,7 @@
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRegistry.h"
 #include "widgets/BVButton.h"
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
 
 #include <QtCore/QRegularExpression>
 

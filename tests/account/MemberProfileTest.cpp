@@ -9,9 +9,9 @@
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRegistry.h"
 
-#include "platform/AlertView.h"
-#include "platform/TableView.h"
-#include "platform/UserDefaults.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/tables/TableView.h"
 
 namespace accounttest {
 namespace {

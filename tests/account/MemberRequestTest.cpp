@@ -5,8 +5,8 @@
 #include "account/MemberRequest.h"
 
 #include "core/StringAdditions.h"
-#include "platform/AppInfo.h"
-#include "platform/Log.h"
+#include "platform/device/AppInfo.h"
+#include "platform/runtime/Log.h"
 #include "shell/DeviceRegistration.h"
 
 #include <QtCore/QJsonArray>

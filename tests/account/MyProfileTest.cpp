@@ -7,18 +7,18 @@
 #include "widgets/BVSettingItemCell.h"
 #include "account/BVUserInfoEditViewController.h"
 
-#include "platform/AlertView.h"
-#include "platform/PickerView.h"
-#include "platform/Scheduler.h"
-#include "platform/TableView.h"
-#include "platform/TextField.h"
-#include "platform/ThreadHandoff.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/PickerView.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/ThreadHandoff.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/tables/TableView.h"
+#include "platform/text/TextField.h"
 
 #include <QtCore/QThreadPool>
 #include <QtGui/QImage>
 
-#include "platform/Button.h"
+#include "platform/controls/Button.h"
 
 namespace accounttest {
 namespace {

@@ -4,9 +4,9 @@
 #include "account/BVUserInfoEditViewController.h"
 #include "widgets/BVButton.h"
 
-#include "platform/Button.h"
-#include "platform/TextView.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/TextView.h"
 
 namespace accounttest {
 namespace {

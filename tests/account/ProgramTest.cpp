@@ -14,11 +14,11 @@
 #include "shell/Navigator.h"
 #include "widgets/BVButton.h"
 
-#include "platform/ActionSheet.h"
-#include "platform/AppInfo.h"
-#include "platform/HUD.h"
-#include "platform/TextField.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/AppInfo.h"
+#include "platform/overlays/ActionSheet.h"
+#include "platform/overlays/HUD.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/TextField.h"
 
 #include "ServerState.h"
 #include "support/screen/ScreenTest.h"

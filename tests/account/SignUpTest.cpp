@@ -7,7 +7,7 @@
 #include "account/LoginViewController.h"
 #include "widgets/BVButton.h"
 #include "widgets/TMQuiltView.h"
-#include "platform/GestureRecognizer.h"
+#include "platform/input/GestureRecognizer.h"
 
 #include <QtCore/QJsonDocument>
 

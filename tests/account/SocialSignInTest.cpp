@@ -14,12 +14,12 @@
 #include "shell/ShellServices.h"
 #include "share/ShareRegistration.h"
 
-#include "platform/Application.h"
-#include "platform/FakeWebPage.h"
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Application.h"
 #include "platform/vendor/SinaWeiboApp.h"
 #include "platform/vendor/TencentApi.h"
 #include "platform/vendor/WeChatApi.h"
+#include "platform/web/FakeWebPage.h"
 
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>

@@ -13,13 +13,13 @@
 #include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
 
-#include "platform/AppInfo.h"
-#include "platform/Button.h"
-#include "platform/Label.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/AppInfo.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
 #include "platform/im/RCIMClient.h"
 
 #include <QtNetwork/QNetworkAccessManager>

@@ -16,16 +16,16 @@
 
 #include "core/net/HttpTransfer.h"
 
-#include "platform/ActionSheet.h"
-#include "platform/AlertView.h"
-#include "platform/Button.h"
-#include "platform/HUD.h"
-#include "platform/Label.h"
-#include "platform/TableView.h"
-#include "platform/TextField.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
 #include "platform/im/RCIMClient.h"
 #include "platform/im/RCMessageContent.h"
+#include "platform/overlays/ActionSheet.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/overlays/HUD.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/tables/TableView.h"
+#include "platform/text/TextField.h"
 #include "platform/vendor/ImagePickerController.h"
 
 #include <QtGui/QImage>

@@ -5,9 +5,9 @@
 #include "chat/RCDataBaseManager.h"
 #include "core/store/BVDatabaseQueue.h"
 
-#include "platform/Paths.h"
-#include "platform/UserDefaults.h"
 #include "platform/im/RCIMClient.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QDir>
 #include <QtSql/QSqlQuery>

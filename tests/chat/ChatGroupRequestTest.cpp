@@ -3,7 +3,7 @@
 #include "chat/BVChatHelper.h"
 #include "core/store/DataManage.h"
 
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QTimeZone>
 

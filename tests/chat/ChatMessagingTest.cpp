@@ -2,11 +2,11 @@
 
 #include "chat/BVChatHelper.h"
 
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
 #include "platform/im/RCIM.h"
 #include "platform/im/RCIMClient.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>

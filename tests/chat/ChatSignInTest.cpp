@@ -2,9 +2,9 @@
 
 #include "chat/BVChatHelper.h"
 
-#include "platform/Keychain.h"
-#include "platform/UserDefaults.h"
 #include "platform/im/RCIMClient.h"
+#include "platform/storage/Keychain.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>

@@ -17,11 +17,11 @@
 #include "ServerReply.h"
 #include "support/TestSupport.h"
 
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
 #include "platform/im/RCIM.h"
 #include "platform/vendor/ImagePickerController.h"
-#include "platform/NavigationController.h"
+#include "platform/navigation/NavigationController.h"
 
 #include <QtCore/QFile>
 #include <QtSql/QSqlQuery>

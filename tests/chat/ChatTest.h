@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 #include "support/ChatServer.h"
 #include "support/TestSupport.h"

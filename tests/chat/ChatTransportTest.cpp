@@ -7,9 +7,9 @@
 
 #include "chat/BVChatHelper.h"
 
-#include "platform/UserDefaults.h"
 #include "platform/im/ImServerSettings.h"
 #include "platform/im/RCIMClient.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

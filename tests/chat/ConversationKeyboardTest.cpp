@@ -6,10 +6,10 @@
 #include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
 
-#include "platform/Keyboard.h"
-#include "platform/TableView.h"
-#include "platform/TextField.h"
-#include "platform/im/RCChatInputBar.h"
+#include "chatui/RCChatInputBar.h"
+#include "platform/tables/TableView.h"
+#include "platform/text/Keyboard.h"
+#include "platform/text/TextField.h"
 
 namespace chattest {
 namespace {

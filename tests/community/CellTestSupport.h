@@ -4,10 +4,10 @@
 #include "community/helpData.h"
 #include "community/helpDetailData.h"
 
-#include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/View.h"
-#include "platform/ViewController.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/text/Font.h"
+#include "platform/views/View.h"
 
 #include "support/screen/ScreenTest.h"
 

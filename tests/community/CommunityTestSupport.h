@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/config/ConfigurationFiles.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Paths.h"
 
 #include "support/PackageFiles.h"
 #include "support/TestSupport.h"

@@ -12,11 +12,11 @@
 #include "core/image/KWImageDownloader.h"
 #include "shell/AppDelegate.h"
 
-#include "platform/Animation.h"
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/TestInput.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/input/TestInput.h"
+#include "platform/views/Animation.h"
 
 #include <QtCore/QUrl>
 

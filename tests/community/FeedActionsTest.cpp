@@ -18,11 +18,11 @@
 
 #include "shell/IncomingURLDispatcher.h"
 
-#include "platform/AlertView.h"
-#include "platform/Application.h"
-#include "platform/FakeWebPage.h"
-#include "platform/HUD.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Application.h"
 #include "platform/vendor/SinaWeiboApp.h"
+#include "platform/web/FakeWebPage.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QUrlQuery>

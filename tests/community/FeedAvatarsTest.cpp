@@ -15,8 +15,8 @@
 #include "widgets/PagedLoader.h"
 #include "widgets/PagedTable.h"
 
-#include "platform/ImageView.h"
-#include "platform/TableView.h"
+#include "platform/controls/ImageView.h"
+#include "platform/tables/TableView.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>

@@ -28,12 +28,12 @@
 #include "core/config/ConfigurationFiles.h"
 #include "core/session/MemberSession.h"
 
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TableView.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/tables/TableView.h"
 
 #include "ServerReply.h"
 #include "ServerState.h"

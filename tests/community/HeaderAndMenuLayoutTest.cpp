@@ -6,13 +6,13 @@
 
 #include "SampleImages.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QStringList>
 

@@ -7,9 +7,9 @@
 #include "community/checkMoreTableViewCell.h"
 #include "community/userCenterDataModel.h"
 
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
 
 #include <QtCore/QJsonArray>
 

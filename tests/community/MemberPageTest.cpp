@@ -23,9 +23,9 @@
 
 #include "core/config/ConfigurationFiles.h"
 #include "core/session/MemberSession.h"
-#include "platform/Paths.h"
+#include "platform/storage/Paths.h"
 #include "core/store/DataManage.h"
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 #include "shell/KWNavigationController.h"
 #include "shell/Navigator.h"
 #include "shell/QBCommonViewController.h"
@@ -34,12 +34,12 @@
 #include "widgets/KWRefreshTableHeaderView.h"
 #include "widgets/ListView.h"
 
-#include "platform/Button.h"
-#include "platform/TableViewCell.h"
-#include "platform/HUD.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/overlays/HUD.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/storage/UserDefaults.h"
 
 #include "support/screen/ScreenTest.h"
 

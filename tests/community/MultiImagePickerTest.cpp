@@ -1,7 +1,7 @@
 #include "ComposerTestSupport.h"
 
-#include "platform/HorizontalListView.h"
-#include "platform/ImageView.h"
+#include "platform/controls/ImageView.h"
+#include "platform/views/HorizontalListView.h"
 
 namespace communitytest {
 namespace {

@@ -1,12 +1,12 @@
 #include "community/ParallaxHeaderView.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/ScrollView.h"
-#include "platform/TestInput.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/Window.h"
+#include "platform/views/ScrollView.h"
 
 #include <QtGui/QPainter>
 

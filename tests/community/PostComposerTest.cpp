@@ -9,10 +9,10 @@
 
 #include "widgets/ListView.h"
 
-#include "platform/ImageView.h"
-#include "platform/Keyboard.h"
-#include "platform/ScrollView.h"
+#include "platform/controls/ImageView.h"
 #include "platform/location/LocationManager.h"
+#include "platform/text/Keyboard.h"
+#include "platform/views/ScrollView.h"
 
 #include "support/NmeaLog.h"
 

@@ -2,10 +2,10 @@
 
 #include "shell/UnsentPostStore.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/HUD.h"
-#include "platform/ProgressView.h"
-#include "platform/Window.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/ProgressView.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/HUD.h"
 
 #include "support/TestSupport.h"
 

@@ -10,11 +10,11 @@
 #include "core/session/MemberSession.h"
 #include "shell/AppDelegate.h"
 
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/TestInput.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/input/TestInput.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QUrl>
 

@@ -11,7 +11,7 @@
 #include "community/sectionModel.h"
 #include "shell/AppDelegate.h"
 
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
 
 #include <memory>
 

@@ -6,9 +6,9 @@
 
 #include "shell/ShellRegistration.h"
 
-#include "platform/FakeWebPage.h"
-#include "platform/HUD.h"
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
+#include "platform/overlays/HUD.h"
+#include "platform/web/FakeWebPage.h"
 
 #include "shell/ScreenRegistry.h"
 

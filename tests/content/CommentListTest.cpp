@@ -7,7 +7,7 @@
 #include "widgets/BVTipView.h"
 #include "widgets/ListView.h"
 
-#include "platform/ImageView.h"
+#include "platform/controls/ImageView.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -6,11 +6,11 @@
 
 #include "shell/ScreenRegistry.h"
 
-#include "platform/Button.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/ScrollView.h"
-#include "platform/TextView.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/TextView.h"
+#include "platform/views/ScrollView.h"
 
 #include "settings/SettingsRegistration.h"
 

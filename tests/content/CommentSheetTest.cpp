@@ -4,10 +4,10 @@
 
 #include "core/session/MemberSession.h"
 
-#include "platform/ImageView.h"
-#include "platform/Keyboard.h"
-#include "platform/Label.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/text/Keyboard.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QPlainTextEdit>

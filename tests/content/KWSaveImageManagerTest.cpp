@@ -1,6 +1,6 @@
 #include "content/KWSaveImageManager.h"
 
-#include "platform/Paths.h"
+#include "platform/storage/Paths.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/QDir>

@@ -3,9 +3,9 @@
 
 #include "core/image/KWImageCache.h"
 
-#include "platform/FakeWebPage.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
+#include "platform/web/FakeWebPage.h"
 
 #include "SampleServer.h"
 #include "support/TestSupport.h"

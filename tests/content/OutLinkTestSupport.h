@@ -14,12 +14,12 @@
 
 #include "widgets/KWRefreshTableHeaderView.h"
 
-#include "platform/Button.h"
-#include "platform/FakeWebPage.h"
-#include "platform/Label.h"
-#include "platform/Pasteboard.h"
-#include "platform/ProgressView.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/ProgressView.h"
+#include "platform/device/Pasteboard.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/web/FakeWebPage.h"
 
 #include "support/screen/ScreenTest.h"
 

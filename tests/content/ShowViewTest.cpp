@@ -4,10 +4,10 @@
 
 #include "shell/StandInScreen.h"
 
-#include "platform/Button.h"
-#include "platform/Label.h"
-#include "platform/TestInput.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/Window.h"
 
 #include "support/screen/ScreenTest.h"
 

@@ -16,13 +16,13 @@
 #include "shell/SharePanel.h"
 #include "shell/StandInScreen.h"
 
-#include "platform/AppInfo.h"
-#include "platform/Button.h"
-#include "platform/CornerMask.h"
-#include "platform/FakeWebPage.h"
-#include "platform/HUD.h"
-#include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/device/AppInfo.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/views/CornerMask.h"
+#include "platform/web/FakeWebPage.h"
 
 #include "support/screen/ScreenTest.h"
 

@@ -1,7 +1,7 @@
 // The small text label: its default font, paragraph spacing, cut at the bottom and late font.
 #include "content/YLLabel.h"
 
-#include "platform/Font.h"
+#include "platform/text/Font.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/config/BVListConfig.h"
 #include "core/config/Json_Decoder.h"
 
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 namespace {
 

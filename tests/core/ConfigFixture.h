@@ -3,9 +3,9 @@
 #include "core/config/BVConfig.h"
 #include "core/config/ConfigurationFiles.h"
 
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Paths.h"
 
 #include "support/TestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "core/image/KWImageCache.h"
-#include "platform/Paths.h"
+#include "platform/storage/Paths.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/QDir>

@@ -2,8 +2,8 @@
 // client, decoded and stored off the main thread, answered on the main thread once, or never once
 // cancelled.
 #include "core/image/ImageEngine.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
+#include "platform/storage/Paths.h"
+#include "platform/runtime/Scheduler.h"
 #include "SampleServer.h"
 #include "support/Drain.h"
 #include "support/TestSupport.h"

@@ -2,8 +2,8 @@
 
 #include "core/config/Json_Decoder.h"
 
-#include "platform/Json.h"
-#include "platform/View.h"
+#include "platform/storage/Json.h"
+#include "platform/views/View.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // from the seed, the member's readable rows come along and the store works.
 #include "core/store/DataBase.h"
 #include "core/store/DataManage.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/UserDefaults.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/QDir>

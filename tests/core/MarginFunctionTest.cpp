@@ -1,6 +1,6 @@
 #include "core/MarginFunction.h"
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 #include <gtest/gtest.h>
 

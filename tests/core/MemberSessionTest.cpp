@@ -1,7 +1,7 @@
 #include "RequestFixture.h"
 
 #include "core/session/MemberSession.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <QtCore/QJsonArray>
 

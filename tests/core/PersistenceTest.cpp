@@ -1,9 +1,9 @@
 #include "core/BVSettingPersistence.h"
 #include "core/BVUserPersistence.h"
 
-#include "platform/Keychain.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
+#include "platform/storage/Keychain.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/PropertyList.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/QFile>

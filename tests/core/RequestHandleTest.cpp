@@ -4,7 +4,7 @@
 #include "core/net/KWRequest.h"
 #include "core/net/RequestHandle.h"
 #include "core/net/RequestSet.h"
-#include "platform/Paths.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

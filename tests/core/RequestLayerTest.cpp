@@ -4,7 +4,7 @@
 #include "core/net/KWRequest.h"
 #include "core/net/KWSystemInfoManager.h"
 #include "core/net/UrlCoding.h"
-#include "platform/WebUserAgent.h"
+#include "platform/web/WebUserAgent.h"
 #include "support/StoreFaults.h"
 
 #include <QtCore/QJsonArray>

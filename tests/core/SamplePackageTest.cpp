@@ -6,10 +6,10 @@
 #include "core/config/Json_Decoder.h"
 #include "core/config/UIImageExtend.h"
 
-#include "platform/Device.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QSet>
 

@@ -1,7 +1,7 @@
 #include "core/DeviceExtend.h"
 #include "core/StringAdditions.h"
 
-#include "platform/Device.h"
+#include "platform/device/Device.h"
 
 #include <QtCore/QRegularExpression>
 

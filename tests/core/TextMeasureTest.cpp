@@ -1,7 +1,7 @@
 #include "core/TextMeasure.h"
 
-#include "platform/Font.h"
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
+#include "platform/text/Font.h"
 
 #include <gtest/gtest.h>
 

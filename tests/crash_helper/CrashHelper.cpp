@@ -2,7 +2,7 @@
 // kinds: segv, abort, fpe, throw, throw-empty, handled (catches its own exception and exits 0).
 
 #include "core/crash/CustomCrashReporter.h"
-#include "platform/Paths.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QString>
 

@@ -9,13 +9,13 @@
 #include "lists/ListUI7CompCell.h"
 #include "lists/NewsListModel.h"
 #include "lists/SliderCell_component.h"
-#include "platform/ImageView.h"
+#include "platform/controls/ImageView.h"
 #include "widgets/BrimvalePageController.h"
-#include "platform/Button.h"
-#include "platform/IndexPath.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/TableView.h"
+#include "platform/controls/Button.h"
+#include "platform/tables/IndexPath.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/tables/TableView.h"
 
 #include <memory>
 

@@ -5,11 +5,11 @@
 #include "lists/BVExtensionPriceView.h"
 #include "lists/BVExtensionRow.h"
 #include "lists/BVExtensionView.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
 #include "platform/layout/ConstraintMaker.h"
 #include "platform/layout/LayoutPriority.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QTimeZone>
 

@@ -5,7 +5,7 @@
 
 #include "shell/GuidanceViewController.h"
 
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
 
 #include <memory>
 

@@ -11,10 +11,10 @@
 #include "lists/ListUI2BasedCell.h"
 #include "lists/ListUI7BasedCell.h"
 #include "lists/NewsListModel.h"
-#include "platform/Animation.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
+#include "platform/views/Animation.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

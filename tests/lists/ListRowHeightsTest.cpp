@@ -5,7 +5,7 @@
 #include "lists/ListRowHeights.h"
 #include "lists/ListUI1BasedCell.h"
 #include "lists/NewsListModel.h"
-#include "platform/TableViewCell.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>

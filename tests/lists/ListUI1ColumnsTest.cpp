@@ -2,9 +2,9 @@
 
 #include "ServerReply.h"
 
-#include "platform/Label.h"
-#include "platform/NavigationController.h"
-#include "platform/TableViewCell.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QPointer>
 

@@ -5,7 +5,7 @@
 
 #include "ServerReply.h"
 
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 namespace listscreen {
 namespace {

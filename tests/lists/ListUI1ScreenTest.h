@@ -19,15 +19,15 @@
 #include "shell/KWNavigationController.h"
 #include "shell/ScreenRegistry.h"
 
-#include "platform/Button.h"
-#include "platform/Reachability.h"
-#include "platform/Scheduler.h"
-#include "platform/Device.h"
-#include "platform/HUD.h"
-#include "platform/Label.h"
-#include "platform/TestInput.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/device/Reachability.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/device/Device.h"
+#include "platform/overlays/HUD.h"
+#include "platform/controls/Label.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/navigation/Window.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>

@@ -3,9 +3,9 @@
 #include "lists/BVSupperScriptView.h"
 #include "lists/KWSliderController.h"
 
-#include "platform/Button.h"
-#include "platform/Scheduler.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

@@ -1,14 +1,14 @@
 #include "media/KWMoviePlayerView.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/Slider.h"
-#include "platform/TestInput.h"
-#include "platform/Window.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/Slider.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
 #include "platform/media/VideoEngine.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
 
 #include "support/TestSupport.h"
 

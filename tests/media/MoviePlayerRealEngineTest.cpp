@@ -3,11 +3,11 @@
 #include "media/KWMoviePlayerView.h"
 #include "media/KWMoviePlayerViewController.h"
 
-#include "platform/AlertView.h"
-#include "platform/Label.h"
-#include "platform/Paths.h"
-#include "platform/Window.h"
+#include "platform/controls/Label.h"
 #include "platform/media/QtVideoEngine.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/storage/Paths.h"
 
 #include "SampleServer.h"
 

@@ -5,18 +5,18 @@
 
 #include "core/image/ImageEngine.h"
 
-#include "platform/BarButtonItem.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Label.h"
-#include "platform/NavigationBar.h"
-#include "platform/NavigationController.h"
-#include "platform/NavigationItem.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/TestInput.h"
-#include "platform/ThreadHandoff.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/BarButtonItem.h"
+#include "platform/navigation/NavigationBar.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/NavigationItem.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/ThreadHandoff.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSemaphore>

@@ -13,15 +13,15 @@
 #include "shell/ShellServices.h"
 #include "shell/SharePanel.h"
 
-#include "platform/AppInfo.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/HUD.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/ScrollView.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/AppInfo.h"
+#include "platform/device/Device.h"
 #include "platform/media/FakeVideoEngine.h"
+#include "platform/overlays/HUD.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/views/ScrollView.h"
 
 #include "support/screen/ScreenTest.h"
 

@@ -1,9 +1,9 @@
 #include "MediaTestSupport.h"
 
-#include "platform/Window.h"
 #include "platform/media/FakeVideoEngine.h"
 #include "platform/media/OutputVolume.h"
 #include "platform/media/QtVideoEngine.h"
+#include "platform/navigation/Window.h"
 
 #include "SampleServer.h"
 

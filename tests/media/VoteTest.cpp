@@ -15,11 +15,11 @@
 
 #include "widgets/KWCoveredTableView.h"
 
-#include "platform/Button.h"
-#include "platform/HUD.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/overlays/HUD.h"
+#include "platform/storage/UserDefaults.h"
 
 #include "support/screen/ScreenTest.h"
 

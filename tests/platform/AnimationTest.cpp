@@ -1,7 +1,7 @@
-#include "platform/Animation.h"
-#include "platform/Layer.h"
-#include "platform/Scheduler.h"
-#include "platform/View.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/Animation.h"
+#include "platform/views/Layer.h"
+#include "platform/views/View.h"
 
 #include <gtest/gtest.h>
 

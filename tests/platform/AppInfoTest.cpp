@@ -1,5 +1,5 @@
-#include "platform/AppInfo.h"
-#include "platform/Application.h"
+#include "platform/device/AppInfo.h"
+#include "platform/runtime/Application.h"
 
 #include "support/TestSupport.h"
 

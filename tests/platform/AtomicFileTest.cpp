@@ -1,9 +1,9 @@
-#include "platform/AtomicFile.h"
+#include "platform/storage/AtomicFile.h"
 
-#include "platform/Keychain.h"
-#include "platform/Log.h"
-#include "platform/PropertyList.h"
-#include "platform/UserDefaults.h"
+#include "platform/storage/Keychain.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/PropertyList.h"
+#include "platform/storage/UserDefaults.h"
 #include "PlatformTestHome.h"
 #include "support/StoreFaults.h"
 

@@ -1,8 +1,8 @@
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/TestInput.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/images/Image.h"
+#include "platform/input/TestInput.h"
 
 #include <gtest/gtest.h>
 

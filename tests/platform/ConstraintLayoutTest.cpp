@@ -1,10 +1,10 @@
-#include "platform/Font.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/View.h"
+#include "platform/controls/Label.h"
 #include "platform/layout/ConstraintMaker.h"
 #include "platform/layout/LayoutAnchor.h"
 #include "platform/layout/VisualFormat.h"
+#include "platform/runtime/Log.h"
+#include "platform/text/Font.h"
+#include "platform/views/View.h"
 
 #include <gtest/gtest.h>
 

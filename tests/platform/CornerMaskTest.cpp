@@ -1,6 +1,6 @@
 // Rounding chosen corners: the outline keeps the other corners square.
-#include "platform/CornerMask.h"
-#include "platform/View.h"
+#include "platform/views/CornerMask.h"
+#include "platform/views/View.h"
 
 #include <gtest/gtest.h>
 

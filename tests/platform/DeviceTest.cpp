@@ -1,9 +1,9 @@
-#include "platform/Device.h"
+#include "platform/device/Device.h"
 
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/View.h"
 
 #include "PlatformTestHome.h"
 #include "support/TestSupport.h"

@@ -1,10 +1,10 @@
-#include "platform/ActionSheet.h"
-#include "platform/AlertView.h"
-#include "platform/HUD.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/TestInput.h"
-#include "platform/Window.h"
+#include "platform/controls/Label.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/ActionSheet.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "platform/Button.h"
+#include "platform/controls/Button.h"
 
 #include <gtest/gtest.h>
 

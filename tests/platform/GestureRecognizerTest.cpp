@@ -1,8 +1,8 @@
-#include "platform/Button.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Scheduler.h"
-#include "platform/TestInput.h"
-#include "platform/View.h"
+#include "platform/controls/Button.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/input/TestInput.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/View.h"
 
 #include <gtest/gtest.h>
 

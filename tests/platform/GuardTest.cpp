@@ -1,5 +1,5 @@
-#include "platform/Guard.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QObject>
 

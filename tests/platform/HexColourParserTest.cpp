@@ -1,4 +1,4 @@
-#include "platform/HexColour.h"
+#include "platform/views/HexColour.h"
 
 #include <QtCore/QString>
 

@@ -1,7 +1,7 @@
-#include "platform/HorizontalListView.h"
-#include "platform/Scheduler.h"
-#include "platform/TestInput.h"
-#include "platform/Window.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/HorizontalListView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Drawing from scaled copies: a size drawn again comes from a copy at that size, which must
 // never show an old picture, must look like the picture scaled on the spot, and stays bounded.
-#include "platform/Image.h"
-#include "platform/ImageCopies.h"
-#include "platform/ImageView.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/controls/ImageView.h"
+#include "platform/images/Image.h"
+#include "platform/images/ImageCopies.h"
+#include "platform/navigation/Window.h"
+#include "platform/views/View.h"
 
 #include <QtGui/QPainter>
 

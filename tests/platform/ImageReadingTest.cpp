@@ -1,7 +1,7 @@
 // Pictures are read by the reader their bytes' signature names, whatever their name says, and
 // bytes that only look like a picture, or of a format read by probing, still come out as Qt
 // would read them.
-#include "platform/ImageReading.h"
+#include "platform/images/ImageReading.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>

@@ -1,7 +1,7 @@
-#include "platform/Font.h"
-#include "platform/Label.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/Window.h"
+#include "platform/text/Font.h"
+#include "platform/views/View.h"
 
 #include <QtGui/QFontInfo>
 #include <QtGui/QPainter>

@@ -1,6 +1,6 @@
-#include "platform/LaunchList.h"
+#include "platform/runtime/LaunchList.h"
 
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/QFile>

@@ -2,12 +2,12 @@
 // that gives its wrapping label the same width on every layout, and a view that asks for
 // layout again every time it is laid out, both deep in the tree. Each fixture stops on its own
 // after many layouts, so a regression fails here instead of hanging.
-#include "platform/Font.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/controls/Label.h"
 #include "platform/layout/LayoutAnchor.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Log.h"
+#include "platform/text/Font.h"
+#include "platform/views/View.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/Log.h"
 #include "platform/layout/Solver.h"
+#include "platform/runtime/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // List cells and the navigation bar built only from their constraints, on a 320-point screen:
 // the sizes and row heights must come out of the solver as the list styles describe them.
-#include "platform/Font.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/View.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
 #include "platform/layout/ConstraintMaker.h"
 #include "platform/layout/LayoutAnchor.h"
 #include "platform/layout/VisualFormat.h"
+#include "platform/text/Font.h"
+#include "platform/views/View.h"
 
 #include <gtest/gtest.h>
 

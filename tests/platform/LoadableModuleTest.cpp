@@ -1,5 +1,5 @@
-#include "platform/LoadableModule.h"
-#include "platform/Log.h"
+#include "platform/runtime/LoadableModule.h"
+#include "platform/runtime/Log.h"
 
 #include "support/TestSupport.h"
 

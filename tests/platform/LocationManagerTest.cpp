@@ -1,6 +1,6 @@
 #include "platform/location/Geocoder.h"
 #include "platform/location/LocationManager.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include "support/NmeaLog.h"
 #include "support/TestSupport.h"

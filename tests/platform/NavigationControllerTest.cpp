@@ -1,12 +1,12 @@
-#include "platform/BarButtonItem.h"
-#include "platform/NavigationBar.h"
-#include "platform/NavigationController.h"
-#include "platform/NavigationItem.h"
-#include "platform/Scheduler.h"
-#include "platform/TestInput.h"
-#include "platform/View.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/BarButtonItem.h"
+#include "platform/navigation/NavigationBar.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/NavigationItem.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/View.h"
 
 #include <gtest/gtest.h>
 

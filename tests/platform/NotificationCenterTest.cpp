@@ -1,4 +1,4 @@
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <QtCore/QStringList>
 

@@ -1,10 +1,10 @@
-#include "platform/AlertView.h"
-#include "platform/Button.h"
-#include "platform/PickerView.h"
-#include "platform/Scheduler.h"
-#include "platform/TestInput.h"
-#include "platform/TextField.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/PickerView.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/TextField.h"
 
 #include <gtest/gtest.h>
 

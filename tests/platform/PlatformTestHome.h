@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/AppInfo.h"
-#include "platform/Keychain.h"
-#include "platform/Paths.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/AppInfo.h"
+#include "platform/storage/Keychain.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/UserDefaults.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

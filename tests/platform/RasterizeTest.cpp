@@ -1,9 +1,9 @@
-#include "platform/Label.h"
-#include "platform/Layer.h"
-#include "platform/RasterizingEffect.h"
-#include "platform/ScrollView.h"
-#include "platform/View.h"
-#include "platform/Window.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/Window.h"
+#include "platform/views/Layer.h"
+#include "platform/views/RasterizingEffect.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/View.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsRectItem>

@@ -1,8 +1,8 @@
-#include "platform/Reachability.h"
+#include "platform/device/Reachability.h"
 
-#include "platform/LaunchPlugins.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/LaunchPlugins.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/Label.h"
-#include "platform/RefreshFooter.h"
-#include "platform/RefreshHeader.h"
-#include "platform/Scheduler.h"
-#include "platform/ScrollView.h"
-#include "platform/TestInput.h"
+#include "platform/controls/Label.h"
+#include "platform/input/TestInput.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/tables/RefreshFooter.h"
+#include "platform/tables/RefreshHeader.h"
+#include "platform/views/ScrollView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/Keyboard.h"
-#include "platform/NotificationCenter.h"
-#include "platform/RichTextView.h"
-#include "platform/Scheduler.h"
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/Keyboard.h"
+#include "platform/text/RichTextView.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>

@@ -1,4 +1,4 @@
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <gtest/gtest.h>
 

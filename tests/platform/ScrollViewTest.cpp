@@ -1,8 +1,8 @@
-#include "platform/Animation.h"
-#include "platform/GestureRecognizer.h"
-#include "platform/Scheduler.h"
-#include "platform/ScrollView.h"
-#include "platform/TestInput.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/input/TestInput.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/Animation.h"
+#include "platform/views/ScrollView.h"
 
 #include <gtest/gtest.h>
 

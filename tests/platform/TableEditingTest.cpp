@@ -1,11 +1,11 @@
-#include "platform/Animation.h"
-#include "platform/Button.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
-#include "platform/TestInput.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/views/Animation.h"
 
 #include <gtest/gtest.h>
 

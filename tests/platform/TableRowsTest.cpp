@@ -2,11 +2,11 @@
 // binding at a time, and a table is never asked for a row of a list it was not told of, however
 // the lists change under a scrolled table.
 
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/TableRows.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/tables/TableRows.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <gtest/gtest.h>
 

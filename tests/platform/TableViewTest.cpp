@@ -1,15 +1,15 @@
-#include "platform/Label.h"
-#include "platform/RefreshHeader.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/navigation/Window.h"
+#include "platform/tables/RefreshHeader.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include "platform/Scheduler.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
-#include "platform/TestInput.h"
+#include "platform/input/TestInput.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <gtest/gtest.h>
 

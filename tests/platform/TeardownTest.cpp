@@ -1,13 +1,13 @@
-#include "platform/ActionSheet.h"
-#include "platform/AlertView.h"
-#include "platform/HUD.h"
-#include "platform/Label.h"
-#include "platform/NavigationController.h"
-#include "platform/Scheduler.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/ActionSheet.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QCoreApplication>
 

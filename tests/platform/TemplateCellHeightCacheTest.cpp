@@ -1,8 +1,8 @@
-#include "platform/Font.h"
-#include "platform/Label.h"
-#include "platform/TableViewCell.h"
+#include "platform/controls/Label.h"
 #include "platform/layout/ConstraintMaker.h"
 #include "platform/layout/TemplateCellHeightCache.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/text/Font.h"
 
 #include <gtest/gtest.h>
 

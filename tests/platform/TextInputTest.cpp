@@ -1,9 +1,9 @@
-#include "platform/Keyboard.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TestInput.h"
-#include "platform/TextField.h"
-#include "platform/TextView.h"
-#include "platform/Window.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/text/Keyboard.h"
+#include "platform/text/TextField.h"
+#include "platform/text/TextView.h"
 
 #include <QtWidgets/QLineEdit>
 

@@ -1,5 +1,5 @@
 // Work handed to thread pools: its end before main() returns.
-#include "platform/ThreadHandoff.h"
+#include "platform/runtime/ThreadHandoff.h"
 
 #include <QtCore/QThreadPool>
 

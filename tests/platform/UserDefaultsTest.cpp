@@ -1,8 +1,8 @@
-#include "platform/UserDefaults.h"
+#include "platform/storage/UserDefaults.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/Keychain.h"
-#include "platform/PropertyList.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/Keychain.h"
+#include "platform/storage/PropertyList.h"
 #include "PlatformTestHome.h"
 
 #include <QtCore/QFile>

@@ -1,8 +1,8 @@
-#include "platform/ImageEffects.h"
-#include "platform/Label.h"
-#include "platform/View.h"
-#include "platform/ViewSnapshot.h"
-#include "platform/Window.h"
+#include "platform/controls/Label.h"
+#include "platform/images/ImageEffects.h"
+#include "platform/images/ViewSnapshot.h"
+#include "platform/navigation/Window.h"
+#include "platform/views/View.h"
 
 #include <QtGui/QPainter>
 

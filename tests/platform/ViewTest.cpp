@@ -1,7 +1,7 @@
-#include "platform/Scheduler.h"
-#include "platform/TestInput.h"
-#include "platform/Touch.h"
-#include "platform/View.h"
+#include "platform/input/TestInput.h"
+#include "platform/input/Touch.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/views/View.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/Log.h"
-#include "platform/View.h"
 #include "platform/layout/VisualFormat.h"
+#include "platform/runtime/Log.h"
+#include "platform/views/View.h"
 
 #include <gtest/gtest.h>
 

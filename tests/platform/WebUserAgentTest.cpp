@@ -1,4 +1,4 @@
-#include "platform/WebUserAgent.h"
+#include "platform/web/WebUserAgent.h"
 
 #include <gtest/gtest.h>
 

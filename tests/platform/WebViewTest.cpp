@@ -1,8 +1,8 @@
-#include "platform/FakeWebPage.h"
-#include "platform/ScriptBridge.h"
-#include "platform/ScrollView.h"
-#include "platform/WebView.h"
-#include "platform/WebViewProgress.h"
+#include "platform/views/ScrollView.h"
+#include "platform/web/FakeWebPage.h"
+#include "platform/web/ScriptBridge.h"
+#include "platform/web/WebView.h"
+#include "platform/web/WebViewProgress.h"
 
 #include <QtCore/QJsonArray>
 

@@ -13,12 +13,12 @@
 #include "core/config/UIImageExtend.h"
 #include "core/net/KWRequest.h"
 
-#include "platform/Device.h"
-#include "platform/FakeWebPage.h"
-#include "platform/ImageView.h"
-#include "platform/TestInput.h"
-#include "platform/WebView.h"
-#include "platform/Window.h"
+#include "platform/controls/ImageView.h"
+#include "platform/device/Device.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/Window.h"
+#include "platform/web/FakeWebPage.h"
+#include "platform/web/WebView.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>

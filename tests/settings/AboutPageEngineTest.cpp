@@ -5,8 +5,8 @@
 
 #include "settings/AboutUsViewController.h"
 
-#include "platform/WebPage.h"
-#include "platform/WebView.h"
+#include "platform/web/WebPage.h"
+#include "platform/web/WebView.h"
 
 #include <QtWidgets/QWidget>
 

@@ -14,9 +14,9 @@
 #include "core/config/BVConfig.h"
 #include "core/config/ConfigurationFiles.h"
 
-#include "platform/AppInfo.h"
-#include "platform/TableViewCell.h"
-#include "platform/TextView.h"
+#include "platform/device/AppInfo.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/text/TextView.h"
 
 #include "support/PackageFiles.h"
 

@@ -8,8 +8,8 @@
 #include "core/image/KWImageCache.h"
 #include "core/store/DataManage.h"
 
-#include "platform/Button.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Button.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QJsonArray>
 

@@ -10,10 +10,10 @@
 #include "core/config/Json_Decoder.h"
 #include "core/store/DataManage.h"
 
-#include "platform/ImageView.h"
-#include "platform/TableViewCell.h"
-#include "platform/TestInput.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/ImageView.h"
+#include "platform/input/TestInput.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/tables/TableViewCell.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include "core/TextMeasure.h"
 
-#include "platform/Device.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Keyboard.h"
-#include "platform/Label.h"
-#include "platform/TextField.h"
+#include "platform/device/Device.h"
+#include "platform/controls/Button.h"
+#include "platform/text/Font.h"
+#include "platform/text/Keyboard.h"
+#include "platform/controls/Label.h"
+#include "platform/text/TextField.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QPointer>

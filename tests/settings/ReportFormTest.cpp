@@ -8,12 +8,12 @@
 
 #include "shell/ScreenInterfaces.h"
 
-#include "platform/Device.h"
-#include "platform/TestInput.h"
-#include "platform/Keyboard.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TextView.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/Device.h"
+#include "platform/input/TestInput.h"
+#include "platform/text/Keyboard.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/text/TextView.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QJsonArray>
 

@@ -5,11 +5,11 @@
 #include "shell/KWNavigationController.h"
 #include "shell/ShellRegistration.h"
 
-#include "platform/Button.h"
-#include "platform/HUD.h"
-#include "platform/Label.h"
-#include "platform/NavigationController.h"
-#include "platform/TableViewCell.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/overlays/HUD.h"
+#include "platform/tables/TableViewCell.h"
 
 #include "support/screen/ScreenTest.h"
 

@@ -6,19 +6,19 @@
 #include "shell/KWNavigationController.h"
 #include "shell/StandInScreen.h"
 
-#include "platform/AlertView.h"
-#include "platform/BarButtonItem.h"
-#include "platform/NavigationItem.h"
-#include "platform/Paths.h"
-#include "platform/TableViewCell.h"
+#include "platform/navigation/BarButtonItem.h"
+#include "platform/navigation/NavigationItem.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/storage/Paths.h"
+#include "platform/tables/TableViewCell.h"
 #include "platform/vendor/ImagePickerController.h"
 #include "platform/vendor/PhotoLibrary.h"
 
 #include "shell/IncomingURLDispatcher.h"
 
-#include "platform/View.h"
-#include "platform/Application.h"
-#include "platform/NotificationCenter.h"
+#include "platform/views/View.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/vendor/TencentApi.h"
 
 #include "support/screen/ScreenTest.h"

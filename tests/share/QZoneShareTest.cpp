@@ -7,13 +7,13 @@
 #include "shell/KWNavigationController.h"
 #include "shell/StandInScreen.h"
 
-#include "platform/AppInfo.h"
-#include "platform/FakeWebPage.h"
-#include "platform/HUD.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
-#include "platform/Window.h"
+#include "platform/controls/Label.h"
+#include "platform/device/AppInfo.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/web/FakeWebPage.h"
 
 #include "support/screen/ScreenTest.h"
 

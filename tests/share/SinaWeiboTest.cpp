@@ -6,12 +6,12 @@
 #include "shell/KWNavigationController.h"
 #include "shell/StandInScreen.h"
 
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/FakeWebPage.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
 #include "platform/vendor/SinaWeiboApp.h"
+#include "platform/web/FakeWebPage.h"
 
 #include "support/screen/ScreenTest.h"
 

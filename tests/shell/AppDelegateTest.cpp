@@ -3,13 +3,13 @@
 #include "shell/CMTabBarController.h"
 #include "shell/MainViewController.h"
 
-#include "platform/Application.h"
-#include "platform/HUD.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/NotificationCenter.h"
 
 namespace shelltest {
 namespace {

@@ -16,13 +16,13 @@
 #include "core/RequestFixture.h"
 #include "core/config/Json_Decoder.h"
 
-#include "platform/AppInfo.h"
-#include "platform/Button.h"
-#include "platform/NavigationController.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
-#include "platform/TestInput.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/device/AppInfo.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/Window.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

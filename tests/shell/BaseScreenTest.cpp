@@ -7,16 +7,16 @@
 #include "shell/LoadStateView.h"
 #include "shell/QBCommonViewController.h"
 
-#include "platform/Button.h"
-#include "platform/HUD.h"
+#include "platform/controls/Button.h"
+#include "platform/overlays/HUD.h"
 #include "platform/vendor/TencentApi.h"
 #include "platform/vendor/WeChatApi.h"
-#include "platform/ImageView.h"
-#include "platform/Keyboard.h"
-#include "platform/Label.h"
-#include "platform/NavigationBar.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Window.h"
+#include "platform/controls/ImageView.h"
+#include "platform/text/Keyboard.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/NavigationBar.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/navigation/Window.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

@@ -6,7 +6,7 @@
 #include "core/DeviceExtend.h"
 #include "core/StringAdditions.h"
 
-#include "platform/AlertView.h"
+#include "platform/overlays/AlertView.h"
 
 #include <QtCore/QSet>
 

@@ -9,8 +9,8 @@
 
 #include "core/config/ConfigurationFiles.h"
 
-#include "platform/WebView.h"
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
+#include "platform/web/WebView.h"
 
 #include "support/screen/ScreenTest.h"
 

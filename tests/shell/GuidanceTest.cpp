@@ -2,8 +2,8 @@
 
 #include "shell/GuidanceViewController.h"
 
-#include "platform/ImageView.h"
-#include "platform/TestInput.h"
+#include "platform/controls/ImageView.h"
+#include "platform/input/TestInput.h"
 
 #include <QtCore/QPointer>
 

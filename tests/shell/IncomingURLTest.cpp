@@ -4,10 +4,10 @@
 
 #include "core/config/ConfigurationFiles.h"
 
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/UserDefaults.h"
 
 #include "support/TestSupport.h"
 

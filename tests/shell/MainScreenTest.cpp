@@ -6,14 +6,14 @@
 #include "shell/MainViewController.h"
 #include "shell/MoreMenuViewController.h"
 
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/NavigationController.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
-#include "platform/TestInput.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/Window.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
 
 #include <memory>
 

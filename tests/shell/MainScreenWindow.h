@@ -3,9 +3,9 @@
 #include "shell/CMTabBarController.h"
 #include "shell/MainViewController.h"
 
-#include "platform/NavigationController.h"
-#include "platform/Scheduler.h"
-#include "platform/Window.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

@@ -2,7 +2,7 @@
 
 #include "shell/QBCommonViewController.h"
 
-#include "platform/ViewController.h"
+#include "platform/navigation/ViewController.h"
 
 namespace shelltest {
 namespace {

@@ -3,8 +3,8 @@
 #include "shell/Navigator.h"
 #include "shell/NoConnectModuleViewController.h"
 
-#include "platform/Label.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/Label.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "shell/LoadStateView.h"
 
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -3,9 +3,9 @@
 
 #include "core/net/KWRequest.h"
 
-#include "platform/Image.h"
-#include "platform/View.h"
+#include "platform/images/Image.h"
 #include "platform/vendor/ImagePickerController.h"
+#include "platform/views/View.h"
 
 #include <QtGui/QImage>
 

@@ -2,10 +2,10 @@
 
 #include "core/config/ConfigurationFiles.h"
 
-#include "platform/AlertView.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/UserDefaults.h"
+#include "platform/overlays/AlertView.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/UserDefaults.h"
 
 #include "support/TestSupport.h"
 

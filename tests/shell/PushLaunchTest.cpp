@@ -3,7 +3,7 @@
 
 #include "shell/PushRegistration.h"
 
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
 
 namespace shelltest {
 namespace {

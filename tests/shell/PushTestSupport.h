@@ -6,12 +6,12 @@
 
 #include "core/config/ConfigurationFiles.h"
 
-#include "platform/AppInfo.h"
-#include "platform/Application.h"
-#include "platform/Device.h"
-#include "platform/Keychain.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Window.h"
+#include "platform/device/AppInfo.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/storage/Keychain.h"
 #include "platform/vendor/PushService.h"
 #include "platform/vendor/RemoteNotifications.h"
 #include "platform/vendor/SinaWeiboApp.h"

@@ -4,10 +4,10 @@
 
 #include "core/ConfigFixture.h"
 
-#include "platform/Animation.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/views/Animation.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

@@ -8,12 +8,12 @@
 #include "shell/ShareEntry.h"
 #include "shell/ShellServices.h"
 
-#include "platform/HUD.h"
-#include "platform/Keyboard.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/Keyboard.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

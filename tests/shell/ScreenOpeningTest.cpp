@@ -6,8 +6,8 @@
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRegistry.h"
 
-#include "platform/NavigationController.h"
-#include "platform/Scheduler.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

@@ -3,7 +3,7 @@
 
 #include "core/RequestFixture.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 
 namespace requesttest {
 namespace {

@@ -5,8 +5,8 @@
 // started in idle time after the first list rows) is the engine's own: its writes are not
 // counted and its files are not checked; every other file of the home is.
 #include "SampleServer.h"
-#include "platform/AtomicFile.h"
-#include "platform/PropertyList.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/PropertyList.h"
 #include "support/PackageFiles.h"
 #include "support/TestSupport.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/net/HttpTransfer.h"
 
-#include "platform/Scheduler.h"
-#include "platform/ThreadHandoff.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/ThreadHandoff.h"
 
 #include "support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 // Write failures injected into platform::AtomicFile, and a look at what a store folder holds,
 // for the tests of the stores under faults.
 
-#include "platform/AtomicFile.h"
+#include "platform/storage/AtomicFile.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/QDirIterator>

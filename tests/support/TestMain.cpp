@@ -1,7 +1,7 @@
-#include "platform/Scheduler.h"
-#include "platform/ThreadHandoff.h"
-#include "platform/WebEngineSetup.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/ThreadHandoff.h"
 #include "platform/vendor/PhotoLibrary.h"
+#include "platform/web/WebEngineSetup.h"
 
 #include <QtWidgets/QApplication>
 

@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>

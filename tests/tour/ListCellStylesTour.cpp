@@ -6,10 +6,10 @@
 #include "lists/ListUI7BasedCell.h"
 #include "lists/NewsListModel.h"
 
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Window.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonDocument>

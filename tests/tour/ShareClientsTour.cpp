@@ -11,14 +11,14 @@
 #include "shell/KWNavigationController.h"
 #include "shell/StandInScreen.h"
 
-#include "platform/Application.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/TableViewCell.h"
-#include "platform/UserDefaults.h"
-#include "platform/WebView.h"
-#include "platform/Window.h"
+#include "platform/controls/Label.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/tables/TableViewCell.h"
 #include "platform/vendor/TencentApi.h"
+#include "platform/web/WebView.h"
 
 #include "support/screen/ScreenTest.h"
 

@@ -17,14 +17,14 @@
 
 #include "core/net/HttpTransfer.h"
 
-#include "platform/AppInfo.h"
-#include "platform/Button.h"
-#include "platform/HUD.h"
-#include "platform/Label.h"
+#include "platform/device/AppInfo.h"
+#include "platform/controls/Button.h"
+#include "platform/overlays/HUD.h"
+#include "platform/controls/Label.h"
 #include "platform/location/LocationManager.h"
-#include "platform/TableViewCell.h"
-#include "platform/TestInput.h"
-#include "platform/UserDefaults.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/input/TestInput.h"
+#include "platform/storage/UserDefaults.h"
 
 #include "support/NmeaLog.h"
 #include "support/screen/ScreenTest.h"

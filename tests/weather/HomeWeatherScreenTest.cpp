@@ -14,11 +14,11 @@
 
 #include "core/net/HttpTransfer.h"
 
-#include "platform/AppInfo.h"
-#include "platform/Button.h"
+#include "platform/device/AppInfo.h"
+#include "platform/controls/Button.h"
 #include "platform/location/LocationManager.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/storage/UserDefaults.h"
 
 #include "support/NmeaLog.h"
 #include "support/screen/ScreenTest.h"

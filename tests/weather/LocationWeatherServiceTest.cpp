@@ -2,7 +2,7 @@
 
 #include "weather/HomeWeatherWidget.h"
 
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

@@ -8,11 +8,11 @@
 #include "weather/WeatherUpdateView.h"
 #include "weather/WeatherWeekScrollView.h"
 
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/Window.h"
+#include "platform/device/Device.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

@@ -4,7 +4,7 @@
 #include "weather/WeatherData.h"
 #include "weather/WeatherScalar.h"
 
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

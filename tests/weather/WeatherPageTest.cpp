@@ -15,9 +15,9 @@
 #include "core/config/UIImageExtend.h"
 #include "core/image/KWImageCache.h"
 
-#include "platform/Device.h"
-#include "platform/TestInput.h"
-#include "platform/Window.h"
+#include "platform/device/Device.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/Window.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QJsonArray>

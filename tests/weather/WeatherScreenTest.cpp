@@ -28,13 +28,13 @@
 #include "core/image/KWImageCache.h"
 #include "core/net/HttpTransfer.h"
 
-#include "platform/AppInfo.h"
-#include "platform/Button.h"
-#include "platform/HUD.h"
+#include "platform/device/AppInfo.h"
+#include "platform/controls/Button.h"
+#include "platform/overlays/HUD.h"
 #include "platform/location/LocationManager.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TestInput.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/input/TestInput.h"
+#include "platform/storage/UserDefaults.h"
 
 #include "support/screen/ScreenTest.h"
 

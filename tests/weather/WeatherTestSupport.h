@@ -12,11 +12,11 @@
 #include "core/store/DataBase.h"
 
 #include "platform/location/LocationManager.h"
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/storage/Paths.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
 
 #include "SampleServer.h"
 

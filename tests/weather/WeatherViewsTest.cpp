@@ -9,10 +9,10 @@
 #include "weather/WeatherUpdateView.h"
 #include "weather/WeatherWeekScrollView.h"
 
-#include "platform/Device.h"
-#include "platform/ImageView.h"
-#include "platform/TestInput.h"
-#include "platform/Window.h"
+#include "platform/controls/ImageView.h"
+#include "platform/device/Device.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/Window.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>

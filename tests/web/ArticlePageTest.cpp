@@ -5,7 +5,7 @@
 
 #include "core/net/KWRequest.h"
 
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include "SampleServer.h"
 

@@ -10,10 +10,10 @@
 
 #include "shell/KWNavigationController.h"
 
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
 
 #include "SampleServer.h"
 #include "support/PackageFiles.h"

@@ -2,9 +2,9 @@
 // presses "授权并登录", the redirect's token is caught and the open id read.
 #include "share/TencentZoneOAuth.h"
 
-#include "platform/Application.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
 
 #include "SampleServer.h"
 

@@ -3,8 +3,8 @@
 #include "share/SinaWeibo.h"
 #include "share/SinaWeiboViewController.h"
 
-#include "platform/Application.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Scheduler.h"
 
 #include "SampleServer.h"
 

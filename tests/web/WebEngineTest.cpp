@@ -1,13 +1,13 @@
 // The web engine itself, one engine for the whole executable: loaded on first use, pages from
 // the package scheme, the navigation veto, the script bridge and what pages may not reach.
-#include "platform/HUD.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/ScriptBridge.h"
-#include "platform/UserDefaults.h"
-#include "platform/WebUserAgent.h"
-#include "platform/WebView.h"
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/HUD.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/web/ScriptBridge.h"
+#include "platform/web/WebUserAgent.h"
+#include "platform/web/WebView.h"
 
 #include "SampleServer.h"
 #include "support/TestSupport.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Paths.h"
-#include "platform/UserDefaults.h"
-#include "platform/WebView.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/web/WebView.h"
 
 #include "support/TestSupport.h"
 

@@ -8,9 +8,9 @@
 #include "shell/QBCommonViewController.h"
 #include "shell/ScreenRegistry.h"
 
-#include "platform/Label.h"
-#include "platform/TableView.h"
-#include "platform/TableViewCell.h"
+#include "platform/controls/Label.h"
+#include "platform/tables/TableView.h"
+#include "platform/tables/TableViewCell.h"
 
 #include "support/screen/ScreenTest.h"
 

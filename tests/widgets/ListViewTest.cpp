@@ -1,11 +1,11 @@
 #include "widgets/ListView.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/TestInput.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Device.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QPointer>
 

@@ -2,11 +2,11 @@
 
 #include "core/store/DataManage.h"
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
-#include "platform/Json.h"
-#include "platform/Reachability.h"
-#include "platform/Scheduler.h"
+#include "platform/device/Reachability.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Json.h"
 
 #include "support/screen/ScreenTest.h"
 

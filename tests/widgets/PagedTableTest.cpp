@@ -10,10 +10,10 @@
 #include "shell/LoadStateView.h"
 #include "shell/QBCommonViewController.h"
 
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Reachability.h"
-#include "platform/TableViewCell.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/device/Reachability.h"
+#include "platform/tables/TableViewCell.h"
 
 #include "support/screen/ScreenTest.h"
 

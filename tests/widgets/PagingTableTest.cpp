@@ -1,11 +1,11 @@
 #include "widgets/BVTableView.h"
 #include "widgets/BVTipView.h"
 
-#include "platform/Button.h"
-#include "platform/Label.h"
-#include "platform/Paths.h"
-#include "platform/RefreshFooter.h"
-#include "platform/Scheduler.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
+#include "platform/tables/RefreshFooter.h"
 
 #include <gtest/gtest.h>
 

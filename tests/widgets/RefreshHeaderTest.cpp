@@ -1,12 +1,12 @@
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/KWRefreshTableHeaderView.h"
 
-#include "platform/ActivityIndicator.h"
-#include "platform/Label.h"
-#include "platform/TableViewCell.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/controls/ActivityIndicator.h"
+#include "platform/controls/Label.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/storage/Paths.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/UserDefaults.h"
 
 #include "support/TestSupport.h"
 

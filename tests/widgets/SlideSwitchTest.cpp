@@ -2,8 +2,8 @@
 #include "widgets/SUNSlideSwitchView.h"
 #include "widgets/TMQuiltView.h"
 
-#include "platform/Button.h"
-#include "platform/Scheduler.h"
+#include "platform/controls/Button.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -2,11 +2,11 @@
 #include "widgets/TMQuiltViewCell.h"
 #include "widgets/TMQuiltViewController.h"
 
-#include "platform/GestureRecognizer.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/TestInput.h"
-#include "platform/Window.h"
+#include "platform/controls/Label.h"
+#include "platform/input/GestureRecognizer.h"
+#include "platform/input/TestInput.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

@@ -1,10 +1,10 @@
 #include "widgets/BVTipView.h"
 
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Paths.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/images/Image.h"
+#include "platform/storage/Paths.h"
 
 #include <gtest/gtest.h>
 

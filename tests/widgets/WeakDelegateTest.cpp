@@ -8,8 +8,8 @@
 #include "widgets/TMQuiltView.h"
 #include "widgets/TMQuiltViewCell.h"
 
-#include "platform/Scheduler.h"
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

@@ -6,8 +6,8 @@
 #include "core/net/ReplyEnvelope.h"
 #include "core/net/RequestSet.h"
 #include "core/store/DataManage.h"
-#include "platform/Json.h"
-#include "platform/UserDefaults.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/config/ConfigurationFiles.h"
 
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
 
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>

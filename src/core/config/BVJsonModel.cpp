@@ -1,6 +1,6 @@
 #include "core/config/BVJsonModel.h"
 
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 namespace json = platform::json;
 

@@ -1,7 +1,7 @@
 #include "core/config/ConfigurationFiles.h"
 
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

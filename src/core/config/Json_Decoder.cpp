@@ -4,9 +4,9 @@
 #include "core/config/UIColorExtend.h"
 #include "core/config/UIImageExtend.h"
 
-#include "platform/Image.h"
-#include "platform/Json.h"
-#include "platform/View.h"
+#include "platform/images/Image.h"
+#include "platform/storage/Json.h"
+#include "platform/views/View.h"
 
 namespace json = platform::json;
 

@@ -1,6 +1,6 @@
 #include "core/config/UIColorExtend.h"
 
-#include "platform/HexColour.h"
+#include "platform/views/HexColour.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "core/image/LaunchPrefetch.h"
 
-#include "platform/Device.h"
-#include "platform/Image.h"
-#include "platform/ImageReading.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/device/Device.h"
+#include "platform/images/Image.h"
+#include "platform/images/ImageReading.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QCache>
 #include <QtCore/QDateTime>

@@ -1,9 +1,9 @@
 #include "core/crash/CKCrashReporter.h"
 
 #include "core/crash/CrashSignalRecorder.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/PropertyList.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>

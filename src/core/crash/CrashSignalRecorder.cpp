@@ -1,6 +1,6 @@
 #include "core/crash/CrashSignalRecorder.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/storage/AtomicFile.h"
 
 #include <QtCore/QFile>
 

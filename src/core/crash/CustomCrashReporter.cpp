@@ -4,11 +4,11 @@
 #include "core/config/Json_Decoder.h"
 #include "core/net/HeldRequest.h"
 #include "core/net/UrlCoding.h"
-#include "platform/AppInfo.h"
-#include "platform/Device.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/device/AppInfo.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>

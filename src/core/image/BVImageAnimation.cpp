@@ -1,7 +1,7 @@
 #include "core/image/BVImageAnimation.h"
 
-#include "platform/Animation.h"
-#include "platform/View.h"
+#include "platform/views/Animation.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 

@@ -3,11 +3,11 @@
 #include "core/image/BVImageAnimation.h"
 #include "core/image/KWImageDownloader.h"
 #include "core/net/UrlCoding.h"
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/ImageView.h"
-#include "platform/Paths.h"
-#include "platform/View.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/images/Image.h"
+#include "platform/storage/Paths.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>

@@ -2,9 +2,9 @@
 
 #include "core/image/ImageEngine.h"
 #include "core/image/KWImageCache.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/ThreadHandoff.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/ThreadHandoff.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>

@@ -1,7 +1,7 @@
 #include "core/image/ImageEngine.h"
 
-#include "platform/Scheduler.h"
-#include "platform/ThreadHandoff.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/ThreadHandoff.h"
 
 #include <QtCore/QThreadPool>
 

@@ -1,9 +1,9 @@
 #include "core/image/KWImageCache.h"
 
 #include "core/image/KWImageDecoder.h"
-#include "platform/AtomicFile.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

@@ -1,6 +1,6 @@
 #include "core/image/KWImageDecoder.h"
 
-#include "platform/ImageReading.h"
+#include "platform/images/ImageReading.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImageReader>

@@ -4,8 +4,8 @@
 #include "core/image/KWImageDecoder.h"
 #include "core/image/LaunchPrefetch.h"
 #include "core/net/UrlCoding.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>

@@ -4,12 +4,12 @@
 #include "core/image/KWImageCache.h"
 #include "core/image/KWImageDecoder.h"
 
-#include "platform/ImageReading.h"
-#include "platform/LaunchList.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/ThreadHandoff.h"
+#include "platform/images/ImageReading.h"
+#include "platform/runtime/LaunchList.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/ThreadHandoff.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>

@@ -1,7 +1,7 @@
 #include "core/member/BVUserCacheModel.h"
 
 #include "core/common/CommonFun.h"
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 BVUserCacheModel BVUserCacheModel::initWithData(const QJsonObject &member)
 {

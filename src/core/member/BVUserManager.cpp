@@ -5,9 +5,9 @@
 #include "core/net/UrlCoding.h"
 #include "core/store/BVDatabaseQueue.h"
 #include "core/store/BVSqliteHelper.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QSet>
 #include <QtSql/QSqlQuery>

@@ -1,9 +1,9 @@
 #include "core/net/BVHttp.h"
 
 #include "core/config/Json_Decoder.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QFile>
 

@@ -2,8 +2,8 @@
 
 #include "core/net/HeldRequest.h"
 #include "core/net/UrlCoding.h"
-#include "platform/Json.h"
-#include "platform/Paths.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,9 +1,9 @@
 #include "core/net/HttpTransfer.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/Log.h"
-#include "platform/Reachability.h"
-#include "platform/Scheduler.h"
+#include "platform/device/Reachability.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/AtomicFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>

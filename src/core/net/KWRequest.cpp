@@ -3,8 +3,8 @@
 #include "core/net/HeldRequest.h"
 #include "core/net/KWSystemInfoManager.h"
 #include "core/net/UrlCoding.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QJsonArray>
 #include <QtNetwork/QHttpMultiPart>

@@ -1,6 +1,6 @@
 #include "core/net/KWSystemInfoManager.h"
 
-#include "platform/WebUserAgent.h"
+#include "platform/web/WebUserAgent.h"
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>

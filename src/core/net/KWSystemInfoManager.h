@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AppInfo.h"
+#include "platform/device/AppInfo.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

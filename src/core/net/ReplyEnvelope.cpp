@@ -1,6 +1,6 @@
 #include "core/net/ReplyEnvelope.h"
 
-#include "platform/Json.h"
+#include "platform/storage/Json.h"
 
 #include <QtCore/QJsonObject>
 

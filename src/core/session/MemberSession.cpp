@@ -4,10 +4,10 @@
 #include "core/net/BVHttp.h"
 #include "core/net/KWRequest.h"
 #include "core/net/UrlCoding.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QJsonArray>
 

@@ -1,7 +1,7 @@
 #include "core/store/BVDatabaseQueue.h"
 
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtSql/QSqlError>
 

@@ -1,8 +1,8 @@
 #include "core/store/BVSqliteHelper.h"
 
 #include "core/store/BVDatabaseQueue.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>

@@ -2,10 +2,10 @@
 
 #include "core/store/DataBaseRecovery.h"
 #include "core/store/DataManage.h"
-#include "platform/AtomicFile.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

@@ -1,10 +1,10 @@
 #include "core/store/DataManage.h"
 
 #include "core/store/DataBase.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>

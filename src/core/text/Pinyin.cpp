@@ -1,6 +1,6 @@
 #include "core/text/Pinyin.h"
 
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QHash>

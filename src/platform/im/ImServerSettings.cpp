@@ -1,8 +1,8 @@
 #include "platform/im/ImServerSettings.h"
 
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/runtime/Log.h"
+#include "platform/storage/Json.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,6 +1,6 @@
 #include "platform/im/ImStore.h"
 
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>

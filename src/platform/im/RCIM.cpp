@@ -1,6 +1,6 @@
 #include "platform/im/RCIM.h"
 
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
 
 namespace platform::im {
 

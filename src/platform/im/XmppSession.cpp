@@ -1,7 +1,7 @@
 #include "platform/im/XmppSession.h"
 
-#include "platform/LoadableModule.h"
 #include "platform/im/XmppEngine.h"
+#include "platform/runtime/LoadableModule.h"
 
 #include <atomic>
 #include <condition_variable>

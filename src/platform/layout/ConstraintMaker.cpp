@@ -1,8 +1,8 @@
 #include "platform/layout/ConstraintMaker.h"
 
-#include "platform/Log.h"
-#include "platform/View.h"
 #include "platform/layout/ViewLayout.h"
+#include "platform/runtime/Log.h"
+#include "platform/views/View.h"
 
 namespace ui {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Geometry.h"
 #include "platform/layout/LayoutAnchor.h"
 #include "platform/layout/LayoutConstraint.h"
+#include "platform/views/Geometry.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QSizeF>

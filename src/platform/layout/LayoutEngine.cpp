@@ -1,8 +1,8 @@
 #include "platform/layout/LayoutEngine.h"
 
-#include "platform/Label.h"
-#include "platform/Log.h"
+#include "platform/controls/Label.h"
 #include "platform/layout/ViewLayout.h"
+#include "platform/runtime/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/View.h"
 #include "platform/layout/Constraint.h"
 #include "platform/layout/LayoutConstraint.h"
 #include "platform/layout/Solver.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>

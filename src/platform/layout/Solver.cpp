@@ -2,7 +2,7 @@
 
 #include "platform/layout/SolverTableau.h"
 
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
 
 #include <algorithm>
 #include <cstdint>

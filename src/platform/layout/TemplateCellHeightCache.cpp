@@ -1,9 +1,9 @@
 #include "platform/layout/TemplateCellHeightCache.h"
 
-#include "platform/Log.h"
-#include "platform/TableViewCell.h"
-#include "platform/View.h"
 #include "platform/layout/LayoutPriority.h"
+#include "platform/runtime/Log.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/views/View.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/IndexPath.h"
+#include "platform/tables/IndexPath.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>

@@ -1,9 +1,9 @@
 #include "platform/layout/ViewLayout.h"
 
-#include "platform/Log.h"
-#include "platform/View.h"
 #include "platform/layout/LayoutAnchor.h"
 #include "platform/layout/LayoutEngine.h"
+#include "platform/runtime/Log.h"
+#include "platform/views/View.h"
 
 #include <algorithm>
 

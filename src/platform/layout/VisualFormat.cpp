@@ -1,7 +1,7 @@
 #include "platform/layout/VisualFormat.h"
 
-#include "platform/Log.h"
-#include "platform/View.h"
+#include "platform/runtime/Log.h"
+#include "platform/views/View.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "platform/location/Geocoder.h"
 
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <cmath>
 #include <limits>

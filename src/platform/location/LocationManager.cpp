@@ -1,9 +1,9 @@
 #include "platform/location/LocationManager.h"
 
-#include "platform/Device.h"
-#include "platform/LoadableModule.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/LoadableModule.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <cmath>
 

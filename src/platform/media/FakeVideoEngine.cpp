@@ -1,6 +1,6 @@
 #include "platform/media/FakeVideoEngine.h"
 
-#include "platform/View.h"
+#include "platform/views/View.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/media/OutputVolume.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <algorithm>
 

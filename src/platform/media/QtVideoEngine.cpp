@@ -1,7 +1,7 @@
 #include "platform/media/QtVideoEngine.h"
 
-#include "platform/LoadableModule.h"
 #include "platform/media/OutputVolume.h"
+#include "platform/runtime/LoadableModule.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/NotificationCenter.h"
-#include "platform/View.h"
 #include "platform/media/MediaPlayerBackend.h"
 #include "platform/media/VideoEngine.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/views/View.h"
 
 #include <QtCore/QPointer>
 

@@ -1,9 +1,9 @@
 #include "platform/media/VideoEngine.h"
 
-#include "platform/Guard.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Scheduler.h"
 #include "platform/media/QtVideoEngine.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Scheduler.h"
 
 namespace platform {
 

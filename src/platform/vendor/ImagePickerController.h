@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Image.h"
-#include "platform/NavigationController.h"
-#include "platform/WeakSlot.h"
+#include "platform/images/Image.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/runtime/WeakSlot.h"
 #include "platform/vendor/PhotoLibrary.h"
 
 #include <QtCore/QRect>

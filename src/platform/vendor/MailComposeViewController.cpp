@@ -1,13 +1,13 @@
 #include "platform/vendor/MailComposeViewController.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/SystemColors.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/Paths.h"
+#include "platform/text/Font.h"
+#include "platform/views/SystemColors.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLocale>

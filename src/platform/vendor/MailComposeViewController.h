@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ViewController.h"
-#include "platform/WeakSlot.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/runtime/WeakSlot.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

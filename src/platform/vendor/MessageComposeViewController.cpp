@@ -1,12 +1,12 @@
 #include "platform/vendor/MessageComposeViewController.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Label.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/SystemColors.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/Paths.h"
+#include "platform/text/Font.h"
+#include "platform/views/SystemColors.h"
 
 
 namespace platform::vendor {

@@ -1,17 +1,17 @@
 #include "platform/vendor/OtherAppStandIns.h"
 
-#include "platform/Application.h"
-#include "platform/Button.h"
-#include "platform/Font.h"
-#include "platform/Image.h"
-#include "platform/ImageView.h"
-#include "platform/Label.h"
-#include "platform/Scheduler.h"
-#include "platform/SystemColors.h"
-#include "platform/Window.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/images/Image.h"
+#include "platform/navigation/Window.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/text/Font.h"
 #include "platform/vendor/SinaWeiboApp.h"
 #include "platform/vendor/TencentApi.h"
 #include "platform/vendor/WeChatApi.h"
+#include "platform/views/SystemColors.h"
 
 #include <QtCore/QPointer>
 

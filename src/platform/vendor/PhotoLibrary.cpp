@@ -1,10 +1,10 @@
 #include "platform/vendor/PhotoLibrary.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/Guard.h"
-#include "platform/Paths.h"
-#include "platform/Scheduler.h"
-#include "platform/ThreadHandoff.h"
+#include "platform/runtime/Guard.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/ThreadHandoff.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/Paths.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>

@@ -1,6 +1,6 @@
 #include "platform/vendor/PushService.h"
 
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
 
 #include <QtCore/QJsonArray>
 

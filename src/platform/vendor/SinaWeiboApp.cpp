@@ -1,6 +1,6 @@
 #include "platform/vendor/SinaWeiboApp.h"
 
-#include "platform/Application.h"
+#include "platform/runtime/Application.h"
 
 #include <QtCore/QUrlQuery>
 

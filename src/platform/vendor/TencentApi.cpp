@@ -1,8 +1,8 @@
 #include "platform/vendor/TencentApi.h"
 
-#include "platform/Application.h"
-#include "platform/Log.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Scheduler.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QUrlQuery>

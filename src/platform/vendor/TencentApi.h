@@ -7,7 +7,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
-#include "platform/WeakSlot.h"
+#include "platform/runtime/WeakSlot.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "platform/vendor/WeChatApi.h"
 
-#include "platform/Application.h"
+#include "platform/runtime/Application.h"
 
 #include <QtCore/QUrlQuery>
 

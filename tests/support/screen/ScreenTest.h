@@ -7,10 +7,10 @@
 #include "shell/QBCommonViewController.h"
 #include "shell/ScreenRoute.h"
 
-#include "platform/HUD.h"
-#include "platform/ScrollView.h"
-#include "platform/TableViewCell.h"
-#include "platform/Window.h"
+#include "platform/navigation/Window.h"
+#include "platform/overlays/HUD.h"
+#include "platform/tables/TableViewCell.h"
+#include "platform/views/ScrollView.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
