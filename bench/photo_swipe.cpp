@@ -3,7 +3,7 @@
 // stays on the page until its picture shows. Each frame moves the paging offset, takes in what the
 // workers finished, lays out and paints the screen offscreen. The worst frame across ten
 // 4000 x 3000 JPEGs against the same swipe across ten 750 x 1334 ones (goal in goals.tsv):
-// decoding runs on the photo workers, so big pictures arriving must not stall a frame.
+// decoding runs on the picture engine's workers, so big pictures arriving must not stall a frame.
 #include "media/ZVPhoto.h"
 #include "media/ZVPhotoBrowser.h"
 
