@@ -8,7 +8,29 @@
 #include <atomic>
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
 namespace {
+
+// Decoding is background work: a large picture must not take the cores from the main thread's
+// frames. On Linux the nice value belongs to the thread, and Qt's priorities below normal change
+// nothing there but the idle class, which could starve decoding on a busy machine. The pool's
+// threads only ever run picture work, and an unprivileged thread cannot lower its nice value
+// again, so a worker is lowered once, the first time it reads or decodes.
+constexpr int kWorkerNice = 10;
+
+void lowerWorkerPriority()
+{
+#ifdef Q_OS_LINUX
+    thread_local bool s_lowered = false;
+    if (!s_lowered) {
+        s_lowered = true;
+        setpriority(PRIO_PROCESS, 0, kWorkerNice);
+    }
+#endif
+}
 
 std::atomic<int> s_running { 0 };
 
@@ -39,6 +61,7 @@ void deliver(std::shared_ptr<Job> job, ImageEngine::Fetched fetched)
 // On a worker: decodes the body, keeps a whole downloaded picture and hands the result back.
 void decodeAndStoreHere(std::shared_ptr<Job> job, ImageEngine::Fetched fetched)
 {
+    lowerWorkerPriority();
     if (!fetched.error.isError() && !job->cancelled.load()) {
         const ImageEngine::Fetch &fetch = job->fetch;
         if (fetch.decode)
