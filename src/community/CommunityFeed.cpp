@@ -60,6 +60,25 @@ int indexOfPost(const QList<helpData> &posts, const QString &postId)
     return -1;
 }
 
+std::optional<MemberPageScreen> memberOfPost(const helpData &post, bool author, int commentIndex)
+{
+    if (author)
+        return MemberPageScreen().setUserId(post.sqUserIdString).setOtherImage(post.sqUserImage).setOtherName(post.sqUserNameString);
+    if (commentIndex < 0 || commentIndex >= post.sqTextCommentArray.size())
+        return std::nullopt;
+    const QJsonValue entry = post.sqTextCommentArray.at(commentIndex);
+    if (!entry.isObject())
+        return std::nullopt;
+    const QJsonObject comment = entry.toObject();
+    const QString memberId = platform::json::textOrEmpty(comment.value(QStringLiteral("memberId")));
+    if (memberId.isEmpty())
+        return std::nullopt;
+    return MemberPageScreen()
+        .setUserId(memberId)
+        .setOtherImage(comment.value(QStringLiteral("memberAvatar")))
+        .setOtherName(platform::json::textOrEmpty(comment.value(QStringLiteral("memberName"))));
+}
+
 QJsonArray sectionObjects(const QJsonValue &data)
 {
     QJsonArray objects;

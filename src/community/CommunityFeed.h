@@ -4,6 +4,7 @@
 #include "community/sectionModel.h"
 
 #include "shell/ModuleChrome.h"
+#include "shell/ScreenInterfaces.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonValue>
@@ -39,6 +40,10 @@ struct FeedHeader {
 std::optional<int> applyPage(QList<helpData> &posts, const QJsonValue &data, bool nextPage);
 // The row of the first post with that id, or -1.
 int indexOfPost(const QList<helpData> &posts, const QString &postId);
+
+// The member page a post's author opens, or the member of its comment preview at
+// `commentIndex`; none for a preview that is not an object or names no member.
+std::optional<MemberPageScreen> memberOfPost(const helpData &post, bool author, int commentIndex);
 
 // The object entries of a section-list reply's "data" (none when it is not a list), and the
 // sections they make, one per object entry.

@@ -165,6 +165,7 @@ DetailCommentTabelViewCell::DetailCommentTabelViewCell(ui::TableViewCellStyle st
     buildViews();
 }
 
+// The views are made once, bottom to top in the order they overlap, and placed by each fill.
 void DetailCommentTabelViewCell::buildViews()
 {
     const CommentHeaderViews header = makeCommentHeader(contentView());
@@ -174,6 +175,14 @@ void DetailCommentTabelViewCell::buildViews()
     m_cUserLocationLabel = header.location;
     m_cUserButton = clearButton(contentView());
 
+    buildCommentViews();
+    buildReplyViews();
+    wireTaps();
+}
+
+// The comment's panel: its text, the report button over it, and the comment and like buttons.
+void DetailCommentTabelViewCell::buildCommentViews()
+{
     m_imageView = new ui::ImageView(QRectF(37, 45, screenWidth() - 47, 0));
     m_imageView->setUserInteractionEnabled(true);
     contentView()->addSubview(m_imageView);
@@ -200,15 +209,22 @@ void DetailCommentTabelViewCell::buildViews()
                                        ui::ControlStateHighlighted);
     m_cUserZanButton = countButton(QStringLiteral("sqPraise.png"), QStringLiteral("sqPraiseSel.png"),
                                    ui::ControlStateSelected);
+}
 
-    auto rule = [this] {
-        auto *made = new ui::ImageView();
-        made->setBackgroundColor(colour::kDetailRule);
-        made->setHidden(true);
-        m_imageView->addSubview(made);
-        return made;
-    };
-    m_lineView = rule();
+ui::ImageView *DetailCommentTabelViewCell::addRule()
+{
+    auto *made = new ui::ImageView();
+    made->setBackgroundColor(colour::kDetailRule);
+    made->setHidden(true);
+    m_imageView->addSubview(made);
+    return made;
+}
+
+// The rules around the first replies, each reply line with its name button, and the row for
+// the rest of the replies.
+void DetailCommentTabelViewCell::buildReplyViews()
+{
+    m_lineView = addRule();
     for (int k = 0; k < kMaxReplies; ++k) {
         auto *line = new ui::Label();
         line->setTag(kReplyLineTag + k);
@@ -225,12 +241,17 @@ void DetailCommentTabelViewCell::buildViews()
         button->setHidden(true);
         m_replyButtons.at(k) = button;
     }
-    m_aboveLineView = rule();
+    m_aboveLineView = addRule();
     m_checkMoreReply = clearButton(m_imageView);
     m_checkMoreReply->setTitleColor(colour::kAccent);
     m_checkMoreReply->setFont(ui::Font::systemFont(12));
     m_checkMoreReply->setHidden(true);
+}
 
+// Each button tells the delegate with the row its tag names; a reply's name with the reply as
+// the section.
+void DetailCommentTabelViewCell::wireTaps()
+{
     m_cUserZanButton->addAction(ui::ControlEvent::TouchUpInside, [this] {
         const ui::IndexPath path = straightIndexPath(m_cUserZanButton->tag());
         platform::log(QStringLiteral("%1  %2").arg(path.row).arg(path.section));

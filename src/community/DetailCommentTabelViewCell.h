@@ -126,6 +126,10 @@ public:
 
 private:
     void buildViews();
+    void buildCommentViews();
+    void buildReplyViews();
+    void wireTaps();
+    ui::ImageView *addRule();
 
     platform::WeakSlot<DetailCommentTabelViewCellDelegate> m_delegate;
     community::cells::CellPictures m_pictures { this };

@@ -61,28 +61,11 @@ ui::Button *barButton(const QRectF &frame, const QString &title, const QString &
     return button;
 }
 
-// The comments of a list of comment objects; entries that are not objects are left out.
-QList<commentModel> commentsIn(const QJsonArray &entries)
-{
-    QList<commentModel> comments;
-    for (const QJsonValue &entry : entries) {
-        if (!entry.isObject())
-            continue;
-        commentModel comment;
-        comment.modelWithDictionary(entry.toObject());
-        comments.append(comment);
-    }
-    return comments;
-}
-
 } // namespace
 
 HelpEachDetaileViewController::HelpEachDetaileViewController(const PostDetailScreen &parameters,
                                                              const ScreenRoute &route)
-    : m_textId(route.itemId.value_or(QString())),
-      m_isCheckComment(parameters.isCheckComment),
-      m_list([this](int from) { return pageRequest(from); },
-             [this](const QJsonValue &data, PagedLoader::Source source) { return applyPage(data, source); })
+    : m_isCheckComment(parameters.isCheckComment), m_state(route.itemId.value_or(QString()), stateHooks())
 {
     if (route.moduleId)
         setIdString(*route.moduleId);
@@ -118,14 +101,13 @@ void HelpEachDetaileViewController::viewDidLoad()
         more->setHidden(false);
     }
     m_loadingHUD = screenkit::makeWindowHUD(view());
-    m_list.refresh();
+    m_state.list().refresh();
 }
 
 void HelpEachDetaileViewController::configureDetailView()
 {
     if (m_detailTableView)
         return;
-    m_detailData = helpDetailData();
     configureBottomBar();
 
     KWCoveredTableView *table = PagedTable::makeTable(*this, view()->bounds(), headerViewHeight(), this, this);
@@ -178,64 +160,47 @@ void HelpEachDetaileViewController::configureBottomBar()
 
 void HelpEachDetaileViewController::bindList()
 {
-    m_list.setRows(&m_comments);
-    PagedLoader &loader = m_list.loader();
-    // Every load asks the server: a post is never shown from a stored copy.
-    loader.cache = PagedLoader::Cache::None;
-    loader.showsContent = [this] { return m_showsPost; };
-    loader.onServerError = [this](qint64, const QString &msg) { showAlert(msg, QString()); };
-    m_list.presentLook = [this](PagedTable::Look look) { presentLook(look); };
-    m_list.onPull = [this](bool head) {
-        if (!head && !m_list.loader().hasMore())
+    PagedTable &list = m_state.list();
+    list.presentLook = [this](PagedTable::Look look) { presentLook(look); };
+    list.onPull = [this, &list](bool head) {
+        if (!head && !list.loader().hasMore())
             showAlert(QStringLiteral("没有更多数据了"), QString());
     };
-    m_list.onEnded = [this](PagedLoader::Page page, PagedLoader::Outcome outcome) { pageEnded(page, outcome); };
-    m_list.onNoMore = [this] { noMoreComments(); };
-    m_list.themeColor = navColor();
-    m_list.attach(m_detailTableView);
+    list.onEnded = [this](PagedLoader::Page page, PagedLoader::Outcome outcome) { pageEnded(page, outcome); };
+    list.onNoMore = [this] { noMoreComments(); };
+    list.themeColor = navColor();
+    list.attach(m_detailTableView);
 }
 
-PagedLoader::Request HelpEachDetaileViewController::pageRequest(int from) const
+PostDetailState::Hooks HelpEachDetaileViewController::stateHooks()
 {
-    PagedLoader::Request request;
-    // The first page counts as one item (the post), so a next page is never asked from 0; it
-    // starts after the comments held, the merged ones included.
-    const CommunityAddress::Result address = from == 0
-        ? CommunityAddress::postDetail(m_textId, memberToken())
-        : CommunityAddress::postComments(m_textId, m_comments.size(), memberToken());
-    request.address = address.url;
-    return request;
+    PostDetailState::Hooks hooks;
+    hooks.postArrived = [this](const QString &sectionName) { postArrived(sectionName); };
+    hooks.notice = [this](const QString &message) { showAlert(message, QString()); };
+    hooks.networkError = [this] { showNetworkErrorAlert(); };
+    hooks.likersChanged = [this] { reloadTable(); };
+    hooks.refetching = [this](bool asking) {
+        if (asking)
+            addLoadingLogo_OnView(view());
+        else
+            removeLoadingLogoView();
+    };
+    hooks.refetched = [this](bool withComments) {
+        if (m_detailTableView)
+            m_detailTableView->setHidden(false);
+        if (!withComments)
+            reloadTable();
+    };
+    hooks.deleteAnswered = [this](const community::DeleteOutcome &outcome) { deleteAnswered(outcome); };
+    return hooks;
 }
 
-std::optional<int> HelpEachDetaileViewController::applyPage(const QJsonValue &data, PagedLoader::Source source)
+void HelpEachDetaileViewController::postArrived(const QString &sectionName)
 {
-    return source == PagedLoader::Source::NextPage ? applyComments(data) : applyPost(data);
-}
-
-std::optional<int> HelpEachDetaileViewController::applyPost(const QJsonValue &data)
-{
-    if (!data.isObject())
-        return std::nullopt;
-    const QJsonObject post = data.toObject();
-    m_showsPost = true;
     if (m_detailTableView)
         m_detailTableView->setHidden(false);
-    setHeaderTitle(platform::json::textOrEmpty(post.value(QStringLiteral("sectionName"))));
-    m_textUserId = platform::json::textOrEmpty(post.value(QStringLiteral("memberId")));
-    m_detailData.detailModelWithDictionary(post);
-    m_zanCount = platform::json::integerValue(m_detailData.mdlJointNum);
+    setHeaderTitle(sectionName);
     refreshZanView();
-    m_comments.replace(std::exchange(m_detailData.mdlCommentArray, {}));
-    return 1;
-}
-
-std::optional<int> HelpEachDetaileViewController::applyComments(const QJsonValue &data)
-{
-    if (!data.isArray())
-        return std::nullopt;
-    const QList<commentModel> page = commentsIn(data.toArray());
-    m_comments.append(page);
-    return int(page.size());
 }
 
 void HelpEachDetaileViewController::presentLook(PagedTable::Look look)
@@ -262,6 +227,7 @@ void HelpEachDetaileViewController::pageEnded(PagedLoader::Page page, PagedLoade
 {
     using Outcome = PagedLoader::Outcome;
     const bool first = page == PagedLoader::Page::First;
+    const bool showsPost = m_state.showsPost();
     // The likes strip goes to the top once the pull-down's end has given back its inset, so it
     // stays there.
     if (first && outcome == Outcome::Applied && m_isCheckComment)
@@ -277,9 +243,9 @@ void HelpEachDetaileViewController::pageEnded(PagedLoader::Page page, PagedLoade
         // A post already shown stays without a word; a first load that failed says why and
         // offers its tip, a page of comments says why.
         platform::Log::line(QStringLiteral("请求数据失败"));
-        if (!first || !m_showsPost)
+        if (!first || !showsPost)
             showNetworkErrorAlert();
-        if (first && !m_showsPost)
+        if (first && !showsPost)
             addFailLogoOnView(view());
         break;
     default:
@@ -303,20 +269,13 @@ void HelpEachDetaileViewController::noMoreComments()
         return;
     table->setShowBottom(true);
     if (KWRefreshTableHeaderView *foot = table->viewBottomRefresh())
-        foot->setDelegate(&m_list);
+        foot->setDelegate(&m_state.list());
 }
 
 void HelpEachDetaileViewController::reloadLocalViewData()
 {
     removeAllTipView();
-    m_list.refresh();
-}
-
-QString HelpEachDetaileViewController::memberToken() const
-{
-    if (!SignInFacts::current().signedIn)
-        return QString();
-    return platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
+    m_state.list().refresh();
 }
 
 void HelpEachDetaileViewController::reloadTable()
@@ -326,16 +285,19 @@ void HelpEachDetaileViewController::reloadTable()
 }
 
 // Both like buttons show whether the member's like is among the post's likes; the strip's count
-// is the screen's count.
+// is the state's count.
 void HelpEachDetaileViewController::refreshZanView()
 {
-    const SignInFacts facts = SignInFacts::current();
-    const bool liked = facts.signedIn && detail::likeIndexOf(m_detailData.mdlJointArray, facts.memberId) >= 0;
+    showPostLike(m_state.memberLikes());
+}
+
+void HelpEachDetaileViewController::showPostLike(bool selected)
+{
     if (m_zanBtn)
-        m_zanBtn->setSelected(liked);
+        m_zanBtn->setSelected(selected);
     if (m_zanCell) {
-        m_zanCell->zan()->setSelected(liked);
-        m_zanCell->zan()->setTitle(QString::number(m_zanCount));
+        m_zanCell->zan()->setSelected(selected);
+        m_zanCell->zan()->setTitle(QString::number(m_state.likeCount()));
     }
 }
 
@@ -343,67 +305,15 @@ void HelpEachDetaileViewController::refreshZanView()
 
 void HelpEachDetaileViewController::loadRequestDataForComment(const QJsonObject &comment)
 {
-    switch (detail::mergeComment(comment, m_textId, m_comments.size())) {
-    case detail::CommentMerge::Ignore:
-        return;
-    case detail::CommentMerge::Refetch:
-        refetchComments();
-        return;
-    case detail::CommentMerge::Append: {
-        commentModel model;
-        model.modelWithDictionary(comment);
-        m_comments.append(model);
-        return;
-    }
-    }
-}
-
-// Ten or more comments held: the post's first comments are asked again and replace the list;
-// nothing else of the post changes.
-void HelpEachDetaileViewController::refetchComments()
-{
-    const CommunityAddress::Result address = CommunityAddress::postDetail(m_textId, memberToken());
-    if (!address.isValid())
-        return;
-    addLoadingLogo_OnView(view());
-    m_commentsAgain = KWRequest::sharedRequestInstance().request(
-        address.url, QStringLiteral("GET"), {}, ReplyRule::CodeOptional,
-        [this](const ReplyEnvelope &reply, const HttpError &error) {
-            removeLoadingLogoView();
-            if (!LikeQueue::accepted(
-                    reply, error, [] { platform::Log::line(QStringLiteral("请求数据失败")); },
-                    [this](const QString &message) { showAlert(message, QString()); }))
-                return;
-            if (!reply.data.isObject()) {
-                platform::Log::line(QStringLiteral("返回赞数据格式错误"));
-                return;
-            }
-            if (m_detailTableView)
-                m_detailTableView->setHidden(false);
-            const QJsonValue comments = reply.data.toObject().value(QStringLiteral("comment"));
-            if (!comments.isArray()) {
-                reloadTable();
-                return;
-            }
-            m_comments.replace(commentsIn(comments.toArray()));
-        });
+    m_state.mergeComment(comment);
 }
 
 void HelpEachDetaileViewController::loadRequestDataForReplyComment(const QJsonObject &reply)
 {
-    const QString pathKey = platform::UserDefaults::standard().stringForKey(QStringLiteral("pathKey"));
-    const std::optional<int> row = detail::replyRow(reply, m_textId, m_comments.rows(), pathKey);
-    if (!row)
-        return;
-    replyCommentModel model;
-    model.modelWithDictionary(reply);
-    m_comments.change([&](QList<commentModel> &comments) {
-        commentModel &comment = comments[*row];
-        comment.mdlReplyDataArray.append(model);
-        comment.mdlCommentNum = QString::number(platform::json::integerValue(comment.mdlCommentNum) + 1);
-    });
+    m_state.mergeReply(reply, platform::UserDefaults::standard().stringForKey(QStringLiteral("pathKey")));
 }
 
+// The table
 // The table
 
 int HelpEachDetaileViewController::numberOfSections(ui::TableView &)
@@ -413,7 +323,7 @@ int HelpEachDetaileViewController::numberOfSections(ui::TableView &)
 
 int HelpEachDetaileViewController::numberOfRows(ui::TableView &, int section)
 {
-    return section == kCommentsSection ? int(m_comments.size()) : 1;
+    return section == kCommentsSection ? int(m_state.commentRows().size()) : 1;
 }
 
 ui::TableViewCell *HelpEachDetaileViewController::cellForRow(ui::TableView &tableView, const ui::IndexPath &indexPath)
@@ -424,7 +334,7 @@ ui::TableViewCell *HelpEachDetaileViewController::cellForRow(ui::TableView &tabl
         if (!cell)
             cell = new DetailViewTabelViewCell(ui::TableViewCellStyle::Subtitle, DetailViewTabelViewCell::kReuseIdentifier);
         cell->setDelegate(this);
-        cell->loadDataForDetailViewCellWithModel(m_detailData);
+        cell->loadDataForDetailViewCellWithModel(m_state.post());
         return cell;
     }
     if (indexPath.section == 1) {
@@ -440,8 +350,8 @@ ui::TableViewCell *HelpEachDetaileViewController::cellForRow(ui::TableView &tabl
             m_zanCell = cell;
         }
         const bool selected = m_zanBtn && m_zanBtn->isSelected();
-        cell->loadZanHeadViewDataWithArray(m_detailData.mdlJointArray);
-        cell->zan()->setTitle(QString::number(m_zanCount));
+        cell->loadZanHeadViewDataWithArray(m_state.post().mdlJointArray);
+        cell->zan()->setTitle(QString::number(m_state.likeCount()));
         cell->zan()->setSelected(selected);
         return cell;
     }
@@ -452,17 +362,17 @@ ui::TableViewCell *HelpEachDetaileViewController::cellForRow(ui::TableView &tabl
         cell->setBackgroundColor(kBackground);
     }
     cell->setDelegate(this);
-    cell->loadDataForDetailCommentViewCellWithModel(m_comments.at(indexPath.row), indexPath);
+    cell->loadDataForDetailCommentViewCellWithModel(m_state.commentRows().at(indexPath.row), indexPath);
     return cell;
 }
 
 double HelpEachDetaileViewController::heightForRow(ui::TableView &, const ui::IndexPath &indexPath)
 {
     if (indexPath.section == 0)
-        return DetailViewTabelViewCell::cellHeightForDetailCellWithModel(m_detailData);
+        return DetailViewTabelViewCell::cellHeightForDetailCellWithModel(m_state.post());
     if (indexPath.section == 1)
-        return ZanHeadViewListCell::cellHeightForDetailZanCellWithArray(m_detailData.mdlJointArray);
-    return DetailCommentTabelViewCell::cellHeightForDetailCommentCellWithModel(m_comments.at(indexPath.row));
+        return ZanHeadViewListCell::cellHeightForDetailZanCellWithArray(m_state.post().mdlJointArray);
+    return DetailCommentTabelViewCell::cellHeightForDetailCommentCellWithModel(m_state.commentRows().at(indexPath.row));
 }
 
 double HelpEachDetaileViewController::heightForHeader(ui::TableView &, int section)
@@ -480,7 +390,7 @@ double HelpEachDetaileViewController::heightForFooter(ui::TableView &, int secti
 void HelpEachDetaileViewController::showFullImage(int index)
 {
     if (const auto &show = ShellServices::shared().showFullImage)
-        show(view(), detail::pictureAddresses(m_detailData), index, navColor());
+        show(view(), detail::pictureAddresses(m_state.post()), index, navColor());
 }
 
 void HelpEachDetaileViewController::UserImageViewClickGotoUserCenter(ui::Button *button)
@@ -488,16 +398,16 @@ void HelpEachDetaileViewController::UserImageViewClickGotoUserCenter(ui::Button 
     if (!button)
         return;
     const int index = button->tag() - ZanHeadViewListCell::kAvatarTagBase;
-    if (index < 0 || index >= m_detailData.mdlJointArray.size())
+    if (index < 0 || index >= m_state.post().mdlJointArray.size())
         return;
-    const QString likeId = m_detailData.mdlJointArray.at(index).mdlId;
+    const QString likeId = m_state.post().mdlJointArray.at(index).mdlId;
     if (m_gate.admit([this, likeId] { openLikerPage(likeId); }))
         openLikerPage(likeId);
 }
 
 void HelpEachDetaileViewController::openLikerPage(const QString &likeId)
 {
-    for (const zanModel &like : std::as_const(m_detailData.mdlJointArray)) {
+    for (const zanModel &like : std::as_const(m_state.post().mdlJointArray)) {
         if (like.mdlId != likeId)
             continue;
         openMemberPage(MemberPageScreen()
@@ -511,7 +421,7 @@ void HelpEachDetaileViewController::openLikerPage(const QString &likeId)
 void HelpEachDetaileViewController::DetailCommentTabelViewCellUserNameBtnClick(const ui::IndexPath &indexPath,
                                                                               ui::Button *, bool isReplyUser)
 {
-    const commentModel *shown = m_comments.value(indexPath.row);
+    const commentModel *shown = m_state.comments().value(indexPath.row);
     if (!shown)
         return;
     const QString commentId = shown->mdlId;
@@ -523,10 +433,10 @@ void HelpEachDetaileViewController::DetailCommentTabelViewCellUserNameBtnClick(c
 
 void HelpEachDetaileViewController::openCommenterPage(const QString &commentId, int replyIndex, bool isReplyUser)
 {
-    const int row = rowOfComment(commentId);
+    const int row = m_state.rowOfComment(commentId);
     if (row < 0)
         return;
-    const commentModel &comment = m_comments.at(row);
+    const commentModel &comment = m_state.commentRows().at(row);
     MemberPageScreen page;
     if (!isReplyUser) {
         page.setUserId(comment.mdlMemberId).setOtherImage(comment.imageDic).setOtherName(comment.mdlMemberName);
@@ -547,18 +457,13 @@ void HelpEachDetaileViewController::openMemberPage(const MemberPageScreen &page)
 
 void HelpEachDetaileViewController::DetailCommentTabelViewCellCheckMoreReplyBtnClick(const ui::IndexPath &indexPath)
 {
-    const commentModel *shown = m_comments.value(indexPath.row);
+    const commentModel *shown = m_state.comments().value(indexPath.row);
     if (!shown)
         return;
     Navigator::open(ScreenRoute(MoreReplyViewController::kScreenName)
                         .withModule(idString())
                         .withParameters(MoreReplyScreen { *shown }),
                     this);
-}
-
-int HelpEachDetaileViewController::rowOfComment(const QString &commentId) const
-{
-    return int(m_comments.indexOf([&commentId](const commentModel &comment) { return comment.mdlId == commentId; }));
 }
 
 // Likes
@@ -572,22 +477,12 @@ void HelpEachDetaileViewController::ZanHeadViewListCellBtnClick(ui::Button *)
 // Both like buttons hold the same state, so the tap reads it from the bottom bar's.
 void HelpEachDetaileViewController::likePost()
 {
-    const SignInFacts facts = SignInFacts::current();
-    const bool inList = detail::likeIndexOf(m_detailData.mdlJointArray, facts.memberId) >= 0;
-    const detail::PostLikeTap tap = detail::tapPostLike(m_zanBtn && m_zanBtn->isSelected(), inList, m_zanCount);
-    m_zanCount = tap.count;
-    if (m_zanBtn)
-        m_zanBtn->setSelected(tap.selected);
-    if (m_zanCell) {
-        m_zanCell->zan()->setSelected(tap.selected);
-        m_zanCell->zan()->setTitle(QString::number(m_zanCount));
-    }
-    m_likes.send({ tap.add, false, m_textId });
+    showPostLike(m_state.likePost(m_zanBtn && m_zanBtn->isSelected()).selected);
 }
 
 void HelpEachDetaileViewController::DetailCommentTabelViewCellZanButtonClick(const ui::IndexPath &indexPath, ui::Button *)
 {
-    const commentModel *shown = m_comments.value(indexPath.row);
+    const commentModel *shown = m_state.comments().value(indexPath.row);
     if (!shown)
         return;
     const QString commentId = shown->mdlId;
@@ -595,41 +490,16 @@ void HelpEachDetaileViewController::DetailCommentTabelViewCellZanButtonClick(con
         likeComment(commentId);
 }
 
-// The comment's record keeps its like state with its count, so a row drawn again (scrolled or
-// reloaded) shows what the tap did.
 void HelpEachDetaileViewController::likeComment(const QString &commentId)
 {
-    const int row = rowOfComment(commentId);
-    if (row < 0)
+    const auto tap = m_state.likeComment(commentId);
+    if (!tap || !m_detailTableView)
         return;
-    const commentModel &comment = m_comments.at(row);
-    const detail::CommentLikeTap tap = detail::tapCommentLike(platform::json::boolValue(comment.mdlIsJoint), comment.mdlJointNum);
-    m_comments.edit(row, [&tap](commentModel &liked) {
-        liked.mdlJointNum = tap.count;
-        liked.mdlIsJoint = tap.selected ? QStringLiteral("1") : QStringLiteral("0");
-    });
-    if (m_detailTableView) {
-        if (auto *cell = qobject_cast<DetailCommentTabelViewCell *>(
-                m_detailTableView->cellForRowAtIndexPath(ui::IndexPath(kCommentsSection, row)))) {
-            cell->cUserZanButton()->setSelected(tap.selected);
-            cell->cUserZanButton()->setTitle(tap.count);
-        }
+    const ui::IndexPath path(kCommentsSection, m_state.rowOfComment(commentId));
+    if (auto *cell = qobject_cast<DetailCommentTabelViewCell *>(m_detailTableView->cellForRowAtIndexPath(path))) {
+        cell->cUserZanButton()->setSelected(tap->selected);
+        cell->cUserZanButton()->setTitle(tap->count);
     }
-    m_likes.send({ tap.add, true, commentId });
-}
-
-void HelpEachDetaileViewController::likeAccepted(const LikeQueue::Like &request, const QJsonValue &data)
-{
-    if (request.onComment)
-        return;
-    if (request.add) {
-        m_detailData.mdlJointArray.append(detail::ownLike(data));
-    } else {
-        const int index = detail::likeIndexOf(m_detailData.mdlJointArray, SignInFacts::current().memberId);
-        if (index >= 0)
-            m_detailData.mdlJointArray.removeAt(index);
-    }
-    reloadTable();
 }
 
 // Comments and replies through the comment sheet
@@ -637,7 +507,7 @@ void HelpEachDetaileViewController::likeAccepted(const LikeQueue::Like &request,
 void HelpEachDetaileViewController::commentBtnClick(ui::Button *)
 {
     const auto comment = [this] {
-        showCommentViewWithId(m_textId, QString(), CommunityAddress::commentCreate().url, QStringLiteral("评论"),
+        showCommentViewWithId(m_state.textId(), QString(), CommunityAddress::commentCreate().url, QStringLiteral("评论"),
                               QStringLiteral("seekHelp2"), QStringLiteral("main"));
     };
     if (m_gate.admit(comment))
@@ -646,7 +516,7 @@ void HelpEachDetaileViewController::commentBtnClick(ui::Button *)
 
 void HelpEachDetaileViewController::DetailCommentTabelViewCellCommentBtnClick(const ui::IndexPath &indexPath)
 {
-    const commentModel *shown = m_comments.value(indexPath.row);
+    const commentModel *shown = m_state.comments().value(indexPath.row);
     if (!shown)
         return;
     const QString commentId = shown->mdlId;
@@ -656,10 +526,10 @@ void HelpEachDetaileViewController::DetailCommentTabelViewCellCommentBtnClick(co
 
 void HelpEachDetaileViewController::replyToComment(const QString &commentId)
 {
-    const int row = rowOfComment(commentId);
+    const int row = m_state.rowOfComment(commentId);
     if (row < 0)
         return;
-    showCommentViewWithId(m_textId, commentId, CommunityAddress::commentCreate().url, QStringLiteral("评论"),
+    showCommentViewWithId(m_state.textId(), commentId, CommunityAddress::commentCreate().url, QStringLiteral("评论"),
                           QStringLiteral("seekHelp2"), QStringLiteral("vice"));
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
     defaults.removeObjectForKey(QStringLiteral("pathKey"));
@@ -678,7 +548,7 @@ ui::Window *HelpEachDetaileViewController::appWindow() const
 
 void HelpEachDetaileViewController::didTopRightButtonTouched(ui::Button *)
 {
-    m_isMe = detail::isMe(SignInFacts::current(), m_textUserId);
+    m_isMe = detail::isMe(SignInFacts::current(), m_state.authorId());
     auto *list = new ListView(detail::postMenuTitles(m_isMe));
     list->setDelegate(this);
     list->setTag(kPostMenuTag);
@@ -689,7 +559,7 @@ void HelpEachDetaileViewController::didTopRightButtonTouched(ui::Button *)
 void HelpEachDetaileViewController::DetailCommentTabelViewCellReportBtnClick(const ui::IndexPath &indexPath)
 {
     // The comment cell puts the comment's row in the section for this button.
-    const commentModel *shown = m_comments.value(indexPath.section);
+    const commentModel *shown = m_state.comments().value(indexPath.section);
     if (!shown)
         return;
     m_reportCommentModel = *shown;
@@ -729,9 +599,9 @@ void HelpEachDetaileViewController::listViewButtonClick(int index, ListView *vie
 
 void HelpEachDetaileViewController::sharePost()
 {
-    if (m_detailData.mdlContent.isNull())
+    if (m_state.post().mdlContent.isNull())
         return;
-    showShareViewWithShareInfo(PostText::joinedText(m_detailData.mdlContent), detail::shareBrief(),
+    showShareViewWithShareInfo(PostText::joinedText(m_state.post().mdlContent), detail::shareBrief(),
                                platform::json::textOrEmpty(Json_Decoder::get_systemAppShareUrl()), QVariant());
 }
 
@@ -739,7 +609,7 @@ void HelpEachDetaileViewController::reportPost()
 {
     Navigator::open(ScreenRoute(QStringLiteral("BVReportViewController"))
                         .withModule(idString())
-                        .withParameters(detail::postReport(m_detailData)),
+                        .withParameters(detail::postReport(m_state.post())),
                     this);
 }
 
@@ -749,7 +619,7 @@ void HelpEachDetaileViewController::reportComment()
         return;
     Navigator::open(ScreenRoute(QStringLiteral("BVReportViewController"))
                         .withModule(idString())
-                        .withParameters(detail::commentReport(m_detailData, *m_reportCommentModel)),
+                        .withParameters(detail::commentReport(m_state.post(), *m_reportCommentModel)),
                     this);
 }
 
@@ -776,7 +646,7 @@ void HelpEachDetaileViewController::deletePost()
         hud->setLabelText(QStringLiteral("正在删除"));
         hud->show(true);
     }
-    m_deleteRequest = community::sendPostDelete(m_textId, [this](const community::DeleteOutcome &outcome) { deleteAnswered(outcome); });
+    m_state.deletePost();
 }
 
 // A delete that did not go through leaves the screen where it is.
@@ -789,6 +659,6 @@ void HelpEachDetaileViewController::deleteAnswered(const community::DeleteOutcom
     if (!outcome.deleted)
         return;
     platform::NotificationCenter::defaultCenter().post(kDeleteSuccessNotification, nullptr,
-                                                       QVariantMap { { QStringLiteral("textId"), m_textId } });
+                                                       QVariantMap { { QStringLiteral("textId"), m_state.textId() } });
     Navigator::remove(this, true);
 }

@@ -2,12 +2,9 @@
 
 #include "community/DetailCommentTabelViewCell.h"
 #include "community/DetailViewTabelViewCell.h"
-#include "community/LikeQueue.h"
-#include "community/PostDeletion.h"
+#include "community/PostDetailState.h"
 #include "community/SignInGate.h"
 #include "community/ZanHeadViewListCell.h"
-#include "community/commentModel.h"
-#include "community/helpDetailData.h"
 
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/ListView.h"
@@ -16,8 +13,6 @@
 #include "shell/QBCommonViewController.h"
 #include "shell/ScreenInterfaces.h"
 #include "shell/ScreenRoute.h"
-
-#include "core/net/RequestHandle.h"
 
 #include "platform/AlertView.h"
 #include "platform/Button.h"
@@ -30,15 +25,14 @@
 #include <QtCore/QPointer>
 #include <QtGui/QColor>
 
-#include <deque>
 #include <optional>
 
 // A community post in detail: its body with the pictures in the text, the strip of members who
 // liked it and its comments with their first replies, in the three sections of a covered table;
 // a bottom bar with the like ("赞"/"已赞") and comment buttons and a menu in the top bar (share,
-// delete for the author or a manager, report). The post is the first page of the screen's paged
-// list and further comments its next pages; comments and replies written through the comment
-// sheet are merged in. The comments are the rows of the third section, kept with the table. Everything a signed-out member may not do goes through the sign-in gate.
+// delete for the author or a manager, report). What the screen holds (the post, its comments,
+// likes and the delete) is its PostDetailState; the screen binds its paged list to the table and
+// shows what it says. Everything a signed-out member may not do goes through the sign-in gate.
 class HelpEachDetaileViewController : public QBCommonViewController,
                                       public ui::TableViewDataSource,
                                       public ui::TableViewDelegate,
@@ -51,7 +45,7 @@ class HelpEachDetaileViewController : public QBCommonViewController,
 public:
     static inline const QString kScreenName = QStringLiteral("HelpEachDetaileViewController");
     static inline const QString kDeleteSuccessNotification = QStringLiteral("deleteSuccess");
-    static constexpr int kCommentsSection = 2;
+    static constexpr int kCommentsSection = PostDetailState::kCommentsSection;
     static constexpr int kPostMenuTag = 8967;
     static constexpr int kCommentMenuTag = 8968;
     static constexpr double kBottomBarHeight = 40;
@@ -71,25 +65,26 @@ public:
     // The failure tip's button: the post again.
     void reloadLocalViewData() override;
 
-    QString textId() const { return m_textId; }
+    PostDetailState &state() { return m_state; }
+    QString textId() const { return m_state.textId(); }
     bool isCheckComment() const { return m_isCheckComment; }
     // The post as its page brought it; its comments are comments().
-    const helpDetailData &detailData() const { return m_detailData; }
-    const QList<commentModel> &comments() const { return m_comments.rows(); }
+    const helpDetailData &detailData() const { return m_state.post(); }
+    const QList<commentModel> &comments() const { return m_state.commentRows(); }
     KWCoveredTableView *detailTableView() const { return m_detailTableView.data(); }
     // The likes strip, made the first time its row shows.
     ZanHeadViewListCell *zanCell() const { return m_zanCell.data(); }
     ui::Button *zanBtn() const { return m_zanBtn.data(); }
     ui::Button *commentButton() const { return m_commentButton.data(); }
-    qint64 zanCount() const { return m_zanCount; }
-    QString TextUserId() const { return m_textUserId; }
+    qint64 zanCount() const { return m_state.likeCount(); }
+    QString TextUserId() const { return m_state.authorId(); }
     bool isMe() const { return m_isMe; }
     ListView *listView() const { return m_listView.data(); }
     ListView *reportlistView() const { return m_reportlistView.data(); }
     ui::HUD *loadingHUD() const { return m_loadingHUD.data(); }
-    PagedTable &list() { return m_list; }
+    PagedTable &list() { return m_state.list(); }
     // Whether a post has been shown.
-    bool showsPost() const { return m_showsPost; }
+    bool showsPost() const { return m_state.showsPost(); }
 
     // Actions (the like and comment buttons of the bottom bar, menus, the delete confirmation).
     void commentBtnClick(ui::Button *sender);
@@ -126,19 +121,15 @@ private:
     void configureDetailView();
     void configureBottomBar();
     void bindList();
-    PagedLoader::Request pageRequest(int from) const;
-    std::optional<int> applyPage(const QJsonValue &data, PagedLoader::Source source);
-    std::optional<int> applyPost(const QJsonValue &data);
-    std::optional<int> applyComments(const QJsonValue &data);
+    PostDetailState::Hooks stateHooks();
+    void postArrived(const QString &sectionName);
     void presentLook(PagedTable::Look look);
     void pageEnded(PagedLoader::Page page, PagedLoader::Outcome outcome);
     void noMoreComments();
     void scrollToLikes();
-    // The member's token while signed in, else "" (the requests then go without it).
-    QString memberToken() const;
     void refreshZanView();
+    void showPostLike(bool selected);
     void reloadTable();
-    void refetchComments();
 
     // The actions, by the ids the sign-in gate repeats them with.
     void likePost();
@@ -147,11 +138,6 @@ private:
     void openLikerPage(const QString &likeId);
     void openCommenterPage(const QString &commentId, int replyIndex, bool isReplyUser);
     void openMemberPage(const MemberPageScreen &page);
-    int rowOfComment(const QString &commentId) const;
-
-    void sendNextLike();
-    // An accepted like of the post adds or removes the member in the likers' row.
-    void likeAccepted(const LikeQueue::Like &request, const QJsonValue &data);
 
     void sharePost();
     void confirmDelete();
@@ -161,22 +147,12 @@ private:
     void reportComment();
     ui::Window *appWindow() const;
 
-    QString m_textId;
     bool m_isCheckComment { false };
-    helpDetailData m_detailData;
-    ui::TableRows<commentModel> m_comments { kCommentsSection };
-    QString m_textUserId;
-    qint64 m_zanCount { 0 };
     bool m_isMe { false };
-    bool m_showsPost { false };
     std::optional<commentModel> m_reportCommentModel;
 
-    PagedTable m_list;
+    PostDetailState m_state;
     SignInGate m_gate { this };
-    RequestHandle m_commentsAgain;
-    LikeQueue m_likes { { [this] { showNetworkErrorAlert(); }, [this](const QString &message) { showAlert(message, QString()); },
-                          [this](const LikeQueue::Like &like, const QJsonValue &data) { likeAccepted(like, data); } } };
-    RequestHandle m_deleteRequest;
 
     QPointer<KWCoveredTableView> m_detailTableView;
     QPointer<ZanHeadViewListCell> m_zanCell;

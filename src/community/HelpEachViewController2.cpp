@@ -1,5 +1,6 @@
 #include "community/HelpEachViewController2.h"
 
+#include "community/FeedChrome.h"
 #include "community/HelpEachDetaileViewController.h"
 #include "community/ModeListViewController.h"
 #include "community/PostDetailRules.h"
@@ -10,63 +11,55 @@
 #include "widgets/KWCoveredTableView.h"
 
 #include "shell/Navigator.h"
-#include "shell/TopBar.h"
 
 #include "core/Theme.h"
 #include "core/config/Json_Decoder.h"
-#include "core/net/KWRequest.h"
-#include "core/net/ReplyEnvelope.h"
 #include "core/session/MemberSession.h"
 
 #include "shell/ScreenKit.h"
 
-#include "platform/Animation.h"
 #include "platform/Button.h"
-#include "platform/Font.h"
 #include "platform/Guard.h"
 #include "platform/ImageView.h"
 #include "platform/Json.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
-#include "platform/UserDefaults.h"
 #include "platform/View.h"
 
-#include <algorithm>
 
 using community::cells::packaged;
 using communityfeed::BarLook;
 using communityfeed::FeedHeader;
 using communityfeed::SectionsPanel;
-using communityfeed::TitlePlacement;
+namespace chrome = communityfeed::chrome;
 
 namespace {
 
 namespace colour {
-// The dimmed area over the feed while the sections panel shows.
-inline QColor dimmedArea() { return QColor::fromRgbF(0, 0, 0, 0.5); }
-inline const QColor kPanel { 0xee, 0xee, 0xee };
-inline const QColor kRule { 0xd2, 0xd2, 0xd2 };
 inline const QColor kRowTouched { 0xf7, 0xf6, 0xf6 };
-inline const QColor kSealedCircle { 0xa0, 0xa0, 0xa0 };
 } // namespace colour
-
-constexpr double kTopButtonSide = 44;
-constexpr double kMemberPictureSide = 22;
-constexpr double kOrderRowHeight = 35;
 
 const QString kPostTieSuccess = QStringLiteral("postTieSuccess");
 const QString kRefreshDetailTextComment = QStringLiteral("refreshDetailTextComment");
 const QString kDeleteSuccess = QStringLiteral("deleteSuccess");
 
-QFont titleFont() { return ui::Font::boldSystemFont(20); }
-
 } // namespace
 
 HelpEachViewController2::HelpEachViewController2()
 {
-    m_feeds[index(Order::LastReply)] = makeFeed(Order::LastReply);
-    m_feeds[index(Order::Newest)] = makeFeed(Order::Newest);
+    for (const Order order : { Order::LastReply, Order::Newest }) {
+        PagedTable &list = feed(order);
+        // The feed shows the loading logo itself and no empty or failed cards: its failures are notices.
+        list.presentLook = [](PagedTable::Look) {};
+        // A pull-down is a whole refresh: the loading logo and the sections with the first page.
+        list.onPull = [this](bool head) {
+            if (!head)
+                return;
+            addLoadingLogo_OnView(view());
+            getModesData();
+        };
+    }
 }
 
 HelpEachViewController2::~HelpEachViewController2()
@@ -77,58 +70,34 @@ HelpEachViewController2::~HelpEachViewController2()
 
 // Loading
 
-QString HelpEachViewController2::signedInToken()
+CommunityFeedState::Hooks HelpEachViewController2::stateHooks()
 {
-    if (!MemberSession::shared().hasLogined())
-        return {};
-    return platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
-}
-
-std::unique_ptr<PagedTable> HelpEachViewController2::makeFeed(Order order)
-{
-    auto feed = std::make_unique<PagedTable>(
-        PagedLoader::Address([this, order](int from) -> QString {
-            // A next page starts at the posts the list holds.
-            const CommunityAddress::Result address = from == 0
-                ? CommunityAddress::feedFirstPage(order, requestSectionId(), signedInToken())
-                : CommunityAddress::feedNextPage(order, requestSectionId(), postsOf(order).size(), signedInToken());
-            return address.isValid() ? address.url : QString();
-        }),
-        [this, order](const QJsonValue &data, PagedLoader::Source source) { return applyPage(order, data, source); });
-    feed->setRows(&m_posts[index(order)]);
-    PagedLoader &loader = feed->loader();
-    // Every first page comes from the server: the feed keeps no stored page.
-    loader.cache = PagedLoader::Cache::None;
-    loader.showsContent = [this, order] { return !postsOf(order).isEmpty(); };
-    loader.onServerError = [this](qint64 code, const QString &msg) { m_refusal = std::pair { code, msg }; };
-    loader.onTransportError = [this](const HttpError &) { showNetworkErrorAlert(); };
-    loader.onMalformed = [](const QString &) { platform::Log::line(QStringLiteral("返回数据格式错误")); };
-    // The feed shows the loading logo itself and no empty or failed cards: its failures are notices.
-    feed->presentLook = [](PagedTable::Look) {};
-    feed->onEnded = [this, order](PagedLoader::Page page, PagedLoader::Outcome outcome) {
-        onFeedEnded(order, page, outcome);
+    CommunityFeedState::Hooks hooks;
+    hooks.sectionId = [this] { return requestSectionId(); };
+    hooks.pageArriving = [this](Order order, const QJsonValue &data, PagedLoader::Source source) {
+        pageArriving(order, data, source);
     };
-    feed->onNoMore = [this] { showAlert(kNoMoreNotice, QString()); };
-    // A pull-down is a whole refresh: the loading logo and the sections with the first page.
-    feed->onPull = [this](bool head) {
-        if (!head)
-            return;
-        addLoadingLogo_OnView(view());
-        getModesData();
-    };
-    return feed;
+    hooks.pageEnded = [this](Order, PagedLoader::Page page, PagedLoader::Outcome outcome,
+                             const CommunityFeedState::Refusal &refusal) { onFeedEnded(page, outcome, refusal); };
+    hooks.noMore = [this] { showAlert(kNoMoreNotice, QString()); };
+    hooks.networkError = [this] { showNetworkErrorAlert(); };
+    hooks.notice = [this](const QString &message) { showAlert(message, QString()); };
+    hooks.sectionsArriving = [this] { configureBlackModeView(); };
+    hooks.sectionsAnswered = [this] { sizeSectionsPanel(); };
+    hooks.deleteAnswered = [this](const community::DeleteOutcome &outcome) { deleteAnswered(outcome); };
+    return hooks;
 }
 
 void HelpEachViewController2::loadLocalData()
 {
     addLoadingLogo_OnView(view());
-    feed(m_order).refresh();
+    m_state.feed().refresh();
     getModesData();
 }
 
 void HelpEachViewController2::loadMoreLocalData()
 {
-    feed(m_order).loadNext();
+    m_state.feed().loadNext();
 }
 
 void HelpEachViewController2::refreshData()
@@ -139,21 +108,17 @@ void HelpEachViewController2::refreshData()
     loadLocalData();
 }
 
-std::optional<int> HelpEachViewController2::applyPage(Order order, const QJsonValue &data, PagedLoader::Source source)
+// The feed table is made with the first page that arrives, whatever it holds.
+void HelpEachViewController2::pageArriving(Order order, const QJsonValue &data, PagedLoader::Source source)
 {
     createTableView();
-    const bool nextPage = source == PagedLoader::Source::NextPage;
-    if (!data.isObject())
-        return std::nullopt;
-    if (order == Order::LastReply && !nextPage)
+    if (order == Order::LastReply && source != PagedLoader::Source::NextPage && data.isObject())
         fillHeader(FeedHeader::fromData(data.toObject()));
-    return m_posts[index(order)].change(
-        [&](QList<helpData> &posts) { return communityfeed::applyPage(posts, data, nextPage); });
 }
 
-void HelpEachViewController2::onFeedEnded(Order order, PagedLoader::Page page, PagedLoader::Outcome outcome)
+void HelpEachViewController2::onFeedEnded(PagedLoader::Page page, PagedLoader::Outcome outcome,
+                                          const CommunityFeedState::Refusal &refusal)
 {
-    Q_UNUSED(order);
     using Outcome = PagedLoader::Outcome;
     const bool firstPage = page == PagedLoader::Page::First;
     // A first page given up for a later one leaves the logo to that one.
@@ -165,15 +130,12 @@ void HelpEachViewController2::onFeedEnded(Order order, PagedLoader::Page page, P
     case Outcome::NoReply:
         platform::Log::line(QStringLiteral("返回空数据"));
         break;
-    case Outcome::ServerError: {
-        const auto refusal = m_refusal.value_or(std::pair<qint64, QString> { 0, QString() });
-        m_refusal.reset();
+    case Outcome::ServerError:
         if (firstPage)
-            firstPageRefused(refusal.first, refusal.second);
+            firstPageRefused(refusal.code, refusal.msg);
         else
-            showAlert(refusal.second, QString());
+            showAlert(refusal.msg, QString());
         break;
-    }
     case Outcome::Offline:
         showNetworkErrorAlert();
         break;
@@ -197,48 +159,7 @@ void HelpEachViewController2::firstPageRefused(qint64 code, const QString &msg)
 
 void HelpEachViewController2::getModesData()
 {
-    const CommunityAddress::Result address = CommunityAddress::sectionList();
-    if (!address.isValid())
-        return;
-    m_sectionsRequest = KWRequest::sharedRequestInstance().request(
-        address.url, QStringLiteral("GET"), QJsonObject(), ReplyRule::CodeOptional,
-        [this](const ReplyEnvelope &reply, const HttpError &error) {
-            if (error.isError()) {
-                platform::Log::line(QStringLiteral("获取板块失败"));
-                return;
-            }
-            if (reply.kind == ReplyEnvelope::Kind::Absent) {
-                platform::Log::line(QStringLiteral("返回空数据,获取板块失败"));
-                return;
-            }
-            if (!reply.isObject()) {
-                platform::Log::line(QStringLiteral("返回数据格式错误"));
-                return;
-            }
-            if (reply.isServerError()) {
-                showAlert(reply.msg, QString());
-            } else {
-                configureBlackModeView();
-                setModes(communityfeed::sectionObjects(reply.data));
-            }
-            sizeSectionsPanel();
-        });
-}
-
-void HelpEachViewController2::setModes(const QJsonArray &sections)
-{
-    m_modeData = sections;
-    m_modes.replace(communityfeed::sectionsFromData(m_modeData));
-}
-
-// Both lists start again, and what either was still waiting for is dropped: it was asked for
-// what the lists held before.
-void HelpEachViewController2::clearPosts()
-{
-    for (ui::TableRows<helpData> &posts : m_posts)
-        posts.clear();
-    for (const std::unique_ptr<PagedTable> &list : m_feeds)
-        list->loader().cancel();
+    m_state.loadSections();
 }
 
 double HelpEachViewController2::bottomPadding() const
@@ -258,20 +179,10 @@ void HelpEachViewController2::createTableView()
     if (bar)
         bar->setAlpha(0);
 
-    const double W = view()->width();
-    const double padding = bottomPadding();
-    auto *table = new KWCoveredTableView(QRectF(0, 0, W, view()->height() - padding));
-    table->setTopCoverHeight(bar ? bar->frame().bottom() : 0);
-    table->setBottomCoverHeight(0);
-    table->setBottomCoverColor(view()->backgroundColor());
-    table->setShowBottom(true);
-    table->setShowTop(true);
+    KWCoveredTableView *table = chrome::makeFeedTable(QSizeF(view()->width(), view()->height() - bottomPadding()),
+                                                      bar ? bar->frame().bottom() : 0, view()->backgroundColor());
     table->setDelegate(this);
     table->setDataSource(this);
-    table->setBackgroundColor(Qt::transparent);
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->setScrollsToTop(false);
-    table->setRefreshCircleColor(Qt::transparent);
     if (bar && bar->superview() == view())
         view()->insertSubviewBelow(table, bar);
     else
@@ -283,7 +194,7 @@ void HelpEachViewController2::createTableView()
     m_headerView->aboutMeBtn()->setHidden(true);
     table->setTableHeaderView(m_headerView);
 
-    feed(m_order).attach(table);
+    m_state.feed().attach(table);
     if (m_blackModeView)
         view()->bringSubviewToFront(m_blackModeView);
 }
@@ -303,14 +214,7 @@ void HelpEachViewController2::fillHeader(const FeedHeader &header)
     shown->laRelation()->setHidden(true);
 
     setSqNameAndRefreshOrderViewFrame(header.name);
-    ui::Label *name = shown->sqNameLabel();
-    name->setText(header.name);
-    name->sizeToFit();
-    name->setOrigin(QPointF(avatar->frame().right() + 10, avatar->center().y() - name->height() / 2));
-    ui::Label *topics = shown->sqTextLabel();
-    topics->setText(QStringLiteral("话题%1").arg(header.topicCount));
-    topics->sizeToFit();
-    topics->setOrigin(QPointF(name->frame().right() + 10, name->center().y() - topics->height() / 2));
+    chrome::showCommunityName(shown, header.name, header.topicCount);
 }
 
 void HelpEachViewController2::fillHeaderPicture(const QJsonValue &background)
@@ -350,7 +254,7 @@ ui::TableViewCell *HelpEachViewController2::cellForRow(ui::TableView &tableView,
         cell->loadSectionData(sections->at(indexPath.row));
         return cell;
     }
-    const QString reuse = reuseIdentifier(m_order);
+    const QString reuse = reuseIdentifier(m_state.order());
     auto *cell = qobject_cast<SeekHelpTableViewCell *>(tableView.dequeueReusableCell(reuse));
     if (!cell) {
         cell = new SeekHelpTableViewCell(ui::TableViewCellStyle::Subtitle, reuse);
@@ -386,7 +290,7 @@ void HelpEachViewController2::didPickSection(const sectionModel &section)
     const SectionFeedScreen opened = SectionFeedScreen()
                                          .setSectionId(section.mdlSectionId)
                                          .setSectionName(section.mdlSectionName)
-                                         .setModeInfoArray(m_modeData);
+                                         .setModeInfoArray(m_state.sectionData());
     showModeInfoView(false);
     Navigator::open(ScreenRoute(QStringLiteral("ModeListViewController")).withModule(idString()).withParameters(opened),
                     this);
@@ -402,12 +306,9 @@ void HelpEachViewController2::scrollViewDidScroll(ui::ScrollView &scrollView)
     const BarLook look = BarLook::forOffset(offset.y());
     if (ui::View *bar = topView())
         bar->setAlpha(look.alpha);
-    applyBarStyle(look.plain ? BarStyle::Plain : BarStyle::Shadow);
+    applyBarStyle(look.plain ? FeedTopBar::Style::Plain : FeedTopBar::Style::Shadow);
     if (!look.plain) {
-        if (m_orderView)
-            m_orderView->setHidden(true);
-        if (m_selectOrderButton)
-            m_selectOrderButton->setSelected(false);
+        m_bar.closeMenu();
     }
 }
 
@@ -458,118 +359,33 @@ void HelpEachViewController2::configureNavContents()
         right->removeFromSuperview();
         right->deleteLater();
     }
-    const double W = view()->width();
-    const double H = bar->height();
-
-    const auto topButton = [this](double x, const QString &image, std::function<void()> action) {
-        auto *button = new ui::Button(QRectF(x, topView()->height() - kTopButtonSide, kTopButtonSide, kTopButtonSide));
-        if (!image.isEmpty())
-            button->setImage(packaged(image));
-        button->onTouchUpInside = std::move(action);
-        view()->addSubview(button);
-        return button;
-    };
-    m_headerAvatarImageView = new ui::ImageView(QRectF(0, 0, kMemberPictureSide, kMemberPictureSide));
-    m_headerAvatarImageView->setCenter(QPointF(W - 132 + kTopButtonSide / 2, H - kTopButtonSide / 2));
-    view()->addSubview(m_headerAvatarImageView);
-    m_userButton = topButton(W - 132, QString(), [this] { didTopRightButtonTouched(m_userButton); });
-    m_banKuaiButton = topButton(W - 88, QStringLiteral("sq_nav_bankuai_shaow.png"), [this] { showViewWithModes(); });
-    m_postButton = topButton(W - 44, QStringLiteral("sq_nav_post_shaow.png"), [this] { postBriefForModes(); });
+    m_bar.build(view(), bar, kLastReplyTitle, kNewestTitle,
+                { [this] { didTopRightButtonTouched(userButton()); }, [this] { showViewWithModes(); },
+                  [this] { postBriefForModes(); }, [this] { selectOrderClick(); },
+                  [this](ui::Button *row) { headerViewButtonDidClick(row); } });
     setNavContentWithOutShadow();
-
-    // The title lies in the bar, so it shows and answers only as far as the bar's alpha lets it.
-    m_selectOrderButton = new ui::Button(QRectF(45, H - 37, 10, TitlePlacement::kHeight));
-    m_selectOrderButton->setHidden(true);
-    m_selectOrderButton->onTouchUpInside = [this] { selectOrderClick(); };
-    m_nameTitleLabel = new ui::Label(QRectF(0, 0, 0, TitlePlacement::kHeight));
-    m_nameTitleLabel->setFont(titleFont());
-    m_nameTitleLabel->setTextColor(Qt::white);
-    m_nameTitleLabel->setBackgroundColor(Qt::transparent);
-    m_selectOrderButton->addSubview(m_nameTitleLabel);
-    bar->addSubview(m_selectOrderButton);
-
-    m_orderView = new ui::View(QRectF(QPointF(45, H), TitlePlacement::kMenuSize));
-    m_orderView->setBackgroundColor(Qt::white);
-    m_orderView->setBorderWidth(0.5);
-    m_orderView->setBorderColor(colour::kRule);
-    m_orderView->setHidden(true);
-    const std::pair<int, QString> rows[] = { { kLastReplyOrderTag, kLastReplyTitle }, { kNewestOrderTag, kNewestTitle } };
-    for (int i = 0; i < 2; ++i) {
-        auto *row = new ui::Button(QRectF(0, i * kOrderRowHeight, TitlePlacement::kMenuSize.width(), kOrderRowHeight));
-        row->setTag(rows[i].first);
-        row->setImage(packaged(QStringLiteral("sq_nav_gou.png")), ui::ControlStateSelected);
-        row->setImageEdgeInsets(ui::EdgeInsets { 12.5, 90, 12.5, 8 });
-        auto *label = new ui::Label(QRectF(10, 0, 80, kOrderRowHeight));
-        label->setText(rows[i].second);
-        label->setFont(ui::Font::systemFont(12));
-        label->setBackgroundColor(Qt::transparent);
-        row->addSubview(label);
-        row->setSelected(rows[i].first == kLastReplyOrderTag);
-        ui::Button *tapped = row;
-        row->onTouchUpInside = [this, tapped] { headerViewButtonDidClick(tapped); };
-        m_orderView->addSubview(row);
-    }
-    auto *rule = new ui::View(QRectF(0, kOrderRowHeight, TitlePlacement::kMenuSize.width(), 0.5));
-    rule->setBackgroundColor(colour::kRule);
-    m_orderView->addSubview(rule);
-    view()->addSubview(m_orderView);
 }
 
 void HelpEachViewController2::ChangeUserHeadImage()
 {
-    showMemberPicture(m_barStyle == BarStyle::Plain);
+    m_bar.showMemberPicture();
 }
 
 void HelpEachViewController2::setNavContentWithShadow()
 {
-    applyBarStyle(BarStyle::Shadow, true);
+    applyBarStyle(FeedTopBar::Style::Shadow, true);
 }
 
 void HelpEachViewController2::setNavContentWithOutShadow()
 {
-    applyBarStyle(BarStyle::Plain, true);
+    applyBarStyle(FeedTopBar::Style::Plain, true);
 }
 
 // The pictures change only when the style does: a scroll inside one style keeps them.
-void HelpEachViewController2::applyBarStyle(BarStyle style, bool force)
+void HelpEachViewController2::applyBarStyle(FeedTopBar::Style style, bool force)
 {
-    if (style == m_barStyle && !force)
-        return;
-    m_barStyle = style;
-    const bool plain = style == BarStyle::Plain;
-    showMemberPicture(plain);
-    if (m_banKuaiButton)
-        m_banKuaiButton->setImage(packaged(plain ? QStringLiteral("sq_nav_bankuai.png") : QStringLiteral("sq_nav_bankuai_shaow.png")));
-    if (m_postButton)
-        m_postButton->setImage(packaged(plain ? QStringLiteral("sq_nav_post.png") : QStringLiteral("sq_nav_post_shaow.png")));
-    if (followsModuleLeftButton())
-        applyLeftButton(plain);
-}
-
-void HelpEachViewController2::showMemberPicture(bool plain)
-{
-    ui::ImageView *avatar = m_headerAvatarImageView;
-    if (!avatar || !m_userButton)
-        return;
-    const bool signedIn = !signedInToken().isEmpty();
-    // Over the header the member is a shadowed silhouette in a circle; on the opaque bar a plain one.
-    avatar->setImage(packaged(plain ? QStringLiteral("sqUser.png") : QStringLiteral("sqUser_shadow.png")));
-    avatar->setClipsToBounds(!plain || signedIn);
-    avatar->setCornerRadius(!plain || signedIn ? kMemberPictureSide / 2 : 0);
-    m_userButton->setImage(ui::Image());
-    if (!signedIn) {
-        m_pictures.forget(avatar);
-        return;
-    }
-    avatar->setImage(packaged(SeekHelpTableViewCell::kAvatarPlaceholder));
-    if (!plain)
-        m_userButton->setImage(packaged(QStringLiteral("sq_nav_user_shaow.png")));
-    QPointer<ui::ImageView> target(avatar);
-    m_pictures.request(avatar, platform::UserDefaults::standard().stringForKey(QStringLiteral("header_url")),
-                       [target](const QImage &image, bool) {
-                           if (target)
-                               target->setImage(ui::Image(image));
-                       });
+    if (m_bar.setStyle(style, force) && followsModuleLeftButton())
+        applyLeftButton(style == FeedTopBar::Style::Plain);
 }
 
 void HelpEachViewController2::applyLeftButton(bool plain)
@@ -577,74 +393,36 @@ void HelpEachViewController2::applyLeftButton(bool plain)
     ui::Button *left = leftButton();
     if (!left)
         return;
-    switch (m_leftKind) {
-    case LeftButtonKind::None:
-        resetTopLeftButton(ui::Image(), ui::Image());
-        // A module without a left button keeps none: an empty one would take the title's taps.
+    const chrome::LeftButtonLook look = chrome::leftButtonLook(m_leftKind, plain);
+    if (!look.change)
+        return;
+    resetTopLeftButton(look.normal, look.pressed);
+    if (look.hide)
         left->setHidden(true);
-        break;
-    case LeftButtonKind::Weather:
-        // The weather widget lies on the button.
-        resetTopLeftButton(ui::Image(), ui::Image());
-        break;
-    case LeftButtonKind::Menu:
-        resetTopLeftButton(packaged(plain ? QStringLiteral("bv_nav_menu_nor.png") : QStringLiteral("bv_nav_menu_nor_shadow.png")),
-                           ui::Image());
-        break;
-    case LeftButtonKind::Back:
-        if (plain)
-            resetTopLeftButton(TopBar::buttonImage(QStringLiteral("bv_nav_back_nor")),
-                               TopBar::buttonImage(QStringLiteral("bv_nav_back_pre")));
-        else
-            resetTopLeftButton(TopBar::buttonImage(QStringLiteral("bv_nav_back_shadow")),
-                               TopBar::buttonImage(QStringLiteral("bv_nav_back_shadow")));
-        break;
-    case LeftButtonKind::Other:
-        break;
-    }
 }
 
 void HelpEachViewController2::setSqNameAndRefreshOrderViewFrame(const QString &name)
 {
-    ui::View *bar = topView();
-    if (!bar || !m_selectOrderButton || !m_nameTitleLabel)
-        return;
-    m_nameTitleLabel->setText(name);
-    const TitlePlacement placement = TitlePlacement::place(community::cells::lineWidth(name, titleFont()),
-                                                           view()->width(), bar->height(),
-                                                           followsModuleLeftButton() ? m_leftKind : LeftButtonKind::Other);
-    m_nameTitleLabel->setFrame(QRectF(0, 0, placement.labelWidth, TitlePlacement::kHeight));
-    m_selectOrderButton->setFrame(placement.button);
-    const bool shown = !name.isEmpty();
-    m_selectOrderButton->setHidden(!shown);
-    m_selectOrderButton->setImage(shown ? packaged(QStringLiteral("sq_nav_sanjiaoxing.png")) : ui::Image());
-    m_selectOrderButton->setImage(shown ? packaged(QStringLiteral("sq_nav_sanjiaoxing_select.png")) : ui::Image(),
-                                  ui::ControlStateSelected);
-    m_selectOrderButton->setImageEdgeInsets(ui::EdgeInsets { 18, placement.labelWidth + 2, 5, 0 });
-    m_orderView->setFrame(placement.menu);
+    if (ui::View *bar = topView())
+        m_bar.setTitle(name, view()->width(), bar->height(), followsModuleLeftButton() ? m_leftKind : LeftButtonKind::Other);
 }
 
 void HelpEachViewController2::selectOrderClick()
 {
-    m_selectOrderButton->setSelected(!m_selectOrderButton->isSelected());
-    m_orderView->setHidden(!m_selectOrderButton->isSelected());
+    m_bar.toggleMenu();
 }
 
 void HelpEachViewController2::headerViewButtonDidClick(ui::Button *button)
 {
     if (!button)
         return;
-    m_orderView->setHidden(true);
-    m_selectOrderButton->setSelected(false);
+    m_bar.closeMenu();
     const int tag = button->tag();
     if (tag == kLastReplyOrderTag || tag == kNewestOrderTag) {
         const bool newest = tag == kNewestOrderTag;
-        if (auto *row = qobject_cast<ui::Button *>(m_orderView->viewWithTag(kLastReplyOrderTag)))
-            row->setSelected(!newest);
-        if (auto *row = qobject_cast<ui::Button *>(m_orderView->viewWithTag(kNewestOrderTag)))
-            row->setSelected(newest);
+        m_bar.checkOrder(newest);
         selectOrder(newest ? Order::Newest : Order::LastReply);
-        if (!postsOf(m_order).isEmpty())
+        if (!m_state.posts().isEmpty())
             reloadFeedTable();
         else
             loadLocalData();
@@ -655,7 +433,7 @@ void HelpEachViewController2::headerViewButtonDidClick(ui::Button *button)
 
 void HelpEachViewController2::selectOrder(Order order)
 {
-    m_order = order;
+    m_state.setOrder(order);
     KWCoveredTableView *table = m_hgTableView;
     if (!table)
         return;
@@ -666,7 +444,7 @@ void HelpEachViewController2::selectOrder(Order order)
     current.attach(table);
     // The other order's list lets the table go: its replies still fill that list, but its pulls,
     // rows and load-more end no longer touch the table.
-    feed(order == Order::LastReply ? Order::Newest : Order::LastReply).attach(static_cast<KWCoveredTableView *>(nullptr));
+    feed(CommunityFeedState::other(order)).attach(static_cast<KWCoveredTableView *>(nullptr));
     // A pull of the other order's list ends here; its reply still fills that list.
     if (table->topReloading())
         current.finishPull(true);
@@ -703,33 +481,15 @@ void HelpEachViewController2::configureBlackModeView()
 {
     if (m_blackModeView)
         return;
-    const double W = view()->width();
-    const double padding = bottomPadding();
-    auto *overlay = new ui::Button(QRectF(0, 0, W, view()->height() - padding));
-    overlay->setBackgroundColor(colour::dimmedArea());
-    overlay->setAlpha(0);
-    overlay->onTouchUpInside = [this] { modelBgViewClick(); };
-
-    auto *panel = new ui::View(QRectF(0, overlay->height(), W, 0));
-    panel->setBackgroundColor(colour::kPanel);
-    overlay->addSubview(panel);
-    auto *logo = new ui::ImageView(QRectF(W / 2 - 28, -28, 56, 56));
-    logo->setImage(packaged(QStringLiteral("sq_ban_logo.png")));
-    panel->addSubview(logo);
-    auto *list = new ui::TableView(QRectF(-0.5, SectionsPanel::kListTop, W + 1, 0));
-    list->setBackgroundColor(Qt::white);
-    list->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    list->setBorderWidth(0.5);
-    list->setBorderColor(colour::kRule);
-    list->setDataSource(this);
-    list->setDelegate(this);
-    panel->addSubview(list);
-
-    view()->addSubview(overlay);
-    m_blackModeView = overlay;
-    m_modeBgView = panel;
-    m_modeTableView = list;
-    m_modes.bind(list);
+    const chrome::SectionsPanelViews views =
+        chrome::makeSectionsPanel(QSizeF(view()->width(), view()->height() - bottomPadding()), [this] { modelBgViewClick(); });
+    views.list->setDataSource(this);
+    views.list->setDelegate(this);
+    view()->addSubview(views.overlay);
+    m_blackModeView = views.overlay;
+    m_modeBgView = views.panel;
+    m_modeTableView = views.list;
+    m_state.sections().bind(views.list);
     sizeSectionsPanel();
 }
 
@@ -737,7 +497,7 @@ void HelpEachViewController2::sizeSectionsPanel()
 {
     if (!m_blackModeView || !m_modeBgView || !m_modeTableView)
         return;
-    const SectionsPanel sizes = SectionsPanel::forSections(m_modes.size(), m_blackModeView->size(), m_panelShown);
+    const SectionsPanel sizes = SectionsPanel::forSections(m_state.sectionRows().size(), m_blackModeView->size(), m_panelShown);
     m_modeBgView->setFrame(sizes.panel);
     m_modeTableView->setFrame(sizes.list);
     m_modeTableView->setScrollEnabled(sizes.scrolls);
@@ -746,7 +506,7 @@ void HelpEachViewController2::sizeSectionsPanel()
 
 void HelpEachViewController2::showViewWithModes()
 {
-    if (m_modes.isEmpty() || !m_blackModeView) {
+    if (m_state.sectionRows().isEmpty() || !m_blackModeView) {
         showAlert(kNoSectionsNotice, QString());
         return;
     }
@@ -763,16 +523,7 @@ void HelpEachViewController2::showModeInfoView(bool show)
     // Over everything while it shows, the sealed cover included.
     if (show)
         view()->bringSubviewToFront(overlay);
-    QPointer<ui::Button> dim(overlay);
-    QPointer<ui::View> slide(panel);
-    ui::animate(kPanelSeconds, [dim, slide, show] {
-        if (!dim || !slide)
-            return;
-        dim->setAlpha(show ? 1 : 0);
-        QRectF frame = slide->frame();
-        frame.moveTop(show ? dim->height() - frame.height() : dim->height());
-        slide->setFrame(frame);
-    });
+    chrome::slideSectionsPanel(overlay, panel, show, kPanelSeconds);
 }
 
 void HelpEachViewController2::modelBgViewClick()
@@ -790,41 +541,20 @@ void HelpEachViewController2::postBriefForModes()
 
 void HelpEachViewController2::showBlackTipView()
 {
-    const double W = view()->width();
-    const double H = view()->height();
     if (!m_blackTipView) {
-        auto *cover = new ui::ImageView(QRectF(0, 0, W, H));
-        cover->setBackgroundColor(Qt::white);
-        // Nothing under the cover is reachable.
-        cover->setUserInteractionEnabled(true);
-        auto *circle = new ui::View(QRectF(0, 0, 200, 200));
-        circle->setCenter(QPointF(W / 2, H / 2 - 20));
-        circle->setBackgroundColor(colour::kSealedCircle);
-        circle->setCornerRadius(100);
-        cover->addSubview(circle);
-        auto *picture = new ui::ImageView(QRectF(0, 0, 100, 118));
-        picture->setImage(packaged(QStringLiteral("black_tip_pander.png")));
-        picture->setCenter(circle->center());
-        cover->addSubview(picture);
-        auto *label = new ui::Label(QRectF(0, 0, 200, 26));
-        label->setText(kSealedText);
-        label->setFont(ui::Font::boldSystemFont(22));
-        label->setTextAlignment(ui::TextAlignment::Center);
-        label->setBackgroundColor(Qt::transparent);
-        label->setCenter(QPointF(W / 2, circle->frame().bottom() + 40));
-        cover->addSubview(label);
-        view()->addSubview(cover);
-        m_blackTipView = cover;
+        m_blackTipView = chrome::makeSealedCover(view()->size(), kSealedText);
+        view()->addSubview(m_blackTipView);
     }
     m_blackTipView->setHidden(false);
     view()->bringSubviewToFront(m_blackTipView);
     // The bar and its buttons stay usable over the cover (the member, sections and compose
     // buttons lie on the view, beside the bar).
-    for (ui::View *above : { topView(), static_cast<ui::View *>(leftButton()), static_cast<ui::View *>(m_headerAvatarImageView.data()),
-                             static_cast<ui::View *>(m_userButton.data()), static_cast<ui::View *>(m_banKuaiButton.data()),
-                             static_cast<ui::View *>(m_postButton.data()), m_orderView.data() }) {
-        if (above && above->superview() == view())
-            view()->bringSubviewToFront(above);
+    std::vector<ui::View *> above { topView(), leftButton() };
+    for (ui::View *part : m_bar.viewsOnScreen())
+        above.push_back(part);
+    for (ui::View *part : above) {
+        if (part && part->superview() == view())
+            view()->bringSubviewToFront(part);
     }
 }
 
@@ -848,9 +578,13 @@ void HelpEachViewController2::deleteText(const QString &textId)
 
 void HelpEachViewController2::deleteTextNotFromDetatilTextViewWithTextIdString(const QString &textId)
 {
-    // Both lists lose the post; the row fades out of the list shown.
-    for (ui::TableRows<helpData> &posts : m_posts)
-        posts.removeAt(communityfeed::indexOfPost(posts.rows(), textId), ui::TableViewRowAnimation::Fade);
+    m_state.removePost(textId);
+    scheduleFeedReload();
+}
+
+// A deleted post's row fades out first.
+void HelpEachViewController2::scheduleFeedReload()
+{
     platform::Scheduler::instance().after(kDeleteReloadDelay, platform::guard(this, [this] { reloadFeedTable(); }));
 }
 
@@ -882,7 +616,7 @@ void HelpEachViewController2::openComposer()
         return;
     PostHelp2ViewController::present(ScreenRoute(QStringLiteral("PostHelp2ViewController"))
                                          .withModule(idString())
-                                         .withParameters(PostComposeScreen { m_modeData, composerSectionId() }),
+                                         .withParameters(PostComposeScreen { m_state.sectionData(), composerSectionId() }),
                                      this);
 }
 
@@ -911,7 +645,7 @@ void HelpEachViewController2::openSectionOfPost(const helpData &post)
     if (platform::json::integerValue(post.sqTextModuleId) == 0)
         return;
     const SectionFeedScreen opened =
-        SectionFeedScreen().setSectionId(post.sqTextModuleId).setSectionName(post.sqTextModule).setModeInfoArray(m_modeData);
+        SectionFeedScreen().setSectionId(post.sqTextModuleId).setSectionName(post.sqTextModule).setModeInfoArray(m_state.sectionData());
     Navigator::open(ScreenRoute(QStringLiteral("ModeListViewController")).withModule(idString()).withParameters(opened),
                     this);
 }
@@ -932,29 +666,21 @@ void HelpEachViewController2::seekHelpZanButtonClick(const ui::IndexPath &indexP
 // Likes are optimistic: the count and the button change at the tap, whatever the server says.
 void HelpEachViewController2::likePost(const QString &postId, ui::Button *button)
 {
-    const int row = communityfeed::indexOfPost(postsOf(m_order), postId);
+    const int row = communityfeed::indexOfPost(m_state.posts(), postId);
     if (row < 0)
         return;
-    const helpData &post = postsOf(m_order).at(row);
     SeekHelpTableViewCell *cell = m_hgTableView
         ? qobject_cast<SeekHelpTableViewCell *>(m_hgTableView->cellForRowAtIndexPath(ui::IndexPath(0, row)))
         : nullptr;
     if (!button && cell)
         button = cell->zanBtn();
-    const bool liked = button ? button->isSelected() : platform::json::boolValue(post.sqIsJoint);
-    const community::detail::CommentLikeTap tap = community::detail::tapCommentLike(liked, post.sqTextZanCount);
-    // Each order's list holds its own copy of the post.
-    for (ui::TableRows<helpData> &posts : m_posts) {
-        posts.edit(communityfeed::indexOfPost(posts.rows(), postId), [&tap](helpData &held) {
-            held.sqTextZanCount = tap.count;
-            held.sqIsJoint = tap.selected ? QStringLiteral("1") : QStringLiteral("0");
-        });
-    }
+    const auto tap = m_state.like(postId, button ? std::optional<bool>(button->isSelected()) : std::nullopt);
+    if (!tap)
+        return;
     if (cell && cell->zanBtn())
-        cell->zanBtn()->setTitle(tap.count);
+        cell->zanBtn()->setTitle(tap->count);
     if (button)
-        button->setSelected(tap.selected);
-    m_likes.send({ tap.add, false, postId });
+        button->setSelected(tap->selected);
 }
 
 void HelpEachViewController2::seekHelpCommentButtonClick(const ui::IndexPath &indexPath)
@@ -970,7 +696,7 @@ void HelpEachViewController2::seekHelpCommentButtonClick(const ui::IndexPath &in
 
 void HelpEachViewController2::commentOnPost(const QString &postId)
 {
-    if (communityfeed::indexOfPost(postsOf(m_order), postId) < 0)
+    if (communityfeed::indexOfPost(m_state.posts(), postId) < 0)
         return;
     showCommentViewWithId(postId, QString(), CommunityAddress::commentCreate().url, QStringLiteral("评论"),
                           QStringLiteral("seekHelp2"), QStringLiteral("main"));
@@ -1001,33 +727,12 @@ void HelpEachViewController2::seekHelpCommentUserButtonClick(const ui::IndexPath
 
 void HelpEachViewController2::openPostMember(const QString &postId, bool isPostTextUser, int commentIndex)
 {
-    const int row = communityfeed::indexOfPost(postsOf(m_order), postId);
+    const int row = communityfeed::indexOfPost(m_state.posts(), postId);
     if (row < 0)
         return;
-    const helpData *post = &postsOf(m_order).at(row);
-    if (isPostTextUser) {
-        platform::Log::line(QStringLiteral("textUser"));
-        openMemberPage(MemberPageScreen()
-                           .setUserId(post->sqUserIdString)
-                           .setOtherImage(post->sqUserImage)
-                           .setOtherName(post->sqUserNameString));
-        return;
-    }
-    platform::Log::line(QStringLiteral("commentUser"));
-    // A comment preview that is not an object, or names no member, opens no page.
-    if (commentIndex < 0 || commentIndex >= post->sqTextCommentArray.size())
-        return;
-    const QJsonValue entry = post->sqTextCommentArray.at(commentIndex);
-    if (!entry.isObject())
-        return;
-    const QJsonObject comment = entry.toObject();
-    const QString memberId = platform::json::textOrEmpty(comment.value(QStringLiteral("memberId")));
-    if (memberId.isEmpty())
-        return;
-    openMemberPage(MemberPageScreen()
-                       .setUserId(memberId)
-                       .setOtherImage(comment.value(QStringLiteral("memberAvatar")))
-                       .setOtherName(platform::json::textOrEmpty(comment.value(QStringLiteral("memberName")))));
+    platform::Log::line(isPostTextUser ? QStringLiteral("textUser") : QStringLiteral("commentUser"));
+    if (const std::optional<MemberPageScreen> page = communityfeed::memberOfPost(m_state.posts().at(row), isPostTextUser, commentIndex))
+        openMemberPage(*page);
 }
 
 void HelpEachViewController2::seekHelpCheckTextButtonClick(const ui::IndexPath &indexPath)
@@ -1055,7 +760,7 @@ void HelpEachViewController2::seekHelpDeleteButtonClick(const ui::IndexPath &ind
     const helpData *post = postAt(indexPath);
     if (!post)
         return;
-    m_deletaTextIdString = post->sqTextId;
+    m_state.setPendingDelete(post->sqTextId);
     auto *alert = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("确定要删除该帖子吗？"), QStringLiteral("取消"),
                                     { QStringLiteral("确定") });
     alert->setDelegate(this);
@@ -1065,17 +770,17 @@ void HelpEachViewController2::seekHelpDeleteButtonClick(const ui::IndexPath &ind
 void HelpEachViewController2::alertViewClickedButtonAtIndex(ui::AlertView &, int buttonIndex)
 {
     if (buttonIndex != 1) {
-        m_deletaTextIdString.clear();
+        m_state.cancelDelete();
         return;
     }
     if (ui::HUD *hud = m_loadingHUD) {
         hud->setLabelText(QStringLiteral("正在删除"));
         hud->show(true);
     }
-    m_deleteRequest = community::sendPostDelete(m_deletaTextIdString, [this](const community::DeleteOutcome &outcome) { deleteAnswered(outcome); });
+    m_state.deletePending();
 }
 
-// A delete that did not go through leaves the row where it is.
+// A delete that went through has taken the post out of both lists; its row fades out.
 void HelpEachViewController2::deleteAnswered(const community::DeleteOutcome &outcome)
 {
     if (ui::HUD *hud = m_loadingHUD) {
@@ -1083,5 +788,5 @@ void HelpEachViewController2::deleteAnswered(const community::DeleteOutcome &out
         hud->hide(true, kDeleteMessageSeconds);
     }
     if (outcome.deleted)
-        deleteTextNotFromDetatilTextViewWithTextIdString(m_deletaTextIdString);
+        scheduleFeedReload();
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "community/CommunityAddress.h"
 #include "community/CommunityCellKit.h"
-#include "community/CommunityFeed.h"
-#include "community/LikeQueue.h"
+#include "community/CommunityFeedState.h"
+#include "community/FeedTopBar.h"
 #include "community/ParallaxHeaderView.h"
-#include "community/PostDeletion.h"
 #include "community/SeekHelpTableViewCell.h"
 #include "community/SignInGate.h"
 #include "community/sectionModel.h"
@@ -16,8 +14,6 @@
 #include "shell/QBCommonViewController.h"
 
 #include "core/config/PlistModuleListModel.h"
-#include "core/net/RequestHandle.h"
-#include "core/net/ReplyEnvelope.h"
 #include "shell/ScreenInterfaces.h"
 
 #include "platform/AlertView.h"
@@ -30,9 +26,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
-#include <array>
-#include <deque>
-#include <memory>
 #include <optional>
 
 
@@ -47,9 +40,9 @@ class View;
 // orders (by last reply, the default, and by newest topic), under the community header, with a
 // transparent top bar holding the member, sections and compose buttons and the community name,
 // whose menu switches the order. The sections button slides up a panel of the community's
-// sections; a sealed community is covered. Each order keeps its own list and its own loader,
-// so switching back shows the list held without asking again. The feed table shows the rows of
-// the order shown: attaching an order's loader binds its rows to the table, reloaded at once.
+// sections; a sealed community is covered. What the feed holds (both orders' posts and loaders,
+// the sections, likes and the delete) is its CommunityFeedState; the screen binds the shown
+// order's list to the feed table: attaching an order's loader binds its rows, reloaded at once.
 class HelpEachViewController2 : public QBCommonViewController,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate,
@@ -118,30 +111,31 @@ public:
     void deleteText(const QString &textId);
 
     // State.
-    bool replySeleted() const { return m_order == Order::LastReply; }
-    Order order() const { return m_order; }
-    const QList<helpData> &newReplyArray() const { return m_posts[0].rows(); }
-    const QList<helpData> &newTextArray() const { return m_posts[1].rows(); }
-    const QList<sectionModel> &modeArray() const { return m_modes.rows(); }
-    PagedTable &feed(Order order) { return *m_feeds[index(order)]; }
+    CommunityFeedState &state() { return m_state; }
+    bool replySeleted() const { return m_state.order() == Order::LastReply; }
+    Order order() const { return m_state.order(); }
+    const QList<helpData> &newReplyArray() const { return m_state.posts(Order::LastReply); }
+    const QList<helpData> &newTextArray() const { return m_state.posts(Order::Newest); }
+    const QList<sectionModel> &modeArray() const { return m_state.sectionRows(); }
+    PagedTable &feed(Order order) { return m_state.feed(order); }
     const std::optional<PlistModuleListModel> &itemModel() const { return m_itemModel; }
 
     // Views.
     KWCoveredTableView *hgTableView() const { return m_hgTableView; }
     ParallaxHeaderView *headerView() const { return m_headerView; }
-    ui::Button *userButton() const { return m_userButton; }
-    ui::Button *banKuaiButton() const { return m_banKuaiButton; }
-    ui::Button *postButton() const { return m_postButton; }
-    ui::ImageView *headerAvatarImageView() const { return m_headerAvatarImageView; }
-    ui::Label *nameTitleLabel() const { return m_nameTitleLabel; }
-    ui::Button *selectOrderButton() const { return m_selectOrderButton; }
-    ui::View *orderView() const { return m_orderView; }
+    ui::Button *userButton() const { return m_bar.memberButton(); }
+    ui::Button *banKuaiButton() const { return m_bar.sectionsButton(); }
+    ui::Button *postButton() const { return m_bar.composeButton(); }
+    ui::ImageView *headerAvatarImageView() const { return m_bar.memberPicture(); }
+    ui::Label *nameTitleLabel() const { return m_bar.titleLabel(); }
+    ui::Button *selectOrderButton() const { return m_bar.titleButton(); }
+    ui::View *orderView() const { return m_bar.orderMenu(); }
     ui::Button *blackModeView() const { return m_blackModeView; }
     ui::View *modeBgView() const { return m_modeBgView; }
     ui::TableView *modeTableView() const { return m_modeTableView; }
     ui::View *blackTipView() const { return m_blackTipView; }
     // The address the member button's picture was asked at; empty while it shows a packaged one.
-    QString memberPictureAddress() const { return m_pictures.address(m_headerAvatarImageView); }
+    QString memberPictureAddress() const { return m_pictures.address(m_bar.memberPicture()); }
 
     // ui::TableViewDataSource
     int numberOfRows(ui::TableView &tableView, int section) override;
@@ -167,7 +161,7 @@ public:
     // The post with that id leaves the lists (its row fading out when shown); the table is drawn
     // again 0.5 s later, found or not.
     void deleteTextNotFromDetatilTextViewWithTextIdString(const QString &textId);
-    QString deletaTextIdString() const { return m_deletaTextIdString; }
+    QString deletaTextIdString() const { return m_state.pendingDelete(); }
     ui::HUD *loadingHUD() const { return m_loadingHUD.data(); }
 
     // The member's sign-in changed.
@@ -197,15 +191,11 @@ protected:
     virtual bool followsModuleLeftButton() const { return true; }
     virtual QString reuseIdentifier(Order order) const { return order == Order::LastReply ? kReplyCellId : kNewTextCellId; }
 
-    void setModes(const QJsonArray &sections);
     void sizeSectionsPanel();
-    void clearPosts();
     void selectOrder(Order order);
     void layoutHeaderForOffset(const QPointF &offset);
 
 private:
-    enum class BarStyle { Unset, Shadow, Plain };
-
     void openPost(const helpData &post, bool checkComment, bool withModule);
     void openComposer();
     void openOwnMemberPage();
@@ -219,51 +209,28 @@ private:
     // any more.
     const helpData *postAt(const ui::IndexPath &indexPath) const;
 
-    static int index(Order order) { return order == Order::LastReply ? 0 : 1; }
-    std::unique_ptr<PagedTable> makeFeed(Order order);
-    // The member's token while one is signed in, else "".
-    static QString signedInToken();
-    std::optional<int> applyPage(Order order, const QJsonValue &data, PagedLoader::Source source);
-    void onFeedEnded(Order order, PagedLoader::Page page, PagedLoader::Outcome outcome);
+    CommunityFeedState::Hooks stateHooks();
+    void pageArriving(Order order, const QJsonValue &data, PagedLoader::Source source);
+    void onFeedEnded(PagedLoader::Page page, PagedLoader::Outcome outcome, const CommunityFeedState::Refusal &refusal);
+    void scheduleFeedReload();
     void fillHeader(const communityfeed::FeedHeader &header);
     void createTableView();
     void configureNavContents();
     void configureBlackModeView();
-    void applyBarStyle(BarStyle style, bool force = false);
-    void showMemberPicture(bool plain);
+    void applyBarStyle(FeedTopBar::Style style, bool force = false);
     void applyLeftButton(bool plain);
     void reloadFeedTable();
-    const QList<helpData> &postsOf(Order order) const { return m_posts[index(order)].rows(); }
 
     std::optional<PlistModuleListModel> m_itemModel;
     LeftButtonKind m_leftKind { LeftButtonKind::None };
-    Order m_order { Order::LastReply };
-    std::array<ui::TableRows<helpData>, 2> m_posts;
-    std::array<std::unique_ptr<PagedTable>, 2> m_feeds;
-    // What the last refusal of a feed page said; its code 1 on a first page seals the community.
-    std::optional<std::pair<qint64, QString>> m_refusal;
-    ui::TableRows<sectionModel> m_modes;
-    // The section list's entries as the server sent them, handed on to a section's feed.
-    QJsonArray m_modeData;
-    RequestHandle m_sectionsRequest;
-    LikeQueue m_likes { { [this] { showNetworkErrorAlert(); },
-                          [this](const QString &message) { showAlert(message, QString()); }, {} } };
-    RequestHandle m_deleteRequest;
-    QString m_deletaTextIdString;
+    CommunityFeedState m_state { stateHooks() };
     QPointer<ui::HUD> m_loadingHUD;
     SignInGate m_gate { this };
-    BarStyle m_barStyle { BarStyle::Unset };
     community::cells::CellPictures m_pictures { this };
+    FeedTopBar m_bar { m_pictures };
 
     QPointer<KWCoveredTableView> m_hgTableView;
     QPointer<ParallaxHeaderView> m_headerView;
-    QPointer<ui::Button> m_userButton;
-    QPointer<ui::Button> m_banKuaiButton;
-    QPointer<ui::Button> m_postButton;
-    QPointer<ui::ImageView> m_headerAvatarImageView;
-    QPointer<ui::Label> m_nameTitleLabel;
-    QPointer<ui::Button> m_selectOrderButton;
-    QPointer<ui::View> m_orderView;
     QPointer<ui::Button> m_blackModeView;
     QPointer<ui::View> m_modeBgView;
     QPointer<ui::TableView> m_modeTableView;

@@ -12,7 +12,7 @@ ModeListViewController::ModeListViewController(const SectionFeedScreen &opened)
 void ModeListViewController::viewDidLoad()
 {
     // The home feed's sections, for this feed's own panel.
-    setModes(m_modeInfoArray);
+    state().setSections(m_modeInfoArray);
     HelpEachViewController2::viewDidLoad();
 }
 
@@ -55,7 +55,7 @@ void ModeListViewController::didPickSection(const sectionModel &section)
 {
     if (section.mdlSectionId != m_sectionId) {
         // What the section left was still waiting for never reaches the new one's lists.
-        clearPosts();
+        state().clearPosts();
         m_sectionId = section.mdlSectionId;
         // The order menu's check marks stay as they are.
         selectOrder(Order::LastReply);

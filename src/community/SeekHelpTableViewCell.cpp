@@ -95,12 +95,14 @@ SeekHelpCellLayout::Measures SeekHelpCellLayout::measure(const helpData &post, d
     return measures;
 }
 
-SeekHelpCellLayout SeekHelpCellLayout::place(const helpData &post, double W, const SignInFacts &viewer,
-                                             const Measures &measures)
-{
-    SeekHelpCellLayout layout;
-    const bool fill = measures.scope == Scope::Fill;
+namespace {
 
+using Layout = SeekHelpCellLayout;
+
+// The author's row: the avatar, the name (at most 160 wide), the place after it and the time at
+// the right margin.
+void placeAuthor(Layout &layout, const helpData &post, double W, const Layout::Measures &measures)
+{
     layout.userHeadImage = QRectF(10, 15, 35, 35);
     layout.avatarAddress = post.sqUserImageString;
     layout.name = post.sqUserNameString;
@@ -112,42 +114,54 @@ SeekHelpCellLayout SeekHelpCellLayout::place(const helpData &post, double W, con
     layout.location = post.sqUserLocation;
     const double locationX = layout.nickNameLabel.right() + 10;
     layout.locationLabel = QRectF(locationX, 30, std::max(0.0, (W - measures.time.width() - 10) - locationX), 10);
+}
 
-    // The text, cut at six lines with the full-text button below it.
+// The text, cut at six lines with the full-text button below it. Returns the bottom of both.
+double placeText(Layout &layout, double W, const Layout::Measures &measures)
+{
     layout.text = measures.shownText;
-    double y = 0;
     if (layout.text.isEmpty()) {
         layout.briefLabel = QRectF(10, layout.userBtn.bottom(), W - 20, 0);
-        y = layout.briefLabel.bottom();
-    } else if (measures.text >= kTextCap) {
-        layout.briefLabel = QRectF(10, layout.userBtn.bottom() + 13, W - 20, kTextCap);
+        return layout.briefLabel.bottom();
+    }
+    if (measures.text >= Layout::kTextCap) {
+        layout.briefLabel = QRectF(10, layout.userBtn.bottom() + 13, W - 20, Layout::kTextCap);
         layout.briefLines = measures.textLines;
         layout.showsCheckButton = true;
         layout.checkBtn = QRectF(10, layout.briefLabel.bottom() + 4, 50, 14);
-        y = layout.checkBtn.bottom();
-    } else {
-        layout.briefLabel = QRectF(10, layout.userBtn.bottom() + 13, W - 20, measures.text);
-        y = layout.briefLabel.bottom();
+        return layout.checkBtn.bottom();
     }
+    layout.briefLabel = QRectF(10, layout.userBtn.bottom() + 13, W - 20, measures.text);
+    return layout.briefLabel.bottom();
+}
 
-    // Up to three thumbnails; the badge on the third counts every picture.
+// Up to three thumbnails below `y`; the badge on the third counts every picture. Returns their
+// bottom (`y` without pictures).
+double placeThumbnails(Layout &layout, const helpData &post, double W, double y, bool fill)
+{
     const QList<std::pair<int, QJsonObject>> pictures = objectEntries(post.sqTextPicArray, -1);
-    if (!pictures.isEmpty()) {
-        const double side = (W - 32) / 3;
-        double x = 10;
-        for (int k = 0; k < std::min<int>(kMaxThumbnails, pictures.size()); ++k) {
-            const QRectF frame(x, y + 15, side, kThumbnailHeight);
-            layout.thumbnails.append({ frame, fill ? pictureAddress(pictures.at(k).second, frame.size()) : QString() });
-            x = frame.right() + 6;
-        }
-        if (pictures.size() > kMaxThumbnails) {
-            layout.showsBadge = true;
-            layout.badgeText = QStringLiteral("共%1张").arg(pictures.size());
-            layout.picCountLabel = QRectF(W - 35, y + 15, 25, 13);
-        }
-        y = layout.thumbnails.first().frame.bottom();
+    if (pictures.isEmpty())
+        return y;
+    const double side = (W - 32) / 3;
+    double x = 10;
+    for (int k = 0; k < std::min<int>(kMaxThumbnails, pictures.size()); ++k) {
+        const QRectF frame(x, y + 15, side, kThumbnailHeight);
+        layout.thumbnails.append({ frame, fill ? pictureAddress(pictures.at(k).second, frame.size()) : QString() });
+        x = frame.right() + 6;
     }
+    if (pictures.size() > kMaxThumbnails) {
+        layout.showsBadge = true;
+        layout.badgeText = QStringLiteral("共%1张").arg(pictures.size());
+        layout.picCountLabel = QRectF(W - 35, y + 15, 25, 13);
+    }
+    return layout.thumbnails.first().frame.bottom();
+}
 
+// The section tag at the left and the action row from the right margin (delete for the author
+// or a manager, share, comment, like), then the rule under them. Returns the rule's bottom.
+double placeActions(Layout &layout, const helpData &post, double W, const SignInFacts &viewer,
+                    const Layout::Measures &measures, double y)
+{
     layout.section = post.sqTextModule;
     layout.modeLabel = QRectF(QPointF(10, y + 18), measures.section);
     layout.modeImageView = QRectF(layout.modeLabel.right() + 5,
@@ -155,7 +169,6 @@ SeekHelpCellLayout SeekHelpCellLayout::place(const helpData &post, double W, con
     layout.modeBtn = QRectF(layout.modeLabel.topLeft(),
                             QSizeF(layout.modeLabel.width() + 5 + 5, layout.modeLabel.height()));
 
-    // The action row from the right margin: delete (author or manager), share, comment, like.
     const double actions = y + 15;
     layout.showsDelete = viewer.signedIn && (post.sqUserIdString == viewer.memberId || viewer.isManager);
     layout.delBtn = QRectF(W - 32, actions, 22, 22);
@@ -168,21 +181,25 @@ SeekHelpCellLayout SeekHelpCellLayout::place(const helpData &post, double W, con
 
     layout.lineLabel = QRectF(10, layout.commentBtn.bottom() + 10, W - 20, 0.5);
     layout.line = QRectF(0, layout.shareBtn.bottom() + 10, W, 0.5);
-    y = layout.line.bottom();
+    return layout.line.bottom();
+}
 
-    // The comment previews, each followed by the rule.
+// The comment previews, each followed by the rule. Returns the last rule's bottom (`y` without
+// previews).
+double placePreviews(Layout &layout, const helpData &post, double W, const Layout::Measures &measures, double y, bool fill)
+{
     const QList<std::pair<int, QJsonObject>> comments = objectEntries(post.sqTextCommentArray, kMaxPreviews);
     layout.showsLineLabel = !comments.isEmpty();
     for (int k = 0; k < comments.size(); ++k) {
         const QJsonObject &comment = comments.at(k).second;
-        Preview preview;
+        Layout::Preview preview;
         preview.entry = comments.at(k).first;
         const double top = k == 0 ? layout.lineLabel.bottom() + 15 : layout.previews.last().label.bottom() + 11;
         preview.avatar = QRectF(20, top, 20, 20);
         if (fill)
             preview.avatarAddress = pictureAddress(comment.value(QStringLiteral("memberAvatar")), preview.avatar.size());
         preview.text = measures.previewTexts.value(k);
-        const double height = std::min(measures.previewHeights.value(k), kPreviewCap);
+        const double height = std::min(measures.previewHeights.value(k), Layout::kPreviewCap);
         preview.label = QRectF(preview.avatar.right() + 6, top + 3.5, W - 66, height);
         preview.lines = measures.previewLines.value(k);
         preview.button = QRectF(preview.avatar.topLeft(),
@@ -192,20 +209,39 @@ SeekHelpCellLayout SeekHelpCellLayout::place(const helpData &post, double W, con
         layout.line = QRectF(0, preview.label.bottom() + 15, W, 0.5);
         y = layout.line.bottom();
     }
+    return y;
+}
 
-    // The rest of the comments behind one full-width row.
+// The rest of the comments behind one full-width row, when three previews show and there are
+// more. Returns the row's bottom (`y` without it).
+double placeMoreReplies(Layout &layout, const helpData &post, double W, double y)
+{
     const qint64 commentCount = platform::json::integerValue(post.sqTextCommentCount);
-    if (layout.previews.size() == kMaxPreviews && commentCount >= 4) {
-        layout.showsLine = false;
-        const double bottom = layout.previews.last().label.bottom();
-        layout.lineCenterLabel = QRectF(0, bottom + 15, W, 0.5);
-        layout.checkMoreBtn = QRectF(0, layout.lineCenterLabel.bottom(), W, 31);
-        layout.lineDipLabel = QRectF(0, layout.checkMoreBtn.bottom(), W, 0.5);
-        layout.showsMoreReplies = true;
-        layout.moreRepliesTitle = QStringLiteral("查看%1条回复").arg(commentCount - 3);
-        y = layout.lineDipLabel.bottom();
-    }
+    if (layout.previews.size() != kMaxPreviews || commentCount < 4)
+        return y;
+    layout.showsLine = false;
+    const double bottom = layout.previews.last().label.bottom();
+    layout.lineCenterLabel = QRectF(0, bottom + 15, W, 0.5);
+    layout.checkMoreBtn = QRectF(0, layout.lineCenterLabel.bottom(), W, 31);
+    layout.lineDipLabel = QRectF(0, layout.checkMoreBtn.bottom(), W, 0.5);
+    layout.showsMoreReplies = true;
+    layout.moreRepliesTitle = QStringLiteral("查看%1条回复").arg(commentCount - 3);
+    return layout.lineDipLabel.bottom();
+}
 
+} // namespace
+
+SeekHelpCellLayout SeekHelpCellLayout::place(const helpData &post, double W, const SignInFacts &viewer,
+                                             const Measures &measures)
+{
+    SeekHelpCellLayout layout;
+    const bool fill = measures.scope == Scope::Fill;
+    placeAuthor(layout, post, W, measures);
+    double y = placeText(layout, W, measures);
+    y = placeThumbnails(layout, post, W, y, fill);
+    y = placeActions(layout, post, W, viewer, measures, y);
+    y = placePreviews(layout, post, W, measures, y, fill);
+    y = placeMoreReplies(layout, post, W, y);
     layout.panelHeight = y;
     layout.rowHeight = y + 10;
     return layout;
@@ -238,47 +274,67 @@ ui::Button *SeekHelpTableViewCell::addActionButton(const QString &image, const Q
     return button;
 }
 
+ui::Button *SeekHelpTableViewCell::addClearButton(const QRectF &frame)
+{
+    const ui::Image clear(UIImageExtend::createImageWithColor(Qt::transparent));
+    auto *button = new ui::Button(frame);
+    button->setBackgroundImage(clear);
+    button->setBackgroundImage(clear, ui::ControlStateHighlighted);
+    m_dipView->addSubview(button);
+    return button;
+}
+
+ui::Label *SeekHelpTableViewCell::addLabel(const QFont &font, const QColor &colour)
+{
+    auto *made = new ui::Label();
+    made->setFont(font);
+    made->setTextColor(colour);
+    made->setTextAlignment(ui::TextAlignment::Left);
+    made->setBackgroundColor(Qt::transparent);
+    m_dipView->addSubview(made);
+    return made;
+}
+
+ui::Label *SeekHelpTableViewCell::addRule(const QColor &colour)
+{
+    auto *made = new ui::Label();
+    made->setBackgroundColor(colour);
+    m_dipView->addSubview(made);
+    return made;
+}
+
+// The views are made once, bottom to top in the order they overlap, and placed by each fill.
 void SeekHelpTableViewCell::buildViews()
 {
     const double W = screenWidth();
-    const ui::Image clear(UIImageExtend::createImageWithColor(Qt::transparent));
-    auto clearButton = [&](const QRectF &frame) {
-        auto *button = new ui::Button(frame);
-        button->setBackgroundImage(clear);
-        button->setBackgroundImage(clear, ui::ControlStateHighlighted);
-        m_dipView->addSubview(button);
-        return button;
-    };
-    auto label = [&](const QFont &font, const QColor &colour) {
-        auto *made = new ui::Label();
-        made->setFont(font);
-        made->setTextColor(colour);
-        made->setTextAlignment(ui::TextAlignment::Left);
-        made->setBackgroundColor(Qt::transparent);
-        m_dipView->addSubview(made);
-        return made;
-    };
-    auto rule = [&](const QColor &colour) {
-        auto *made = new ui::Label();
-        made->setBackgroundColor(colour);
-        m_dipView->addSubview(made);
-        return made;
-    };
-
     m_dipView = new ui::View(QRectF(0, 0, W, 100));
     m_dipView->setBackgroundColor(colour::kPanel);
     contentView()->addSubview(m_dipView);
 
+    buildAuthorViews();
+    buildTextViews(W);
+    buildPictureViews(W);
+    buildActionViews();
+    buildPreviewViews();
+    buildMoreRepliesViews(W);
+    wireTaps();
+}
+
+void SeekHelpTableViewCell::buildAuthorViews()
+{
     m_userHeadImage = new ui::ImageView(QRectF(10, 15, 35, 35));
     m_userHeadImage->setClipsToBounds(true);
     m_userHeadImage->setCornerRadius(17);
     m_dipView->addSubview(m_userHeadImage);
-    m_nickNameLabel = label(nameFont(), colour::kNameText);
-    m_userBtn = clearButton(QRectF());
-    m_locationLabel = label(minorFont(), colour::kMinorText);
-    m_timeLabel = label(minorFont(), colour::kMinorText);
+    m_nickNameLabel = addLabel(nameFont(), colour::kNameText);
+    m_userBtn = addClearButton(QRectF());
+    m_locationLabel = addLabel(minorFont(), colour::kMinorText);
+    m_timeLabel = addLabel(minorFont(), colour::kMinorText);
+}
 
-    m_briefLabel = label(ui::Font::systemFont(18), colour::kBodyText);
+void SeekHelpTableViewCell::buildTextViews(double W)
+{
+    m_briefLabel = addLabel(ui::Font::systemFont(18), colour::kBodyText);
     applyStyle(m_briefLabel, bodyStyle());
     m_briefLabel->setFrame(QRectF(10, 63, W - 20, 0));
 
@@ -288,7 +344,10 @@ void SeekHelpTableViewCell::buildViews()
     m_checkBtn->setTitleColor(colour::kAccent);
     m_checkBtn->setHidden(true);
     m_dipView->addSubview(m_checkBtn);
+}
 
+void SeekHelpTableViewCell::buildPictureViews(double W)
+{
     for (ui::ImageView *&picture : m_picBtns) {
         picture = new ui::ImageView(QRectF(0, 0, (W - 32) / 3, kThumbnailHeight));
         picture->setBackgroundColor(Qt::transparent);
@@ -296,16 +355,20 @@ void SeekHelpTableViewCell::buildViews()
         picture->setHidden(true);
         m_dipView->addSubview(picture);
     }
-    m_picCountLabel = label(ui::Font::systemFont(8), colour::kBadgeText);
+    m_picCountLabel = addLabel(ui::Font::systemFont(8), colour::kBadgeText);
     m_picCountLabel->setBackgroundColor(colour::badgeFill());
     m_picCountLabel->setTextAlignment(ui::TextAlignment::Center);
     m_picCountLabel->setHidden(true);
+}
 
-    m_modeLabel = label(nameFont(), colour::kAccent);
+// The section tag and the action row.
+void SeekHelpTableViewCell::buildActionViews()
+{
+    m_modeLabel = addLabel(nameFont(), colour::kAccent);
     m_modeImageView = new ui::ImageView(QRectF(0, 0, 5, 9));
     m_modeImageView->setImage(packaged(QStringLiteral("sqArrow.png")));
     m_dipView->addSubview(m_modeImageView);
-    m_modeBtn = clearButton(QRectF());
+    m_modeBtn = addClearButton(QRectF());
 
     m_delBtn = addActionButton(QStringLiteral("sqDel.png"), QString(), ui::ControlStateNormal, QSizeF(22, 22));
     m_shareBtn = addActionButton(QStringLiteral("sqShare.png"), QString(), ui::ControlStateNormal, QSizeF(22, 22));
@@ -315,8 +378,12 @@ void SeekHelpTableViewCell::buildViews()
     m_zanBtn = addActionButton(QStringLiteral("sqPraise.png"), QStringLiteral("sqPraiseSel.png"),
                                ui::ControlStateSelected, QSizeF(45, 22));
     pinIconAndCount(m_zanBtn);
+}
 
-    m_lineLabel = rule(colour::kPreviewRule);
+// The rule over the previews and the three previews' avatars, texts and name buttons.
+void SeekHelpTableViewCell::buildPreviewViews()
+{
+    m_lineLabel = addRule(colour::kPreviewRule);
     for (int k = 0; k < kMaxPreviews; ++k) {
         auto *avatar = new ui::ImageView(QRectF(20, 0, 20, 20));
         avatar->setTag(kPreviewAvatarTag + k);
@@ -327,27 +394,37 @@ void SeekHelpTableViewCell::buildViews()
         m_dipView->addSubview(avatar);
     }
     for (int k = 0; k < kMaxPreviews; ++k) {
-        ui::Label *preview = label(previewFont(), colour::kBodyText);
+        ui::Label *preview = addLabel(previewFont(), colour::kBodyText);
         preview->setTag(kPreviewLabelTag + k);
         preview->setNumberOfLines(0);
         preview->setLineBreakMode(ui::LineBreakMode::WordWrapping);
         preview->setHidden(true);
     }
     for (ui::Button *&button : m_previewButtons) {
-        button = clearButton(QRectF());
+        button = addClearButton(QRectF());
         button->setHidden(true);
     }
-    m_lineCenterLabel = rule(colour::kFeedRule);
+}
+
+// The row for the rest of the comments between its rules, and the rule that ends the post.
+void SeekHelpTableViewCell::buildMoreRepliesViews(double W)
+{
+    m_lineCenterLabel = addRule(colour::kFeedRule);
     m_lineCenterLabel->setHidden(true);
-    m_checkMoreBtn = clearButton(QRectF(0, 0, W, 31));
+    m_checkMoreBtn = addClearButton(QRectF(0, 0, W, 31));
     m_checkMoreBtn->setFont(ui::Font::systemFont(12));
     m_checkMoreBtn->setTitleColor(colour::kAccent);
     m_checkMoreBtn->setHidden(true);
-    m_lineDipLabel = rule(colour::kFeedRule);
+    m_lineDipLabel = addRule(colour::kFeedRule);
     m_lineDipLabel->setHidden(true);
-    m_line = rule(colour::kFeedRule);
+    m_line = addRule(colour::kFeedRule);
     m_line->setHidden(true);
+}
 
+// Each button tells the delegate with the row its tag names; a preview's name with the preview's
+// entry as the section.
+void SeekHelpTableViewCell::wireTaps()
+{
     auto straight = [this](ui::Button *button, auto send) {
         button->addAction(ui::ControlEvent::TouchUpInside, [this, button, send] {
             if (SeekHelpTableViewCellDelegate *delegate = m_delegate)
@@ -423,6 +500,19 @@ void SeekHelpTableViewCell::loadCellDataForCellWithModel(const helpData &post, c
         m_previewButtons.at(k)->setTag(indexPath.row * 100000 + layout.previews.value(k).entry);
 
     const ui::Image head = packaged(kAvatarPlaceholder);
+    fillAuthor(layout, head);
+    fillText(layout);
+    fillThumbnails(layout);
+    fillActions(layout);
+    fillPreviews(layout, head);
+    fillMoreReplies(layout);
+
+    m_picViewHeight = layout.panelHeight;
+    m_dipView->setFrame(QRectF(0, 0, width, layout.panelHeight));
+}
+
+void SeekHelpTableViewCell::fillAuthor(const SeekHelpCellLayout &layout, const ui::Image &head)
+{
     m_userHeadImage->setFrame(layout.userHeadImage);
     showPicture(m_userHeadImage, layout.avatarAddress, head, false);
     m_nickNameLabel->setText(layout.name);
@@ -432,14 +522,20 @@ void SeekHelpTableViewCell::loadCellDataForCellWithModel(const helpData &post, c
     m_timeLabel->setFrame(layout.timeLabel);
     m_locationLabel->setText(layout.location);
     m_locationLabel->setFrame(layout.locationLabel);
+}
 
+void SeekHelpTableViewCell::fillText(const SeekHelpCellLayout &layout)
+{
     m_briefLabel->setText(layout.text);
     m_briefLabel->setNumberOfLines(layout.briefLines);
     m_briefLabel->setFrame(layout.briefLabel);
     m_checkBtn->setHidden(!layout.showsCheckButton);
     if (layout.showsCheckButton)
         m_checkBtn->setFrame(layout.checkBtn);
+}
 
+void SeekHelpTableViewCell::fillThumbnails(const SeekHelpCellLayout &layout)
+{
     if (!layout.thumbnails.isEmpty())
         m_thumbnailPlaceholder = ui::Image(UIImageExtend::resizeLocalImageWithSize(
             packaged(kThumbnailPlaceholder).image(), layout.thumbnails.first().frame.size()));
@@ -459,7 +555,10 @@ void SeekHelpTableViewCell::loadCellDataForCellWithModel(const helpData &post, c
         m_picCountLabel->setText(layout.badgeText);
         m_picCountLabel->setFrame(layout.picCountLabel);
     }
+}
 
+void SeekHelpTableViewCell::fillActions(const SeekHelpCellLayout &layout)
+{
     m_modeLabel->setText(layout.section);
     m_modeLabel->setFrame(layout.modeLabel);
     m_modeImageView->setFrame(layout.modeImageView);
@@ -473,7 +572,11 @@ void SeekHelpTableViewCell::loadCellDataForCellWithModel(const helpData &post, c
     m_commentBtn->setTitle(layout.commentTitle);
     m_zanBtn->setTitle(layout.zanTitle);
     m_zanBtn->setSelected(layout.zanSelected);
+}
 
+// The previews shown, the slots of those the post lacks emptied, and the rule that ends the post.
+void SeekHelpTableViewCell::fillPreviews(const SeekHelpCellLayout &layout, const ui::Image &head)
+{
     m_lineLabel->setFrame(layout.lineLabel);
     m_lineLabel->setHidden(!layout.showsLineLabel);
     for (int k = 0; k < kMaxPreviews; ++k) {
@@ -500,7 +603,10 @@ void SeekHelpTableViewCell::loadCellDataForCellWithModel(const helpData &post, c
     }
     m_line->setHidden(!layout.showsLine);
     m_line->setFrame(layout.line);
+}
 
+void SeekHelpTableViewCell::fillMoreReplies(const SeekHelpCellLayout &layout)
+{
     m_lineCenterLabel->setHidden(!layout.showsMoreReplies);
     m_checkMoreBtn->setHidden(!layout.showsMoreReplies);
     m_lineDipLabel->setHidden(!layout.showsMoreReplies);
@@ -510,9 +616,6 @@ void SeekHelpTableViewCell::loadCellDataForCellWithModel(const helpData &post, c
         m_checkMoreBtn->setTitle(layout.moreRepliesTitle);
         m_lineDipLabel->setFrame(layout.lineDipLabel);
     }
-
-    m_picViewHeight = layout.panelHeight;
-    m_dipView->setFrame(QRectF(0, 0, width, layout.panelHeight));
 }
 
 double SeekHelpTableViewCell::heightForCellWithModel(const helpData &post)

@@ -205,6 +205,22 @@ public:
 
 private:
     void buildViews();
+    void buildAuthorViews();
+    void buildTextViews(double W);
+    void buildPictureViews(double W);
+    void buildActionViews();
+    void buildPreviewViews();
+    void buildMoreRepliesViews(double W);
+    void wireTaps();
+    ui::Button *addClearButton(const QRectF &frame);
+    ui::Label *addLabel(const QFont &font, const QColor &colour);
+    ui::Label *addRule(const QColor &colour);
+    void fillAuthor(const SeekHelpCellLayout &layout, const ui::Image &head);
+    void fillText(const SeekHelpCellLayout &layout);
+    void fillThumbnails(const SeekHelpCellLayout &layout);
+    void fillActions(const SeekHelpCellLayout &layout);
+    void fillPreviews(const SeekHelpCellLayout &layout, const ui::Image &head);
+    void fillMoreReplies(const SeekHelpCellLayout &layout);
     ui::Button *addActionButton(const QString &image, const QString &otherImage, ui::ControlState otherState,
                                 const QSizeF &size);
     void showPicture(ui::ImageView *view, const QString &address, const ui::Image &placeholder, bool cropToView);
