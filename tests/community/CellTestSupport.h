@@ -1,8 +1,8 @@
 #pragma once
 
-#include "community/CommunityCellKit.h"
-#include "community/helpData.h"
-#include "community/helpDetailData.h"
+#include "community/common/CommunityCellKit.h"
+#include "community/feed/helpData.h"
+#include "community/detail/helpDetailData.h"
 
 #include "platform/Device.h"
 #include "platform/Font.h"

@@ -4,8 +4,8 @@
 #include "CellTestSupport.h"
 #include "CommunityTestSupport.h"
 
-#include "community/CommunityAddress.h"
-#include "community/CommunityFeedState.h"
+#include "community/common/CommunityAddress.h"
+#include "community/feed/CommunityFeedState.h"
 
 #include "core/session/MemberSession.h"
 

@@ -1,4 +1,4 @@
-#include "community/ParallaxHeaderView.h"
+#include "community/common/ParallaxHeaderView.h"
 
 #include "platform/Button.h"
 #include "platform/Device.h"

@@ -5,7 +5,7 @@
 #include "CellTestSupport.h"
 #include "CommunityTestSupport.h"
 
-#include "community/PostDetailState.h"
+#include "community/detail/PostDetailState.h"
 
 #include "core/session/MemberSession.h"
 
