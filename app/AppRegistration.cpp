@@ -3,7 +3,7 @@
 #include "account/AccountRegistration.h"
 #include "account/AccountRouteScreens.h"
 #include "chat/ChatRegistration.h"
-#include "community/CommunityRegistration.h"
+#include "community/common/CommunityRegistration.h"
 #include "content/ContentRegistration.h"
 #include "lists/ListsRegistration.h"
 #include "media/MediaRegistration.h"

@@ -2,10 +2,10 @@
 // out by the post cell's height operation, against measuring the same texts (each post's text
 // and its comment previews) with ui::TextBlock alone, in the same run. The height operation
 // should stay close to the bare measuring (goals.tsv): one that built views would not.
-#include "community/CommunityCellKit.h"
-#include "community/PostText.h"
-#include "community/SeekHelpTableViewCell.h"
-#include "community/helpData.h"
+#include "community/common/CommunityCellKit.h"
+#include "community/common/PostText.h"
+#include "community/feed/SeekHelpTableViewCell.h"
+#include "community/feed/helpData.h"
 
 #include "CommunityStore.h"
 #include "ServerRequest.h"

@@ -17,8 +17,8 @@
 #include "SampleServer.h"
 #include "support/PackageFiles.h"
 
-#include "community/CommunityRegistration.h"
-#include "community/HelpEachViewController2.h"
+#include "community/common/CommunityRegistration.h"
+#include "community/feed/HelpEachViewController2.h"
 #include "core/config/ConfigurationFiles.h"
 #include "widgets/KWCoveredTableView.h"
 #include "widgets/PagedLoader.h"

@@ -11,8 +11,8 @@
 #include "SampleServer.h"
 #include "ServerState.h"
 
-#include "community/CommunityRegistration.h"
-#include "community/SqUserCenterViewController.h"
+#include "community/common/CommunityRegistration.h"
+#include "community/member/SqUserCenterViewController.h"
 #include "core/session/MemberSession.h"
 #include "shell/KWNavigationController.h"
 #include "shell/ScreenRegistry.h"

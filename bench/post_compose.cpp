@@ -4,8 +4,8 @@
 // PNG-encoding the same ten pictures with bare QImage in the same run (its goal is in goals.tsv).
 // No hub is installed, so the submitted form starts no request; making the picture itself is
 // not timed.
-#include "community/CommunityRegistration.h"
-#include "community/PostHelp2ViewController.h"
+#include "community/common/CommunityRegistration.h"
+#include "community/compose/PostHelp2ViewController.h"
 
 #include "shell/KWNavigationController.h"
 #include "shell/ScreenInterfaces.h"

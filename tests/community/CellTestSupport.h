@@ -1,8 +1,8 @@
 #pragma once
 
-#include "community/CommunityCellKit.h"
-#include "community/helpData.h"
-#include "community/helpDetailData.h"
+#include "community/common/CommunityCellKit.h"
+#include "community/feed/helpData.h"
+#include "community/detail/helpDetailData.h"
 
 #include "platform/device/Device.h"
 #include "platform/navigation/ViewController.h"

@@ -1,6 +1,6 @@
 #include "CommunityTestSupport.h"
 
-#include "community/CommunityAddress.h"
+#include "community/common/CommunityAddress.h"
 
 #include <QtCore/QJsonObject>
 

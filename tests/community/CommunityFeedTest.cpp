@@ -1,6 +1,6 @@
 // The posts of one feed order as its pages arrive.
 
-#include "community/CommunityFeed.h"
+#include "community/feed/CommunityFeed.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>

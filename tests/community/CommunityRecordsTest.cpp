@@ -1,7 +1,7 @@
-#include "community/helpData.h"
-#include "community/helpDetailData.h"
-#include "community/sectionModel.h"
-#include "community/userCenterDataModel.h"
+#include "community/feed/helpData.h"
+#include "community/detail/helpDetailData.h"
+#include "community/feed/sectionModel.h"
+#include "community/member/userCenterDataModel.h"
 
 #include <QtCore/QJsonDocument>
 

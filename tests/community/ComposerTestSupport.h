@@ -4,8 +4,8 @@
 
 #include "AppRegistration.h"
 
-#include "community/MHImagePickerMutilSelector.h"
-#include "community/PostHelp2ViewController.h"
+#include "community/compose/MHImagePickerMutilSelector.h"
+#include "community/compose/PostHelp2ViewController.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/KWNavigationController.h"

@@ -4,8 +4,8 @@
 
 #include "FeedTestSupport.h"
 
-#include "community/HelpEachDetaileViewController.h"
-#include "community/PostText.h"
+#include "community/detail/HelpEachDetaileViewController.h"
+#include "community/common/PostText.h"
 
 #include "share/ShareView.h"
 

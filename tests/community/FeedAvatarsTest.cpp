@@ -3,9 +3,9 @@
 
 #include "CellTestSupport.h"
 
-#include "community/CommunityRegistration.h"
-#include "community/HelpEachViewController2.h"
-#include "community/SeekHelpTableViewCell.h"
+#include "community/common/CommunityRegistration.h"
+#include "community/feed/HelpEachViewController2.h"
+#include "community/feed/SeekHelpTableViewCell.h"
 
 #include "core/image/KWImageDownloader.h"
 #include "shell/AppDelegate.h"

@@ -4,7 +4,7 @@
 
 #include "FeedTestSupport.h"
 
-#include "community/SignInFacts.h"
+#include "community/common/SignInFacts.h"
 
 #include "shell/Navigator.h"
 

@@ -1,7 +1,7 @@
 // The community header at the offsets 0 and 80 over a fixture picture, and the post menu sheet,
 // lay out at once and quietly (the screen tour shows both: ParallaxHeaderView and
 // HelpEachDetaileViewController-menu).
-#include "community/ParallaxHeaderView.h"
+#include "community/common/ParallaxHeaderView.h"
 #include "widgets/ListView.h"
 
 #include "SampleImages.h"

@@ -2,10 +2,10 @@
 // from the same layout, the date's two sizes and the buttons' reports.
 #include "CellTestSupport.h"
 
-#include "community/UserCenterTableViewCell.h"
-#include "community/aboutMeTableViewCell.h"
-#include "community/checkMoreTableViewCell.h"
-#include "community/userCenterDataModel.h"
+#include "community/member/UserCenterTableViewCell.h"
+#include "community/member/aboutMeTableViewCell.h"
+#include "community/member/checkMoreTableViewCell.h"
+#include "community/member/userCenterDataModel.h"
 
 #include "platform/controls/Button.h"
 #include "platform/controls/ImageView.h"

@@ -5,12 +5,12 @@
 
 #include "FeedTestSupport.h"
 
-#include "community/DeatilUserCentetViewController.h"
-#include "community/HelpEachDetaileViewController.h"
-#include "community/SqUserCenterViewController.h"
-#include "community/UserCenterTableViewCell.h"
-#include "community/aboutMeTableViewCell.h"
-#include "community/checkMoreTableViewCell.h"
+#include "community/member/DeatilUserCentetViewController.h"
+#include "community/detail/HelpEachDetaileViewController.h"
+#include "community/member/SqUserCenterViewController.h"
+#include "community/member/UserCenterTableViewCell.h"
+#include "community/member/aboutMeTableViewCell.h"
+#include "community/member/checkMoreTableViewCell.h"
 
 #include "shell/ScreenRegistry.h"
 

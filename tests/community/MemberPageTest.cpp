@@ -2,13 +2,13 @@
 // in-process sample server on the virtual clock, scrolled, pulled, tapped, and answered badly.
 #include "CommunityTestSupport.h"
 
-#include "community/CommunityRegistration.h"
-#include "community/DeatilUserCentetViewController.h"
-#include "community/HelpEachDetaileViewController.h"
-#include "community/SqUserCenterViewController.h"
-#include "community/UserCenterTableViewCell.h"
-#include "community/aboutMeTableViewCell.h"
-#include "community/checkMoreTableViewCell.h"
+#include "community/common/CommunityRegistration.h"
+#include "community/member/DeatilUserCentetViewController.h"
+#include "community/detail/HelpEachDetaileViewController.h"
+#include "community/member/SqUserCenterViewController.h"
+#include "community/member/UserCenterTableViewCell.h"
+#include "community/member/aboutMeTableViewCell.h"
+#include "community/member/checkMoreTableViewCell.h"
 
 #include "account/AccountRegistration.h"
 #include "account/BVUserCenterViewController.h"

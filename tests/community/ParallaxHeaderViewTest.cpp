@@ -1,4 +1,4 @@
-#include "community/ParallaxHeaderView.h"
+#include "community/common/ParallaxHeaderView.h"
 
 #include "platform/controls/Button.h"
 #include "platform/controls/ImageView.h"

@@ -1,6 +1,6 @@
 #include "ComposerTestSupport.h"
 
-#include "community/PostText.h"
+#include "community/common/PostText.h"
 
 #include "shell/UnsentPostStore.h"
 

@@ -1,8 +1,8 @@
 #include "ComposerTestSupport.h"
 
-#include "community/CommunityCellKit.h"
-#include "community/PostComposeRules.h"
-#include "community/PostText.h"
+#include "community/common/CommunityCellKit.h"
+#include "community/compose/PostComposeRules.h"
+#include "community/common/PostText.h"
 
 #include "shell/HomeWeatherService.h"
 #include "shell/UnsentPostStore.h"

@@ -1,4 +1,4 @@
-#include "community/PostText.h"
+#include "community/common/PostText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // with their pictures, lay out at once (the screen tour shows them on their screens).
 #include "CellTestSupport.h"
 
-#include "community/DetailCommentTabelViewCell.h"
-#include "community/DetailViewTabelViewCell.h"
-#include "community/SeekHelpTableViewCell.h"
-#include "community/ZanHeadViewListCell.h"
-#include "community/modeTableViewCell.h"
-#include "community/replyTableViewCell.h"
-#include "community/sectionModel.h"
+#include "community/detail/DetailCommentTabelViewCell.h"
+#include "community/detail/DetailViewTabelViewCell.h"
+#include "community/feed/SeekHelpTableViewCell.h"
+#include "community/detail/ZanHeadViewListCell.h"
+#include "community/feed/modeTableViewCell.h"
+#include "community/detail/replyTableViewCell.h"
+#include "community/feed/sectionModel.h"
 #include "shell/AppDelegate.h"
 
 #include "platform/navigation/Window.h"
