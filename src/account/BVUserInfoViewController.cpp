@@ -361,7 +361,7 @@ void BVUserInfoViewController::relation(RequestHandle &request, const QString &o
                 platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey")));
     form.insert(QStringLiteral("friendId"), stringOrWholeNumber(m_userInfo.value(QStringLiteral("memberId"))));
     request = MemberRequest::post(
-        operation, form, [=](const ReplyEnvelope &reply) {
+        operation, form, [this, flag, value, successText](const ReplyEnvelope &reply) {
             m_loadingHUD->hide(true);
             if (const auto refusal = MemberRequest::refusalText(reply)) {
                 notice().show(QString(), *refusal);
