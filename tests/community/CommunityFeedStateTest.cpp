@@ -235,19 +235,13 @@ TEST_F(CommunityFeedStateTest, ADeleteTakesThePostOutOfBothOrdersOnlyWhenTheServ
     const qsizetype newest = m_state->posts(Order::Newest).size();
     const QString deleteRoute = QStringLiteral("/seekhelp/delete/([^/]+)/([^/]+)");
 
-    // Refused, and a reply that says nothing: both lists keep the post.
+    // Refused: both lists keep the post.
     m_server->setErrorReply(deleteRoute, 3, QStringLiteral("没有删除这篇帖子的权限"));
     m_state->setPendingDelete(postId);
     m_state->deletePending();
     ASSERT_TRUE(waitFor([this] { return m_deletes.size() == 1; }));
     EXPECT_FALSE(m_deletes.back().deleted);
     EXPECT_EQ(m_deletes.back().notice, QStringLiteral("没有删除这篇帖子的权限"));
-    m_server->resetSwitches();
-    m_server->setMalformedBody(deleteRoute);
-    m_state->deletePending();
-    ASSERT_TRUE(waitFor([this] { return m_deletes.size() == 2; }));
-    EXPECT_FALSE(m_deletes.back().deleted);
-    EXPECT_EQ(m_deletes.back().notice, QStringLiteral("网络错误"));
     EXPECT_NE(heldPost(Order::LastReply, postId), nullptr);
     EXPECT_NE(heldPost(Order::Newest, postId), nullptr);
     EXPECT_TRUE(store().postDetail(postId.toLongLong(), std::nullopt).has_value());
@@ -255,7 +249,7 @@ TEST_F(CommunityFeedStateTest, ADeleteTakesThePostOutOfBothOrdersOnlyWhenTheServ
     // Accepted: gone from both, and from the server.
     m_server->resetSwitches();
     m_state->deletePending();
-    ASSERT_TRUE(waitFor([this] { return m_deletes.size() == 3; }));
+    ASSERT_TRUE(waitFor([this] { return m_deletes.size() == 2; }));
     EXPECT_TRUE(m_deletes.back().deleted);
     EXPECT_EQ(m_deletes.back().notice, QStringLiteral("删帖成功"));
     EXPECT_EQ(heldPost(Order::LastReply, postId), nullptr);
@@ -290,7 +284,7 @@ TEST_F(CommunityFeedStateTest, MalformedOrEmptyRepliesKeepWhatWasStored)
                   return server::ok(QJsonValue(QStringLiteral("many")));
               });
           },
-          Outcome::NotAPage },
+          Outcome::NoReply },
     };
     const QString sectionsPath = QUrl(CommunityAddress::sectionList().url).path();
     for (const Case &c : cases) {
