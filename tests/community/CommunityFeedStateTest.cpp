@@ -277,14 +277,14 @@ TEST_F(CommunityFeedStateTest, MalformedOrEmptyRepliesKeepWhatWasStored)
         { "refusal", [](server::SampleServer &s, const QString &p) { s.setErrorReply(p, 7, QStringLiteral("社区维护中")); },
           Outcome::ServerError },
         { "null data", [](server::SampleServer &s, const QString &p) { s.setEmptyData(p, server::EmptyData::Null); },
-          Outcome::NoReply },
+          Outcome::NotAPage },
         { "data of the wrong type",
           [](server::SampleServer &s, const QString &p) {
               s.addRoute(QStringLiteral("GET"), p, [](server::ServerRequest &, server::ServerState &) {
                   return server::ok(QJsonValue(QStringLiteral("many")));
               });
           },
-          Outcome::NoReply },
+          Outcome::NotAPage },
     };
     const QString sectionsPath = QUrl(CommunityAddress::sectionList().url).path();
     for (const Case &c : cases) {

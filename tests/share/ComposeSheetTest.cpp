@@ -325,8 +325,8 @@ TEST_F(ComposeSheetTest, HostileRepliesShowTheFailureText)
 TEST_F(ComposeSheetTest, AScreensShareReachesTheServerThroughTheSheet)
 {
     platform::UserDefaults::standard().removeObjectForKey(QStringLiteral("SinaWeiboAuthData"));
-    m_screen->showShareViewWithShareInfo(QStringLiteral("标题"), QStringLiteral("一段简介"), kLink, QVariant(picture(300, 300)));
-    auto *panel = qobject_cast<ShareView *>(m_screen->shareView());
+    m_screen->sharing().show(QStringLiteral("标题"), QStringLiteral("一段简介"), kLink, QVariant(picture(300, 300)));
+    auto *panel = qobject_cast<ShareView *>(m_screen->sharing().panel());
     ASSERT_TRUE(panel);
     advance(0.4);
     ShareButtonView *sina = nullptr;
