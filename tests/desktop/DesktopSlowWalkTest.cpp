@@ -205,7 +205,8 @@ protected:
     // Types `text` into the `index`th whole text field of `className` on the window.
     bool typeInto(DesktopDriver &app, const QString &className, int index, const QString &text)
     {
-        const QList<const ViewNode *> fields = wholeViews(app.tree(), className);
+        const ViewTree tree = app.tree();
+        const QList<const ViewNode *> fields = wholeViews(tree, className);
         if (fields.size() <= index) {
             ADD_FAILURE() << "no " << className.toStdString() << " #" << index << " on the window";
             return false;

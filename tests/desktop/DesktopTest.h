@@ -28,8 +28,10 @@ bool showsGuide(const ViewTree &tree);
 bool showsLoading(const ViewTree &tree);
 // Whether `node` or a shown view inside it has exactly that text.
 bool holdsText(const ViewNode &node, const QString &text);
-// The shown views of a class that lie whole on the window.
+// The shown views of a class that lie whole on the window. The pointers live as long as the
+// tree: a tree made for the call would leave them dangling.
 QList<const ViewNode *> wholeViews(const ViewTree &tree, const QString &className);
+QList<const ViewNode *> wholeViews(ViewTree &&tree, const QString &className) = delete;
 // The last drawn button whose frame `where` accepts, or nullptr.
 const ViewNode *lastButton(const ViewTree &tree, const std::function<bool(const QRectF &)> &where);
 // The top bar's button at the window's right edge (the weather's add button, a list's settings).

@@ -41,14 +41,14 @@ ViewTree ViewTree::fromJson(const QJsonObject &window)
     return tree;
 }
 
-QList<const ViewNode *> ViewTree::find(const std::function<bool(const ViewNode &)> &accept) const
+QList<const ViewNode *> ViewTree::find(const std::function<bool(const ViewNode &)> &accept) const &
 {
     QList<const ViewNode *> found;
     collect(m_root, accept, found);
     return found;
 }
 
-const ViewNode *ViewTree::findText(const QString &text) const
+const ViewNode *ViewTree::findText(const QString &text) const &
 {
     const QList<const ViewNode *> found = find([&](const ViewNode &node) {
         return node.text == text && !node.frame.isEmpty() && node.visibleFrame == node.frame;

@@ -32,12 +32,15 @@ public:
     bool isEmpty() const { return m_root.children.empty(); }
     QSizeF windowSize() const { return m_root.frame.size(); }
 
-    // Every shown view that the predicate accepts, in drawing order.
-    QList<const ViewNode *> find(const std::function<bool(const ViewNode &)> &accept) const;
+    // Every shown view that the predicate accepts, in drawing order. The pointers found live as
+    // long as the tree, so a tree that is about to go may not be searched.
+    QList<const ViewNode *> find(const std::function<bool(const ViewNode &)> &accept) const &;
+    QList<const ViewNode *> find(const std::function<bool(const ViewNode &)> &accept) && = delete;
     // A shown view whose text is exactly `text` and whose frame is entirely visible (nothing
     // above it is taken into account but its ancestors' frames), or nullptr. The last one drawn
     // wins, as a finger would hit it.
-    const ViewNode *findText(const QString &text) const;
+    const ViewNode *findText(const QString &text) const &;
+    const ViewNode *findText(const QString &text) && = delete;
     // Whether a shown view of that class is on the window.
     bool contains(const QString &className) const;
 
