@@ -179,7 +179,7 @@ int main(int argc, char **argv)
     detail->view();
     PagedLoader &loader = detail->list().loader();
     auto idle = [&] { return !loader.isLoadingFirstPage() && !loader.isLoadingNextPage(); };
-    auto comments = [detail] { return int(detail->detailData().mdlCommentArray.size()); };
+    auto comments = [detail] { return int(detail->comments().size()); };
     if (!spinUntil([&] { return detail->showsPost() && idle(); })) {
         std::fprintf(stderr, "the post did not load\n");
         return 1;
@@ -219,7 +219,7 @@ int main(int argc, char **argv)
                 bareFigures.median > 0 ? detailFigures.median / bareFigures.median : 0.0,
                 bareFigures.p90 > 0 ? detailFigures.p90 / bareFigures.p90 : 0.0);
 
-    const QList<commentModel> held = detail->detailData().mdlCommentArray;
+    const QList<commentModel> held = detail->comments();
     const double rowsMs = bestMs([&] { return commentRowHeights(held); });
     const double bareMs = bestMs([&] { return bareTextHeights(held); });
     benchfigures::report("post_detail.comment_heights", rowsMs, bareMs);
