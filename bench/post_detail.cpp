@@ -192,6 +192,10 @@ int main(int argc, char **argv)
         if (comments() == before)
             break;
     }
+    if (comments() < kMoreComments) {
+        std::fprintf(stderr, "only %d comments were paged in\n", comments());
+        return 1;
+    }
     KWCoveredTableView *table = detail->detailTableView();
     int rows = 0;
     for (int section = 0; section < table->numberOfSections(); ++section)
