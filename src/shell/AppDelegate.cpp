@@ -297,7 +297,8 @@ QString AppDelegate::startImageName(const QSizeF &screen)
 void AppDelegate::prefetchLaunch(const QSizeF &screen)
 {
     m_launchPrefetch = std::make_unique<LaunchPrefetch>(launchList());
-    m_launchPrefetch->start(startImageName(screen));
+    // The splash's file, found as add_startImage() finds it: the main thread decodes it there.
+    m_launchPrefetch->start(UIImageExtend::packagedFileName(startImageName(screen), screen.height()));
 }
 
 void AppDelegate::add_startImage()

@@ -13,10 +13,8 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Scheduler.h"
 #include "platform/storage/Json.h"
-#include "platform/storage/Paths.h"
 #include "platform/views/Animation.h"
 
-#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 
 #include <algorithm>
@@ -104,10 +102,7 @@ int GuidanceViewController::packagedPageCount()
 {
     const qreal screenHeight = platform::Device::current().screenSize().height();
     auto exists = [screenHeight](int number) {
-        const QStringList names = UIImageExtend::candidateFileNames(QStringLiteral("guide_%1.png").arg(number), screenHeight);
-        return std::any_of(names.begin(), names.end(), [](const QString &name) {
-            return QFileInfo(platform::Paths::packageFile(QStringLiteral("Images/") + name)).isFile();
-        });
+        return !UIImageExtend::packagedFileName(QStringLiteral("guide_%1.png").arg(number), screenHeight).isEmpty();
     };
     int count = 0;
     while (count < kMaxPages && exists(count + 1))

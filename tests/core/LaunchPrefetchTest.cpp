@@ -123,16 +123,18 @@ TEST_F(LaunchPrefetchTest, TheNextLaunchDecodesTheListAheadAndAnswersEachOnce)
 {
     writeImage(QStringLiteral("splash@2x.png"), QSize(40, 80), Qt::green);
     writeImage(QStringLiteral("tab@2x.png"), QSize(10, 10), Qt::red);
+    writeImage(QStringLiteral("icon@2x.png"), QSize(12, 16), Qt::yellow);
     writeFile(QStringLiteral("secret.png"), QByteArray("not for the list"));
     const QString photo = cachePicture(QStringLiteral("photo.png"), QSize(30, 20), Qt::blue);
     writeList({ QStringLiteral("Images/tab@2x.png"), photo, QStringLiteral("Images/../secret.png"),
                 QStringLiteral("/etc/passwd"), QStringLiteral("Images/sub\\..\\secret.png"), QStringLiteral("ftp://host/x.png"),
-                QStringLiteral("not a link"), QStringLiteral("Images/splash@2x.png"), QStringLiteral("Images/none@2x.png") });
+                QStringLiteral("not a link"), QStringLiteral("Images/splash@2x.png"), QStringLiteral("Images/icon@2x.png"),
+                QStringLiteral("Images/none@2x.png") });
 
     LaunchPrefetch launch(m_list);
     EXPECT_EQ(launch.start(QStringLiteral("splash@2x.png")),
               (QStringList { QStringLiteral("Images/tab@2x.png"), photo, QStringLiteral("Images/splash@2x.png"),
-                             QStringLiteral("Images/none@2x.png") }));
+                             QStringLiteral("Images/icon@2x.png"), QStringLiteral("Images/none@2x.png") }));
     platform::waitForPool(*QThreadPool::globalInstance());
 
     // Its file gone from the cache, the picture is still answered from what was decoded ahead,
@@ -143,9 +145,11 @@ TEST_F(LaunchPrefetchTest, TheNextLaunchDecodesTheListAheadAndAnswersEachOnce)
     EXPECT_EQ(ahead.image.size(), QSize(30, 20));
     EXPECT_TRUE(launch.takePicture(photo).isNull());
 
-    const QImage splash = launch.takeImage(QStringLiteral("splash@2x.png"));
-    EXPECT_EQ(splash.size(), QSize(40, 80));
-    EXPECT_EQ(splash.devicePixelRatio(), 2);
+    const QImage icon = launch.takeImage(QStringLiteral("icon@2x.png"));
+    EXPECT_EQ(icon.size(), QSize(12, 16));
+    EXPECT_EQ(icon.devicePixelRatio(), 2);
+    EXPECT_TRUE(launch.takeImage(QStringLiteral("icon@2x.png")).isNull());
+    // The splash is listed but left to the caller, which reads it itself for the first frame.
     EXPECT_TRUE(launch.takeImage(QStringLiteral("splash@2x.png")).isNull());
 
     // A package file written again since its decode is read again.

@@ -64,6 +64,28 @@ TEST_F(PackagedImages, LookupPicksTheVariantForTheScreenHeight)
     }
 }
 
+TEST_F(PackagedImages, TheFileOfANameIsTheFirstVariantThatExists)
+{
+    writeImage(QStringLiteral("logo.png"), QSize(10, 10), Qt::red);
+    writeImage(QStringLiteral("logo@2x.png"), QSize(20, 20), Qt::green);
+    writeImage(QStringLiteral("plain.png"), QSize(10, 10), Qt::red);
+    writeImage(QStringLiteral("tall@3x.png"), QSize(30, 30), Qt::blue);
+
+    const struct { const char *name; qreal height; const char *file; } cases[] = {
+        { "logo", 667, "logo@2x.png" },
+        { "logo", 736, "logo@2x.png" },
+        { "logo.png", 568, "logo@2x.png" },
+        { "plain", 667, "plain.png" },
+        { "tall", 736, "tall@3x.png" },
+        { "tall", 667, "" },
+        { "missing", 667, "" },
+        { "", 667, "" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UIImageExtend::packagedFileName(QString::fromUtf8(c.name), c.height), QString::fromUtf8(c.file))
+            << c.name << " at " << c.height;
+}
+
 TEST_F(PackagedImages, MissingOrUndecodableVariantsFallBackInOrder)
 {
     writeImage(QStringLiteral("logo.png"), QSize(10, 10), Qt::red);

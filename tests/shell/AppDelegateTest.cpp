@@ -3,13 +3,20 @@
 #include "shell/CMTabBarController.h"
 #include "shell/MainViewController.h"
 
+#include "core/image/LaunchPrefetch.h"
+
 #include "platform/controls/ImageView.h"
 #include "platform/controls/Label.h"
 #include "platform/navigation/ViewController.h"
 #include "platform/navigation/Window.h"
 #include "platform/overlays/HUD.h"
 #include "platform/runtime/Application.h"
+#include "platform/runtime/LaunchList.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/ThreadHandoff.h"
+#include "platform/storage/Paths.h"
+
+#include <QtCore/QThreadPool>
 
 namespace shelltest {
 namespace {
@@ -35,6 +42,22 @@ TEST_F(AppDelegateTest, Launch_RunsTheStepsInOrder)
     advance(AppDelegate::kSplashSeconds);
     EXPECT_EQ(app.launchLog().mid(app.launchLog().size() - 2),
               (QStringList { "startImage_end_callback", "autoLogin" }));
+}
+
+TEST_F(AppDelegateTest, Launch_WorkersDecodeTheListButLeaveTheSplashToTheFirstFrame)
+{
+    // The splash is found under its screen's variant (Default-667h@2x.png), as the first frame
+    // finds it, and is read there; the rest of the last launch's list is decoded ahead.
+    platform::launchlist::write(platform::Paths::caches() + QStringLiteral("/LaunchList.txt"),
+                                { QStringLiteral("Images/Default-667h@2x.png"), QStringLiteral("Images/module_1@2x.png") },
+                                QStringLiteral("launch list"));
+    AppDelegate app;
+    app.prefetchLaunch(QSizeF(375, 667));
+    platform::waitForPool(*QThreadPool::globalInstance());
+    LaunchPrefetch *launch = LaunchPrefetch::current();
+    ASSERT_NE(launch, nullptr);
+    EXPECT_FALSE(launch->takeImage(QStringLiteral("module_1@2x.png")).isNull());
+    EXPECT_TRUE(launch->takeImage(QStringLiteral("Default-667h@2x.png")).isNull());
 }
 
 TEST_F(AppDelegateTest, Launch_FirstTurnMakesOnlyTheWindowAndItsSplash)

@@ -130,6 +130,15 @@ QStringList UIImageExtend::candidateFileNames(const QString &name, qreal screenH
     return { base + QStringLiteral("@2x.png"), fileName };
 }
 
+QString UIImageExtend::packagedFileName(const QString &name, qreal screenHeight)
+{
+    for (const QString &candidate : candidateFileNames(name, screenHeight)) {
+        if (QFileInfo(platform::Paths::packageFile(QStringLiteral("Images/") + candidate)).isFile())
+            return candidate;
+    }
+    return {};
+}
+
 QImage UIImageExtend::loadPackagedImage(const QString &fileName)
 {
     const QFileInfo file(platform::Paths::packageFile(QStringLiteral("Images/") + fileName));

@@ -24,6 +24,8 @@ public:
     static QImage imageFromContentWithFileName(const QString &name, qreal screenHeight);
     // The file names imageFromContentWithFileName() tries, in order, for a screen height.
     static QStringList candidateFileNames(const QString &name, qreal screenHeight);
+    // The first of those that is a file under Images/; empty when none is.
+    static QString packagedFileName(const QString &name, qreal screenHeight);
     // A file at the top level of the package, scale 1.
     static QImage imageWithFileName(const QString &fileName);
     // Decodes Images/<fileName> with the scale its "@2x"/"@3x" suffix declares.

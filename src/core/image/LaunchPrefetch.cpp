@@ -119,7 +119,7 @@ LaunchPrefetch *LaunchPrefetch::current()
     return platform::Scheduler::isMainThread() ? s_current : nullptr;
 }
 
-QStringList LaunchPrefetch::start(const QString &firstImage)
+QStringList LaunchPrefetch::start(const QString &decodedByCaller)
 {
     // The paths are made here: the workers read no settings of the main thread.
     const QString pictures = KWImageCache::sharedFolderPath() + u'/';
@@ -131,7 +131,7 @@ QStringList LaunchPrefetch::start(const QString &firstImage)
         return std::nullopt;
     };
 
-    const std::optional<Work> first = isImageName(firstImage) ? workFor(kImagesFolder + firstImage) : std::nullopt;
+    const std::optional<Work> leftOut = isImageName(decodedByCaller) ? workFor(kImagesFolder + decodedByCaller) : std::nullopt;
     QStringList entries;
     std::vector<std::vector<Work>> shares(kWorkers);
     std::size_t next = 0;
@@ -141,26 +141,20 @@ QStringList LaunchPrefetch::start(const QString &firstImage)
             continue;
         entries.append(entry);
         // The workers share the list in its order, so that what is shown first is decoded first.
-        if (!first || work->path != first->path)
+        if (!leftOut || work->path != leftOut->path)
             shares[next++ % shares.size()].push_back(*work);
     }
-
-    // The first picture alone: the first frame shows it, and decodes beside it slow it down.
-    platform::startOnPool(*QThreadPool::globalInstance(), [shared = m_shared, first, shares] {
-        if (first)
-            shared->decode(*first);
-        for (const std::vector<Work> &share : shares) {
-            if (share.empty())
-                continue;
-            platform::startOnPool(*QThreadPool::globalInstance(), [shared, share] {
-                for (const Work &work : share) {
-                    if (!shared->isOpen())
-                        return;
-                    shared->decode(work);
-                }
-            });
-        }
-    });
+    for (std::vector<Work> &share : shares) {
+        if (share.empty())
+            continue;
+        platform::startOnPool(*QThreadPool::globalInstance(), [shared = m_shared, share = std::move(share)] {
+            for (const Work &work : share) {
+                if (!shared->isOpen())
+                    return;
+                shared->decode(work);
+            }
+        });
+    }
     return entries;
 }
 

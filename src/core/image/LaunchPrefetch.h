@@ -12,8 +12,9 @@
 // While it lives, the package images (UIImageExtend) and the pictures of the shared image cache
 // (KWImageDownloader) that the launch shows are noted, in the order first shown; finish() saves
 // them as the list (package images as "Images/<name>", pictures by their link, at most
-// kMostEntries; a link that carries a secret stays out). start() decodes the first picture the
-// launch will show and then the last launch's list on workers, from the program's start.
+// kMostEntries; a link that carries a secret stays out). start() decodes the last launch's list
+// on workers, from the program's start, except the splash: the main thread needs it for the first
+// frame sooner than a worker could have it decoded, so it is decoded once, there.
 //
 // The main thread never waits for a worker: takeImage() and takePicture() answer with what a
 // worker has finished, once, or with nothing, and the caller then reads it itself as if nothing
@@ -33,11 +34,11 @@ public:
     // the main thread's.
     static LaunchPrefetch *current();
 
-    // Decodes the package image `firstImage` (a file name under Images/, empty for none) alone,
-    // then the entries of the list on kWorkers workers in its order. Returns the entries taken
-    // from the list: a line that is neither a package image under Images/ nor an http(s) link
-    // is skipped.
-    QStringList start(const QString &firstImage);
+    // Decodes the entries of the list on kWorkers workers in its order, leaving out the package
+    // image `decodedByCaller` (a file name under Images/, empty for none), which the main thread
+    // reads itself. Returns the entries taken from the list: a line that is neither a package
+    // image under Images/ nor an http(s) link is skipped.
+    QStringList start(const QString &decodedByCaller);
 
     // Each is noted once, until finish().
     void noteImage(const QString &fileName);
