@@ -143,6 +143,11 @@ bool DesktopDriver::start(const Launch &launch, QString *error)
     env.insert(QStringLiteral("DISPLAY"), launch.display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_scratch);
+    // This machine has no session bus. Without an address libdbus forks the program to ask
+    // dbus-launch for one, and a child forked from threads can stop for good on a lock another
+    // thread held (AddressSanitizer's allocator does it), while the program waits on it: an
+    // address where nothing listens gives the same "no bus" at once, without the fork.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + m_scratch + QStringLiteral("/no-session-bus"));
     // As a person starts it on a desktop: nothing chosen for the scene graph or the GPU.
     for (const char *name : { "QTWEBENGINE_CHROMIUM_FLAGS", "QT_QUICK_BACKEND", "QMLSCENE_DEVICE", "QSG_RHI_BACKEND",
                               "BRIMVALE_LOG_FILE", "WAYLAND_DISPLAY" })
