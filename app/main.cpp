@@ -111,8 +111,9 @@ int main(int argc, char **argv)
         platform::Paths::setPackageDir(parser.value(packageOption));
     // Workers meanwhile, in the order the launch needs them (a small machine's pool runs two at
     // once): the pictures of the first screens (not the splash, which the first frame needs
-    // sooner than a worker could decode it); the log's redaction patterns, which the launch's first request line would
-    // otherwise compile on the main thread; the plug-ins the main screen needs in its first turn.
+    // sooner than a worker could decode it); the log's redaction patterns, which the launch's
+    // first request line would otherwise compile on the main thread; the plug-ins the main
+    // screen needs in its first turn.
     AppDelegate delegate;
     delegate.prefetchLaunch(ui::Window::defaultScreenSize());
     platform::startOnPool(*QThreadPool::globalInstance(), [] { platform::Log::prepare(); });
