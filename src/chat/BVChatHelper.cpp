@@ -19,8 +19,11 @@
 #include "platform/im/RCIM.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QPointer>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 using platform::im::ConnectionStatus;
 using platform::im::ConversationType;
@@ -32,11 +35,58 @@ namespace {
 std::atomic<bool> s_initialised { false };
 std::atomic<bool> s_connected { false };
 
-// The token request of the sign-in in progress; a new sign-in or a sign-out replaces it.
+// The token request of the sign-in in progress; a sign-out cancels it.
 RequestHandle &tokenRequest()
 {
     static RequestHandle handle;
     return handle;
+}
+
+// A sign-in on its way and those waiting for its result. Whoever asks meanwhile waits for it:
+// a second token request or connection would replace the first, whose callers would never hear.
+// A sign-out forgets it, and a result it still gets reaches nobody.
+struct SignIn {
+    QList<BVChatHelper::ConnectResult> waiting;
+};
+
+std::mutex s_signInMutex;
+std::shared_ptr<SignIn> s_signIn;
+
+// Joins the sign-in on its way, or starts one (true: the caller sends it on its way).
+bool joinOrStartSignIn(BVChatHelper::ConnectResult result, std::shared_ptr<SignIn> &started)
+{
+    std::lock_guard lock(s_signInMutex);
+    if (s_signIn) {
+        if (result)
+            s_signIn->waiting.append(std::move(result));
+        return false;
+    }
+    s_signIn = std::make_shared<SignIn>();
+    if (result)
+        s_signIn->waiting.append(std::move(result));
+    started = s_signIn;
+    return true;
+}
+
+// The result reaches everyone waiting, on the thread it came on.
+void finishSignIn(const std::shared_ptr<SignIn> &signIn, int code, const QString &message)
+{
+    QList<BVChatHelper::ConnectResult> waiting;
+    {
+        std::lock_guard lock(s_signInMutex);
+        if (s_signIn != signIn)
+            return;
+        waiting = std::exchange(s_signIn->waiting, {});
+        s_signIn.reset();
+    }
+    for (const BVChatHelper::ConnectResult &result : waiting)
+        result(code, message);
+}
+
+void forgetSignIn()
+{
+    std::lock_guard lock(s_signInMutex);
+    s_signIn.reset();
 }
 
 const QString kTokenRefused = QStringLiteral("当前帐号在其他设备登录,通讯失效");
@@ -102,6 +152,12 @@ bool BVChatHelper::isConnected()
     return s_connected;
 }
 
+bool BVChatHelper::isSigningIn()
+{
+    std::lock_guard lock(s_signInMutex);
+    return s_signIn != nullptr;
+}
+
 void BVChatHelper::loginIMServer(ConnectResult result)
 {
     if (!s_initialised) {
@@ -120,23 +176,41 @@ void BVChatHelper::loginIMServer(ConnectResult result)
     }
     if (stored(QStringLiteral("userTokenKey")).isEmpty())
         return;
+    // The member's chat store opens now, so what is stored shows and what is sent is kept while
+    // the token and the connection are on their way.
+    RCIMClient::sharedRCIMClient().prepareUser(stored(QStringLiteral("memberId")));
     const QString token = stored(QStringLiteral("im_token"));
-    if (token.isEmpty()) {
-        getToken(std::move(result));
-        return;
-    }
-    if (s_connected) {
+    if (!token.isEmpty() && s_connected) {
         if (result)
             result(0, QStringLiteral("success"));
         return;
     }
-    connectRCServer(token, std::move(result));
+    std::shared_ptr<SignIn> signIn;
+    if (!joinOrStartSignIn(std::move(result), signIn))
+        return;
+    ConnectResult finish = [signIn](int code, const QString &message) { finishSignIn(signIn, code, message); };
+    if (token.isEmpty())
+        getToken(std::move(finish));
+    else
+        connectRCServer(token, std::move(finish));
+}
+
+void BVChatHelper::loginIMServerFor(QObject *screen, ConnectResult result)
+{
+    QPointer<QObject> owner(screen);
+    loginIMServer([owner, result](int code, const QString &message) {
+        platform::Scheduler::instance().postFromAnyThread([owner, result, code, message] {
+            if (owner && result)
+                result(code, message);
+        });
+    });
 }
 
 void BVChatHelper::logoffRCIM()
 {
     s_initialised = false;
     s_connected = false;
+    forgetSignIn();
     tokenRequest().cancel();
     RCIM::sharedRCIM().logout();
     RCIM::sharedRCIM().disconnect();
@@ -359,5 +433,6 @@ void BVChatHelper::resetForTesting()
 {
     s_initialised = false;
     s_connected = false;
+    forgetSignIn();
     tokenRequest().cancel();
 }

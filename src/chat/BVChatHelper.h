@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QObject;
+
 // The chat subsystem's one entry to the instant-messaging service and to the content server's
 // group API: the sign-in with a chat token from the content server, sign-out, the conversation
 // list, the group requests, the caches' updates, the time text of the lists, and opening a
@@ -26,10 +28,15 @@ public:
     using ConnectResult = std::function<void(int code, const QString &message)>;
     using GroupResult = std::function<void(int code, const QString &message, const QJsonValue &data)>;
 
-    // Signs in: sets the service up when needed, then connects with the stored chat token, or
-    // asks the content server for one first. Nothing happens (and nothing is reported) while the
-    // member is not signed in to the content server.
+    // Signs in: sets the service up when needed, opens the member's chat store, then connects
+    // with the stored chat token, or asks the content server for one first. Nothing happens (and
+    // nothing is reported) while the member is not signed in to the content server. A sign-in
+    // asked for while one is on its way waits for that one's result; a sign-out drops the
+    // waiting results.
     static void loginIMServer(ConnectResult result = {});
+    // The same for a chat screen: the result comes on the main thread, and only while `screen`
+    // lives.
+    static void loginIMServerFor(QObject *screen, ConnectResult result);
     // Clears both flags and signs out of the service; the next sign-in starts from the beginning.
     static void logoffRCIM();
     static void getToken(ConnectResult result);
@@ -63,6 +70,8 @@ public:
     // The flags; safe to read on any thread.
     static bool isInitialised();
     static bool isConnected();
+    // Whether a sign-in is on its way (its result not given yet, and no sign-out since).
+    static bool isSigningIn();
 
     // The request fields of the group creation: the ids joined by ",", and the first nine
     // nicknames each followed by ",".

@@ -170,6 +170,11 @@ void BVConversionDetailViewController::loadMembers()
                 showData();
             }));
     }
+    readNotificationStatus();
+}
+
+void BVConversionDetailViewController::readNotificationStatus()
+{
     RCIMClient::sharedRCIMClient().getConversationNotificationStatus(
         ConversationType(m_conversionType), m_targetId,
         platform::guard(this, [this](int status) { m_notificationStatusModel->switchOn = status == 0; }), {});
@@ -224,6 +229,11 @@ void BVConversionDetailViewController::viewWillAppear(bool animated)
     // This group's names while the screen shows (a profile pushed over it shows members' own).
     if (isGroup() && m_groupUsers)
         RCDRCIMDataSource::shareInstance().setGroupUsers(m_groupUsers);
+    // The do-not-disturb setting is kept in the member's chat store, which the sign-in opens.
+    m_signIn.signInIfNeeded([this] {
+        readNotificationStatus();
+        reloadRow(m_notificationStatusModel, ui::TableViewRowAnimation::None);
+    });
 }
 
 void BVConversionDetailViewController::viewWillDisappear(bool animated)

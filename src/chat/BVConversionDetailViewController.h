@@ -2,6 +2,7 @@
 
 #include "account/BVMyFriendsViewController.h"
 #include "chat/BVConversionMemberItemCell.h"
+#include "chat/ChatScreenSignIn.h"
 #include "chat/RCDGroupInfo.h"
 #include "chat/RCDRCIMDataSource.h"
 #include "core/net/RequestHandle.h"
@@ -106,6 +107,7 @@ public:
 private:
     void initView();
     void loadMembers();
+    void readNotificationStatus();
     void showData();
     void groupDetailArrived(const QJsonObject &data);
     void addRow(BVSettingItem &slot, int cellType, const QString &label, const QString &value, const QString &action,
@@ -145,6 +147,7 @@ private:
     // This group's nickname map, put in place while the screen shows.
     std::optional<RCDRCIMDataSource::GroupUsers> m_groupUsers;
 
+    ChatScreenSignIn m_signIn { this, notice() };
     RequestHandle m_membersRequest;
     RequestHandle m_groupRequest;
     RequestHandle m_editRequest;

@@ -4,6 +4,7 @@
 #include "chat/BVChatHelper.h"
 #include "core/config/Json_Decoder.h"
 #include "core/image/BVImageLoader.h"
+#include "core/session/MemberSession.h"
 #include "shell/Navigator.h"
 #include "shell/ScreenRoute.h"
 #include "shell/TopBar.h"
@@ -21,6 +22,8 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+
+#include <utility>
 
 using platform::im::ConversationType;
 using platform::im::RCIMClient;
@@ -179,6 +182,33 @@ void BVConversionViewController::viewWillAppear(bool animated)
     }
     m_appearedBefore = true;
     conversationMessageCollectionView()->reloadData();
+    const bool storeWasOpen = RCIMClient::sharedRCIMClient().currentUserInfo().has_value();
+    m_signIn.signInIfNeeded([this] { chatConnected(); });
+    // The sign-in opens the member's store at once: what it holds shows before the connection.
+    if (!storeWasOpen && RCIMClient::sharedRCIMClient().currentUserInfo())
+        reloadFromStore();
+}
+
+void BVConversionViewController::chatConnected()
+{
+    reloadFromStore();
+    for (qint64 messageId : std::exchange(m_heldMessages, {}))
+        resendMessage(messageId);
+}
+
+std::shared_ptr<const platform::im::RCMessageContent> BVConversionViewController::willSendMessage(
+    std::shared_ptr<const platform::im::RCMessageContent> content)
+{
+    if (MemberSession::shared().hasLogined())
+        return content;
+    m_notice.show(QString(), QStringLiteral("登录后才能使用"));
+    return nullptr;
+}
+
+void BVConversionViewController::didSendMessage(const platform::im::RCMessage &message)
+{
+    if (m_signIn.isSigningIn() && message.messageId != 0 && message.sentStatus == platform::im::SentStatus::Failed)
+        m_heldMessages.append(message.messageId);
 }
 
 void BVConversionViewController::viewWillDisappear(bool animated)

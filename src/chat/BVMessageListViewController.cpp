@@ -258,17 +258,12 @@ void BVMessageListViewController::viewWillAppear(bool animated)
         }
         m_dataTable->setHidden(false);
         loadState().showLoading(view());
-        QPointer<BVMessageListViewController> self(this);
-        BVChatHelper::loginIMServer([self](int code, const QString &message) {
-            platform::Scheduler::instance().postFromAnyThread([self, code, message] {
-                if (!self)
-                    return;
-                self->loadState().hideLoading();
-                if (code != 0)
-                    self->notice().show(QString(), message);
-                else
-                    self->reloadList();
-            });
+        BVChatHelper::loginIMServerFor(this, [this](int code, const QString &message) {
+            loadState().hideLoading();
+            if (code != 0)
+                notice().show(QString(), message);
+            else
+                reloadList();
         });
         return;
     }

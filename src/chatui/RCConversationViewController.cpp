@@ -285,17 +285,38 @@ void RCConversationViewController::appendOrReplace(const RCMessage &message)
     m_models.append(RCMessageModel { message, QString(), QString(), QString() });
 }
 
+void RCConversationViewController::reloadFromStore()
+{
+    if (!m_table)
+        return;
+    loadLatest();
+    ui::TextField *input = m_inputBar->inputTextField();
+    if (input->text().isEmpty())
+        input->setText(RCIMClient::sharedRCIMClient().getTextMessageDraft(m_conversationType, m_targetId));
+}
+
 void RCConversationViewController::sendTypedText()
 {
     ui::TextField *input = m_inputBar->inputTextField();
     const QString text = input->text().trimmed();
     if (text.isEmpty())
         return;
-    input->setText(QString());
+    const std::shared_ptr<const RCMessageContent> content = willSendMessage(std::make_shared<RCTextMessage>(text));
+    if (!content)
+        return;
     RCIMClient &client = RCIMClient::sharedRCIMClient();
+    const RCMessage message = client.sendMessage(m_conversationType, m_targetId, content, QString(), {}, {});
+    didSendMessage(message);
+    // A text the service could not keep stays where the member typed it.
+    if (message.messageId == 0)
+        return;
+    input->setText(QString());
     client.clearTextMessageDraft(m_conversationType, m_targetId);
-    const RCMessage message =
-        client.sendMessage(m_conversationType, m_targetId, std::make_shared<RCTextMessage>(text), QString(), {}, {});
+    showSent(message);
+}
+
+void RCConversationViewController::showSent(const RCMessage &message)
+{
     appendOrReplace(message);
     refreshTimes();
     m_table->reloadData();
@@ -501,15 +522,17 @@ void RCConversationViewController::sendPicture(const QImage &picture)
     buffer.open(QIODevice::WriteOnly);
     if (!image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", 85))
         return;
-    auto content = std::make_shared<RCImageMessage>();
-    content->setOriginalImageData(jpeg);
-    content->setSize(image.width(), image.height());
+    auto picked = std::make_shared<RCImageMessage>();
+    picked->setOriginalImageData(jpeg);
+    picked->setSize(image.width(), image.height());
+    const std::shared_ptr<const RCMessageContent> content = willSendMessage(picked);
+    if (!content)
+        return;
     const RCMessage message =
         RCIMClient::sharedRCIMClient().sendMediaMessage(m_conversationType, m_targetId, content, QString(), {}, {}, {});
-    appendOrReplace(message);
-    refreshTimes();
-    m_table->reloadData();
-    scrollToBottom();
+    didSendMessage(message);
+    if (message.messageId != 0)
+        showSent(message);
 }
 
 } // namespace platform::im

@@ -82,6 +82,20 @@ public:
         Q_UNUSED(address);
     }
 
+    // Before a message is sent: the content to send, or null to send nothing (a typed text then
+    // stays in the input).
+    virtual std::shared_ptr<const RCMessageContent> willSendMessage(std::shared_ptr<const RCMessageContent> content)
+    {
+        return content;
+    }
+    // A message the member sent, as the service answered it (Sending, or Failed and stored with
+    // its mark; one the service could not store has no id).
+    virtual void didSendMessage(const RCMessage &message) { Q_UNUSED(message); }
+
+    // Reads the conversation from the store again: the latest page, and the draft when nothing
+    // is typed (the member's store may have opened after the screen was made).
+    void reloadFromStore();
+
     // Asks the information source again for the members shown, at the next fill of each row
     // (the names may have changed: a group's nickname map came or went).
     void resetUserInfoCache() { m_asked.clear(); }
@@ -112,6 +126,7 @@ private:
     void loadOlder();
     void messagesChanged(const QList<qint64> &ids);
     void appendOrReplace(const RCMessage &message);
+    void showSent(const RCMessage &message);
     RCMessageModel modelFor(const RCMessage &message, qint64 previousTime) const;
     void refreshTimes();
     void askUser(const QString &userId);

@@ -90,6 +90,41 @@ TEST_F(ChatSignInTest, SignOutSetsTheServiceUpAgainAtTheNextSignIn)
     EXPECT_EQ(RCIMClient::sharedRCIMClient().connectionStatus(), ConnectionStatus::Connected);
 }
 
+// Screens that ask while a sign-in is on its way wait for it: one token request, one connection,
+// every one of them answered. The member's chat store opens at once. A sign-out meanwhile
+// answers none of them, and the next sign-in starts afresh.
+TEST_F(ChatSignInTest, ASignInOnItsWayIsJoinedAndASignOutDropsIt)
+{
+    signIn(QStringLiteral("1001"), kToken1001, QStringLiteral("林乔"));
+    holdReplies(QStringLiteral("/group/getToken"), 2);
+    ConnectRecorder list;
+    ConnectRecorder conversation;
+    BVChatHelper::loginIMServer(list.callback());
+    ASSERT_TRUE(waitFor([&] { return heldReplies() == 1; }));
+    EXPECT_TRUE(BVChatHelper::isSigningIn());
+    ASSERT_TRUE(RCIMClient::sharedRCIMClient().currentUserInfo());
+    EXPECT_EQ(RCIMClient::sharedRCIMClient().currentUserInfo()->userId, "1001");
+    BVChatHelper::loginIMServer(conversation.callback());
+    advance(2);
+    ASSERT_TRUE(waitFor([&] { return list.count() == 1 && conversation.count() == 1; }, 30000));
+    EXPECT_EQ(list.outcome().code, 0);
+    EXPECT_EQ(conversation.outcome().code, 0);
+    EXPECT_EQ(requestCount(QStringLiteral("/group/getToken")), 1);
+    EXPECT_FALSE(BVChatHelper::isSigningIn());
+
+    BVChatHelper::logoffRCIM();
+    ConnectRecorder dropped;
+    BVChatHelper::loginIMServer(dropped.callback());
+    EXPECT_TRUE(BVChatHelper::isSigningIn());
+    BVChatHelper::logoffRCIM();
+    EXPECT_FALSE(BVChatHelper::isSigningIn());
+    drain();
+    EXPECT_EQ(dropped.count(), 0);
+    const ConnectOutcome again = signInToChat();
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(dropped.count(), 0);
+}
+
 TEST_F(ChatSignInTest, ARevokedTokenIsRefusedAndReplacedAtTheNextSignIn)
 {
     signIn(QStringLiteral("1001"), kToken1001, QStringLiteral("林乔"));

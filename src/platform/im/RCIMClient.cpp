@@ -87,15 +87,10 @@ void RCIMClient::connectWithToken(const QString &token, ConnectSuccess success, 
     Log::addSecretValue(parsed->secret);
     // A connection in progress or up is replaced; its pending callbacks hear nothing more.
     d->session->close();
-    const QString folder = d->documentsDir.isEmpty() ? Paths::documents() : d->documentsDir;
     int attempt = 0;
     {
         std::lock_guard lock(d->mutex);
-        const QString path = QDir(folder).filePath(QStringLiteral("IMStore%1.db").arg(parsed->userId));
-        if (!d->store || d->store->path() != path)
-            d->store = std::make_shared<ImStore>(path);
-        d->userId = parsed->userId;
-        d->hasUser = true;
+        d->takeUser(parsed->userId);
         d->account = XmppAccount { settings->host, settings->port, settings->domain, settings->groupService,
                                    parsed->userId, token, settings->requiresTls(), settings->caFile };
         d->pending = Impl::PendingConnect { std::move(success), std::move(error), std::move(tokenIncorrect) };
@@ -113,6 +108,31 @@ void RCIMClient::connectWithToken(const QString &token, ConnectSuccess success, 
         if (impl->attempt == attempt && impl->pending)
             impl->session->abandonConnecting();
     });
+}
+
+void RCIMClient::Impl::takeUser(const QString &user)
+{
+    const QString folder = documentsDir.isEmpty() ? Paths::documents() : documentsDir;
+    const QString path = QDir(folder).filePath(QStringLiteral("IMStore%1.db").arg(user));
+    if (!store || store->path() != path)
+        store = std::make_shared<ImStore>(path);
+    userId = user;
+    hasUser = true;
+}
+
+bool RCIMClient::prepareUser(const QString &userId)
+{
+    if (!XmppSession::isValidId(userId))
+        return false;
+    std::lock_guard lock(d->mutex);
+    if (d->hasUser && d->userId == userId)
+        return true;
+    const bool live = d->status == ConnectionStatus::Connected || d->status == ConnectionStatus::Connecting
+        || d->status == ConnectionStatus::NetworkUnavailable;
+    if (live)
+        return false;
+    d->takeUser(userId);
+    return true;
 }
 
 void RCIMClient::Impl::stop(bool forgetUser)

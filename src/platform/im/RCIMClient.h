@@ -70,12 +70,18 @@ public:
     // stops it for good. A connection made while another is up or pending replaces it.
     void connectWithToken(const QString &token, ConnectSuccess success, ConnectFailure error,
                           TokenIncorrect tokenIncorrect);
+    // Opens the store of the user the app is about to connect as, while the token is still on
+    // its way: what is sent meanwhile is kept there (as failed) and what was stored can be read.
+    // False, and nothing changes, for an id that cannot name a user or while another user's
+    // connection is up or being made. The connection that follows keeps the store.
+    bool prepareUser(const QString &userId);
     // Ends the connection; the user and the store stay for the next connection.
     void disconnect();
     // Ends the connection and forgets the user.
     void logout();
     ConnectionStatus connectionStatus() const;
-    // The connected (or last connected) user; nothing after logout or before any connection.
+    // The connected (or last connected, or prepared) user; nothing after logout or before any
+    // connection.
     std::optional<RCUserInfo> currentUserInfo() const;
 
     void setReceiveMessageDelegate(RCIMReceiveMessageDelegate *delegate);

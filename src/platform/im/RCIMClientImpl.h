@@ -44,6 +44,9 @@ struct RCIMClient::Impl : XmppSession::Listener, std::enable_shared_from_this<RC
     detail::DelegateHolder<RCIMReceiveMessageDelegate> receiveDelegate;
     detail::DelegateHolder<RCIMConnectionStatusDelegate> statusDelegate;
 
+    // Makes `user` the client's user with its store (the one there is when it is theirs
+    // already); called with the mutex held.
+    void takeUser(const QString &user);
     std::shared_ptr<ImStore> currentStore() const
     {
         std::lock_guard lock(mutex);
