@@ -15,8 +15,10 @@
 #include "platform/runtime/Application.h"
 #include "platform/device/Device.h"
 #include "platform/overlays/HUD.h"
+#include "platform/controls/Button.h"
 #include "platform/controls/Label.h"
 #include "platform/storage/UserDefaults.h"
+#include "platform/text/TextField.h"
 #include "platform/web/FakeWebPage.h"
 #include "platform/web/WebView.h"
 #include "platform/navigation/Window.h"
@@ -112,6 +114,22 @@ protected:
     {
         ui::HUD *hud = m_panel ? m_panel->shareProgress() : nullptr;
         return hud && hud->isShowing() ? hud->labelText() : QString();
+    }
+
+    // Types at the end of the composer's recipient field, tapping it first unless the person
+    // is already typing there.
+    void typeRecipients(const QString &text)
+    {
+        auto *field = findView<ui::TextField>();
+        ASSERT_TRUE(field);
+        if (!field->isFirstResponder())
+            ASSERT_TRUE(tap(field));
+        ASSERT_TRUE(field->insertText(text));
+    }
+
+    ui::Button *sendButton() const
+    {
+        return findView<ui::Button>([](ui::Button *button) { return button->currentTitle() == QStringLiteral("发送"); });
     }
 
     ui::AlertView *lastAlert() const
@@ -293,6 +311,8 @@ TEST_F(ShareRoadsTest, MailResultsShowTheirNoticeAndCloseTheComposer)
         ASSERT_EQ(composer->attachments().size(), 1);
         EXPECT_EQ(composer->attachments().first().fileName, QStringLiteral("share.png"));
         EXPECT_EQ(composer->attachments().first().mimeType, QStringLiteral("image/png"));
+        if (c.button == QStringLiteral("发送"))
+            ASSERT_NO_FATAL_FAILURE(typeRecipients(QStringLiteral("friend@example.com")));
         ASSERT_TRUE(tapText(c.button));
         EXPECT_EQ(noticeText(), c.notice);
         advance(0.6);
@@ -352,6 +372,8 @@ TEST_F(ShareRoadsTest, SmsResultsShowTheirNoticeAndNoTextingGivesTheAlert)
         auto *composer = qobject_cast<platform::vendor::MessageComposeViewController *>(navigation()->presentedViewController());
         ASSERT_TRUE(composer);
         EXPECT_EQ(composer->body(), QStringLiteral("简介 http://127.0.0.1/a"));
+        if (c.button == QStringLiteral("发送"))
+            ASSERT_NO_FATAL_FAILURE(typeRecipients(QStringLiteral("13800138000")));
         ASSERT_TRUE(tapText(c.button));
         EXPECT_EQ(noticeText(), c.notice);
         advance(0.6);
@@ -375,6 +397,68 @@ TEST_F(ShareRoadsTest, SmsResultsShowTheirNoticeAndNoTextingGivesTheAlert)
     EXPECT_EQ(alert->title(), QStringLiteral("提示信息"));
     EXPECT_EQ(alert->message(), QStringLiteral("该设备不支持短信功能"));
     EXPECT_EQ(alert->buttonTitleAtIndex(0), QStringLiteral("确定"));
+}
+
+// Both composers open with nobody to send to, and "发送" follows the recipient field as the
+// person types: it takes no tap (and nothing is written or announced) until every entry is an
+// address or a number; what was typed then reaches the outbox.
+TEST_F(ShareRoadsTest, ComposersSendOnlyToWellFormedRecipientsThePersonTyped)
+{
+    const QString outbox = platform::vendor::MailComposeViewController::outboxPath();
+    struct Step {
+        QString typed;
+        bool sendable;
+    };
+    struct Case {
+        QString road;
+        QList<Step> steps;
+        QByteArray toLine;
+        QString notice;
+    };
+    const QList<Case> cases {
+        { "邮件分享", { { "friend@example.com", true }, { ", nobody", false }, { "@example.org", true } },
+          "\r\nTo: friend@example.com, nobody@example.org\r\n", "邮件发送成功" },
+        { "邮件分享", { { "friend@example", false }, { ".com；b@example.cn", true } },
+          "\r\nTo: friend@example.com, b@example.cn\r\n", "邮件发送成功" },
+        { "短信分享", { { "13800138000", true }, { "，12", false }, { "0", true } },
+          "To: 13800138000, 120\n", "短信发送成功" },
+        { "短信分享", { { "+86 138-0013-8000", true }, { ", 1", false }, { "0086", true } },
+          "To: +86 138-0013-8000, 10086\n", "短信发送成功" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.road + c.steps.first().typed).toStdString());
+        QDir(outbox).removeRecursively();
+        makePanel(QStringLiteral("标题"), QStringLiteral("简介"), QStringLiteral("http://127.0.0.1/a"), QImage());
+        ASSERT_TRUE(tapPlatform(c.road));
+        advance(0.5);
+        ui::ViewController *composer = navigation()->presentedViewController();
+        ASSERT_TRUE(composer);
+        ASSERT_TRUE(sendButton());
+        EXPECT_FALSE(sendButton()->isEnabled());
+        EXPECT_FALSE(tapText(QStringLiteral("发送")));
+        for (const Step &step : c.steps) {
+            SCOPED_TRACE(step.typed.toStdString());
+            ASSERT_NO_FATAL_FAILURE(typeRecipients(step.typed));
+            EXPECT_EQ(sendButton()->isEnabled(), step.sendable);
+            if (!step.sendable)
+                EXPECT_FALSE(tapText(QStringLiteral("发送")));
+        }
+        drain();
+        EXPECT_EQ(noticeText(), QString());
+        EXPECT_EQ(navigation()->presentedViewController(), composer);
+        EXPECT_TRUE(QDir(outbox).entryList(QDir::Files).isEmpty());
+
+        ASSERT_TRUE(tapText(QStringLiteral("发送")));
+        EXPECT_EQ(noticeText(), c.notice);
+        const QStringList files = QDir(outbox).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        QFile file(outbox + u'/' + files.first());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains(c.toLine));
+        advance(0.6);
+        EXPECT_FALSE(navigation()->presentedViewController());
+        advance(2.5);
+    }
 }
 
 TEST_F(ShareRoadsTest, TencentWeiboOnlyHidesThePanel)

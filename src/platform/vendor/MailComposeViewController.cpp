@@ -7,6 +7,7 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
 #include "platform/text/Font.h"
+#include "platform/text/TextField.h"
 #include "platform/views/SystemColors.h"
 
 #include <QtCore/QFile>
@@ -14,12 +15,16 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUuid>
 
+#include <algorithm>
+
 namespace platform::vendor {
 
 namespace {
 
 bool s_canSendMail = true;
 int s_serial = 0;
+
+const QColor kRowText { 0x33, 0x33, 0x33 };
 
 // An RFC 2047 encoded word for header text that is not plain ASCII.
 QByteArray headerText(const QString &text)
@@ -77,6 +82,40 @@ void MailComposeViewController::resetForTesting()
 {
     s_canSendMail = true;
     s_serial = 0;
+}
+
+void MailComposeViewController::setToRecipients(const QStringList &to)
+{
+    m_to = addressesIn(to.join(u','));
+    if (m_toField)
+        m_toField->setText(m_to.join(QStringLiteral(", ")));
+    updateSendButton();
+}
+
+QStringList MailComposeViewController::addressesIn(const QString &typed)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,，;；]+"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
+    return typed.split(separators, Qt::SkipEmptyParts);
+}
+
+bool MailComposeViewController::isMailAddress(const QString &entry)
+{
+    const qsizetype at = entry.indexOf(u'@');
+    if (at <= 0 || entry.indexOf(u'@', at + 1) >= 0)
+        return false;
+    for (const QChar c : entry) {
+        if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
+            || QStringView(u"\"(),:;<>[\\]").contains(c))
+            return false;
+    }
+    const QStringView domain = QStringView(entry).mid(at + 1);
+    return domain.contains(u'.') && !domain.startsWith(u'.') && !domain.endsWith(u'.') && !domain.contains(u"..");
+}
+
+bool MailComposeViewController::hasSendableRecipients() const
+{
+    return !m_to.isEmpty() && std::all_of(m_to.cbegin(), m_to.cend(), isMailAddress);
 }
 
 void MailComposeViewController::setMessageBody(const QString &body, bool isHTML)
@@ -154,6 +193,8 @@ bool MailComposeViewController::write(const QString &folder)
 
 void MailComposeViewController::send()
 {
+    if (!hasSendableRecipients())
+        return;
     if (write(outboxPath()))
         finish(MailComposeResult::Sent);
     else
@@ -181,6 +222,19 @@ void MailComposeViewController::finish(MailComposeResult result, const QString &
         m_delegate->mailComposeControllerDidFinish(*this, result, error);
 }
 
+void MailComposeViewController::recipientsTyped()
+{
+    if (m_toField)
+        m_to = addressesIn(m_toField->text());
+    updateSendButton();
+}
+
+void MailComposeViewController::updateSendButton()
+{
+    if (m_sendButton)
+        m_sendButton->setEnabled(hasSendableRecipients());
+}
+
 void MailComposeViewController::loadView()
 {
     ui::ViewController::loadView();
@@ -195,29 +249,40 @@ void MailComposeViewController::loadView()
         auto *button = new ui::Button(frame);
         button->setTitle(title);
         button->setTitleColor(ui::systemColor::blue());
+        button->setTitleColor(ui::systemColor::gray(), ui::ControlStateDisabled);
         button->setFont(ui::Font::systemFont(16));
         button->onTouchUpInside = std::move(action);
         bar->addSubview(button);
+        return button;
     };
     barButton(QRectF(4, 20, 60, 44), QStringLiteral("取消"), [this] { cancel(); });
     barButton(QRectF(width - 128, 20, 64, 44), QStringLiteral("存草稿"), [this] { save(); });
-    barButton(QRectF(width - 64, 20, 60, 44), QStringLiteral("发送"), [this] { send(); });
+    m_sendButton = barButton(QRectF(width - 64, 20, 60, 44), QStringLiteral("发送"), [this] { send(); });
     auto *title = new ui::Label(QRectF(70, 20, width - 200, 44));
     title->setText(m_subject.isEmpty() ? QStringLiteral("新邮件") : m_subject);
     title->setFont(ui::Font::systemFont(17, QFont::DemiBold));
     bar->addSubview(title);
 
     qreal y = 72;
-    const auto row = [&](const QString &text, int lines) {
-        auto *label = new ui::Label(QRectF(12, y, width - 24, lines == 1 ? 22 : 22 * lines));
+    // A row's label; the recipients' label is narrow, with their field beside it.
+    const auto row = [&](const QString &text, int lines, qreal labelWidth = 0) {
+        auto *label = new ui::Label(QRectF(12, y, labelWidth > 0 ? labelWidth : width - 24, 22 * lines));
         label->setFont(ui::Font::systemFont(15));
-        label->setTextColor(QColor(0x33, 0x33, 0x33));
+        label->setTextColor(kRowText);
         label->setNumberOfLines(lines);
         label->setText(text);
         root->addSubview(label);
         y = label->frame().bottom() + 8;
+        return label;
     };
-    row(QStringLiteral("收件人：") + m_to.join(QStringLiteral(", ")), 1);
+    const QRectF toLabel = row(QStringLiteral("收件人："), 1, 64)->frame();
+    m_toField = new ui::TextField(QRectF(toLabel.right(), toLabel.top() - 4, width - 12 - toLabel.right(), 30));
+    m_toField->setFont(ui::Font::systemFont(15));
+    m_toField->setTextColor(kRowText);
+    m_toField->setText(m_to.join(QStringLiteral(", ")));
+    m_toField->addAction(ui::ControlEvent::EditingChanged, [this] { recipientsTyped(); });
+    root->addSubview(m_toField);
+    updateSendButton();
     row(QStringLiteral("主题：") + m_subject, 1);
     QString body = m_body;
     if (m_isHTML) {

@@ -10,7 +10,7 @@
 
 namespace ui {
 class Button;
-class Label;
+class TextField;
 } // namespace ui
 
 namespace platform::vendor {
@@ -29,7 +29,10 @@ public:
 
 // The system's mail composer. The mail app is played by folders in the app home: "发送" writes
 // the mail as an RFC 5322 message (with its attachments) into Outbox, "存草稿" into Drafts, and
-// a write that fails reports Failed; "取消" reports Cancelled and writes nothing.
+// a write that fails reports Failed; "取消" reports Cancelled and writes nothing. The person types
+// the recipients into the "收件人：" field (prefilled with setToRecipients); "发送" stays disabled,
+// and send() does nothing, until there is at least one and every one is a mail address. A draft
+// needs none.
 class MailComposeViewController : public ui::ViewController {
     Q_OBJECT
 public:
@@ -54,7 +57,8 @@ public:
 
     void setSubject(const QString &subject) { m_subject = subject; }
     QString subject() const { return m_subject; }
-    void setToRecipients(const QStringList &to) { m_to = to; }
+    // The entries are read as typed ones are (addressesIn), and shown in the field.
+    void setToRecipients(const QStringList &to);
     QStringList toRecipients() const { return m_to; }
     void setCcRecipients(const QStringList &cc) { m_cc = cc; }
     void setBccRecipients(const QStringList &bcc) { m_bcc = bcc; }
@@ -66,6 +70,15 @@ public:
 
     // The message as the outbox keeps it.
     QByteArray rfc5322Message() const;
+
+    // The entries of a typed recipient list: separated by commas (either width), semicolons or
+    // white space, empty ones dropped. An entry is kept as typed even when it is no address.
+    static QStringList addressesIn(const QString &typed);
+    // A plain local@domain address: one "@", something before it, a dotted domain after it, and
+    // no white space, control characters or characters that mean something in a header.
+    static bool isMailAddress(const QString &entry);
+    // Whether "发送" sends: at least one recipient, every one an address.
+    bool hasSendableRecipients() const;
 
     // The composer's buttons.
     void send();
@@ -79,6 +92,8 @@ public:
 private:
     void finish(MailComposeResult result, const QString &error = QString());
     bool write(const QString &folder);
+    void recipientsTyped();
+    void updateSendButton();
 
     platform::WeakSlot<MailComposeViewControllerDelegate> m_delegate;
     QString m_subject;
@@ -89,6 +104,8 @@ private:
     bool m_isHTML { false };
     QList<Attachment> m_attachments;
     QString m_lastFile;
+    QPointer<ui::TextField> m_toField;
+    QPointer<ui::Button> m_sendButton;
 };
 
 } // namespace platform::vendor

@@ -6,8 +6,12 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
 #include "platform/text/Font.h"
+#include "platform/text/TextField.h"
 #include "platform/views/SystemColors.h"
 
+#include <QtCore/QRegularExpression>
+
+#include <algorithm>
 
 namespace platform::vendor {
 
@@ -33,26 +37,80 @@ void MessageComposeViewController::resetForTesting()
 
 void MessageComposeViewController::setRecipients(const QStringList &recipients)
 {
-    m_recipients = recipients;
-    showFields();
+    m_recipients = numbersIn(recipients.join(u','));
+    showRecipients();
 }
 
 void MessageComposeViewController::setBody(const QString &body)
 {
     m_body = body;
-    showFields();
-}
-
-void MessageComposeViewController::showFields()
-{
-    if (m_toLabel)
-        m_toLabel->setText(QStringLiteral("收件人：") + m_recipients.join(QStringLiteral(", ")));
     if (m_bodyLabel)
         m_bodyLabel->setText(m_body);
 }
 
+QStringList MessageComposeViewController::numbersIn(const QString &typed)
+{
+    static const QRegularExpression separators(QStringLiteral("[,，;；\\v]+"));
+    QStringList numbers;
+    for (const QString &part : typed.split(separators, Qt::SkipEmptyParts)) {
+        const QString entry = part.simplified();
+        if (entry.isEmpty())
+            continue;
+        if (isPhoneNumber(entry))
+            numbers << entry;
+        else
+            numbers << entry.split(u' ');
+    }
+    return numbers;
+}
+
+bool MessageComposeViewController::isPhoneNumber(const QString &entry)
+{
+    int digits = 0;
+    bool afterDigit = false;
+    for (qsizetype i = 0; i < entry.size(); ++i) {
+        const QChar c = entry.at(i);
+        if (c >= u'0' && c <= u'9') {
+            ++digits;
+            afterDigit = true;
+        } else if ((c == u'+' && i == 0) || ((c == u' ' || c == u'-') && afterDigit)) {
+            afterDigit = false;
+        } else {
+            return false;
+        }
+    }
+    return afterDigit && digits >= 3 && digits <= 20;
+}
+
+bool MessageComposeViewController::hasSendableRecipients() const
+{
+    return !m_recipients.isEmpty() && std::all_of(m_recipients.cbegin(), m_recipients.cend(), isPhoneNumber);
+}
+
+void MessageComposeViewController::showRecipients()
+{
+    if (m_toField)
+        m_toField->setText(m_recipients.join(QStringLiteral(", ")));
+    updateSendButton();
+}
+
+void MessageComposeViewController::recipientsTyped()
+{
+    if (m_toField)
+        m_recipients = numbersIn(m_toField->text());
+    updateSendButton();
+}
+
+void MessageComposeViewController::updateSendButton()
+{
+    if (m_sendButton)
+        m_sendButton->setEnabled(hasSendableRecipients());
+}
+
 void MessageComposeViewController::send()
 {
+    if (!hasSendableRecipients())
+        return;
     const QString folder = outboxPath();
     const QString path = QStringLiteral("%1/sms-%2-%3.txt")
                              .arg(folder)
@@ -96,19 +154,26 @@ void MessageComposeViewController::loadView()
     title->setTextAlignment(ui::TextAlignment::Center);
     title->setFont(ui::Font::systemFont(17, QFont::DemiBold));
     bar->addSubview(title);
-    m_toLabel = new ui::Label(QRectF(12, 72, width - 24, 22));
-    m_toLabel->setFont(ui::Font::systemFont(15));
-    root->addSubview(m_toLabel);
+    auto *toLabel = new ui::Label(QRectF(12, 72, 64, 22));
+    toLabel->setFont(ui::Font::systemFont(15));
+    toLabel->setText(QStringLiteral("收件人："));
+    root->addSubview(toLabel);
+    m_toField = new ui::TextField(QRectF(76, 68, width - 88, 30));
+    m_toField->setFont(ui::Font::systemFont(15));
+    m_toField->addAction(ui::ControlEvent::EditingChanged, [this] { recipientsTyped(); });
+    root->addSubview(m_toField);
     m_bodyLabel = new ui::Label(QRectF(12, 102, width - 80, 180));
     m_bodyLabel->setNumberOfLines(8);
     m_bodyLabel->setFont(ui::Font::systemFont(15));
+    m_bodyLabel->setText(m_body);
     root->addSubview(m_bodyLabel);
-    showFields();
-    auto *sendButton = new ui::Button(QRectF(width - 64, 102, 56, 32));
-    sendButton->setTitle(QStringLiteral("发送"));
-    sendButton->setTitleColor(ui::systemColor::blue());
-    sendButton->onTouchUpInside = [this] { send(); };
-    root->addSubview(sendButton);
+    m_sendButton = new ui::Button(QRectF(width - 64, 102, 56, 32));
+    m_sendButton->setTitle(QStringLiteral("发送"));
+    m_sendButton->setTitleColor(ui::systemColor::blue());
+    m_sendButton->setTitleColor(ui::systemColor::gray(), ui::ControlStateDisabled);
+    m_sendButton->onTouchUpInside = [this] { send(); };
+    root->addSubview(m_sendButton);
+    showRecipients();
 }
 
 } // namespace platform::vendor
