@@ -64,7 +64,7 @@ TEST(ComposeRecipients, SmsFieldReadsNumbersAndSendsOnlyWhenEveryOneIsWellFormed
     const QList<TypedCase> cases {
         { "13800138000", { "13800138000" }, true },
         { "+86 138-0013-8000，10086", { "+86 138-0013-8000", "10086" }, true },
-        { "13800138000 13900139000", { "13800138000", "13900139000" }, true },
+        { "13800138000 13900139000", { "13800138000 13900139000" }, false },
         { " 138  0013\t8000 ;", { "138 0013 8000" }, true },
         { "110", { "110" }, true },
         { "12345678901234567890", { "12345678901234567890" }, true },
@@ -72,7 +72,7 @@ TEST(ComposeRecipients, SmsFieldReadsNumbersAndSendsOnlyWhenEveryOneIsWellFormed
         { "12", { "12" }, false },
         { "123456789012345678901", { "123456789012345678901" }, false },
         { "+", { "+" }, false },
-        { "+ 86 138", { "+", "86", "138" }, false },
+        { "+ 86 138", { "+ 86 138" }, false },
         { "138--0013", { "138--0013" }, false },
         { "-138", { "-138" }, false },
         { "138-", { "138-" }, false },

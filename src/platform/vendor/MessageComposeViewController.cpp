@@ -54,12 +54,8 @@ QStringList MessageComposeViewController::numbersIn(const QString &typed)
     QStringList numbers;
     for (const QString &part : typed.split(separators, Qt::SkipEmptyParts)) {
         const QString entry = part.simplified();
-        if (entry.isEmpty())
-            continue;
-        if (isPhoneNumber(entry))
+        if (!entry.isEmpty())
             numbers << entry;
-        else
-            numbers << entry.split(u' ');
     }
     return numbers;
 }

@@ -58,9 +58,9 @@ public:
     QString lastWrittenFile() const { return m_lastFile; }
 
     // The entries of a typed recipient list: separated by commas (either width), semicolons or
-    // line breaks, and by spaces too where a run with spaces does not read as one number
-    // ("138 0013 8000" is one, "13800138000 10086" two). Empty entries are dropped; an entry is
-    // kept as typed (its white space made single spaces) even when it is no number.
+    // line breaks; spaces only group a number's digits ("138 0013 8000" is one number). Empty
+    // entries are dropped; an entry is kept as typed (its white space made single spaces) even
+    // when it is no number.
     static QStringList numbersIn(const QString &typed);
     // Digits with an optional leading "+", single spaces or "-" allowed between digits, 3 to 20
     // digits in all.
