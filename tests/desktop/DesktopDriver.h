@@ -83,7 +83,8 @@ public:
     // Input, in window coordinates.
     void tap(const QPointF &point) { m_x.tap(point); }
     void drag(const QPointF &from, const QPointF &to, int steps = 12, int stepMs = 16) { m_x.drag(from, to, steps, stepMs); }
-    // Keys typed into the window (printable ASCII), which takes the keyboard focus first.
+    // Keys typed into the window (printable ASCII; a line break is the Return key), which takes
+    // the keyboard focus first.
     void type(const QString &text) { m_x.type(text); }
     // Taps the middle of the shown view with that text; false when no such view is in full view.
     bool tapText(const QString &text);

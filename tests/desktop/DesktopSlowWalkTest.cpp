@@ -3,11 +3,16 @@
 // the replies, as an impatient person does: the community's order switched while its page is
 // on the way, a section and a post opened and left before they load, the news columns and the
 // tabs switched quickly, a news row opened and left, the weather's cities added and paged, and,
-// signed in as a sample member, a comment sent and a conversation opened. The taps of one step
+// signed in as a sample member, a comment sent, a conversation opened, and, after the user
+// centre, a group from its address book opened and a text sent there that another member's own
+// chat client receives. The taps of one step
 // come as soon as their views show; then the program must still run and the window must settle
 // and match the program's own rendering of its scene.
 
+#include "BareChatClient.h"
 #include "DesktopTest.h"
+
+#include "support/ChatServer.h"
 
 #include <algorithm>
 #include <functional>
@@ -28,6 +33,10 @@ const QString kPassword = QStringLiteral("linqiao2026");
 const QString kSystemGroup = QStringLiteral("本地生活交流群");
 // Typed with real keys, so plain ASCII.
 const QString kComment = QStringLiteral("Held replies, and still every row in place");
+const QString kGroup = QStringLiteral("周末徒步群");
+const QString kGroupText = QStringLiteral("Meet at the north gate at eight");
+const QString kPartner = QStringLiteral("zhou_he");
+const QString kPartnerPassword = QStringLiteral("zhouhe2026");
 
 constexpr double kTopBarBottom = 64;
 constexpr double kTabBarHeight = 50;
@@ -396,6 +405,47 @@ TEST_F(DesktopSlowWalk, TapsAheadOfHeldRepliesAndTheWindowFollowsTheScene)
     ASSERT_TRUE(tapWhenShown(*app, kSystemGroup, byText(kSystemGroup)));
     shown = afterTaps(*app, QStringLiteral("conversation"), [](const ViewTree &tree) {
         return inTopBar(kSystemGroup)(tree) && !wholeViews(tree, QStringLiteral("TextField")).isEmpty();
+    });
+    ASSERT_FALSE(shown.isNull());
+
+    // Back to the tabs, screen by screen.
+    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the conversation's back button"), theBackButton()));
+    shown = afterTaps(*app, QStringLiteral("address-book"), [](const ViewTree &tree) {
+        return tree.findText(kSystemGroup) && !inTopBar(kSystemGroup)(tree);
+    });
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the address book's back button"), theBackButton()));
+    shown = afterTaps(*app, QStringLiteral("conversations"), [](const ViewTree &tree) { return inTopBar(QStringLiteral("消息列表"))(tree); });
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the conversations' back button"), pushed(theBackButton())));
+    shown = afterTaps(*app, QStringLiteral("more"), [](const ViewTree &tree) { return tree.contains(QStringLiteral("CMTabBar")); });
+    ASSERT_FALSE(shown.isNull());
+
+    // The user centre (which signs out of the chat each time it shows), its address book, the
+    // member's groups and a group: the conversation signs in again, and a text typed there
+    // reaches 周禾's own chat client, which is not the program.
+    BareChatClient zhou;
+    const QString zhouToken = BareChatClient::chatToken(server().baseUrl(), kPartner, kPartnerPassword);
+    ASSERT_FALSE(zhouToken.isEmpty());
+    const testsupport::ChatServer &chat = testsupport::ChatServer::shared();
+    ASSERT_TRUE(zhou.connect(chat.clientPort(), chat.domain(), zhouToken));
+    shown = openTab(*app, shown, QStringLiteral("新闻"));
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the user centre's button"), [](const ViewTree &tree) { return topRightButton(tree); }));
+    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("我的通讯录"), pushed(byText(QStringLiteral("我的通讯录")))));
+    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("我的群组"), byText(QStringLiteral("我的群组"))));
+    ASSERT_TRUE(tapWhenShown(*app, kGroup, [](const ViewTree &tree) -> const ViewNode * {
+        return inTopBar(QStringLiteral("我的群组"))(tree) ? tree.findText(kGroup) : nullptr;
+    }));
+    ASSERT_TRUE(waitStill(*app, QStringLiteral("the group's input bar"), [](const ViewTree &tree) -> const ViewNode * {
+        const QList<const ViewNode *> fields = wholeViews(tree, QStringLiteral("TextField"));
+        return inTopBar(kGroup)(tree) && !fields.isEmpty() ? fields.first() : nullptr;
+    }));
+    ASSERT_TRUE(typeInto(*app, QStringLiteral("TextField"), 0, kGroupText + u'\n'));
+    EXPECT_TRUE(zhou.waitFor(kGroupText)) << "周禾's client received: " << zhou.received().join(u'|').toStdString();
+    shown = afterTaps(*app, QStringLiteral("group-text-sent"), [](const ViewTree &tree) {
+        const ViewNode *bubble = tree.findText(kGroupText);
+        return bubble && !tree.findText(QStringLiteral("!"));
     });
     ASSERT_FALSE(shown.isNull());
 

@@ -209,10 +209,11 @@ void XClient::type(const QString &text)
     XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
     const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
     for (const QChar character : text) {
-        // Printable ASCII characters are their own keysyms.
-        if (character.unicode() < 0x20 || character.unicode() > 0x7e)
+        // Printable ASCII characters are their own keysyms; a line break is the Return key.
+        const bool lineBreak = character == QLatin1Char('\n');
+        if (!lineBreak && (character.unicode() < 0x20 || character.unicode() > 0x7e))
             continue;
-        const KeySym symbol = character.unicode();
+        const KeySym symbol = lineBreak ? KeySym(XK_Return) : KeySym(character.unicode());
         const KeyCode code = XKeysymToKeycode(m_display, symbol);
         if (!code)
             continue;

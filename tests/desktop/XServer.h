@@ -63,7 +63,7 @@ public:
     // A press at `from`, `steps` moves spaced `stepMs` apart by the server to `to`, a release.
     void drag(const QPointF &from, const QPointF &to, int steps = 12, int stepMs = 16);
     // Gives the window the keyboard focus, as a window manager does for the window clicked,
-    // and types `text` (printable ASCII) key by key.
+    // and types `text` (printable ASCII; a line break is the Return key) key by key.
     void type(const QString &text);
     // The window's pixels as the X server holds them (RGB32); null when the window cannot be
     // read (unmapped, gone).
