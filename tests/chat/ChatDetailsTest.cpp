@@ -175,6 +175,33 @@ TEST_F(ChatDetailsTest, APrivateChatShowsThePartnerTheAddTileAndTwoRows)
     EXPECT_EQ(profile->userId(), "1002");
 }
 
+// Details that appear while the chat is signed out (the user centre signs out each time it
+// shows) sign in again, and then show the do-not-disturb setting kept in the member's store.
+TEST_F(ChatDetailsTest, DetailsShownAfterTheUserCentreSignInAndReadTheStoredSetting)
+{
+    signInAs("1001");
+    RCIMClient::sharedRCIMClient().setConversationNotificationStatus(ConversationType::Private, "1002", true, {}, {});
+    BVChatHelper::logoffRCIM();
+    show(new StandInScreen(QStringLiteral("root")));
+    navigation()->setNavigationBarHidden(true);
+    ConversationDetailScreen parameters;
+    parameters.targetId = QStringLiteral("1002");
+    auto *details = qobject_cast<BVConversionDetailViewController *>(
+        open(ScreenRoute(QStringLiteral("BVConversionDetailViewController")).withParameters(parameters)));
+    ASSERT_TRUE(details);
+    advance(1);
+    ASSERT_TRUE(waitFor([] { return BVChatHelper::isConnected(); }, 30000));
+    const auto doNotDisturb = [&] {
+        platform::Scheduler::instance().runPending();
+        for (const BVSettingItem &row : details->settingItems()) {
+            if (row && row->label == QStringLiteral("消息免打扰"))
+                return row->switchOn;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor(doNotDisturb, 30000));
+}
+
 TEST_F(ChatDetailsTest, TheManagerSeesBothTilesAndTheGridBreaksAfterFour)
 {
     signInAs("1001");
