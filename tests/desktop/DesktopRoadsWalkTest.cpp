@@ -1,6 +1,6 @@
 // The program in a real X window on the roads whose work is deferred (a panel that hides before
 // it acts, another app's screen that answers later, an editing table, a keyboard): an article's
-// share panel and its Sina Weibo, WeChat and QQ roads, the weather's saved cities in their
+// share panel and its Sina Weibo, WeChat, QQ and mail roads, the weather's saved cities in their
 // editing mode, and the feedback screen with a message typed and sent. After every step the
 // window must have changed and must match the program's own rendering of its scene; what each
 // step must show is read from the program's view tree and, for the looks, from the window's
@@ -8,6 +8,8 @@
 
 #include "DesktopTest.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtGui/QColor>
 
 #include <algorithm>
@@ -20,6 +22,7 @@ const QString kArticle = QStringLiteral("全国冬季旅游季启动 多地推�
 const QString kGreeting = QStringLiteral("我是产品经理，有什么建议请发送给我。");
 // Typed with real keys, so plain ASCII.
 const QString kMessage = QStringLiteral("Please add a rain radar to the weather page");
+const QString kRecipient = QStringLiteral("friend@example.com");
 
 constexpr double kBottomBarHeight = 50;
 
@@ -152,6 +155,41 @@ TEST_F(DesktopRoadsWalk, ShareRoadsSavedCitiesAndFeedbackFollowTheScreen)
     ASSERT_TRUE(tapText(*app, QStringLiteral("发送")));
     shown = noticeComesAndGoes(*app, shown, QStringLiteral("QQ分享成功"));
     ASSERT_FALSE(shown.isNull());
+
+    // Mail: the composer sends nothing until the person has typed a recipient, then the mail
+    // goes to the outbox addressed to them.
+    const QString outbox = home() + QStringLiteral("/Outbox");
+    shown = openSharePanel(*app, shown);
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_TRUE(takeShareRoad(*app, QStringLiteral("邮件分享")));
+    shown = expect(*app, shown, QStringLiteral("mail-composer"), [](const ViewTree &tree) {
+        return tree.findText(QStringLiteral("收件人：")) && !wholeViews(tree, QStringLiteral("TextField")).isEmpty();
+    });
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_TRUE(tapText(*app, QStringLiteral("发送")));
+    {
+        const ViewTree tree = app->tree();
+        const QList<const ViewNode *> fields = wholeViews(tree, QStringLiteral("TextField"));
+        ASSERT_FALSE(fields.isEmpty());
+        app->tap(fields.first()->frame.center());
+    }
+    app->type(kRecipient);
+    // A line of typed text changes too little of the window to count as a change: the step only
+    // asks for the window to match the scene.
+    shown = expect(*app, QImage(), QStringLiteral("mail-recipient"), [](const ViewTree &tree) { return tree.findText(kRecipient) != nullptr; });
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(QDir(outbox).entryList(QDir::Files).isEmpty()) << "a mail to nobody went out";
+    EXPECT_FALSE(app->lastTree().findText(QStringLiteral("邮件发送成功")));
+    ASSERT_TRUE(tapText(*app, QStringLiteral("发送")));
+    shown = noticeComesAndGoes(*app, shown, QStringLiteral("邮件发送成功"));
+    ASSERT_FALSE(shown.isNull());
+    {
+        const QStringList mails = QDir(outbox).entryList(QDir::Files);
+        ASSERT_EQ(mails.size(), 1);
+        QFile mail(outbox + u'/' + mails.first());
+        ASSERT_TRUE(mail.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(mail.readAll().contains("To: " + kRecipient.toLatin1() + "\r\n"));
+    }
     shown = goBack(*app, shown);
     ASSERT_FALSE(shown.isNull());
 
