@@ -91,6 +91,7 @@ struct DelayingProxy::Private {
     std::string upstreamBase;
     std::string base;
     std::atomic<int> replies { 0 };
+    std::atomic<int> inFlight { 0 };
 
     std::mutex mutex;
     std::condition_variable stopped;
@@ -117,6 +118,11 @@ struct DelayingProxy::Private {
 
     void forward(const httplib::Request &request, httplib::Response &response)
     {
+        ++inFlight;
+        struct Answered {
+            std::atomic<int> &count;
+            ~Answered() { --count; }
+        } answered { inFlight };
         const auto due = std::chrono::steady_clock::now() + holdFor(request);
         httplib::Request out;
         out.method = request.method;
@@ -248,6 +254,11 @@ QString DelayingProxy::baseUrl() const
 quint64 DelayingProxy::seed() const
 {
     return d->seed;
+}
+
+int DelayingProxy::inFlight() const
+{
+    return d->inFlight;
 }
 
 int DelayingProxy::replies() const

@@ -38,6 +38,8 @@ public:
     quint64 seed() const;
     // How many replies it has given.
     int replies() const;
+    // How many requests it holds or forwards now.
+    int inFlight() const;
 
     // The hold of the `occurrence`th request (from 0) of `key` ("METHOD target") under `seed`.
     static int holdMs(quint64 seed, Hold hold, const QByteArray &key, int occurrence);

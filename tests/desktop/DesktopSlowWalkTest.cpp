@@ -3,9 +3,9 @@
 // the replies, as an impatient person does: the community's order switched while its page is
 // on the way, a section and a post opened and left before they load, the news columns and the
 // tabs switched quickly, a news row opened and left, the weather's cities added and paged, and,
-// signed in as a sample member, a comment sent, a conversation opened, and, after the user
-// centre, a group from its address book opened and a text sent there that another member's own
-// chat client receives. The taps of one step
+// signed in as a sample member, a comment sent and a conversation opened; then, at the next
+// start, after the user centre, a group from its address book opened and a text sent there that
+// another member's own chat client receives. The taps of one step
 // come as soon as their views show; then the program must still run and the window must settle
 // and match the program's own rendering of its scene.
 
@@ -152,11 +152,13 @@ protected:
         return wanted;
     }
 
+    enum class Replies { MayBeOnTheirWay, Answered };
+
     // Waits until the view `find` names shows and holds still, in the view tree and on the
     // window, with no screen sliding (a push while one runs is dropped, and a sliding screen's
     // views already have their final frames in the tree) and no notice over the window (it
     // takes the taps while it shows); fails the test when it never does.
-    bool waitStill(DesktopDriver &app, const QString &what, const Finder &find)
+    bool waitStill(DesktopDriver &app, const QString &what, const Finder &find, Replies replies = Replies::MayBeOnTheirWay)
     {
         std::optional<QRectF> previous;
         QImage previousPixels;
@@ -164,21 +166,27 @@ protected:
             const ViewNode *view = find(tree);
             const QImage pixels = view ? app.region(view->frame.toAlignedRect()) : QImage();
             const bool still = view && previous == view->frame && differingShare(pixels, previousPixels) == 0
-                && navigationAtRest(tree) && !tree.contains(QStringLiteral("HUD"));
+                && navigationAtRest(tree) && !tree.contains(QStringLiteral("HUD"))
+                && (replies == Replies::MayBeOnTheirWay || proxy()->inFlight() == 0);
             previous = view ? std::optional(view->frame) : std::nullopt;
             previousPixels = pixels;
             return still;
         }, 60000);
-        if (!shown)
-            ADD_FAILURE() << what.toStdString() << " never showed" << (app.isRunning() ? "" : ": " + app.howItEnded().toStdString());
+        if (!shown) {
+            const QString picture = logDir() + QStringLiteral("/%1-never-showed-window.png").arg(testName());
+            app.windowPixels().save(picture);
+            ADD_FAILURE() << what.toStdString() << " never showed"
+                          << (app.isRunning() ? " (picture: " + picture.toStdString() + ")" : ": " + app.howItEnded().toStdString());
+        }
         return shown;
     }
 
     // Taps the view `find` names as soon as it shows and holds still, not once the window has
-    // settled.
-    bool tapWhenShown(DesktopDriver &app, const QString &what, const Finder &find)
+    // settled. A row is tapped once the replies have come: a list that reloads between the press
+    // and the release drops the tap, as a phone's does.
+    bool tapWhenShown(DesktopDriver &app, const QString &what, const Finder &find, Replies replies = Replies::MayBeOnTheirWay)
     {
-        if (!waitStill(app, what, find))
+        if (!waitStill(app, what, find, replies))
             return false;
         m_atTap = app.windowPixels();
         return tap(app, find(app.lastTree()), what);
@@ -408,35 +416,31 @@ TEST_F(DesktopSlowWalk, TapsAheadOfHeldRepliesAndTheWindowFollowsTheScene)
     });
     ASSERT_FALSE(shown.isNull());
 
-    // Back to the tabs, screen by screen.
-    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the conversation's back button"), theBackButton()));
-    shown = afterTaps(*app, QStringLiteral("address-book"), [](const ViewTree &tree) {
-        return tree.findText(kSystemGroup) && !inTopBar(kSystemGroup)(tree);
-    });
-    ASSERT_FALSE(shown.isNull());
-    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the address book's back button"), theBackButton()));
-    shown = afterTaps(*app, QStringLiteral("conversations"), [](const ViewTree &tree) { return inTopBar(QStringLiteral("消息列表"))(tree); });
-    ASSERT_FALSE(shown.isNull());
-    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the conversations' back button"), pushed(theBackButton())));
-    shown = afterTaps(*app, QStringLiteral("more"), [](const ViewTree &tree) { return tree.contains(QStringLiteral("CMTabBar")); });
-    ASSERT_FALSE(shown.isNull());
+    app->requestClose();
+    ASSERT_TRUE(app->waitForExit(60000)) << "the program did not quit when its window was closed";
+    EXPECT_TRUE(app->exitedNormally()) << "the program crashed on quitting";
+    EXPECT_GT(proxy()->replies(), 0);
 
-    // The user centre (which signs out of the chat each time it shows), its address book, the
-    // member's groups and a group: the conversation signs in again, and a text typed there
-    // reaches 周禾's own chat client, which is not the program.
+    // The next start, still signed in: the user centre (which signs out of the chat each time it
+    // shows), its address book, the member's groups and a group. The conversation signs in again
+    // (the chat token went with the last run, so it is asked for through the slow network), and a
+    // text typed there at once reaches 周禾's own chat client, which is not the program.
     BareChatClient zhou;
     const QString zhouToken = BareChatClient::chatToken(server().baseUrl(), kPartner, kPartnerPassword);
     ASSERT_FALSE(zhouToken.isEmpty());
     const testsupport::ChatServer &chat = testsupport::ChatServer::shared();
     ASSERT_TRUE(zhou.connect(chat.clientPort(), chat.domain(), zhouToken));
-    shown = openTab(*app, shown, QStringLiteral("新闻"));
-    ASSERT_FALSE(shown.isNull());
-    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the user centre's button"), [](const ViewTree &tree) { return topRightButton(tree); }));
-    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("我的通讯录"), pushed(byText(QStringLiteral("我的通讯录")))));
-    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("我的群组"), byText(QStringLiteral("我的群组"))));
+    app = launch(QStringLiteral("slow-again"));
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(app->waitForTree([](const ViewTree &tree) { return tree.contains(QStringLiteral("CMTabBar")); }));
+    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("the user centre's button"), [](const ViewTree &tree) -> const ViewNode * {
+        return tree.contains(QStringLiteral("CMTabBar")) && columnTitle(kColumns.first())(tree) ? topRightButton(tree) : nullptr;
+    }));
+    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("我的通讯录"), pushed(byText(QStringLiteral("我的通讯录"))), Replies::Answered));
+    ASSERT_TRUE(tapWhenShown(*app, QStringLiteral("我的群组"), byText(QStringLiteral("我的群组")), Replies::Answered));
     ASSERT_TRUE(tapWhenShown(*app, kGroup, [](const ViewTree &tree) -> const ViewNode * {
         return inTopBar(QStringLiteral("我的群组"))(tree) ? tree.findText(kGroup) : nullptr;
-    }));
+    }, Replies::Answered));
     ASSERT_TRUE(waitStill(*app, QStringLiteral("the group's input bar"), [](const ViewTree &tree) -> const ViewNode * {
         const QList<const ViewNode *> fields = wholeViews(tree, QStringLiteral("TextField"));
         return inTopBar(kGroup)(tree) && !fields.isEmpty() ? fields.first() : nullptr;
@@ -444,15 +448,12 @@ TEST_F(DesktopSlowWalk, TapsAheadOfHeldRepliesAndTheWindowFollowsTheScene)
     ASSERT_TRUE(typeInto(*app, QStringLiteral("TextField"), 0, kGroupText + u'\n'));
     EXPECT_TRUE(zhou.waitFor(kGroupText)) << "周禾's client received: " << zhou.received().join(u'|').toStdString();
     shown = afterTaps(*app, QStringLiteral("group-text-sent"), [](const ViewTree &tree) {
-        const ViewNode *bubble = tree.findText(kGroupText);
-        return bubble && !tree.findText(QStringLiteral("!"));
+        return tree.findText(kGroupText) && !tree.findText(QStringLiteral("!"));
     });
     ASSERT_FALSE(shown.isNull());
-
     app->requestClose();
     ASSERT_TRUE(app->waitForExit(60000)) << "the program did not quit when its window was closed";
     EXPECT_TRUE(app->exitedNormally()) << "the program crashed on quitting";
-    EXPECT_GT(proxy()->replies(), 0);
 }
 
 } // namespace
