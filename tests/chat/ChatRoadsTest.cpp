@@ -4,6 +4,7 @@
 #include "chat/BVChatHelper.h"
 #include "chat/BVConversionViewController.h"
 #include "chat/BVMyGroupViewController.h"
+#include "core/net/HttpTransfer.h"
 #include "core/session/MemberSession.h"
 #include "shell/AppDelegate.h"
 #include "shell/Navigator.h"
@@ -17,6 +18,11 @@
 #include "platform/storage/UserDefaults.h"
 #include "platform/tables/TableView.h"
 #include "platform/text/TextField.h"
+
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+
+#include <algorithm>
 
 namespace chattest {
 namespace {
@@ -66,12 +72,20 @@ protected:
         ASSERT_FALSE(RCIMClient::sharedRCIMClient().currentUserInfo()) << "the chat's store closed with the sign-out";
     }
 
-    // Taps the row showing `text` once it shows, letting the clock run while no reply is on its
-    // way.
+    // Moves the clock on a little, but only while no reply is on its way: on a busy machine a
+    // clock run ahead of a slow reply would time its request out.
+    static void advanceWhileNoReplyIsOnItsWay()
+    {
+        const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
+        if (std::all_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return reply->isFinished(); }))
+            advance(0.1);
+    }
+
+    // Taps the row showing `text` once it shows.
     bool tapRowWhenShown(const QString &text)
     {
         return waitFor([&] {
-            advance(0.1);
+            advanceWhileNoReplyIsOnItsWay();
             return tapRow(text);
         }, 30000);
     }
@@ -83,7 +97,7 @@ protected:
             return nullptr;
         advance(1);
         const bool tapped = waitFor([&] {
-            advance(0.1);
+            advanceWhileNoReplyIsOnItsWay();
             auto *footer = findView<BVUserInfoFooterView>();
             return footer && tap(footer->btnSendMsg());
         }, 30000);
