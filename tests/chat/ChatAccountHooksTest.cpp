@@ -90,10 +90,7 @@ TEST_F(ChatAccountHooksTest, TheAddressBookCreatesAGroupAndOpensItsConversation)
     // never runs a request into its own time limit.
     double advanced = 0;
     ASSERT_TRUE(waitFor([&] {
-        const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
-        const bool noReplyOnItsWay = std::all_of(replies.begin(), replies.end(),
-                                                 [](const QNetworkReply *reply) { return reply->isFinished(); });
-        if (noReplyOnItsWay && advanced < 10) {
+        if (!replyOnItsWay() && advanced < 10) {
             advance(0.25);
             advanced += 0.25;
         }

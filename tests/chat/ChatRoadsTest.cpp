@@ -4,7 +4,6 @@
 #include "chat/BVChatHelper.h"
 #include "chat/BVConversionViewController.h"
 #include "chat/BVMyGroupViewController.h"
-#include "core/net/HttpTransfer.h"
 #include "core/session/MemberSession.h"
 #include "shell/AppDelegate.h"
 #include "shell/Navigator.h"
@@ -18,12 +17,6 @@
 #include "platform/storage/UserDefaults.h"
 #include "platform/tables/TableView.h"
 #include "platform/text/TextField.h"
-
-#include <QtNetwork/QNetworkAccessManager>
-#include <QtNetwork/QNetworkReply>
-
-#include <algorithm>
-
 namespace chattest {
 namespace {
 
@@ -76,8 +69,7 @@ protected:
     // clock run ahead of a slow reply would time its request out.
     static void advanceWhileNoReplyIsOnItsWay()
     {
-        const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
-        if (std::all_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return reply->isFinished(); }))
+        if (!replyOnItsWay())
             advance(0.1);
     }
 

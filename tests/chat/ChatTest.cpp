@@ -158,10 +158,7 @@ void ChatTest::TearDown()
 {
     // A member load still on its way would finish in the next test and store this test's
     // server address there: the transfers end here.
-    waitFor([] {
-        const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
-        return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return reply->isFinished(); });
-    }, 5000);
+    waitFor([] { return !replyOnItsWay(); }, 5000);
     QCoreApplication::processEvents();
     // Every chat token this test's server issued is a secret of the run's console.
     const QJsonObject tokens = m_server ? m_server->state().area(QStringLiteral("chatTokens")) : QJsonObject();
@@ -312,6 +309,12 @@ bool ChatTest::isOnline(const QString &memberId) const
         QJsonObject { { QStringLiteral("user"), QStringLiteral("u") + memberId },
                       { QStringLiteral("host"), testsupport::ChatServer::shared().domain() } });
     return sessions && !sessions->toArray().isEmpty();
+}
+
+bool ChatTest::replyOnItsWay()
+{
+    const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
+    return std::any_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return !reply->isFinished(); });
 }
 
 int ChatTest::requestCount(const QString &path) const
