@@ -311,12 +311,6 @@ bool ChatTest::isOnline(const QString &memberId) const
     return sessions && !sessions->toArray().isEmpty();
 }
 
-bool ChatTest::replyOnItsWay()
-{
-    const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
-    return std::any_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return !reply->isFinished(); });
-}
-
 int ChatTest::requestCount(const QString &path) const
 {
     return int(m_server->requests(path).size());

@@ -101,8 +101,6 @@ protected:
     // Makes `setting` the package's "imServer".
     void pointChatAt(const QJsonObject &setting);
     int requestCount(const QString &path) const;
-    // Whether a reply of the app's HTTP client is still on its way.
-    static bool replyOnItsWay();
     // How many messages the chat server keeps for a member who is away.
     int offlineCount(const QString &memberId) const;
     // Whether the chat server has a session of the member's.

@@ -504,7 +504,8 @@ TEST_F(FeedSinaSignInTest, SignedOutLikeLandsOnTheSamePostAfterASinaSignIn)
     const QString token = platform::UserDefaults::standard().stringForKey(QStringLiteral("userTokenKey"));
     ASSERT_FALSE(token.isEmpty());
     ASSERT_TRUE(waitFor([&] {
-        advance(0.1);
+        if (!replyOnItsWay())
+            advance(0.1);
         return !likeRequests().isEmpty();
     }));
     EXPECT_EQ(likeRequests().first(), (QStringList { kLikeRoute, tapped.sqTextId, "main", token }));

@@ -50,8 +50,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTimeZone>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 
 #include <map>
+
+#include <algorithm>
 
 namespace screentest {
 
@@ -265,6 +269,12 @@ void ScreenTest::advance(double seconds)
 {
     platform::Scheduler::instance().advance(seconds);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool ScreenTest::replyOnItsWay()
+{
+    const QList<QNetworkReply *> replies = HttpTransfer::shared().manager()->findChildren<QNetworkReply *>();
+    return std::any_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return !reply->isFinished(); });
 }
 
 bool ScreenTest::waitFor(const std::function<bool()> &predicate, int ms)

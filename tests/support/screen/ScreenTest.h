@@ -108,6 +108,10 @@ protected:
     // Spins the real event loop (network replies) until the predicate holds, running what the
     // replies post on the virtual clock.
     static bool waitFor(const std::function<bool()> &predicate, int ms = 10000);
+    // Whether a reply of the app's HTTP client is still on its way. A wait that moves the clock
+    // does so only while none is: on a busy machine a clock run ahead of a slow reply would time
+    // its request out.
+    static bool replyOnItsWay();
     // Runs what is due now and lets every request and picture download in flight come back and
     // be handled, to see that nothing else happens (testsupport::drain); `busy` adds what only
     // the test knows of.
